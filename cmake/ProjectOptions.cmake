@@ -1,0 +1,26 @@
+# Build switches shared by every target.
+option(WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+set(SANITIZE "" CACHE STRING "Comma-separated sanitizers (address,undefined or thread)")
+option(BUILD_TESTING "Build the unit tests" ON)
+option(BUILD_BENCHMARKS "Build the Google Benchmark programs" OFF)
+# "all" builds every test; "threads" only the tests of thread-touching code (for ThreadSanitizer).
+set(TEST_SCOPE "all" CACHE STRING "Which tests to build: all or threads")
+
+add_compile_options(-Wall -Wextra)
+if(WARNINGS_AS_ERRORS)
+  add_compile_options(-Werror)
+endif()
+if(SANITIZE)
+  add_compile_options(-fsanitize=${SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${SANITIZE})
+endif()
+
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+# Adds a subdirectory when it has a CMakeLists.txt, so that folders can land one at a time.
+function(add_subdirectory_if_present dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endfunction()

@@ -1,0 +1,36 @@
+# project_test(<name> LABEL <subsystem> SOURCES ... LIBS ... [THREADS])
+# One GoogleTest executable, each test registered with ctest under the label.
+# THREADS marks tests of code that runs on more than one thread: they are also
+# built and run under ThreadSanitizer (TEST_SCOPE=threads).
+if(BUILD_TESTING)
+  enable_testing()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  add_custom_target(thread-tests)
+endif()
+
+function(project_test name)
+  cmake_parse_arguments(T "THREADS" "LABEL" "SOURCES;LIBS" ${ARGN})
+  if(TEST_SCOPE STREQUAL "threads" AND NOT T_THREADS)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+  set(labels ${T_LABEL})
+  if(T_THREADS)
+    list(APPEND labels threads)
+    add_dependencies(thread-tests ${name})
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "PROJECT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# project_benchmark(<name> SOURCES ... LIBS ...)
+function(project_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
