@@ -18,4 +18,4 @@ ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread \
   -DTEST_SCOPE=threads -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/tsan -j "$jobs" --target thread-tests
-ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads --no-tests=ignore --timeout 300
+ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 300
