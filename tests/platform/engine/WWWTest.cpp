@@ -73,6 +73,7 @@ class WWWHttpTest : public WebTest {
       slowArrived_ = true;
       changed_.notify_all();
       changed_.wait_for(lock, std::chrono::seconds(20), [this] { return releaseSlow_; });
+      slowFinished_ = true;
       res.set_content("late", "text/plain");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -106,6 +107,7 @@ class WWWHttpTest : public WebTest {
   std::condition_variable changed_;
   bool slowArrived_ = false;
   bool releaseSlow_ = false;
+  bool slowFinished_ = false;
 };
 
 // A loopback port with nothing listening on it.
@@ -156,6 +158,13 @@ TEST_F(WWWHttpTest, RequestCanGoAwayWhileItsTransferRuns) {
   auto dropped = WWW::Create(Url("/slow"));
   WaitForSlowRequest();
   dropped.reset();  // the worker must not touch the freed request
+  // Stopping the transport ends the abandoned transfer at once, without waiting for the server.
+  eng::WebBackend::ResetForTests();
+  {
+    std::lock_guard lock(mutex_);
+    EXPECT_FALSE(slowFinished_);
+  }
+  MainThreadQueue::Drain();
 
   auto disposed = WWW::Create(Url("/servers"));
   disposed->Dispose();
