@@ -32,7 +32,6 @@ int32_t RollingNoticeDraw::NoticeMaxNum(int32_t type) {
 int32_t RollingNoticeDraw::Draw(int32_t type, int32_t previousId, int32_t currentId, const TableRandom::Range& range) {
   if (type < kMixedType || type > kLastType) return 0;
   const int32_t count = NoticeMaxNum(type);
-  if (type != kMixedType && count == 1) return type * kCategoryBase;
 
   std::vector<int32_t> fresh;
   std::vector<int32_t> present;

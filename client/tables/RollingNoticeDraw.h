@@ -16,9 +16,9 @@ class RollingNoticeDraw {
   static int32_t NoticeMaxNum(int32_t type);
 
   // A notice id of the category that has a row and is neither of the two shown last, each such id
-  // equally likely. A category of exactly one row gives id 1000 * t whatever was shown. When no
-  // id qualifies, a recently shown one that has a row is taken again; 0 when the category has no
-  // row at all (or is not a category), so the draw always ends.
+  // equally likely. When no id qualifies (a category of one row, or of two rows both just shown)
+  // a recently shown one is taken again; 0 when the category has no row among its ids (or is not
+  // a category). The draw never repeats, so a thin table cannot hang it.
   static int32_t Draw(int32_t type, int32_t previousId, int32_t currentId,
                       const TableRandom::Range& range = TableRandom::DefaultRange);
 };

@@ -233,6 +233,18 @@ TEST_F(TableReaderTest, ByteOrderMarkBeforeTheFirstIdIsSkipped) {
   EXPECT_EQ(TableManager::GetBtninfoByID(1)->get_Btnname(), "StartButton");
 }
 
+TEST(TableParserTest, RefusesAnEmptyOrBadIdBeforeBuildingTheRow) {
+  const std::vector<std::string_view> cells{"1", "2", "3", "4", "5", "6"};
+  TableMap<Tab_Buff> table;
+  ExpectTableError([&] { Tab_Buff().SerializableTable(cells, "", table); }, {"Buff.txt", "without an id"});
+  EXPECT_THROW(Tab_Buff().SerializableTable(cells, "x", table), TextConvert::FormatException);
+  EXPECT_THROW(Tab_Buff().SerializableTable(cells, "9999999999", table), TextConvert::OverflowException);
+  EXPECT_TRUE(table.empty());
+  Tab_Buff().SerializableTable(cells, " 4\r", table);
+  ASSERT_NE(table.Find(4), nullptr);
+  EXPECT_EQ(table.Find(4)->get_Percent(), 5);
+}
+
 TEST(TableExceptionTest, ErrorReaderFillsNumberedPlaceholders) {
   EXPECT_STREQ(TableException::ErrorReader("{0}: {2} of {1}, {3} {x}", {"a", "b", "c"}).what(), "a: c of b, {3} {x}");
   const TableException e = TableException::ErrorReader(TableException::kColumnCount, {"Card.txt", "39", "40"});
