@@ -1,0 +1,20 @@
+#include "Schema.h"
+
+namespace protogen {
+
+const Schema::Message* Schema::FindMessage(const std::string& name) const {
+    for (const File& file : files) {
+        for (const Message& message : file.messages) {
+            if (message.name == name) {
+                return &message;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::string Schema::Package() const {
+    return files.empty() ? std::string() : files.front().package;
+}
+
+}  // namespace protogen
