@@ -14,6 +14,11 @@ const Schema::Message* Schema::FindMessage(const std::string& name) const {
 }
 
 std::string Schema::Package() const {
+    for (const File& file : files) {
+        if (!file.messages.empty()) {
+            return file.package;
+        }
+    }
     return files.empty() ? std::string() : files.front().package;
 }
 

@@ -56,7 +56,10 @@ public:
     std::vector<File> files;
 
     const Message* FindMessage(const std::string& name) const;
-    std::string Package() const;  // the package all files share
+    // The package of the messages; a file that holds only the id enumeration may name another
+    // package (its names would clash with the classes in some tools), but the enumeration is
+    // generated beside the classes.
+    std::string Package() const;
 };
 
 }  // namespace protogen

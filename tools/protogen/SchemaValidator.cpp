@@ -67,7 +67,7 @@ void SchemaValidator::Validate() const {
     const std::string package = schema_.Package();
     std::map<std::string, const Schema::Message*> names;
     for (const Schema::File& file : schema_.files) {
-        if (file.package != package) {
+        if (!file.messages.empty() && file.package != package) {
             throw SchemaError(file.path, 1, "package " + file.package + " differs from " + package);
         }
         for (const Schema::Message& message : file.messages) {
