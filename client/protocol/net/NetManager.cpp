@@ -13,20 +13,15 @@ namespace card_net {
 
 namespace {
 
-std::mutex& queueLock() {
-    static std::mutex lock;
-    return lock;
-}
+// Built before main, so they outlive the transfer workers (created on the first post), whose
+// completions queue replies here.
+std::mutex gQueueLock;
+std::deque<NetManager::NetPacket> gPacketQueue;
+std::vector<std::unique_ptr<HTTPPacketHandler>> gHandlers;
 
-std::deque<NetManager::NetPacket>& packetQueue() {
-    static std::deque<NetManager::NetPacket> queue;
-    return queue;
-}
-
-std::vector<std::unique_ptr<HTTPPacketHandler>>& handlers() {
-    static std::vector<std::unique_ptr<HTTPPacketHandler>> list;
-    return list;
-}
+std::mutex& queueLock() { return gQueueLock; }
+std::deque<NetManager::NetPacket>& packetQueue() { return gPacketQueue; }
+std::vector<std::unique_ptr<HTTPPacketHandler>>& handlers() { return gHandlers; }
 
 // Takes the oldest reply out under the lock; the lock is not held while it is dispatched.
 std::optional<NetManager::NetPacket> takeOldest() {
