@@ -27,5 +27,10 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYP
   -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/fuzz -j "$jobs" --target protocol_messages_fuzz
 rm -rf build/fuzz/corpus-work && mkdir -p build/fuzz/corpus-work
-build/fuzz/tests/client/protocol/messages/fuzz/protocol_messages_fuzz -max_total_time=45 -timeout=10 \
-  -rss_limit_mb=2048 -print_final_stats=1 build/fuzz/corpus-work tests/client/protocol/messages/fuzz/corpus
+if ! build/fuzz/tests/client/protocol/messages/fuzz/protocol_messages_fuzz -max_total_time=45 -timeout=10 \
+  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build/fuzz/ \
+  build/fuzz/corpus-work tests/client/protocol/messages/fuzz/corpus >build/fuzz/fuzz.log 2>&1; then
+  tail -n 80 build/fuzz/fuzz.log
+  exit 1
+fi
+tail -n 5 build/fuzz/fuzz.log
