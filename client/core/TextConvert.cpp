@@ -1,0 +1,103 @@
+#include "core/TextConvert.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr size_t kQuotedLimit = 64;
+
+std::string Quoted(std::string_view text) {
+  std::string out = "'";
+  out.append(text.substr(0, kQuotedLimit));
+  if (text.size() > kQuotedLimit) out.append("...");
+  out.push_back('\'');
+  return out;
+}
+
+[[noreturn]] void ThrowFormat(std::string_view text) {
+  throw TextConvert::FormatException("Input string was not in a correct format: " + Quoted(text));
+}
+
+[[noreturn]] void ThrowOverflow(std::string_view text, const char* type) {
+  throw TextConvert::OverflowException(std::string("Value was either too large or too small for ") + type +
+                                       ": " + Quoted(text));
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool TextConvert::IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view TextConvert::Trim(std::string_view text) {
+  while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+int32_t TextConvert::ParseInt32(std::string_view text) {
+  std::string_view s = Trim(text);
+  bool negative = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty()) ThrowFormat(text);
+  // Accumulate towards the negative side, which holds the one extra value.
+  int64_t value = 0;
+  for (char c : s) {
+    if (!IsDigit(c)) ThrowFormat(text);
+    if (value > INT64_C(1) << 40) continue;  // already out of range; keep checking the digits
+    value = value * 10 + (c - '0');
+  }
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) ThrowOverflow(text, "Int32");
+  return static_cast<int32_t>(value);
+}
+
+float TextConvert::ParseSingle(std::string_view text) {
+  std::string_view s = Trim(text);
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  const size_t numberStart = !s.empty() && s.front() == '+' ? 1 : 0;
+  size_t digits = 0;
+  // Decimal exponent of the first significant digit, to tell overflow from underflow.
+  int64_t magnitude = 0;
+  bool significant = false;
+  for (; i < s.size() && IsDigit(s[i]); ++i, ++digits) {
+    if (s[i] != '0') significant = true;
+    if (significant) ++magnitude;
+  }
+  if (i < s.size() && s[i] == '.') {
+    for (++i; i < s.size() && IsDigit(s[i]); ++i, ++digits) {
+      if (s[i] != '0') significant = true;
+      if (!significant) --magnitude;
+    }
+  }
+  if (digits == 0) ThrowFormat(text);
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool negativeExponent = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negativeExponent = s[i++] == '-';
+    if (i >= s.size() || !IsDigit(s[i])) ThrowFormat(text);
+    int64_t exponent = 0;
+    for (; i < s.size() && IsDigit(s[i]); ++i) {
+      if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
+    }
+    magnitude += negativeExponent ? -exponent : exponent;
+  }
+  if (i != s.size()) ThrowFormat(text);
+
+  float value = 0;
+  const char* first = s.data() + numberStart;
+  const auto result = std::from_chars(first, s.data() + s.size(), value, std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) {
+    if (significant && magnitude > 0) ThrowOverflow(text, "Single");
+    return s[0] == '-' ? -0.0f : 0.0f;
+  }
+  if (result.ec != std::errc() || result.ptr != s.data() + s.size()) ThrowFormat(text);
+  if (!std::isfinite(value)) ThrowOverflow(text, "Single");
+  return value;
+}
