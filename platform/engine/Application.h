@@ -29,8 +29,8 @@ class Application {
   // The scene loaded last (empty before the first).
   static const std::string& loadedLevelName();
 
-  // OnApplicationQuit on every live script, then everything is torn down (at the end of the
-  // frame when called during one).
+  // OnApplicationQuit on every live script, the preference store saved, then everything torn
+  // down (at the end of the frame when called during one).
   static void Quit();
   static bool isQuitting();
 };

@@ -4,6 +4,7 @@
 
 #include "engine/Asset.h"
 #include "engine/AssetBundle.h"
+#include "engine/WebBackend.h"
 
 namespace eng {
 namespace {
@@ -15,6 +16,10 @@ std::map<std::string, AssetBundles::Factory, std::less<>>& Registry() {
 
 void AssetBundles::Register(std::string fileName, Factory makeMainAsset) {
   Registry().insert_or_assign(std::move(fileName), std::move(makeMainAsset));
+  // File addresses of web requests resolve through the registry.
+  if (!WebBackend::assetBundleResolver())
+    WebBackend::SetAssetBundleResolver(
+        [](const std::string& pathBelowFolder) -> std::shared_ptr<void> { return FindForAddress(pathBelowFolder); });
 }
 
 std::shared_ptr<AssetBundle> AssetBundles::Find(std::string_view fileName) {
@@ -24,8 +29,13 @@ std::shared_ptr<AssetBundle> AssetBundles::Find(std::string_view fileName) {
 }
 
 std::shared_ptr<AssetBundle> AssetBundles::FindForAddress(std::string_view address) {
+  if (auto whole = Find(address)) return whole;
   const size_t slash = address.find_last_of('/');
-  return Find(slash == std::string_view::npos ? address : address.substr(slash + 1));
+  return slash == std::string_view::npos ? nullptr : Find(address.substr(slash + 1));
+}
+
+std::shared_ptr<AssetBundle> AssetBundles::Of(const std::shared_ptr<void>& fromWebRequest) {
+  return std::static_pointer_cast<AssetBundle>(fromWebRequest);
 }
 
 void AssetBundles::Reset() { Registry().clear(); }

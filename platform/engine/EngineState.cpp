@@ -7,7 +7,9 @@
 #include "engine/AudioSource.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/Scenes.h"
 #include "engine/Time.h"
@@ -481,6 +483,7 @@ void EngineState::Step(float realDt) {
   }
   inFrame_ = true;
   Time::Advance(realDt);
+  MainThreadQueue::Drain();
   RunStarts();
   for (MonoBehaviour* m : updaters_)
     if (m->started_ && m->enabledFired_ && !m->markedForDestroy_) Guard("Update", m, [m] { m->Update(); });
@@ -585,6 +588,7 @@ void EngineState::QuitNow() {
     }
   }
   quitting_ = true;
+  PlayerPrefs::Save();
   std::vector<GameObject*> roots = roots_;
   for (GameObject* r : roots)
     if (!r->tornDown_) TearDownObject(*r, true);

@@ -6,6 +6,8 @@
 #include "engine/AudioLog.h"
 #include "engine/Clock.h"
 #include "engine/EngineState.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Prefabs.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -14,6 +16,7 @@
 #include "engine/Shader.h"
 #include "engine/Time.h"
 #include "engine/TouchInput.h"
+#include "engine/WebBackend.h"
 
 namespace eng {
 namespace {
@@ -38,6 +41,9 @@ void ResetEngine() {
   Screen::Reset();
   Clock::Reset();
   TouchInput::Reset();
+  MainThreadQueue::ResetForTests();
+  WebBackend::ResetForTests();
+  PlayerPrefs::ResetForTests(true);
   auto hooks = Hooks();  // a hook may register another
   for (auto& hook : hooks) hook();
 }

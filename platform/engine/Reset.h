@@ -7,7 +7,8 @@ namespace eng {
 // hook after the engine's own globals are reset. Register each hook once.
 void OnReset(std::function<void()> hook);
 // Frees every object without callbacks and resets every engine global: clocks, scenes,
-// prefabs, resources, random seed, input, audio log, screen and clock.
+// prefabs, resources, random seed, input, audio log, screen, clock, the main-thread queue,
+// the web transport (back to the default) and the preference store (emptied, memory only).
 void ResetEngine();
 
 }  // namespace eng

@@ -1,0 +1,212 @@
+#include "engine/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "engine/Application.h"
+#include "engine/Debug.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::PlayerPrefs;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+class PlayerPrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("prefs-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    dataDir_ = root_ / "data";
+    eng::Application::SetPersistentDataPath(dataDir_.string());
+    eng::Debug::SetEcho(false);
+    eng::Debug::Clear();
+    PlayerPrefs::ResetForTests(false);
+  }
+  void TearDown() override {
+    PlayerPrefs::ResetForTests();
+    fs::remove_all(root_);
+  }
+  // A fresh process: nothing in memory, the file read again on first use.
+  static void Restart() { PlayerPrefs::ResetForTests(false); }
+  fs::path file() const { return dataDir_ / "prefs.txt"; }
+
+  fs::path root_;
+  fs::path dataDir_;
+};
+
+TEST_F(PlayerPrefsTest, ExistenceIsKeptApartFromValue) {
+  PlayerPrefs::ResetForTests();
+  EXPECT_FALSE(PlayerPrefs::HasKey("counter"));
+  EXPECT_EQ(PlayerPrefs::GetInt("counter", -1), -1);
+
+  PlayerPrefs::SetInt("counter", 0);
+  EXPECT_TRUE(PlayerPrefs::HasKey("counter"));
+  EXPECT_EQ(PlayerPrefs::GetInt("counter", -1), 0);
+  // Another type's getter answers its default; the key still exists.
+  EXPECT_EQ(PlayerPrefs::GetString("counter", "none"), "none");
+  EXPECT_EQ(PlayerPrefs::GetFloat("counter", 2.5f), 2.5f);
+
+  PlayerPrefs::SetString("counter", "");
+  EXPECT_TRUE(PlayerPrefs::HasKey("counter"));
+  EXPECT_EQ(PlayerPrefs::GetInt("counter", 7), 7);
+  PlayerPrefs::SetFloat("volume", 0.5f);
+  EXPECT_EQ(PlayerPrefs::KeysForTests(), (std::vector<std::string>{"counter", "volume"}));
+
+  PlayerPrefs::DeleteKey("counter");
+  EXPECT_FALSE(PlayerPrefs::HasKey("counter"));
+  PlayerPrefs::DeleteAll();
+  EXPECT_TRUE(PlayerPrefs::KeysForTests().empty());
+}
+
+TEST_F(PlayerPrefsTest, AwkwardKeysAndValuesSurviveARestart) {
+  const std::vector<std::pair<std::string, std::string>> strings = {
+      {"", "empty key"},
+      {"tab\tkey", "value\twith\ttabs"},
+      {"line\nkey", "line\nbreaks\r\nand CR\r"},
+      {"back\\slash", "\\n is not a line break \\"},
+      {std::string("nul\0key", 7), std::string("a\0b", 3)},
+      {"utf8 \xE5\x8D\xA1\xE7\x89\x8C", "\xF0\x9F\x83\x8F joker"},
+      {"empty", ""},
+      {"i\tlooks\tlike a line", "s\tx\ty"},
+  };
+  for (const auto& [key, value] : strings) PlayerPrefs::SetString(key, value);
+  PlayerPrefs::SetInt("min", std::numeric_limits<int32_t>::min());
+  PlayerPrefs::SetInt("max", std::numeric_limits<int32_t>::max());
+  PlayerPrefs::SetInt("zero", 0);
+  const std::vector<float> floats = {0.1f, -0.0f, 1e-45f, 3.4028235e38f,
+                                     std::numeric_limits<float>::infinity()};
+  for (size_t i = 0; i < floats.size(); ++i) PlayerPrefs::SetFloat("f" + std::to_string(i), floats[i]);
+  PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  const auto keys = PlayerPrefs::KeysForTests();
+  ASSERT_TRUE(PlayerPrefs::Save());  // also creates the missing data folder
+
+  Restart();
+  EXPECT_EQ(PlayerPrefs::KeysForTests(), keys);
+  for (const auto& [key, value] : strings) EXPECT_EQ(PlayerPrefs::GetString(key, "absent"), value) << key;
+  EXPECT_EQ(PlayerPrefs::GetInt("min"), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(PlayerPrefs::GetInt("max"), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(PlayerPrefs::GetInt("zero", -1), 0);
+  for (size_t i = 0; i < floats.size(); ++i) {
+    const float read = PlayerPrefs::GetFloat("f" + std::to_string(i), 99.0f);
+    EXPECT_EQ(read, floats[i]) << i;
+    EXPECT_EQ(std::signbit(read), std::signbit(floats[i])) << i;
+  }
+  EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("nan")));
+  EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 0u);
+}
+
+TEST_F(PlayerPrefsTest, UnsavedChangesAndMemoryOnlyModeLeaveTheFileAlone) {
+  PlayerPrefs::SetInt("kept", 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  const std::string saved = ReadFile(file());
+
+  PlayerPrefs::SetInt("unsaved", 2);
+  Restart();
+  EXPECT_FALSE(PlayerPrefs::HasKey("unsaved"));
+  EXPECT_EQ(PlayerPrefs::GetInt("kept"), 1);
+
+  PlayerPrefs::ResetForTests(true);
+  EXPECT_FALSE(PlayerPrefs::HasKey("kept"));
+  PlayerPrefs::SetInt("memory", 3);
+  EXPECT_TRUE(PlayerPrefs::Save());
+  EXPECT_EQ(ReadFile(file()), saved);
+}
+
+TEST_F(PlayerPrefsTest, CrashBeforeTheRenameKeepsThePreviousFileWhole) {
+  PlayerPrefs::SetString("account", "first");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  const std::string before = ReadFile(file());
+
+  std::string temporary;
+  PlayerPrefs::SetCommitHookForTests([&](const std::string& path) {
+    temporary = path;
+    return false;  // the process dies here
+  });
+  PlayerPrefs::SetString("account", "second");
+  PlayerPrefs::SetInt("extra", 5);
+  EXPECT_FALSE(PlayerPrefs::Save());
+  EXPECT_EQ(ReadFile(file()), before);
+  ASSERT_TRUE(fs::exists(temporary));  // the stray, fully written temporary file
+  EXPECT_NE(ReadFile(temporary).find("second"), std::string::npos);
+
+  Restart();  // also drops the hook
+  EXPECT_EQ(PlayerPrefs::GetString("account"), "first");
+  EXPECT_FALSE(PlayerPrefs::HasKey("extra"));
+
+  PlayerPrefs::SetString("account", "third");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_FALSE(fs::exists(temporary));
+  Restart();
+  EXPECT_EQ(PlayerPrefs::GetString("account"), "third");
+  EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 0u);
+}
+
+TEST_F(PlayerPrefsTest, DamagedFileStartsEmptyAndStaysUntilTheNextSave) {
+  const std::string header = "cardclient-prefs 1 ";
+  const std::vector<std::pair<const char*, std::string>> damaged = {
+      {"garbage", "not a preference file at all\n"},
+      {"empty file", ""},
+      {"cut inside a line", header + "1\ni\tkey\t12"},
+      {"cut at a line end", header + "2\ni\ta\t1\n"},
+      {"unknown version", "cardclient-prefs 9 0\n"},
+      {"bad count", header + "x\n"},
+      {"unknown type", header + "1\nq\tkey\t1\n"},
+      {"missing field", header + "1\ni\tkey\n"},
+      {"bad integer", header + "1\ni\tkey\t12x\n"},
+      {"integer too large", header + "1\ni\tkey\t2147483648\n"},
+      {"bad float", header + "1\nf\tkey\tfast\n"},
+      {"bad escape", header + "1\ns\tkey\tend\\q\n"},
+      {"dangling escape", header + "1\ns\tkey\\\tx\n"},
+      {"repeated key", header + "2\ni\tkey\t1\ni\tkey\t2\n"},
+  };
+  fs::create_directories(dataDir_);
+  for (const auto& [name, content] : damaged) {
+    WriteFile(file(), content);
+    eng::Debug::Clear();
+    Restart();
+    EXPECT_TRUE(PlayerPrefs::KeysForTests().empty()) << name;
+    EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u) << name;
+    PlayerPrefs::SetInt("new", 1);
+    EXPECT_EQ(ReadFile(file()), content) << name;
+  }
+  ASSERT_TRUE(PlayerPrefs::Save());
+  Restart();
+  EXPECT_EQ(PlayerPrefs::KeysForTests(), std::vector<std::string>{"new"});
+
+  // A well-formed file reads without complaint.
+  WriteFile(file(), header + "2\ni\ta\t-4\ns\tb\\tc\tx\\ny\n");
+  eng::Debug::Clear();
+  Restart();
+  EXPECT_EQ(PlayerPrefs::GetInt("a"), -4);
+  EXPECT_EQ(PlayerPrefs::GetString("b\tc"), "x\ny");
+  EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 0u);
+}
+
+TEST_F(PlayerPrefsTest, FailedSaveIsReportedAndKeepsTheValues) {
+  fs::create_directories(root_);
+  WriteFile(dataDir_, "a file where the data folder should be");
+  PlayerPrefs::SetInt("counter", 4);
+  EXPECT_FALSE(PlayerPrefs::Save());
+  EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
+  EXPECT_EQ(PlayerPrefs::GetInt("counter"), 4);
+}
+
+}  // namespace
