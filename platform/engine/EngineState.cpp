@@ -483,7 +483,8 @@ void EngineState::Step(float realDt) {
   }
   inFrame_ = true;
   Time::Advance(realDt);
-  MainThreadQueue::Drain();
+  // Checked first: an idle queue costs no allocation.
+  if (MainThreadQueue::Pending() > 0) MainThreadQueue::Drain();
   RunStarts();
   for (MonoBehaviour* m : updaters_)
     if (m->started_ && m->enabledFired_ && !m->markedForDestroy_) Guard("Update", m, [m] { m->Update(); });

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
 #include "Probe.h"
 #include "engine/Application.h"
+#include "engine/AssetBundle.h"
+#include "engine/AssetBundles.h"
+#include "engine/AudioClip.h"
 #include "engine/AsyncOperation.h"
 #include "engine/Coroutine.h"
 #include "engine/Scenes.h"
 #include "engine/Script.h"
 #include "engine/Time.h"
+#include "engine/WWW.h"
 #include "engine/test/World.h"
 
 namespace {
@@ -197,6 +202,32 @@ TEST_F(CoroutineTest, WaitsForAnAsyncSceneLoad) {
   EXPECT_TRUE(loader->op->isDone());
   world.Step();
   EXPECT_EQ(Journal().back(), "loaded Next");
+}
+
+TEST_F(CoroutineTest, WaitsForAWebRequestThatLoadsARegisteredBundle) {
+  struct Fetcher : eng::Script<Fetcher> {
+    eng::Coroutine Fetch(std::string url) {
+      auto www = eng::WWW::Create(url);
+      co_await www;
+      if (!www->error().empty()) {
+        Journal().push_back("error");
+      } else if (auto bundle = eng::AssetBundles::Of(www->assetBundle())) {
+        Journal().push_back("bundle " + bundle->mainAsset()->name() + " at " + std::to_string(eng::Time::frameCount()));
+      }
+    }
+  };
+  const auto dir = std::filesystem::temp_directory_path() / "engine-bundle-test";
+  std::filesystem::create_directories(dir);
+  const std::string resources = eng::Application::resourcesPath();
+  eng::Application::SetResourcesPath(dir.string());
+  eng::AssetBundles::Register("click.assetbundle", [] { return std::make_shared<eng::AudioClip>("click", 0.5f); });
+  auto fetcher = host->AddComponent<Fetcher>();
+  fetcher->StartCoroutine(fetcher->Fetch("file://" + dir.string() + "/Sound/click.assetbundle"));
+  fetcher->StartCoroutine(fetcher->Fetch("file://" + dir.string() + "/Sound/missing.assetbundle"));
+  world.Step();
+  EXPECT_EQ(Journal(), (Events{"Update", "bundle click at 1", "error"}));
+  eng::Application::SetResourcesPath(resources);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
