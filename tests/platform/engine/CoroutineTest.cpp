@@ -135,6 +135,24 @@ TEST_F(CoroutineTest, DiesWithItsHostObjectButNotWithComponentDisable) {
   EXPECT_EQ(*frees, 2);
 }
 
+TEST_F(CoroutineTest, ACoroutineThatHidesItsHostRunsOnToItsNextWaitOnly) {
+  struct Closer : eng::Script<Closer> {
+    eng::Coroutine Close() {
+      gameObject()->SetActive(false);
+      Journal().push_back("after hiding");
+      co_await eng::NextFrame{};
+      Journal().push_back("never");
+    }
+  };
+  auto closer = host->AddComponent<Closer>();
+  auto handle = closer->StartCoroutine(closer->Close());
+  EXPECT_TRUE(handle.isDone());
+  host->SetActive(true);
+  world.Steps(2);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "never"), 0);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "after hiding"), 1);
+}
+
 TEST_F(CoroutineTest, RefusedOnAnInactiveObject) {
   host->SetActive(false);
   world.ExpectLog(eng::LogType::Error, "not started");
