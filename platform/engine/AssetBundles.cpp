@@ -1,0 +1,33 @@
+#include "engine/AssetBundles.h"
+
+#include <map>
+
+#include "engine/Asset.h"
+#include "engine/AssetBundle.h"
+
+namespace eng {
+namespace {
+std::map<std::string, AssetBundles::Factory, std::less<>>& Registry() {
+  static auto* bundles = new std::map<std::string, AssetBundles::Factory, std::less<>>();
+  return *bundles;
+}
+}  // namespace
+
+void AssetBundles::Register(std::string fileName, Factory makeMainAsset) {
+  Registry().insert_or_assign(std::move(fileName), std::move(makeMainAsset));
+}
+
+std::shared_ptr<AssetBundle> AssetBundles::Find(std::string_view fileName) {
+  auto it = Registry().find(fileName);
+  if (it == Registry().end()) return nullptr;
+  return std::make_shared<AssetBundle>(it->first, it->second ? it->second() : nullptr);
+}
+
+std::shared_ptr<AssetBundle> AssetBundles::FindForAddress(std::string_view address) {
+  const size_t slash = address.find_last_of('/');
+  return Find(slash == std::string_view::npos ? address : address.substr(slash + 1));
+}
+
+void AssetBundles::Reset() { Registry().clear(); }
+
+}  // namespace eng
