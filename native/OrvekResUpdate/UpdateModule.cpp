@@ -603,7 +603,6 @@ int UpdateModule::downUpdateForZip() {
     std::string version = get_app_version(_cur.version) + mResourceDoc;
     if (int r = installArchive(local, version); r < 0) return r;
     self_add(mResourceDoc);
-    orvek_remove(local.c_str());
   }
   if (_wait_down_count > 0) {
     orvek_remove((_res_cache + kVersionFile).c_str());
@@ -620,7 +619,13 @@ int UpdateModule::installArchive(const std::string& archive, const std::string& 
     removeTree(staging);
     return kUnpackFailed;
   }
-  if (!write_version_to_file(_res_cache + kJournalFile, UpdateRU{version, _cur.url})) {
+  Json::Value journal(Json::objectValue);
+  journal["url"] = _cur.url;
+  journal["v"] = version;
+  journal["zip"] = fs::path(archive).filename().string();
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  if (!orvek_write_atomic(_res_cache + kJournalFile, Json::writeString(builder, journal) + "\n")) {
     _log.log("UPDATE_ERROR: cannot record the install of version %s.", version.c_str());
     removeTree(staging);
     return kUnpackFailed;
@@ -629,10 +634,18 @@ int UpdateModule::installArchive(const std::string& archive, const std::string& 
 }
 
 int UpdateModule::completeInstall() {
-  std::string journal = _res_cache + kJournalFile;
+  std::string journalPath = _res_cache + kJournalFile;
   std::string staging = _res_cache + kStagingFolder;
-  UpdateRU pending;
-  if (getUpdateRU(journal, pending) <= 0) return kUnpackFailed;
+  Json::Value journal;
+  if (!read_json(journal, journalPath) || !journal.isObject() || !journal["v"].isString() ||
+      !journal["url"].isString()) {
+    _log.log("UPDATE_ERROR: install record %s unreadable.", journalPath.c_str());
+    orvek_remove(journalPath.c_str());
+    removeTree(staging);
+    return kUnpackFailed;
+  }
+  UpdateRU pending{journal["v"].asString(), journal["url"].asString()};
+  std::string archive = journal["zip"].isString() ? journal["zip"].asString() : "";
   std::string fetched = _res_cache + kVersionFile;
   std::string device = _update_res_path + kVersionFile;
   std::string deviceTmp = device + ".tmp";
@@ -641,22 +654,23 @@ int UpdateModule::completeInstall() {
   }
   // The version file is prepared before any file moves and renamed into place last.
   if (copyFile(fetched, deviceTmp) < 0) {
-    orvek_remove(deviceTmp.c_str());
+    unlink(deviceTmp.c_str());
     _log.log("UPDATE_ERROR: doUpdate() error. copy %s to %s error!", fetched.c_str(), device.c_str());
     return -40002;
   }
   if (!moveTree(staging, _update_res_path)) {
-    orvek_remove(deviceTmp.c_str());
+    unlink(deviceTmp.c_str());
     _log.log("UPDATE_ERROR: cannot move the files of version %s into place.", pending.version.c_str());
     return kUnpackFailed;
   }
   if (std::rename(deviceTmp.c_str(), device.c_str()) != 0) {
-    orvek_remove(deviceTmp.c_str());
+    unlink(deviceTmp.c_str());
     _log.log("UPDATE_ERROR: doUpdate() error. copy %s to %s error!", fetched.c_str(), device.c_str());
     return -40002;
   }
-  orvek_remove(journal.c_str());
+  orvek_remove(journalPath.c_str());
   removeTree(staging);
+  if (!archive.empty() && archive.find('/') == std::string::npos) orvek_remove((_res_cache + archive).c_str());
   _log.log("UPDATE: version %s installed.", pending.version.c_str());
   return 0;
 }
@@ -665,7 +679,11 @@ void UpdateModule::recoverPendingInstall() {
   std::error_code ec;
   if (!fs::exists(_res_cache + kJournalFile, ec)) return;
   _log.log("UPDATE: completing an install that was cut short.");
-  if (int r = completeInstall(); r < 0) _log.log("UPDATE_ERROR: pending install not completed, code %d.", r);
+  if (int r = completeInstall(); r < 0) {
+    _log.log("UPDATE_ERROR: pending install not completed, code %d.", r);
+    return;
+  }
+  doClear();
 }
 
 void UpdateModule::finish(int result) {
