@@ -1,8 +1,6 @@
 #pragma once
 #include <thread>
 
-#include "OrvekResUpdate/OrvekMutex.h"
-
 namespace orvek {
 
 // One worker thread. It is never cancelled: the work it runs must watch its own interrupt flag,
@@ -23,9 +21,6 @@ class OrvekThread {
 
  private:
   std::thread _thread;
-  OrvekMutex _lock;
-  int _arg1 = 0;
-  int _arg2 = 0;
 };
 
 }  // namespace orvek

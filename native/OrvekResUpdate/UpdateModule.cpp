@@ -109,6 +109,10 @@ bool moveTree(const std::string& staging, const std::string& target) {
 }  // namespace
 
 bool read_json(Json::Value& value, const std::string& path) {
+  // The version and checksum files are a few dozen bytes; a huge one is not one of them.
+  constexpr long long kMaxJsonBytes = 1 << 20;
+  long long size = fileSize(path);
+  if (size < 0 || size > kMaxJsonBytes) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

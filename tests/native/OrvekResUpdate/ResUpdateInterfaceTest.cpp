@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "OrvekResUpdate/ResUpdate.h"
@@ -20,7 +21,8 @@ TEST_F(ResUpdateInterface, ScriptsSeeTheNewestMessageIdEveryFrame) {
   SetDeviceVersion("1.2.3.7.a");
   SetServerVersion("1.2.3.7.a");
   InitUpdate();
-  SetAppWorkDir("work");
+  SetAppWorkDir(nullptr);
+  SetAppWorkDir((docs.path() + "/work").c_str());  // a full path names the work folder itself
   SetResourceUrl((server.origin() + "\r\nX-Injected: 1").c_str());
   SetResourceFormat("Bin");
   SetAppRoot("root");
@@ -56,6 +58,20 @@ TEST_F(ResUpdateInterface, PercentIsTruncatedAndSurvivesExit) {
   EXPECT_GE(percent, 99);
   ExitUpdate();
   EXPECT_EQ(GetPercent(), percent);
+}
+
+TEST_F(ResUpdateInterface, ReadsTheBuiltInVersionAndDictionaryFiles) {
+  const char* root = std::getenv("PROJECT_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  std::string resources = std::string(root) + "/resources/updater/";
+  WriteFile(work() + "update.ru", ReadFile(resources + "update.ru"));
+  WriteFile(docs.path() + "/downloadDictionary.cfg", ReadFile(resources + "downloadDictionary.cfg"));
+  SetServerVersion("1.1.0.0.a");
+  Start();
+  auto events = Run();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[1], "37:10007");
+  EXPECT_EQ(events[2].rfind("36:10002:A new version", 0), 0u) << events[2];
 }
 
 TEST_F(ResUpdateInterface, SecondEngineIsRefused) {
