@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "OrvekResUpdate/ResUpdate.h"
@@ -61,9 +60,7 @@ TEST_F(ResUpdateInterface, PercentIsTruncatedAndSurvivesExit) {
 }
 
 TEST_F(ResUpdateInterface, ReadsTheBuiltInVersionAndDictionaryFiles) {
-  const char* root = std::getenv("PROJECT_SOURCE_DIR");
-  ASSERT_NE(root, nullptr);
-  std::string resources = std::string(root) + "/resources/updater/";
+  std::string resources = UPDATER_RESOURCES;
   WriteFile(work() + "update.ru", ReadFile(resources + "update.ru"));
   WriteFile(docs.path() + "/downloadDictionary.cfg", ReadFile(resources + "downloadDictionary.cfg"));
   SetServerVersion("1.1.0.0.a");
