@@ -53,7 +53,8 @@ bool writeAll(int fd, const char* data, size_t size) {
 }
 
 // Streams the current entry into path; false on any read, write or checksum failure.
-bool extractCurrent(unzFile zip, const std::string& path, std::vector<char>& block) {
+bool extractCurrent(unzFile zip, const std::string& path, std::vector<char>& block,
+                    const std::atomic<bool>* interrupt) {
   if (unzOpenCurrentFile(zip) != UNZ_OK) {
     std::printf("cann't open zip entry: %s\n", path.c_str());
     return false;
@@ -66,6 +67,10 @@ bool extractCurrent(unzFile zip, const std::string& path, std::vector<char>& blo
   }
   bool ok = true;
   for (;;) {
+    if (interrupt && interrupt->load()) {
+      ok = false;
+      break;
+    }
     int n = unzReadCurrentFile(zip, block.data(), static_cast<unsigned>(block.size()));
     if (n == 0) break;
     if (n < 0 || !writeAll(fd, block.data(), static_cast<size_t>(n))) {
@@ -81,7 +86,7 @@ bool extractCurrent(unzFile zip, const std::string& path, std::vector<char>& blo
 
 }  // namespace
 
-int createDirFromZip(const char* destFolder, const char* archivePath) {
+int createDirFromZip(const char* destFolder, const char* archivePath, const std::atomic<bool>* interrupt) {
   if (!destFolder || !archivePath) return -1;
   unzFile zip = unzOpen64(archivePath);
   if (!zip) {
@@ -126,7 +131,7 @@ int createDirFromZip(const char* destFolder, const char* archivePath) {
       }
       continue;
     }
-    if (!extractCurrent(zip, target, block)) {
+    if (!extractCurrent(zip, target, block, interrupt)) {
       result = -1;
       break;
     }

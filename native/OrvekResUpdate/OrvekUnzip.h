@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 
 namespace orvek {
 
@@ -6,7 +7,10 @@ namespace orvek {
 // Entries with an absolute path, a "." or ".." component, a backslash, a control character, a
 // name longer than 259 bytes, or a link or other special file refuse the whole archive, so that
 // nothing lands outside destFolder. Missing parent folders are created.
-// 0 on success; -1 when the archive cannot be opened, is refused, or an entry fails.
-int createDirFromZip(const char* destFolder, const char* archivePath);
+// A set interrupt flag stops it between blocks.
+// 0 on success; -1 when the archive cannot be opened, is refused, an entry fails or it was
+// interrupted.
+int createDirFromZip(const char* destFolder, const char* archivePath,
+                     const std::atomic<bool>* interrupt = nullptr);
 
 }  // namespace orvek

@@ -618,9 +618,13 @@ int UpdateModule::downUpdateForZip() {
 int UpdateModule::installArchive(const std::string& archive, const std::string& version) {
   std::string staging = _res_cache + kStagingFolder;
   removeTree(staging);
-  if (createDirFromZip(staging.c_str(), archive.c_str()) != 0) {
-    _log.log("UPDATE_ERROR: unzip %s failed, version %s not installed.", archive.c_str(), version.c_str());
+  if (createDirFromZip(staging.c_str(), archive.c_str(), &_interrupt) != 0) {
     removeTree(staging);
+    if (isInterrupted()) {
+      _log.log("UPDATE_ERROR: unzip %s EXIT. INTERRUPT.", archive.c_str());
+      return -20005;
+    }
+    _log.log("UPDATE_ERROR: unzip %s failed, version %s not installed.", archive.c_str(), version.c_str());
     return kUnpackFailed;
   }
   Json::Value journal(Json::objectValue);

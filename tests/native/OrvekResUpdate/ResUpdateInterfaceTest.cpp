@@ -3,6 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include <climits>
+
+#include "OrvekResUpdate/MD5.h"
 #include "OrvekResUpdate/ResUpdate.h"
 #include "OrvekResUpdate/ResUpdateManager.h"
 #include "OrvekResUpdate/UpdateModule.h"
@@ -57,6 +60,26 @@ TEST_F(ResUpdateInterface, PercentIsTruncatedAndSurvivesExit) {
   EXPECT_GE(percent, 99);
   ExitUpdate();
   EXPECT_EQ(GetPercent(), percent);
+}
+
+TEST_F(ResUpdateInterface, PercentStaysDefinedForOddArchiveSizes) {
+  struct Case {
+    const char* zipSize;
+    bool huge;  // else current KiB x 100
+  };
+  for (const Case& c : {Case{"0", false}, Case{"1e-30", true}}) {
+    SetDeviceVersion("1.2.3.7.a");
+    SetServerVersion("1.2.3.8.a");
+    std::string zip = Publish("3.8.a", {{"f.txt", Noise(4096)}});
+    MD5 md5;
+    md5.update(reinterpret_cast<const unsigned char*>(zip.data()), zip.size());
+    PublishChecksum("3.8.a", "{\"md5\": \"" + md5.toString() + "\", \"res_size\": 1, \"zip_size\": " + c.zipSize + "}");
+    Start();
+    ASSERT_EQ(Run().back(), "33:10010") << c.zipSize;
+    int expected = c.huge ? INT_MAX : static_cast<int>(static_cast<float>(zip.size()) / 1024.0f * 100.0f);
+    EXPECT_NEAR(GetPercent(), expected, c.huge ? 0 : 2) << c.zipSize;
+    Exit();
+  }
 }
 
 TEST_F(ResUpdateInterface, ReadsTheBuiltInVersionAndDictionaryFiles) {
