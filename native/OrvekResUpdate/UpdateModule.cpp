@@ -397,7 +397,7 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
       kib += static_cast<float>(cached) / 1024.0f;
       if (_callback) _callback->update(0, kib);
       verified = true;
-      return static_cast<int>(cached);
+      return static_cast<int>(std::min<long long>(cached, INT_MAX));
     }
     _log.log("UPDATE: cached archive %s is not the expected one, fetching it whole.", path.c_str());
     orvek_remove(path.c_str());
@@ -431,7 +431,7 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
       if (getCacheFileMD5(path) == _md5) {
         if (_callback) _callback->update(0, kib);
         verified = true;
-        return static_cast<int>(cached);
+        return static_cast<int>(std::min<long long>(cached, INT_MAX));
       }
       _log.log("UPDATE: cached archive %s failed its check, fetching it whole.", path.c_str());
       orvek_remove(path.c_str());

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
-
 #include <climits>
+#include <thread>
 
 #include "OrvekResUpdate/MD5.h"
 #include "OrvekResUpdate/ResUpdate.h"

@@ -93,6 +93,18 @@ TEST_F(UpdateFault, HostileArchiveWritesNothingOutsideTheWorkFolder) {
   EXPECT_FALSE(Exists(cache() + "staging"));
 }
 
+TEST_F(UpdateFault, MissingArchiveKeepsTheVersionsAlreadyInstalled) {
+  SetDeviceVersion("1.2.3.7.a");
+  SetServerVersion("1.2.3.9.a");
+  Publish("3.8.a", {{"new.txt", "eight"}});
+  Publish("3.9.a", {{"new.txt", "nine"}});
+  server.setRule(ArchivePath("3.9.a"), {Mode::Raw, 0, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"});
+  Start();
+  EXPECT_EQ(Run().back(), "33:10015");
+  EXPECT_EQ(DeviceVersion(), deviceVersionText("1.2.3.8.a"));
+  EXPECT_EQ(ReadFile(work() + "new.txt"), "eight");
+}
+
 TEST_F(UpdateFault, BadChecksumFiles) {
   struct Case {
     const char* name;
