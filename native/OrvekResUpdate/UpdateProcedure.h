@@ -88,7 +88,6 @@ class UpdateProcedure {
   void setIsUpdate(bool allow) { isUpdate = allow; }
 
   const std::vector<PushUpdateEvent>& events() const { return _events; }
-  UpdateProgress* progress() { return _progress.get(); }
 
  private:
   std::unique_ptr<orvek::OrvekMutex> _progressLock;

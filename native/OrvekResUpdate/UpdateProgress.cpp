@@ -53,11 +53,6 @@ int UpdateProgress::getSpeed() {
   return _speed;
 }
 
-int UpdateProgress::getTotalCount() {
-  Guard g(*_lock);
-  return _totalCount;
-}
-
 float UpdateProgress::getTotalSize() {
   Guard g(*_lock);
   return _totalSize;

@@ -21,7 +21,6 @@ class UpdateProgress : public orvek::ProgressCallBack {
   int getCurNumber() override;
 
   int getSpeed();
-  int getTotalCount();
   float getTotalSize();
   float getCurSize();
   int getFinishState();
