@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "Probe.h"
@@ -246,6 +247,10 @@ TEST_F(LifecycleTest, FramesAdvanceTheClocksWithTheTimeScale) {
   world.ExpectLog(eng::LogType::Error, "refused time scale");
   eng::Time::SetTimeScale(-1.0f);
   EXPECT_EQ(eng::Time::timeScale(), 2.0f);
+  world.ExpectLog(eng::LogType::Error, "frame step refused");
+  world.Step(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(eng::Time::time(), 0.75f);
+  EXPECT_EQ(eng::Time::frameCount(), 3);
 }
 
 }  // namespace
