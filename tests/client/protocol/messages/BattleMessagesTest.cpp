@@ -309,6 +309,15 @@ std::vector<Golden> BattleLogCases() {
                        },
                        H("0A 08 08 02 10 F9 55 40 DE 02 12 11 08 07 18 88 FF FF FF FF FF FF FF FF 01 38 01"
                          " 40 00")),
+      Case<DataRound>("DataRound", MessageID::DataRound, Mode::Encode,
+                      [](DataRound& m) {
+                        DataAction action;
+                        action.AddAttacker_actions(Acting());
+                        action.AddBe_attacker_actions(CriticalKill());
+                        m.AddActions(std::move(action));
+                      },
+                      H("0A 1D 0A 08 08 02 10 F9 55 40 DE 02 12 11 08 07 18 88 FF FF FF FF FF FF FF FF 01"
+                        " 38 01 40 00")),
       Case<DataBattle>(
           "DataBattleEveryField", MessageID::DataBattle, Mode::Encode,
           [](DataBattle& m) {

@@ -284,6 +284,14 @@ std::vector<Golden> RecordCases() {
                      },
                      H("08 85 80 80 80 80 20 10 65 18 1E 20 02 28 05 30 06 38 07 40 FA 01 48 00"),
                      [](const CardInfo& m) { EXPECT_EQ(m.CardId(), (int64_t{1} << 40) + 5); }),
+      Case<CopyInfo>("CopyInfo", MessageID::CopyInfo, Mode::Encode,
+                     [](CopyInfo& m) {
+                       m.SetCopyId(3);
+                       m.SetStart_rest_time(0);
+                       m.SetClose_rest_time(3600);
+                       m.AddSubcopys(Mission(1001, 0));
+                     },
+                     H("08 03 10 00 18 90 1C 22 05 08 E9 07 10 00")),
       Case<MissionInfo>("MissionInfo", MessageID::MissionInfo, Mode::Encode,
                         [](MissionInfo& m) {
                           m.SetBattleId(1001);
