@@ -122,9 +122,7 @@ std::map<std::string, std::string> CppGenerator::Generate() const {
         for (const Schema::Message& message : file.messages) {
             out[prefix_ + "/" + message.name + ".h"] = ClassHeader(message);
         }
-        if (!file.path.empty()) {
-            out[prefix_ + "/" + SourceName(file.stem)] = FileSource(file);
-        }
+        out[prefix_ + "/" + SourceName(file.stem)] = FileSource(file);
     }
     out[prefix_ + "/MessageID.h"] = MessageIdHeader();
     out[prefix_ + "/MessageFactory.h"] = FactoryHeader();
