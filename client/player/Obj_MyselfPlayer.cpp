@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Debug.h"
+#include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Reset.h"
 #include "player/AccountPrefKeys.h"
@@ -157,7 +158,9 @@ void Obj_MyselfPlayer::SetUserBaseData(const kelgame::message::PBUserBaseData& b
     PlayerModelLinks::restoreLastBattle(base.LastBattleData());
   }
 
-  for (const auto& drop : base.beforeDropsList()) beforeDropList.emplace_back(drop.Type(), drop.Value());
+  for (const auto& drop : base.beforeDropsList()) {
+    beforeDropList.emplace_back(drop.Type(), drop.Value());
+  }
 
   if (flag == 1 && base.Finish_step() != 900) {
     if (const auto step = StepAfterStageReport(base.Finish_step())) {
@@ -286,6 +289,12 @@ void Obj_MyselfPlayer::GMCommand(const kelgame::message::SCGMcmds& reply) {
   SetUserBagData(reply.BagData());
   SetUserBaseData(reply.BaseData(), 0);
   SetUserCopyData(reply.CopyData());
+  const eng::Ref<eng::GameObject> mainWindow = eng::GameObject::FindWithTag(MainWindowTag);
+  if (mainWindow) {
+    mainWindow->SendMessage(RefreshTopBarMessage);
+  } else {
+    Debug::LogWarning("No main window to refresh after the game-master command");
+  }
 }
 
 void Obj_MyselfPlayer::SetClearBattleData(const kelgame::message::SCClearBattleData& reply) {
