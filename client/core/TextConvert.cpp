@@ -38,23 +38,23 @@ std::string_view TextConvert::Trim(std::string_view text) {
 }
 
 int32_t TextConvert::ParseInt32(std::string_view text) {
-  std::string_view s = Trim(text);
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && IsWhiteSpace(*p)) ++p;
+  while (end > p && IsWhiteSpace(end[-1])) --end;
   bool negative = false;
-  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  if (p == end) ThrowFormat(text);
+  uint64_t value = 0;
+  for (; p < end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (digit > 9) ThrowFormat(text);
+    // Past the range already: keep checking that the rest are digits, stop growing.
+    if (value <= UINT64_C(1) << 40) value = value * 10 + digit;
   }
-  if (s.empty()) ThrowFormat(text);
-  // Accumulate towards the negative side, which holds the one extra value.
-  int64_t value = 0;
-  for (char c : s) {
-    if (!IsDigit(c)) ThrowFormat(text);
-    if (value > INT64_C(1) << 40) continue;  // already out of range; keep checking the digits
-    value = value * 10 + (c - '0');
-  }
-  if (negative) value = -value;
-  if (value < INT32_MIN || value > INT32_MAX) ThrowOverflow(text, "Int32");
-  return static_cast<int32_t>(value);
+  const uint64_t limit = negative ? UINT64_C(1) << 31 : (UINT64_C(1) << 31) - 1;
+  if (value > limit) ThrowOverflow(text, "Int32");
+  return negative ? static_cast<int32_t>(-static_cast<int64_t>(value)) : static_cast<int32_t>(value);
 }
 
 float TextConvert::ParseSingle(std::string_view text) {

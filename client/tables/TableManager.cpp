@@ -33,30 +33,26 @@ const TableMap<Row>& Loaded() {
   return map;
 }
 
-// Splits at every line feed and every tab; empty lines are skipped.
+// Splits at every line feed and every tab in one pass; empty lines are skipped.
 bool ReadRows(std::string_view text, const TableManager::SerializableTable& parser) {
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   std::vector<std::string_view> cells;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (line.empty()) continue;
-    cells.clear();
-    size_t start = 0;
-    while (true) {
-      const size_t tab = line.find('\t', start);
-      if (tab == std::string_view::npos) {
-        cells.push_back(line.substr(start));
-        break;
-      }
-      cells.push_back(line.substr(start, tab - start));
-      start = tab + 1;
+  const char* const data = text.data();
+  const size_t size = text.size();
+  size_t cellStart = 0;
+  for (size_t i = 0; i <= size; ++i) {
+    const char c = i < size ? data[i] : '\n';
+    if (c != '\t' && c != '\n') continue;
+    cells.emplace_back(data + cellStart, i - cellStart);
+    cellStart = i + 1;
+    if (c == '\t') continue;
+    // A line feed ends the line; the piece after the last one is empty when the file ends in one.
+    const bool emptyLine = cells.size() == 1 && cells.front().empty();
+    if (!emptyLine) {
+      if (cells.front().empty()) return false;
+      parser(TableValues(cells).subspan(1), cells.front());
     }
-    if (cells.front().empty()) return false;
-    parser(TableValues(cells).subspan(1), cells.front());
+    cells.clear();
   }
   return true;
 }

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TableTestFolders.h"
+#include "core/TextConvert.h"
+#include "engine/Debug.h"
+#include "tables/DuplicateKeyException.h"
+#include "tables/TableException.h"
+#include "tables/TableManager.h"
+
+namespace QvGame::Table {
+namespace {
+
+size_t WarningsSaying(std::string_view text) {
+  size_t count = 0;
+  for (const eng::LogEntry& entry : eng::Debug::Entries()) {
+    if (entry.type == eng::LogType::Warning && entry.message == text) ++count;
+  }
+  return count;
+}
+
+// Expects fn to raise TableException whose message names every given text.
+template <class Fn>
+void ExpectTableError(Fn fn, const std::vector<std::string>& named) {
+  try {
+    fn();
+    ADD_FAILURE() << "no TableException";
+  } catch (const TableException& e) {
+    for (const std::string& text : named) EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
+  }
+}
+
+class TableReaderTest : public ::testing::Test {
+ protected:
+  TableTestFolders folders{TableTestFolders::Resources::Empty};
+};
+
+TEST_F(TableReaderTest, ReadsRowsInFileOrderAndSkipsEmptyLines) {
+  folders.WriteBuiltIn("Buff", "7\t1\t2\t3\t4\t5\t6\n\n3\t10\t0\t0\t0\t0\t-60\n");
+  const auto& table = TableManager::GetBuff();
+  ASSERT_EQ(table.size(), 2u);
+  std::vector<int32_t> ids;
+  for (const auto& [id, row] : table) ids.push_back(id);
+  EXPECT_EQ(ids, (std::vector<int32_t>{7, 3}));
+  const Tab_Buff* row = TableManager::GetBuffByID(7);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->get_EffectID(), 1);
+  EXPECT_EQ(row->get_Data(), 6);
+  EXPECT_EQ(TableManager::GetBuffByID(3)->get_Data(), -60);
+  EXPECT_EQ(WarningsSaying(TableManager::kReadingBuiltInCopy), 1u);
+}
+
+TEST_F(TableReaderTest, CarriageReturnStaysInTheLastTextCellOnly) {
+  folders.WriteBuiltIn("BuffEffect", "1\tburn\tBuffLib\r\n2\t\t\r\n");
+  folders.WriteBuiltIn("Randomname", "1000\tBrave\t0\r\n");
+  EXPECT_EQ(TableManager::GetBuffEffectByID(1)->get_BuffAnim(), "burn");
+  EXPECT_EQ(TableManager::GetBuffEffectByID(1)->get_BuffLib(), "BuffLib\r");
+  EXPECT_EQ(TableManager::GetBuffEffectByID(2)->get_BuffAnim(), "");
+  EXPECT_EQ(TableManager::GetRandomnameByID(1000)->get_Content(), "Brave");
+  EXPECT_EQ(TableManager::GetRandomnameByID(1000)->get_Type(), 0);
+}
+
+TEST_F(TableReaderTest, WrongColumnCountNamesFileExpectedAndActualCount) {
+  const struct {
+    const char* content;
+    const char* actual;
+  } cases[] = {
+      {"1\t1\t2\t3\t4\t5\t6\t\n", "7"},        // trailing tab
+      {"1\t1\t2\t3\t4\t5\n", "5"},             // missing cell
+      {"1\t1\t2\t3\t4\t5\t6\r\n\r\n", "0"},    // an empty line written as a lone carriage return
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    TableManager::ResetAll();
+    folders.WriteBuiltIn("Buff", c.content);
+    ExpectTableError([] { TableManager::GetBuff(); }, {"Buff.txt", "expected 6", std::string("found ") + c.actual});
+  }
+}
+
+TEST_F(TableReaderTest, LineWithoutIdStopsTheReadAndKeepsTheRowsAbove) {
+  folders.WriteBuiltIn("Buff", "1\t1\t2\t3\t4\t5\t6\n\t1\t2\t3\t4\t5\t6\n2\t1\t2\t3\t4\t5\t6\n");
+  ExpectTableError([] { TableManager::GetBuff(); }, {"Buff.txt", "could not be read"});
+  // The table now holds a row, so it counts as loaded and is not read again.
+  eng::Debug::Clear();
+  EXPECT_EQ(TableManager::GetBuff().size(), 1u);
+  EXPECT_NE(TableManager::GetBuffByID(1), nullptr);
+  EXPECT_EQ(TableManager::GetBuffByID(2), nullptr);
+  EXPECT_EQ(eng::Debug::Entries().size(), 0u);
+}
+
+TEST_F(TableReaderTest, TableWithNeitherCopyRaisesReadFailureOnEveryAccess) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ExpectTableError([] { TableManager::GetQuestByID(1); }, {"Quest.txt", "could not be read"});
+  }
+  EXPECT_EQ(WarningsSaying(TableManager::kReadingBuiltInCopy), 2u);
+}
+
+TEST_F(TableReaderTest, NumberCellsThatAreNotNumbersRaiseTypedErrorsAndAddNothing) {
+  folders.WriteBuiltIn("Buff", "Id\tEffectID\tCdRound\tLogicId\tOrder\tPercent\tData\n1\t1\t2\t3\t4\t5\t6\n");
+  EXPECT_THROW(TableManager::GetBuff(), TextConvert::FormatException);
+  // Nothing was stored, so the next access reads (and fails) again.
+  EXPECT_THROW(TableManager::GetBuff(), TextConvert::FormatException);
+  EXPECT_EQ(eng::Debug::Count(eng::LogType::Warning), 2u);
+}
+
+TEST_F(TableReaderTest, BadCellsGiveNumberFormatOrOverflowErrors) {
+  const struct {
+    const char* base;
+    const char* content;
+    bool overflow;
+  } cases[] = {
+      {"Buff", "1\t1\t\t3\t4\t5\t6\n", false},                  // empty integer cell
+      {"Buff", "1\t1\t 2 3\t3\t4\t5\t6\n", false},              // two numbers in one cell
+      {"Buff", "  \t1\t2\t3\t4\t5\t6\n", false},                // an id of spaces
+      {"Buff", "1\t1\t2\t3\t4\t5\t2147483648\n", true},
+      {"Audio", "1\tbgm\t.mp3\t0\t\t1\n", false},               // empty float cell
+      {"Audio", "1\tbgm\t.mp3\t0\t1e40\t1\n", true},
+      {"SkillDisplay", "1\t1\t2\ta\tl\tp\tl\t\tb\tl\t0\tm\tn\n", false},  // empty FlyTime
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    TableManager::ResetAll();
+    folders.WriteBuiltIn(c.base, c.content);
+    const auto load = [&c] {
+      if (std::string_view(c.base) == "Buff") TableManager::GetBuff();
+      else if (std::string_view(c.base) == "Audio") TableManager::GetAudio();
+      else TableManager::GetSkillDisplay();
+    };
+    if (c.overflow) EXPECT_THROW(load(), TextConvert::OverflowException);
+    else EXPECT_THROW(load(), TextConvert::FormatException);
+  }
+}
+
+TEST_F(TableReaderTest, RepeatedIdRaisesDuplicateKeyAndKeepsTheFirstRow) {
+  folders.WriteBuiltIn("GambleCost", "0\t200\t1800\n1\t280\t2500\n0\t1\t1\n");
+  EXPECT_THROW(TableManager::GetGambleCost(), DuplicateKeyException);
+  ASSERT_EQ(TableManager::GetGambleCost().size(), 2u);
+  EXPECT_EQ(TableManager::GetGambleCostByID(0)->get_OneCost(), 200);
+}
+
+TEST_F(TableReaderTest, ParsesFloatsTextAndNegativeIds) {
+  folders.WriteBuiltIn("Audio", "1\tbgm\t.mp3\t2\t0.25\t1\n");
+  folders.WriteBuiltIn("ShopNotice", "-1\tfirst\tshop_first\r\n-2\t\t\n");
+  const Tab_Audio* audio = TableManager::GetAudioByID(1);
+  ASSERT_NE(audio, nullptr);
+  EXPECT_FLOAT_EQ(audio->get_Delaytime(), 0.25f);
+  EXPECT_EQ(audio->get_Suffix(), ".mp3");
+  EXPECT_EQ(TableManager::GetShopNoticeByID(-1)->get_PicSprite(), "shop_first\r");
+  EXPECT_EQ(TableManager::GetShopNoticeByID(-2)->get_PicType(), "");
+}
+
+TEST_F(TableReaderTest, InterleavedArraysAndIndexAccessorsOutsideTheArray) {
+  // id, Name, Effect .. BuffRate (14 cells), then Lv1BfId[k], Lv1BfProb[k] for k = 0..2.
+  folders.WriteBuiltIn("Skill", "11001\tSlash\t1\t1\t6\t0\t1\t2\t1\t0\t0\t0\t100\t0\t7\t0\t301\t10\t302\t20\t303\t30\n");
+  // id 9, Probability 100, then (DropType, DropPro, DropVal) for k = 0..7.
+  folders.WriteBuiltIn("Drop", "9\t100\t1\t50\t300\t2\t51\t301\t3\t52\t302\t4\t53\t303\t5\t54\t304\t6\t55\t305"
+                               "\t7\t56\t306\t8\t57\t307\n");
+  folders.WriteBuiltIn("CardCopyheti", "1\t1001\t1002\tl\tr\tleft name\tright name\theti\tabout\n");
+  const Tab_Skill* skill = TableManager::GetSkillByID(11001);
+  ASSERT_NE(skill, nullptr);
+  EXPECT_EQ(skill->get_UpdateRule(), 7);
+  EXPECT_EQ(skill->GetLv1BfIdbyIndex(1), 302);
+  EXPECT_EQ(skill->GetLv1BfProbbyIndex(1), 20);
+  EXPECT_EQ(skill->GetLv1BfProbbyIndex(2), 30);
+  for (int outside : {-1, 3}) {
+    EXPECT_EQ(skill->GetLv1BfIdbyIndex(outside), -1);
+    EXPECT_EQ(skill->GetLv1BfProbbyIndex(outside), -1);
+  }
+
+  const Tab_Drop* drop = TableManager::GetDropByID(9);
+  ASSERT_NE(drop, nullptr);
+  EXPECT_EQ(drop->get_Probability(), 100);
+  EXPECT_EQ(drop->GetDropTypebyIndex(0), 1);
+  EXPECT_EQ(drop->GetDropProbyIndex(0), 50);
+  EXPECT_EQ(drop->GetDropValbyIndex(0), 300);
+  EXPECT_EQ(drop->GetDropValbyIndex(7), 307);
+  EXPECT_EQ(drop->GetDropValbyIndex(8), -1);
+
+  // Never registered, but its parser works on a table of its own.
+  TableMap<Tab_CardCopyheti> heti;
+  Tab_CardCopyheti().LoadTable(heti);
+  ASSERT_NE(heti.Find(1), nullptr);
+  EXPECT_EQ(heti.Find(1)->GetNameCardbyIndex(1), "right name");
+  EXPECT_EQ(heti.Find(1)->GetNameCardbyIndex(2), "");
+  EXPECT_EQ(heti.Find(1)->GetNameCardbyIndex(-1), "");
+  EXPECT_EQ(heti.Find(1)->get_HetiDiscrib(), "about");
+}
+
+TEST_F(TableReaderTest, OnlyThePartBeforeTheFirstPointFindsTheCopies) {
+  folders.WriteBuiltIn("Buff", "1\t1\t2\t3\t4\t5\t6\n");
+  std::vector<std::string> keys;
+  EXPECT_TRUE(TableManager::ReaderPList("Buff.old.txt", [&keys](TableValues values, std::string_view key) {
+    EXPECT_EQ(values.size(), 6u);
+    keys.emplace_back(key);
+  }));
+  EXPECT_EQ(keys, std::vector<std::string>{"1"});
+}
+
+TEST_F(TableReaderTest, UpdatedCopyOverridesTheBuiltInOne) {
+  folders.WriteBuiltIn("Item", "10000\t0\t0\titem_attack\t4\t5\n");
+  folders.WriteUpdated("Item", "10000\t0\t0\titem_attack\t4\t7\n10001\t0\t0\titem_hp\t4\t12\n");
+  EXPECT_EQ(TableManager::GetItemByID(10000)->get_Value(), 7);
+  EXPECT_EQ(TableManager::GetItemByID(10001)->get_Value(), 12);
+  EXPECT_EQ(WarningsSaying(TableManager::kReadingUpdatedCopy), 1u);
+  EXPECT_EQ(WarningsSaying(TableManager::kReadingBuiltInCopy), 0u);
+}
+
+TEST_F(TableReaderTest, LoadedTableIsReadOnceAndAnEmptyOneOnEveryAccess) {
+  folders.WriteBuiltIn("Item", "10000\t0\t0\titem_attack\t4\t5\n");
+  folders.WriteBuiltIn("Servers", "");
+  EXPECT_NE(TableManager::GetItemByID(10000), nullptr);
+  EXPECT_EQ(TableManager::GetItemByID(10001), nullptr);
+  EXPECT_EQ(TableManager::GetItemByID(0), nullptr);
+  EXPECT_EQ(TableManager::GetItemByID(-1), nullptr);
+  // A copy written after the load is not seen.
+  folders.WriteUpdated("Item", "10001\t0\t0\titem_hp\t4\t12\n");
+  EXPECT_EQ(TableManager::GetItemByID(10001), nullptr);
+  EXPECT_EQ(WarningsSaying(TableManager::kReadingBuiltInCopy), 1u);
+
+  EXPECT_TRUE(TableManager::GetServers().empty());
+  EXPECT_EQ(TableManager::GetServersByID(1), nullptr);
+  EXPECT_EQ(WarningsSaying(TableManager::kReadingBuiltInCopy), 3u);
+  // The empty table picks up an updated copy on its next access.
+  folders.WriteUpdated("Servers", "1\tLocal\thttp://127.0.0.1:8080/\t1\n");
+  EXPECT_EQ(TableManager::GetServersByID(1)->get_State(), 1);
+}
+
+TEST_F(TableReaderTest, ByteOrderMarkBeforeTheFirstIdIsSkipped) {
+  folders.WriteBuiltIn("Btninfo", "\xEF\xBB\xBF" "1\tStartButton\n");
+  ASSERT_NE(TableManager::GetBtninfoByID(1), nullptr);
+  EXPECT_EQ(TableManager::GetBtninfoByID(1)->get_Btnname(), "StartButton");
+}
+
+TEST(TableParserTest, RefusesAnEmptyOrBadIdBeforeBuildingTheRow) {
+  const std::vector<std::string_view> cells{"1", "2", "3", "4", "5", "6"};
+  TableMap<Tab_Buff> table;
+  ExpectTableError([&] { Tab_Buff().SerializableTable(cells, "", table); }, {"Buff.txt", "without an id"});
+  EXPECT_THROW(Tab_Buff().SerializableTable(cells, "x", table), TextConvert::FormatException);
+  EXPECT_THROW(Tab_Buff().SerializableTable(cells, "9999999999", table), TextConvert::OverflowException);
+  EXPECT_TRUE(table.empty());
+  Tab_Buff().SerializableTable(cells, " 4\r", table);
+  ASSERT_NE(table.Find(4), nullptr);
+  EXPECT_EQ(table.Find(4)->get_Percent(), 5);
+}
+
+TEST(TableExceptionTest, ErrorReaderFillsNumberedPlaceholders) {
+  EXPECT_STREQ(TableException::ErrorReader("{0}: {2} of {1}, {3} {x}", {"a", "b", "c"}).what(), "a: c of b, {3} {x}");
+  const TableException e = TableException::ErrorReader(TableException::kColumnCount, {"Card.txt", "39", "40"});
+  EXPECT_STREQ(e.what(), "Table file Card.txt: expected 39 columns after the id but found 40");
+  const std::ios_base::failure& io = e;
+  EXPECT_STREQ(io.what(), e.what());
+}
+
+}  // namespace
+}  // namespace QvGame::Table
