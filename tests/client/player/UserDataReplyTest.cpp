@@ -1,0 +1,110 @@
+#include "PlayerTestFixture.h"
+#include "player/FormationKeys.h"
+#include "protocol/messages/ItemInfo.h"
+#include "protocol/messages/MissionInfo.h"
+#include "protocol/messages/PBUserCopyData.h"
+#include "protocol/messages/SCAskUserData.h"
+
+namespace {
+
+using kelgame::message::SCAskUserData;
+
+// Over the built-in sample tables: cards 1004 and 1008 have star 3, 1009 star 4, 2001 star 5;
+// normal chapters 1 (order 1, stages 1 to 5), 2 (order 2, stages 6 to 10), 1003 (order 99,
+// stage 134); chapter 3 is an activity chapter.
+class UserDataReplyTest : public PlayerTestFixture {
+ protected:
+  void SetUp() override {
+    PlayerTestFixture::SetUp();
+    UseFixtureTables(false);
+  }
+
+  // The reply as the server would send it: built, encoded and parsed back.
+  static SCAskUserData EncodedReply() {
+    SCAskUserData reply;
+    auto& base = reply.MutableBaseData();
+    base = Base();
+    base.SetBagCapacity(40);
+    base.SetFreeCD(120);
+
+    auto& bag = reply.MutableBagData();
+    bag = Bag({Card(501, 1004, 1), Card(502, 2001, 0), Card(503, 1009, -1), Card(504, 1008, 2)});
+    kelgame::message::ItemInfo item;
+    item.SetItemId(10001);
+    item.SetCount(6);
+    bag.AddItemInfo(item);
+
+    auto& copy = reply.MutableCopyData();
+    for (const auto& [id, count] :
+         {std::pair{1, 1}, {2, 2}, {3, 1}, {4, 1}, {5, 3}, {6, 1}, {999, 4}}) {
+      kelgame::message::MissionInfo mission;
+      mission.SetBattleId(id);
+      mission.SetCount(count);
+      copy.AddNormalCopy(mission);
+    }
+
+    SCAskUserData parsed;
+    parsed.ParseFrom(reply.ToByteArray());
+    return parsed;
+  }
+};
+
+TEST_F(UserDataReplyTest, FillsTheModelFromAnEncodedReply) {
+  Me().setUserInfo(EncodedReply());
+  const Player& me = Me();
+
+  EXPECT_EQ(me.accountName, "Hero");
+  EXPECT_EQ(me.level, 10);
+  EXPECT_EQ(me.money, 5000);
+  EXPECT_EQ(me.bagMax, 40);
+  EXPECT_EQ(me.freeLotteryCD, 120.0);
+
+  std::vector<int64_t> order;
+  for (const auto& card : me.cardBagList) order.push_back(card->cardGuid);
+  EXPECT_EQ(order, (std::vector<int64_t>{502, 503, 504, 501}));  // stars 5, 4, 3, 3
+  ASSERT_EQ(me.itemList.size(), 1u);
+  EXPECT_EQ(me.itemList[0]->count, 6);
+
+  EXPECT_EQ(me.teamCards, (std::array<int64_t, 5>{502, 501, 504, -1, -1}));
+  const std::array<int64_t, 6> formation{502, 501, 504, -1, -1, -1};
+  EXPECT_EQ(me.battleArray, formation);
+  for (size_t i = 0; i < formation.size(); ++i) {
+    EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string(FormationKeys::PositionKeys[i]), 0),
+              formation[i]);
+  }
+
+  BuildChapterLists();
+  Me().UpdateCopyList(Games::LogicObject::CopyType::Normal);
+  const auto& chapters = me.normalMainCopyList;
+  ASSERT_EQ(chapters.size(), 3u);
+  EXPECT_EQ(chapters[0]->copyId, 1);
+  EXPECT_EQ(chapters[1]->copyId, 2);
+  EXPECT_EQ(chapters[2]->copyId, 1003);
+  EXPECT_EQ(Counts(*chapters[0]), (std::vector<int32_t>{1, 2, 1, 1, 3}));
+  EXPECT_EQ(Counts(*chapters[1]), (std::vector<int32_t>{1, 0, 0, 0, 0}));
+  EXPECT_EQ(chapters[0]->state, 2);
+  EXPECT_EQ(chapters[1]->state, 0);
+  EXPECT_EQ(chapters[2]->state, 0);
+  ASSERT_EQ(me.activityMainCopyList.size(), 1u);
+  EXPECT_EQ(me.activityMainCopyList[0]->copyId, 3);
+
+  Player::ReleaseMe();
+  EXPECT_TRUE(Me().cardBagList.empty());
+  EXPECT_EQ(Me().accountName, "");
+  EXPECT_EQ(Me().teamCards, (std::array<int64_t, 5>{-1, -1, -1, -1, -1}));
+  EXPECT_EQ(Me().freeLotteryCD, -1.0);
+}
+
+TEST_F(UserDataReplyTest, AbsentRecordsLeaveBagAndStagesButZeroTheCounters) {
+  Me().setUserInfo(EncodedReply());
+  const auto cards = Me().cardBagList;
+  const auto stages = Me().normalCopys;
+  Me().setUserInfo(SCAskUserData{});
+  EXPECT_EQ(Me().cardBagList, cards);
+  EXPECT_EQ(Me().normalCopys, stages);
+  EXPECT_EQ(Me().money, 0);
+  EXPECT_EQ(Me().accountName, "");
+  EXPECT_EQ(Me().freeLotteryCD, 120.0);
+}
+
+}  // namespace
