@@ -185,7 +185,7 @@ std::string CppGenerator::ClassHeader(const Schema::Message& m) const {
     h << "    void ReadFields(::google::protobuf::io::CodedInputStream& input);\n";
     h << "    size_t ComputeSize() const;\n";
     h << "    int32_t CachedSize() const { return cachedSize_; }\n";
-    h << "    void WriteFields(::google::protobuf::io::CodedOutputStream& output) const;\n\n";
+    h << "    uint8_t* WriteFields(uint8_t* ptr, ::google::protobuf::io::EpsCopyOutputStream* stream) const;\n\n";
     h << "protected:\n";
     h << "    void WriteSizedTo(::google::protobuf::io::CodedOutputStream& output) const override;\n\n";
     h << "private:\n";
@@ -216,7 +216,8 @@ std::string CppGenerator::FileSource(const Schema::File& file) const {
     }
     c << "\n#include <typeinfo>\n\n#include \"protocol/messages/CodedWire.h\"\n\n";
     c << "using ::google::protobuf::io::CodedInputStream;\n";
-    c << "using ::google::protobuf::io::CodedOutputStream;\n\n";
+    c << "using ::google::protobuf::io::CodedOutputStream;\n";
+    c << "using ::google::protobuf::io::EpsCopyOutputStream;\n\n";
     c << "namespace " << Namespace() << " {\n";
     for (const Schema::Message& m : file.messages) {
         const std::string& cls = m.name;
@@ -374,28 +375,51 @@ std::string CppGenerator::FileSource(const Schema::File& file) const {
         c << "    cachedSize_ = ::CodedWire::ClampSize(size);\n    return size;\n}\n\n";
         c << "int32_t " << cls << "::SerializedSize() const {\n    return ::CodedWire::ClampSize(ComputeSize());\n}\n\n";
 
-        // Writing.
+        // Writing: straight into the stream's buffer, which EnsureSpace keeps at least 16 bytes
+        // ahead of the pointer (a tag of up to 2 bytes and a varint of up to 10 fit).
         c << "void " << cls << "::WriteTo(CodedOutputStream& output) const {\n";
-        c << "    ::CodedWire::CheckSize(ComputeSize());\n    WriteFields(output);\n}\n\n";
-        c << "void " << cls << "::WriteSizedTo(CodedOutputStream& output) const {\n    WriteFields(output);\n}\n\n";
-        c << "void " << cls << "::WriteFields(CodedOutputStream& output) const {\n";
+        c << "    ::CodedWire::CheckSize(ComputeSize());\n    output.SetCur(WriteFields(output.Cur(), output.EpsCopy()));\n}\n\n";
+        c << "void " << cls << "::WriteSizedTo(CodedOutputStream& output) const {\n"
+             "    output.SetCur(WriteFields(output.Cur(), output.EpsCopy()));\n}\n\n";
+        c << "uint8_t* " << cls << "::WriteFields(uint8_t* ptr, EpsCopyOutputStream* stream) const {\n";
         if (m.fields.empty()) {
-            c << "    static_cast<void>(output);\n";
+            c << "    static_cast<void>(stream);\n";
         }
         for (const Schema::Field& f : m.fields) {
             const std::string member = Member(f);
+            std::string tagBytes;
+            {
+                uint32_t tag = Tag(f);
+                std::ostringstream t;
+                while (tag >= 0x80) {
+                    t << "        *ptr++ = " << ((tag & 0x7F) | 0x80) << ";\n";
+                    tag >>= 7;
+                }
+                t << "        *ptr++ = " << tag << ";\n";
+                tagBytes = t.str();
+            }
             std::string write;
             switch (f.type) {
-                case Schema::Scalar::Int32: write = "output.WriteVarint32SignExtended(v);"; break;
-                case Schema::Scalar::Int64: write = "output.WriteVarint64(static_cast<uint64_t>(v));"; break;
-                case Schema::Scalar::UInt64: write = "output.WriteVarint64(v);"; break;
+                case Schema::Scalar::Int32:
+                    write = "        ptr = stream->EnsureSpace(ptr);\n" + tagBytes +
+                            "        ptr = CodedOutputStream::WriteVarint32SignExtendedToArray(v, ptr);\n";
+                    break;
+                case Schema::Scalar::Int64:
+                    write = "        ptr = stream->EnsureSpace(ptr);\n" + tagBytes +
+                            "        ptr = CodedOutputStream::WriteVarint64ToArray(static_cast<uint64_t>(v), ptr);\n";
+                    break;
+                case Schema::Scalar::UInt64:
+                    write = "        ptr = stream->EnsureSpace(ptr);\n" + tagBytes +
+                            "        ptr = CodedOutputStream::WriteVarint64ToArray(v, ptr);\n";
+                    break;
                 case Schema::Scalar::String:
-                    write = "output.WriteVarint32(static_cast<uint32_t>(v.size()));\n"
-                            "        output.WriteString(v);";
+                    write = "        ptr = stream->EnsureSpace(ptr);\n"
+                            "        ptr = stream->WriteString(" + std::to_string(f.number) + ", v, ptr);\n";
                     break;
                 case Schema::Scalar::Record:
-                    write = "output.WriteVarint32(static_cast<uint32_t>(v.CachedSize()));\n"
-                            "        v.WriteFields(output);";
+                    write = "        ptr = stream->EnsureSpace(ptr);\n" + tagBytes +
+                            "        ptr = CodedOutputStream::WriteVarint32ToArray(static_cast<uint32_t>(v.CachedSize()), ptr);\n"
+                            "        ptr = v.WriteFields(ptr, stream);\n";
                     break;
             }
             if (f.label == Schema::Label::Repeated) {
@@ -408,9 +432,9 @@ std::string CppGenerator::FileSource(const Schema::File& file) const {
             if (f.label != Schema::Label::Repeated) {
                 c << "        const auto& v = " << member << ";\n";
             }
-            c << "        output.WriteTag(" << Tag(f) << "u);\n        " << write << "\n    }\n";
+            c << write << "    }\n";
         }
-        c << "}\n";
+        c << "    return ptr;\n}\n";
     }
     c << "\n}  // namespace " << Namespace() << "\n";
     return c.str();
