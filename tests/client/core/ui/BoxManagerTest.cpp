@@ -61,7 +61,9 @@ TEST_F(BoxManagerTest, RowTypeChoosesTheBox) {
     ASSERT_TRUE(box);
     EXPECT_EQ(box->getMessageType(), c.kind);
     EXPECT_EQ(CoreUiWorld::LabelText(box->textLabel), c.text);
-    if (box->titleLabel) EXPECT_EQ(CoreUiWorld::LabelText(box->titleLabel), "T" + std::to_string(c.id));
+    if (box->titleLabel) {
+      EXPECT_EQ(CoreUiWorld::LabelText(box->titleLabel), "T" + std::to_string(c.id));
+    }
     EXPECT_EQ(box->gameObject()->name(), std::string(BoxManager::MessageTypeName(c.kind)) + "(Clone)");
     EXPECT_EQ(box->transform()->parent(), world.camera()->transform());
     EXPECT_EQ(box->transform()->localPosition().z, -600.0f);
