@@ -1,7 +1,8 @@
 # project_test(<name> LABEL <subsystem> SOURCES ... LIBS ... [THREADS])
 # One GoogleTest executable, each test registered with ctest under the label.
 # THREADS marks tests of code that runs on more than one thread: they are also
-# built and run under ThreadSanitizer (TEST_SCOPE=threads).
+# built and run under ThreadSanitizer (TEST_SCOPE=threads). One label only: a list
+# would not survive the round trip through test discovery.
 if(BUILD_TESTING)
   enable_testing()
   find_package(GTest REQUIRED)
@@ -16,15 +17,13 @@ function(project_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
-  set(labels ${T_LABEL})
   if(T_THREADS)
-    list(APPEND labels threads)
     add_dependencies(thread-tests ${name})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "PROJECT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "PROJECT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # project_benchmark(<name> SOURCES ... LIBS ...)

@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libjsoncpp-dev zlib1g-dev libminizip-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   clang libclang-rt-14-dev
+  curl unzip
 )
 
 missing=()

@@ -1,10 +1,12 @@
 #include "tutorial/GuideManager.h"
 
-#include <memory>
 #include <string>
 
 #include "engine/Debug.h"
+#include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Transform.h"
+#include "ngui/TweenScale.h"
 #include "tutorial/GuideDirector.h"
 
 namespace {
@@ -12,18 +14,22 @@ namespace {
 using eng::Debug;
 using eng::PlayerPrefs;
 
-std::unique_ptr<GuideManager> g_instance;
+eng::Ref<GuideManager> g_instance;
 
 std::string TempletKey() { return std::string(GuideManager::SelectedTempletIdKey); }
 
 }  // namespace
 
-GuideManager* GuideManager::get_Instance() {
-  if (!g_instance) g_instance = std::make_unique<GuideManager>();
-  return g_instance.get();
+eng::Ref<GuideManager> GuideManager::get_Instance() {
+  if (g_instance) return g_instance;
+  g_instance = eng::Object::FindObjectOfType<GuideManager>();
+  if (!g_instance) {
+    g_instance = eng::GameObject::Create(std::string(ObjectName))->AddComponent<GuideManager>();
+  }
+  return g_instance;
 }
 
-void GuideManager::ResetForTests() { g_instance.reset(); }
+void GuideManager::Awake() { eng::Object::DontDestroyOnLoad(gameObject()); }
 
 void GuideManager::init() { selectedTempletID_ = PlayerPrefs::GetInt(TempletKey(), 0); }
 
@@ -92,3 +98,24 @@ bool GuideManager::needPrelude() const {
 }
 
 bool GuideManager::isEnd() const { return guideStep == GUIDE_END; }
+
+void GuideManager::CheckFlashBtn(eng::Ref<eng::GameObject> button) {
+  if (!button) {
+    Debug::LogWarning("No button to pulse");
+    return;
+  }
+  eng::Ref<TweenScale> tween = button->GetComponent<TweenScale>();
+  if (!tween) tween = button->AddComponent<TweenScale>();
+  tween->style = UITweener::Style::PingPong;
+  tween->from = eng::Vector3::one();
+  tween->to = eng::Vector3(1.1f, 1.1f, 1.1f);
+  tween->duration = 0.5f;
+}
+
+void GuideManager::CheckStopFlashBtn(eng::Ref<eng::GameObject> button) {
+  if (!button) return;
+  const eng::Ref<TweenScale> tween = button->GetComponent<TweenScale>();
+  if (!tween) return;
+  eng::Object::Destroy(tween);
+  button->transform()->SetLocalScale(eng::Vector3::one());
+}

@@ -1,0 +1,3 @@
+#include "ALSystemLib/ALSystem.h"
+
+ALSystem* ALSystem::m_spALSystem = nullptr;

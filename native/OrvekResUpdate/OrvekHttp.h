@@ -1,0 +1,75 @@
+#pragma once
+#include <atomic>
+#include <map>
+#include <ostream>
+#include <string>
+
+namespace orvek {
+
+// Waits until the socket is readable (forRead non-zero) or writable, has an error, or the
+// time-out passes: the number of ready sockets, 0 on time-out, negative on error.
+int wait_on_socket(int sock, int forRead, long timeoutMs);
+
+// The updater's HTTP/1.1 client: libcurl only resolves and connects, the GET request and the
+// reply are written and read here over the connected socket. One transfer at a time.
+class OrvekHttp {
+ public:
+  // Codes of doGet beyond the connection failures.
+  static constexpr int kRefusedAddress = -6;
+
+  OrvekHttp();
+  ~OrvekHttp();
+  OrvekHttp(const OrvekHttp&) = delete;
+  OrvekHttp& operator=(const OrvekHttp&) = delete;
+
+  void setURL(const char* url);
+  // The request line's target; spaces are sent as %20.
+  void setRequest(const char* request);
+  const char* getLastError() const;
+
+  // Connects to the URL and sends the request: bytes sent, or a negative code.
+  int doGet(const char* body, unsigned bodyLength, unsigned long timeoutMs, unsigned long rangeStart,
+            unsigned long rangeEnd);
+  void formatHeader(std::ostream& out, unsigned long contentLength, bool post, unsigned long rangeStart,
+                    unsigned long rangeEnd);
+  // One receive: bytes received (0 when the peer closed), or -1.
+  int doRecv(char* buffer, unsigned size, unsigned long timeoutMs);
+  // Receives until the reply header is complete in the buffer, the buffer is full or the peer
+  // stops sending: the bytes held, or -1 when the first receive failed.
+  int recvHeader(char* buffer, unsigned size, unsigned long timeoutMs);
+  // Receives a whole reply of status 200 into a file: the body length, or a negative code.
+  int doRecvFile(const char* path, unsigned long timeoutMs, bool keepHeader);
+
+  // Parses a reply header held in the first size bytes of text: the header's length (0 when
+  // incomplete). status comes from the status line (-1 when it has none); contentLength is -1
+  // when the field is absent and -2 when it is not a whole non-negative number.
+  static int parse_header(const char* text, size_t size, int& contentLength, int& status);
+
+  void setCharset(const char* charset);
+  const char* getCharset() const;
+  const char* getContentType() const;
+  const char* getCookie() const;
+  const char* getDstIP();
+  long getDstPort();
+
+  // While the flag is set, waits end early and the transfer fails.
+  void setInterruptFlag(const std::atomic<bool>* flag);
+
+ private:
+  int waitSocket(bool forRead, unsigned long timeoutMs);
+  bool interrupted() const;
+  const char* header(const char* name) const;
+  void release();
+
+  std::string _url;
+  std::string _request;
+  std::string _lastError;
+  std::string _dstIP;
+  long _dstPort = 0;
+  void* _curl = nullptr;
+  long _socket = -1;
+  std::map<std::string, std::string> _headers;
+  const std::atomic<bool>* _interrupt = nullptr;
+};
+
+}  // namespace orvek

@@ -1,0 +1,53 @@
+#include "OrvekResUpdate/Orvek_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+#include "OrvekResUpdate/OrvekMutex.h"
+
+namespace orvek {
+namespace {
+
+OrvekMutex& logLock() {
+  static OrvekMutex* lock = new OrvekMutex();  // lives until the process ends
+  return *lock;
+}
+
+char* logBuffer() {
+  static char buffer[Orvek_log::kBufferSize];
+  return buffer;
+}
+
+}  // namespace
+
+Orvek_log::Orvek_log(std::string dir) { setDirectory(std::move(dir)); }
+
+void Orvek_log::setDirectory(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  std::lock_guard<OrvekMutex> lock(logLock());
+  _dir = std::move(dir);
+}
+
+void Orvek_log::log(const char* format, ...) {
+  if (!format) return;
+  std::lock_guard<OrvekMutex> lock(logLock());
+  char* buffer = logBuffer();
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(buffer, kBufferSize, format, args);
+  va_end(args);
+  if (n < 0) return;
+  std::fputs(buffer, stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+  if (_dir.empty()) return;
+  std::string path = _dir + "update.log";
+  if (FILE* f = std::fopen(path.c_str(), "a")) {
+    std::fputs(buffer, f);
+    std::fputc('\n', f);
+    std::fclose(f);
+  }
+}
+
+}  // namespace orvek

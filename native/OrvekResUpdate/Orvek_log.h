@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+namespace orvek {
+
+// The updater's tagged log: every message goes to standard output and is appended to the
+// "update.log" of one folder. All instances share one lock that also covers the formatting, so
+// lines from different threads never mix.
+class Orvek_log {
+ public:
+  static constexpr size_t kBufferSize = 2048;  // longer messages are cut to kBufferSize - 1
+
+  // dir names the folder of "update.log"; a "/" is added when missing.
+  explicit Orvek_log(std::string dir = "");
+
+  void setDirectory(std::string dir);
+  void log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+ private:
+  std::string _dir;
+};
+
+}  // namespace orvek

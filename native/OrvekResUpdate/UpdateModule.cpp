@@ -1,0 +1,716 @@
+#include "OrvekResUpdate/UpdateModule.h"
+
+#include <json/json.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+#include "ALSystemLib/ALSystem.h"
+#include "OrvekResUpdate/MD5.h"
+#include "OrvekResUpdate/OrvekFile.h"
+#include "OrvekResUpdate/OrvekUnzip.h"
+
+namespace fs = std::filesystem;
+
+namespace orvek {
+namespace {
+
+constexpr unsigned kArchiveBlock = 10240;
+constexpr size_t kCopyBlock = 10240;
+constexpr int kRangeNotSatisfiable = 416;
+const char* const kVersionFile = "update.ru";
+const char* const kChecksumFile = "md5.ru";
+const char* const kJournalFile = "install.ru";
+const char* const kStagingFolder = "staging/";
+
+using Guard = std::lock_guard<OrvekMutex>;
+
+std::string withSlash(std::string path) {
+  if (path.empty() || (path.back() != '/' && path.back() != '\\')) path += '/';
+  return path;
+}
+
+std::vector<std::string> splitDots(const std::string& text) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  std::string part;
+  while (std::getline(in, part, '.')) parts.push_back(part);
+  return parts;
+}
+
+// A decimal number at the start of text; false when there is none.
+bool leadingNumber(const std::string& text, int& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || v > INT_MAX || v < INT_MIN) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+int letterResult(char letter, int a, int l, int n) {
+  switch (letter) {
+    case 'a': return a;
+    case 'l': return l;
+    case 'n': return n;
+    default: return -3;
+  }
+}
+
+long long fileSize(const std::string& path) {
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  return ec ? -1 : static_cast<long long>(size);
+}
+
+void removeTree(const std::string& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+// Moves every file of the staging tree to the same place below target. A folder on the way
+// that is not a real folder (a file or a link) is replaced, so nothing is written through a link.
+bool moveTree(const std::string& staging, const std::string& target) {
+  std::error_code ec;
+  if (!fs::is_directory(staging, ec)) return true;
+  std::vector<fs::path> entries;
+  for (auto it = fs::recursive_directory_iterator(staging, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    entries.push_back(it->path());
+  }
+  if (ec) return false;
+  for (const auto& entry : entries) {
+    fs::path destination = fs::path(target) / entry.lexically_relative(staging);
+    auto status = fs::symlink_status(entry, ec);
+    if (ec) return false;
+    if (fs::is_directory(status)) {
+      auto existing = fs::symlink_status(destination, ec);
+      if (fs::is_directory(existing)) continue;
+      if (fs::exists(existing)) fs::remove(destination, ec);
+      fs::create_directory(destination, ec);
+      if (ec) return false;
+    } else {
+      fs::rename(entry, destination, ec);
+      if (ec) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool read_json(Json::Value& value, const std::string& path) {
+  // The version and checksum files are a few dozen bytes; a huge one is not one of them.
+  constexpr long long kMaxJsonBytes = 1 << 20;
+  long long size = fileSize(path);
+  if (size < 0 || size > kMaxJsonBytes) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  return reader->parse(text.data(), text.data() + text.size(), &value, &errors);
+}
+
+void* updateThread(void*) {
+  if (UpdateModule* engine = UpdateModule::getInstancePtr()) engine->finish(engine->downUpdateForZip());
+  return nullptr;
+}
+
+UpdateModule::UpdateModule() {
+  _http.setCharset("utf-8");
+  _http.setInterruptFlag(&_interrupt);
+  std::string documents;
+  if (ALSystem::m_spALSystem) {
+    documents = withSlash(ALSystem::m_spALSystem->getAppDocumentDirectory());
+    _game_res_path = withSlash(ALSystem::m_spALSystem->getAppBundleDirectory());
+  }
+  _log.setDirectory(documents);
+  _update_res_path = documents;
+  _res_cache = documents + "cache/";
+  if (!documents.empty()) {
+    orvek_mkpath(_update_res_path.c_str());
+    orvek_mkpath(_res_cache.c_str());
+  }
+}
+
+UpdateModule::~UpdateModule() {
+  _interrupt = true;
+  _thread.stop();
+  delete _callback;
+}
+
+void UpdateModule::setLastError(const std::string& text) {
+  Guard g(_lock);
+  _last_error = text;
+}
+
+std::string UpdateModule::getLastError() {
+  Guard g(_lock);
+  return _last_error;
+}
+
+void UpdateModule::setAppDirectory(const char* dir) {
+  if (!dir) return;
+  _game_res_path = withSlash(dir);
+  orvek_mkpath(_game_res_path.c_str());
+}
+
+void UpdateModule::setDocDirectory(const char* dir) {
+  if (!dir) return;
+  std::string d = dir;
+  if (d.empty() || d.back() != '/') d += '/';
+  _update_res_path = d;
+  _res_cache = d + "cache/";
+  _doc_dir = d;
+  orvek_mkpath(_update_res_path.c_str());
+  orvek_mkpath(_res_cache.c_str());
+}
+
+void UpdateModule::setProgressCallBack(ProgressCallBack* callback) { _callback = callback; }
+
+void UpdateModule::setUpdateServerRequest(const char* url) {
+  if (!url) return;
+  _update_req = url;
+  if (_update_req.empty() || _update_req.back() != '/') _update_req += '/';
+}
+
+bool UpdateModule::isFinish() {
+  Guard g(_lock);
+  return _state == kFinished;
+}
+
+const char* UpdateModule::getDocDirectory() { return _doc_dir.c_str(); }
+
+void UpdateModule::setResFormat(std::string format) { _res_format = std::move(format); }
+
+int UpdateModule::setAppPath(const char* root) {
+  if (!root) return -1;
+  _app_path = withSlash(root);
+  return 0;
+}
+
+// --- versions ---------------------------------------------------------------------------
+
+void UpdateModule::split_version(const std::string& version, int& a, int& b, int& c, int& d, char& letter) {
+  a = b = c = d = -1;
+  letter = '\0';
+  std::vector<std::string> parts = splitDots(version);
+  int* numbers[4] = {&a, &b, &c, &d};
+  for (size_t i = 0; i < 4 && i < parts.size(); ++i) {
+    if (!leadingNumber(parts[i], *numbers[i])) return;
+  }
+  if (parts.size() > 4 && !parts[4].empty()) letter = parts[4][0];
+}
+
+int UpdateModule::cmpAppVersion(const std::string& server, const std::string& device) {
+  if (server == device) return 0;
+  int sa, sb, sc, sd, da, db, dc, dd;
+  char sl, dl;
+  split_version(server, sa, sb, sc, sd, sl);
+  split_version(device, da, db, dc, dd, dl);
+  if (sa != da) return sa > da ? letterResult(sl, 1, 3, 5) : -3;
+  if (sb != db) return sb > db ? letterResult(sl, 1, 3, 5) : -3;
+  return 0;
+}
+
+int UpdateModule::cmpVersion(const std::string& server, const std::string& device) {
+  if (server == device) return 0;
+  int sa, sb, sc, sd, da, db, dc, dd;
+  char sl, dl;
+  split_version(server, sa, sb, sc, sd, sl);
+  split_version(device, da, db, dc, dd, dl);
+  if (sc != dc) return sc > dc ? letterResult(sl, 2, 4, 6) : -3;
+  if (sd != dd) return sd > dd ? letterResult(sl, 2, 4, 6) : -3;
+  return 0;
+}
+
+int UpdateModule::cmpResourceDocServer(const std::string& server, const std::string& device) {
+  int r = cmpVersion(server, device);
+  return (r == 2 || r == 4 || r == 6 || r < 0) ? r : 0;
+}
+
+int UpdateModule::cmp_v(const std::string& x, const std::string& y) {
+  int xa, xb, xc, xd, ya, yb, yc, yd;
+  char xl, yl;
+  split_version(x, xa, xb, xc, xd, xl);
+  split_version(y, ya, yb, yc, yd, yl);
+  if (xc != yc) return xc > yc ? 1 : -1;
+  if (xd != yd) return xd > yd ? 1 : -1;
+  return 0;
+}
+
+std::string UpdateModule::trunc_version(const std::string& version) {
+  size_t first = version.find('.');
+  if (first == std::string::npos) return "";
+  size_t second = version.find('.', first + 1);
+  return second == std::string::npos ? "" : version.substr(second + 1);
+}
+
+std::string UpdateModule::get_app_version(const std::string& version) {
+  std::vector<std::string> parts = splitDots(version);
+  std::string app;
+  for (size_t i = 0; i < 2 && i < parts.size(); ++i) app += parts[i] + ".";
+  return app;
+}
+
+int UpdateModule::self_add(std::string& doc) {
+  if (doc.empty()) return -1;
+  std::vector<std::string> parts = splitDots(doc);
+  int c = 0, d = 0;
+  if (parts.size() < 2 || !leadingNumber(parts[0], c) || !leadingNumber(parts[1], d)) return -3;
+  if (c >= 100 && d >= 100) return -2;
+  if (d == 99) {
+    c += 1;
+    d = 0;
+  } else {
+    d += 1;
+  }
+  doc = std::to_string(c) + "." + std::to_string(d) + "." + (parts.size() > 2 ? parts[2] : "");
+  return 0;
+}
+
+void UpdateModule::makeWaitDownVersionList() {
+  std::vector<std::string> device = splitDots(_last.version);
+  std::vector<std::string> server = splitDots(_cur.version);
+  int dc = 0, dd = 0, sc = 0, sd = 0;
+  if (_last.version.empty() || _cur.version.empty() || device.size() < 4 || server.size() < 4 ||
+      !leadingNumber(device[2], dc) || !leadingNumber(device[3], dd) || !leadingNumber(server[2], sc) ||
+      !leadingNumber(server[3], sd)) {
+    _log.log("UPDATE ERROR: make wait down versionlist error\n");
+    return;
+  }
+  if (sc < dc) {
+    _wait_down_count = -1;
+  } else if (sc > 99 || sd > 99) {
+    _wait_down_count = -2;
+  } else {
+    _wait_down_count = (100 * sc + sd) - (100 * dc + dd);
+  }
+}
+
+// --- files ------------------------------------------------------------------------------
+
+int UpdateModule::getUpdateRU(const std::string& path, UpdateRU& record) {
+  Json::Value root;
+  if (!read_json(root, path)) return -1;
+  if (!root.isObject() || !root["v"].isString() || !root["url"].isString()) {
+    _log.log("UPDATE_ERROR: getUpdateRU() json format error, filename is %s.", path.c_str());
+    return -2;
+  }
+  record.version = root["v"].asString();
+  record.url = root["url"].asString();
+  return 1;
+}
+
+int UpdateModule::getVersion(const std::string& path) {
+  Json::Value root;
+  if (!read_json(root, path)) return -30002;
+  if (!root.isObject() || !root["md5"].isString() || !root["res_size"].isNumeric()) return -30003;
+  _md5 = root["md5"].asString();
+  _res_size = root["res_size"].asFloat();
+  _zip_size = root["zip_size"].isNumeric() ? root["zip_size"].asFloat() : 0.0f;
+  return 0;
+}
+
+bool UpdateModule::write_version_to_file(const std::string& path, const UpdateRU& record) {
+  Json::Value root(Json::objectValue);
+  root["url"] = record.url;
+  root["v"] = record.version;
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  return orvek_write_atomic(path, Json::writeString(builder, root) + "\n");
+}
+
+int UpdateModule::copyFile(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return -1;
+  std::string content;
+  std::vector<char> block(kCopyBlock);
+  while (in) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    content.append(block.data(), static_cast<size_t>(in.gcount()));
+  }
+  if (in.bad()) return -1;
+  return orvek_write_synced(to, content) ? 0 : -1;
+}
+
+void UpdateModule::doClear() {
+  orvek_remove((_res_cache + kChecksumFile).c_str());
+  orvek_remove((_res_cache + kVersionFile).c_str());
+}
+
+std::string UpdateModule::getCacheFileMD5(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  MD5 md5;
+  md5.update(in);
+  return md5.toString();
+}
+
+unsigned long long UpdateModule::getSurplusSpace() {
+  struct statvfs st {};
+  if (statvfs(_update_res_path.c_str(), &st) != 0) return 0;
+  return static_cast<unsigned long long>(st.f_frsize) * st.f_bavail / 1024ULL;
+}
+
+// --- network ----------------------------------------------------------------------------
+
+int UpdateModule::downFile(const std::string& url, const std::string& request, const std::string& path) {
+  _http.setURL(url.c_str());
+  _http.setRequest(request.c_str());
+  int r = _http.doGet(nullptr, 0, _timeout, 0, 0);
+  if (r < 0) return r;
+  return _http.doRecvFile(path.c_str(), _timeout, false);
+}
+
+int UpdateModule::getMD5(const std::string& request) {
+  std::string path = _res_cache + kChecksumFile;
+  int r = downFile(request, request, path);
+  if (r <= 0) {
+    Guard g(_lock);
+    if (_last_error.empty()) _last_error = _http.getLastError();
+    return -30001;
+  }
+  return getVersion(path);
+}
+
+int UpdateModule::downFileForBreak(const std::string& path, const std::string& request, float& kib,
+                                   bool& verified) {
+  verified = false;
+  long long cached = std::max(0LL, fileSize(path));
+  // The checksum file gives the archive's size in KiB; when that is a whole number of bytes,
+  // a cached file of that size is complete and only needs its check.
+  double expectedBytes = static_cast<double>(_zip_size) * 1024.0;
+  bool sizeKnown = _zip_size > 0 && std::fabs(expectedBytes - std::round(expectedBytes)) < 1e-6;
+  if (cached > 0 && sizeKnown && static_cast<double>(cached) >= std::round(expectedBytes)) {
+    if (static_cast<double>(cached) == std::round(expectedBytes) && getCacheFileMD5(path) == _md5) {
+      kib += static_cast<float>(cached) / 1024.0f;
+      if (_callback) _callback->update(0, kib);
+      verified = true;
+      return static_cast<int>(std::min<long long>(cached, INT_MAX));
+    }
+    _log.log("UPDATE: cached archive %s is not the expected one, fetching it whole.", path.c_str());
+    orvek_remove(path.c_str());
+    cached = 0;
+  }
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    float start = kib;
+    if (cached > 0) kib += static_cast<float>(cached) / 1024.0f;
+    _http.setRequest(request.c_str());
+    int sent = _http.doGet(nullptr, 0, _timeout, static_cast<unsigned long>(cached), 0);
+    if (sent < 0) {
+      setLastError(_http.getLastError());
+      _log.log("UPDATE_ERROR: downFile() error. fullpath:%s, request:%s.", path.c_str(), request.c_str());
+      return sent == -4 ? -20002 : -20007;
+    }
+    std::vector<char> block(kArchiveBlock);
+    std::clock_t begin = std::clock();
+    int received = _http.recvHeader(block.data(), kArchiveBlock, _timeout);
+    std::clock_t spent = std::clock() - begin;
+    if (received <= 0) {
+      setLastError(_http.getLastError());
+      return -20002;
+    }
+    int length = 0;
+    int status = 0;
+    int headerLength = OrvekHttp::parse_header(block.data(), static_cast<size_t>(received), length, status);
+
+    if (headerLength > 0 && status == kRangeNotSatisfiable && cached > 0) {
+      // The cached file already holds the whole archive (or more than it).
+      if (getCacheFileMD5(path) == _md5) {
+        if (_callback) _callback->update(0, kib);
+        verified = true;
+        return static_cast<int>(std::min<long long>(cached, INT_MAX));
+      }
+      _log.log("UPDATE: cached archive %s failed its check, fetching it whole.", path.c_str());
+      orvek_remove(path.c_str());
+      cached = 0;
+      kib = start;
+      continue;
+    }
+    if (headerLength == 0 || length < 0 || (status != 200 && status != 206)) {
+      setLastError("url not found.");
+      _log.log("UPDATE_ERROR: downFile() error. url(%s) not found.", request.c_str());
+      return -20003;
+    }
+    bool restart = cached > 0 && status == 200;
+    if (restart) {
+      // The server ignored the range: the body is the whole archive.
+      _log.log("UPDATE: server sent the whole archive for %s, starting it again.", path.c_str());
+      kib = start;
+    }
+    FILE* file = std::fopen(path.c_str(), (cached > 0 && !restart) ? "ab" : "wb");
+    if (!file) {
+      setLastError("error: doRecvFile() fopen return 0.");
+      return -20004;
+    }
+    long long total = length;
+    long long written = 0;
+    auto report = [&](long long bytes, std::clock_t ticks) {
+      kib += static_cast<float>(bytes) / 1024.0f;
+      double micros = static_cast<double>(ticks) * 1000000.0 / CLOCKS_PER_SEC;
+      if (micros < 1.0) micros = 1.0;
+      int speed = static_cast<int>(std::min(static_cast<double>(INT_MAX), (bytes / 1024.0) * 1000000.0 / micros));
+      if (_callback) _callback->update(speed, kib);
+    };
+    long long first = std::min<long long>(received - headerLength, total);
+    written += static_cast<long long>(std::fwrite(block.data() + headerLength, 1, static_cast<size_t>(first), file));
+    report(first, spent);
+    int last = received;
+    while (last > 0 && written < total) {
+      if (isInterrupted()) break;
+      begin = std::clock();
+      last = _http.doRecv(block.data(), kArchiveBlock, _timeout);
+      spent = std::clock() - begin;
+      if (last <= 0) break;
+      long long take = std::min<long long>(last, total - written);
+      written += static_cast<long long>(std::fwrite(block.data(), 1, static_cast<size_t>(take), file));
+      report(take, spent);
+    }
+    bool flushed = std::fclose(file) == 0;
+    if (isInterrupted() && written < total) {
+      _log.log("UPDATE_ERROR: doRecvFile() EXIT. INTERRUPT.");
+      return -20005;
+    }
+    if (written != total || !flushed) {
+      _log.log("UPDATE_ERROR: doRecvFile() error. file length(%lld), download length(%lld).", total, written);
+      return -20006;
+    }
+    return length;
+  }
+  return -20003;
+}
+
+// --- check and download -----------------------------------------------------------------
+
+int UpdateModule::isNeedUpdate(unsigned long timeoutMs) {
+  {
+    Guard g(_lock);
+    _timeout = timeoutMs;
+    if (_state == kChecking || _state == kUpdating) {
+      _last_error = "ERROR: another thread updating, waiting...";
+      _log.log("%s", _last_error.c_str());
+      return -2;
+    }
+    _state = kChecking;
+    _last_error.clear();
+  }
+  auto idle = [this](int result) {
+    Guard g(_lock);
+    _state = kIdle;
+    return result;
+  };
+  recoverPendingInstall();
+
+  std::string request = _update_req + _app_path + kVersionFile;
+  std::string fetched = _res_cache + kVersionFile;
+  int r = downFile(request, request, fetched);
+  if (r <= 0) {
+    _log.log("ERROR: downFile() error. fullpath:%s. request:%s. ret:%d. url:%s", fetched.c_str(), request.c_str(), r,
+             request.c_str());
+    return idle(-1);
+  }
+  if (getUpdateRU(fetched, _cur) <= 0) return idle(-1);
+  std::string deviceFile = _game_res_path + kVersionFile;
+  if (int got = getUpdateRU(deviceFile, _last); got <= 0) {
+    _log.log("ERROR: getUpdateRU() error. fullpath:%s. ret:%d", deviceFile.c_str(), got);
+    return idle(-3);
+  }
+  mResourceDoc = trunc_version(_last.version);
+  _wait_down_count = 0;
+  r = cmpAppVersion(_cur.version, _last.version);
+  if (!(r == 1 || r == 3 || r == 5 || r < 0)) {
+    std::string installed = _update_res_path + kVersionFile;
+    if (getUpdateRU(installed, _last) <= 0) {
+      _log.log("INFO: getUpdateRU() failed. fullpath:%s.", installed.c_str());
+      if (getUpdateRU(deviceFile, _last) <= 0) _log.log("INFO: getUpdateRU() failed. fullpath:%s.", deviceFile.c_str());
+    }
+    r = cmpResourceDocServer(_cur.version, _last.version);
+    if (r == 2 || r == 4 || r == 6) {
+      makeWaitDownVersionList();
+      self_add(mResourceDoc);
+    }
+  }
+  _log.log("INFO: isNeedUpdate() return %d. device version:%s, last version:%s.", r, _last.version.c_str(),
+           _cur.version.c_str());
+  return idle(r);
+}
+
+int UpdateModule::doUpdate(bool inBackground) {
+  {
+    Guard g(_lock);
+    if (_state == kChecking || _state == kUpdating) {
+      _last_error = "another thread updating, waiting...";
+      _log.log("UPDATE_ERROR: doUpdate() error. another thread updating, waiting....");
+      return 0;
+    }
+    _state = kUpdating;
+    _interrupt = false;
+  }
+  if (inBackground) {
+    if (!_thread.start(updateThread)) finish(-1);
+    return 0;
+  }
+  int result = downUpdateForZip();
+  finish(result);
+  return result;
+}
+
+int UpdateModule::downUpdateForZip() {
+  _log.log("UPDATE: downUpdate() downUpdate begin");
+  if (_callback) _callback->update(0, 0, "download resource version file.");
+  for (int i = 0; i < _wait_down_count; ++i) {
+    if (isInterrupted()) return -20005;
+    std::string folder = _cur.url + "/" + _app_path + mResourceDoc + "/" + _res_format + "/";
+    if (int r = getMD5(folder + kChecksumFile); r < 0) return r;
+    std::string name = mResourceDoc + ".zip";
+    std::string local = _res_cache + name;
+    std::string request = folder + name;
+    if (_callback) _callback->newProgress(_wait_down_count, i + 1, _zip_size, 0);
+
+    double need = 2.0 * static_cast<double>(_res_size);
+    unsigned long long required =
+        need <= 0 ? 0ULL : (need >= 1.8e19 ? ULLONG_MAX : static_cast<unsigned long long>(need));
+    if (getSurplusSpace() <= required) {
+      _log.log("UPDATE_ERROR: doUpdate() error. More device space....");
+      return -2;
+    }
+
+    float kib = 0.0f;
+    bool verified = false;
+    int got = downFileForBreak(local, request, kib, verified);
+    if (got < 0) {
+      _log.log("UPDATE: downfile error, error code:%d", got);
+      return got;
+    }
+    if (!verified) {
+      std::string actual = getCacheFileMD5(local);
+      if (actual != _md5) {
+        _log.log("Download File(%s) failed, check MD5 error. downMD5(%s), fileMD5(%s).", local.c_str(), _md5.c_str(),
+                 actual.c_str());
+        // A bad archive must not be resumed next time.
+        orvek_remove(local.c_str());
+        return -40001;
+      }
+    }
+    std::string version = get_app_version(_cur.version) + mResourceDoc;
+    if (int r = installArchive(local, version); r < 0) return r;
+    self_add(mResourceDoc);
+  }
+  if (_wait_down_count > 0) {
+    orvek_remove((_res_cache + kVersionFile).c_str());
+    doClear();
+  }
+  return 0;
+}
+
+int UpdateModule::installArchive(const std::string& archive, const std::string& version) {
+  std::string staging = _res_cache + kStagingFolder;
+  removeTree(staging);
+  if (createDirFromZip(staging.c_str(), archive.c_str(), &_interrupt) != 0) {
+    removeTree(staging);
+    if (isInterrupted()) {
+      _log.log("UPDATE_ERROR: unzip %s EXIT. INTERRUPT.", archive.c_str());
+      return -20005;
+    }
+    _log.log("UPDATE_ERROR: unzip %s failed, version %s not installed.", archive.c_str(), version.c_str());
+    return kUnpackFailed;
+  }
+  Json::Value journal(Json::objectValue);
+  journal["url"] = _cur.url;
+  journal["v"] = version;
+  journal["zip"] = fs::path(archive).filename().string();
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  if (!orvek_write_atomic(_res_cache + kJournalFile, Json::writeString(builder, journal) + "\n")) {
+    _log.log("UPDATE_ERROR: cannot record the install of version %s.", version.c_str());
+    removeTree(staging);
+    return kUnpackFailed;
+  }
+  return completeInstall();
+}
+
+int UpdateModule::completeInstall() {
+  std::string journalPath = _res_cache + kJournalFile;
+  std::string staging = _res_cache + kStagingFolder;
+  Json::Value journal;
+  if (!read_json(journal, journalPath) || !journal.isObject() || !journal["v"].isString() ||
+      !journal["url"].isString()) {
+    _log.log("UPDATE_ERROR: install record %s unreadable.", journalPath.c_str());
+    orvek_remove(journalPath.c_str());
+    removeTree(staging);
+    return kUnpackFailed;
+  }
+  UpdateRU pending{journal["v"].asString(), journal["url"].asString()};
+  std::string archive = journal["zip"].isString() ? journal["zip"].asString() : "";
+  std::string fetched = _res_cache + kVersionFile;
+  std::string device = _update_res_path + kVersionFile;
+  std::string deviceTmp = device + ".tmp";
+  if (!write_version_to_file(fetched, pending)) {
+    _log.log("UPDATE: write version to cache file error, version:%s", pending.version.c_str());
+  }
+  // The version file is prepared before any file moves and renamed into place last.
+  if (copyFile(fetched, deviceTmp) < 0) {
+    unlink(deviceTmp.c_str());
+    _log.log("UPDATE_ERROR: doUpdate() error. copy %s to %s error!", fetched.c_str(), device.c_str());
+    return -40002;
+  }
+  if (!moveTree(staging, _update_res_path)) {
+    unlink(deviceTmp.c_str());
+    _log.log("UPDATE_ERROR: cannot move the files of version %s into place.", pending.version.c_str());
+    return kUnpackFailed;
+  }
+  if (std::rename(deviceTmp.c_str(), device.c_str()) != 0) {
+    unlink(deviceTmp.c_str());
+    _log.log("UPDATE_ERROR: doUpdate() error. copy %s to %s error!", fetched.c_str(), device.c_str());
+    return -40002;
+  }
+  orvek_remove(journalPath.c_str());
+  removeTree(staging);
+  if (!archive.empty() && archive.find('/') == std::string::npos) orvek_remove((_res_cache + archive).c_str());
+  _log.log("UPDATE: version %s installed.", pending.version.c_str());
+  return 0;
+}
+
+void UpdateModule::recoverPendingInstall() {
+  std::error_code ec;
+  if (!fs::exists(_res_cache + kJournalFile, ec)) return;
+  _log.log("UPDATE: completing an install that was cut short.");
+  if (int r = completeInstall(); r < 0) {
+    _log.log("UPDATE_ERROR: pending install not completed, code %d.", r);
+    return;
+  }
+  doClear();
+}
+
+void UpdateModule::finish(int result) {
+  if (_callback) {
+    _callback->finish(result);
+    _callback->delProgress();
+  }
+  Guard g(_lock);
+  _state = kFinished;
+}
+
+void UpdateModule::interrupt(unsigned long) {
+  {
+    Guard g(_lock);
+    _interrupt = true;
+  }
+  // The worker watches the flag in every wait, so it ends within one wait slice.
+  _thread.stop();
+  finish(-1);
+}
+
+}  // namespace orvek

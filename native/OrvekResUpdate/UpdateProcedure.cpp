@@ -1,0 +1,224 @@
+#include "OrvekResUpdate/UpdateProcedure.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "ALSystemLib/ALSystem.h"
+#include "ALSystemLib/ALSystemFactory.h"
+
+namespace {
+const char* const kDictionaryFile = "downloadDictionary.cfg";
+unsigned long g_checkTimeoutMs = 6000;
+constexpr int kMaxRetries = 4;
+}  // namespace
+
+int UpdateProcedure::m_Status = UpdateProcedure::STATUS_STOPPED;
+float UpdateProcedure::m_Percent = 0.0f;
+bool UpdateProcedure::m_updateSuccess = false;
+
+void UpdateProcedure::setCheckTimeout(unsigned long timeoutMs) { g_checkTimeoutMs = timeoutMs; }
+unsigned long UpdateProcedure::checkTimeout() { return g_checkTimeoutMs; }
+
+UpdateProcedure::UpdateProcedure() {
+  ALSystemFactory::createALSystem();
+  _facade = orvek::ResUpdateManager::getInstancePtr();
+  if (!_facade) _facade = new orvek::ResUpdateManager();
+}
+
+UpdateProcedure::~UpdateProcedure() {
+  if (!_facade) return;
+  if (!_facade->isFinish()) _facade->interrupt(0);
+  _facade->setProgressCallBack(nullptr);
+  delete _facade;
+}
+
+void UpdateProcedure::applicationWillEnterForeground() { m_Status = STATUS_CHECK; }
+void UpdateProcedure::applicationDidBecomeActive() {}
+void UpdateProcedure::applicationDidEnterBackground() {}
+
+void UpdateProcedure::applicationWillResignActive() {
+  if (m_Status == STATUS_UPDATE && !_facade->isFinish()) _facade->interrupt(0);
+}
+
+void UpdateProcedure::Init() {
+  std::printf("start init\n");
+  std::fflush(stdout);
+  parseMessageDictionary();
+  _progressLock = std::make_unique<orvek::OrvekMutex>();
+  _progress = std::make_unique<UpdateProgress>(_progressLock.get());
+  _facade->setProgressCallBack(_progress.get());
+  m_needUpdate = 0;
+  connectCount = 0;
+  checkConnectCount = 0;
+  m_updateSuccess = false;
+  m_Status = STATUS_CHECK;
+  uiEventPushBack(UI_EVENT_INIT, "", MSG_NONE);
+}
+
+void UpdateProcedure::parseMessageDictionary() {
+  std::ifstream in(std::string(_facade->getDocDirectory()) + kDictionaryFile);
+  for (int id = MSG_CONNECTION_LOST; id <= MSG_DOWNLOAD_FAILED && in; ++id) {
+    std::string line;
+    if (!std::getline(in, line)) break;
+    dropEnter(line);
+    _dictionary.emplace(id, line);
+  }
+}
+
+void UpdateProcedure::dropEnter(std::string& text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+}
+
+void UpdateProcedure::uiEventPushBack(UPDATE_UI_EVENT kind, const std::string& text, MESSAGETYPE id) {
+  _events.push_back(PushUpdateEvent{kind, text, id});
+}
+
+std::string UpdateProcedure::getMessage(MESSAGETYPE id) {
+  auto it = _dictionary.find(id);
+  if (it == _dictionary.end()) return "";
+  lastMessageType = id;
+  return it->second;
+}
+
+void UpdateProcedure::gameUpdateFromBackground(const std::string& text) {
+  uiEventPushBack(UI_EVENT_STOPPED, text, static_cast<MESSAGETYPE>(lastMessageType));
+  m_Status = STATUS_STOPPED;
+}
+
+void UpdateProcedure::notUpdateFromBackground(const std::string& text) {
+  uiEventPushBack(UI_EVENT_STOPPED, text, static_cast<MESSAGETYPE>(lastMessageType));
+  m_Status = STATUS_STOPPED;
+}
+
+void UpdateProcedure::resUpdateFromBackground(const std::string&) {
+  _facade->doUpdate(true);
+  m_Status = STATUS_UPDATE;
+  uiEventPushBack(UI_EVENT_DOWNLOAD_START, "", MSG_DOWNLOAD_STARTED);
+}
+
+void UpdateProcedure::addCheckConnectCount(const std::string& text) {
+  checkConnectCount += 1;
+  if (checkConnectCount < kMaxRetries) {
+    m_Status = STATUS_CHECK;
+    uiEventPushBack(UI_EVENT_CHECK_STATUS, "", MSG_CHECK_RETRY);
+  } else {
+    notUpdateFromBackground(text);
+    uiEventPushBack(UI_EVENT_CHECK_STATUS, "", MSG_CHECK_GAVE_UP);
+  }
+}
+
+void UpdateProcedure::addConnectCount(const std::string& text) {
+  connectCount += 1;
+  if (connectCount < kMaxRetries) {
+    m_Status = STATUS_CHECK;
+  } else {
+    notUpdateFromBackground(text);
+  }
+}
+
+void UpdateProcedure::Tick() {
+  switch (m_Status) {
+    case STATUS_CHECK: Check(); break;
+    case STATUS_UPDATE: Update(); break;
+    case STATUS_FINISH: Finish(); break;
+    default: break;
+  }
+}
+
+void UpdateProcedure::Check() {
+  if (ALSystem::m_spALSystem && ALSystem::m_spALSystem->getNetworkState() == ALSystem::kNetworkNone) {
+    addCheckConnectCount("network do not work!");
+    return;
+  }
+  int r = _facade->isNeedUpdate(g_checkTimeoutMs);
+  m_needUpdate = r;
+  bool newerApp = r == 1 || r == 3 || r == 5;
+  bool newerRes = r == 2 || r == 4 || r == 6;
+  if (newerApp || newerRes) {
+    if (!updateFoundSent) {
+      uiEventPushBack(UI_EVENT_CHECK_STATUS, "", newerApp ? MSG_APP_UPDATE_FOUND : MSG_RES_UPDATE_FOUND);
+      updateFoundSent = true;
+    }
+    if (!isUpdate) return;
+  }
+  if (r == 0) {
+    uiEventPushBack(UI_EVENT_CHECK_STATUS, "", MSG_NOTHING_TO_UPDATE);
+    m_Status = STATUS_FINISH;
+  } else if (newerApp) {
+    gameUpdateFromBackground(getMessage(MSG_APP_UPDATE_TEXT));
+  } else if (newerRes) {
+    resUpdateFromBackground("");
+  } else if (r == -3) {
+    std::string text = getMessage(MSG_DEVICE_VERSION_BAD);
+    uiEventPushBack(UI_EVENT_CHECK_STATUS, "", MSG_DEVICE_VERSION_BAD);
+    notUpdateFromBackground(text);
+  } else if (r == -2) {
+    uiEventPushBack(UI_EVENT_CHECK_STATUS, "", MSG_DOWNLOAD_STARTED);
+    notUpdateFromBackground("has a update running!");
+  } else if (r == -1) {
+    addCheckConnectCount(getMessage(MSG_CONNECTION_LOST));
+  }
+  if (r != -1) checkConnectCount = 0;
+}
+
+void UpdateProcedure::Update() {
+  if (m_needUpdate < 1) {
+    m_Status = STATUS_STOPPED;
+    return;
+  }
+  float current = _progress->getCurSize();
+  float total = _progress->getTotalSize();
+  if (total == 0.0f) total = 1.0f;
+  m_Percent = current / total * 100.0f;
+  if (_facade->isFinish()) m_Status = STATUS_FINISH;
+}
+
+void UpdateProcedure::Finish() {
+  int s = _progress->getFinishState();
+  finishState = s;
+  std::string text;
+  switch (s) {
+    case 0: text = "update result: success!"; break;
+    case -3: text = getMessage(MSG_CONNECTION_LOST); break;
+    case -2: text = getMessage(MSG_NO_SPACE_TEXT); break;
+    case -1: text = getMessage(MSG_DOWNLOAD_FAILED); break;
+    default: text = "update result: not defined error or finished state: " + std::to_string(s); break;
+  }
+  if (s != -3) connectCount = 0;
+  if (s == 0 || m_needUpdate == 0) {
+    m_updateSuccess = true;
+    uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_UPDATE_SUCCESS);
+    return;
+  }
+  switch (s) {
+    case -40002: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_VERSION_NOT_WRITTEN); break;
+    case -40001: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_ARCHIVE_MISMATCH); break;
+    case -30003:
+    case -30002: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_CHECKSUM_BAD); break;
+    case -30001: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_CHECKSUM_NOT_FETCHED); break;
+    case -20003: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_ARCHIVE_NOT_FOUND); break;
+    case -20002: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_CONNECTION_LOST); break;
+    case -3: addConnectCount(text); break;
+    default: uiEventPushBack(UI_EVENT_STOPPED, text, MSG_DOWNLOAD_FAILED); break;
+  }
+}
+
+void UpdateProcedure::setAppRoot(const char* root) { _facade->setAppPath(root); }
+
+void UpdateProcedure::SetResReq(const std::string& url) { _facade->setUpdateServerRequest(url.c_str()); }
+
+void UpdateProcedure::setResFormat(const std::string& format) { _facade->setResFormat(format); }
+
+void UpdateProcedure::setAppWorkDir(const std::string& folder) {
+  std::string dir;
+  if (!folder.empty() && folder.front() == '/') {
+    // A full path names the work folder itself (off the device the caller passes one).
+    dir = folder;
+  } else {
+    if (ALSystem::m_spALSystem) dir = ALSystem::m_spALSystem->getAppDocumentDirectory();
+    if (dir.empty() || (dir.back() != '/' && dir.back() != '\\')) dir += '/';
+    dir += folder;
+  }
+  _facade->setAppDirectory(dir.c_str());
+  _facade->setDocDirectory(dir.c_str());
+}

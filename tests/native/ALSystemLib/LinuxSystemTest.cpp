@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ALSystemLib/ALSystemFactory.h"
+#include "ALSystemLib/LinuxSystem.h"
+
+namespace {
+
+class LinuxSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override { LinuxSystem::resetConfiguration(); }
+  void TearDown() override { LinuxSystem::resetConfiguration(); }
+};
+
+TEST_F(LinuxSystemTest, FactoryPublishesAndReplacesTheInstance) {
+  EXPECT_EQ(ALSystem::m_spALSystem, nullptr);
+  ALSystemFactory::createALSystem();
+  ALSystem* first = ALSystem::m_spALSystem;
+  ASSERT_NE(first, nullptr);
+  ALSystemFactory::createALSystem();
+  EXPECT_NE(ALSystem::m_spALSystem, first);
+  EXPECT_EQ(first->testFunction("still alive"), "still alive");
+}
+
+TEST_F(LinuxSystemTest, FoldersComeWithoutATrailingSlashAndFollowTheSettings) {
+  LinuxSystem system;
+  LinuxSystem::setDocumentDirectory("/data/docs//");
+  LinuxSystem::setBundleDirectory("/opt/game/resources/");
+  EXPECT_EQ(system.getAppDocumentDirectory(), "/data/docs");
+  EXPECT_EQ(system.getIOSDocumentDirectory(), "/data/docs");
+  EXPECT_EQ(system.getAppBundleDirectory(), "/opt/game/resources");
+  LinuxSystem::setDocumentDirectory("");
+  std::string fallback = system.getAppDocumentDirectory();
+  EXPECT_FALSE(fallback.empty());
+  EXPECT_NE(fallback.back(), '/');
+}
+
+TEST_F(LinuxSystemTest, NetworkStateAndFreeSpaceCanBeFixed) {
+  LinuxSystem system;
+  int detected = system.getNetworkState();
+  EXPECT_TRUE(detected >= 0 && detected <= 2);
+  for (int state : {ALSystem::kNetworkNone, ALSystem::kNetworkWifi, ALSystem::kNetworkMobile}) {
+    LinuxSystem::setNetworkStateOverride(state);
+    EXPECT_EQ(system.getNetworkState(), state);
+  }
+  LinuxSystem::setDocumentDirectory(std::filesystem::temp_directory_path().string());
+  EXPECT_GE(system.getDiskFreeSpace(), 0);
+  EXPECT_GE(system.getDiskTotalSpace(), system.getDiskFreeSpace());
+  LinuxSystem::setDiskFreeSpaceOverride(12);
+  EXPECT_EQ(system.getDiskFreeSpace(), 12);
+  LinuxSystem::setDocumentDirectory("/no/such/folder");
+  EXPECT_EQ(system.getDiskTotalSpace(), -1);
+}
+
+TEST_F(LinuxSystemTest, BundleLookupStaysInsideTheBundle) {
+  auto bundle = std::filesystem::temp_directory_path() / "alsystem-bundle-test";
+  std::filesystem::create_directories(bundle);
+  std::ofstream(bundle / "update.ru") << "{}";
+  LinuxSystem::setBundleDirectory(bundle.string());
+  LinuxSystem system;
+  for (std::string name : {"update.ru", "../etc/passwd", "..", "", "missing.txt"}) {
+    std::string expected = name == "update.ru" ? (bundle / "update.ru").string() : "";
+    EXPECT_EQ(system.getBundlePathForFile(name), expected) << name;
+  }
+  std::filesystem::remove_all(bundle);
+}
+
+TEST_F(LinuxSystemTest, FileOperationsReportTheirOutcome) {
+  auto root = std::filesystem::temp_directory_path() / "alsystem-files-test";
+  std::filesystem::remove_all(root);
+  LinuxSystem system;
+  std::string nested = (root / "a/b").string();
+  EXPECT_TRUE(system.createDirectoryAtPath(nested));
+  std::string file = (root / "a/f.txt").string();
+  std::string content = "hello";
+  EXPECT_TRUE(system.creatFileAtPath(file, content));
+  std::string folder = (root / "a").string();
+  auto names = system.enumeratorFileNameInDirectory(folder);
+  names.sort();
+  EXPECT_EQ(names, (std::list<std::string>{"b", "f.txt"}));
+  EXPECT_EQ(system.copyItemFromPathToPath(file, (root / "copy.txt").string()), 0);
+  EXPECT_EQ(system.copyItemFromPathToPath(file, (root / "copy.txt").string()), -1) << "no overwrite";
+  EXPECT_EQ(system.moveItemFromPathToPath((root / "copy.txt").string(), (root / "moved.txt").string()), 0);
+  EXPECT_EQ(system.moveItemFromPathToPath((root / "none").string(), (root / "x").string()), -1);
+  EXPECT_TRUE(system.fileExistsAtPath((root / "moved.txt").string()));
+  std::string top = root.string();
+  EXPECT_TRUE(system.removeFileAtPath(top));
+  EXPECT_FALSE(system.removeFileAtPath(top));
+}
+
+}  // namespace

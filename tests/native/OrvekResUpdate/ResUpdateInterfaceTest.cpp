@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <thread>
+
+#include "OrvekResUpdate/MD5.h"
+#include "OrvekResUpdate/ResUpdate.h"
+#include "OrvekResUpdate/ResUpdateManager.h"
+#include "OrvekResUpdate/UpdateModule.h"
+#include "UpdaterFixture.h"
+
+namespace {
+
+using ResUpdateInterface = UpdaterFixture;
+
+TEST_F(ResUpdateInterface, ScriptsSeeTheNewestMessageIdEveryFrame) {
+  UpdateTick();
+  SetAppWorkDir("work");
+  EXPECT_EQ(GetPushEventType(), -1) << "nothing before InitUpdate";
+
+  SetDeviceVersion("1.2.3.7.a");
+  SetServerVersion("1.2.3.7.a");
+  InitUpdate();
+  SetAppWorkDir(nullptr);
+  SetAppWorkDir((docs.path() + "/work").c_str());  // a full path names the work folder itself
+  SetResourceUrl((server.origin() + "\r\nX-Injected: 1").c_str());
+  SetResourceFormat("Bin");
+  SetAppRoot("root");
+  SetIsUpdate(true);
+  std::vector<int> seen{GetPushEventType()};
+  for (int frame = 0; frame < 3; ++frame) {
+    UpdateTick();
+    seen.push_back(GetPushEventType());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{-1, 10018, 10010, 10010}));
+  EXPECT_EQ(server.requestedPaths(), (std::vector<std::string>{"/root/update.ru"}));
+  ExitUpdate();
+  EXPECT_EQ(GetPushEventType(), -1);
+  EXPECT_EQ(orvek::ResUpdateManager::getInstancePtr(), nullptr);
+  EXPECT_EQ(orvek::UpdateModule::getInstancePtr(), nullptr);
+}
+
+TEST_F(ResUpdateInterface, PercentIsTruncatedAndSurvivesExit) {
+  SetDeviceVersion("1.2.3.7.a");
+  SetServerVersion("1.2.3.8.a");
+  Publish("3.8.a", {{"f.txt", Noise(50000)}});
+  InitUpdate();
+  SetAppWorkDir("work");
+  SetResourceUrl(server.origin().c_str());
+  SetAppRoot("root");
+  SetIsUpdate(true);
+  for (int frame = 0; frame < 5000 && GetPushEventType() != 10010; ++frame) {
+    UpdateTick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(GetPushEventType(), 10010);
+  int percent = GetPercent();
+  EXPECT_GE(percent, 99);
+  ExitUpdate();
+  EXPECT_EQ(GetPercent(), percent);
+}
+
+TEST_F(ResUpdateInterface, PercentStaysDefinedForOddArchiveSizes) {
+  struct Case {
+    const char* zipSize;
+    bool huge;  // else current KiB x 100
+  };
+  for (const Case& c : {Case{"0", false}, Case{"1e-30", true}}) {
+    SetDeviceVersion("1.2.3.7.a");
+    SetServerVersion("1.2.3.8.a");
+    std::string zip = Publish("3.8.a", {{"f.txt", Noise(4096)}});
+    MD5 md5;
+    md5.update(reinterpret_cast<const unsigned char*>(zip.data()), zip.size());
+    PublishChecksum("3.8.a", "{\"md5\": \"" + md5.toString() + "\", \"res_size\": 1, \"zip_size\": " + c.zipSize + "}");
+    Start();
+    ASSERT_EQ(Run().back(), "33:10010") << c.zipSize;
+    int expected = c.huge ? INT_MAX : static_cast<int>(static_cast<float>(zip.size()) / 1024.0f * 100.0f);
+    EXPECT_NEAR(GetPercent(), expected, c.huge ? 0 : 2) << c.zipSize;
+    Exit();
+  }
+}
+
+TEST_F(ResUpdateInterface, ReadsTheBuiltInVersionAndDictionaryFiles) {
+  std::string resources = UPDATER_RESOURCES;
+  WriteFile(work() + "update.ru", ReadFile(resources + "update.ru"));
+  WriteFile(docs.path() + "/downloadDictionary.cfg", ReadFile(resources + "downloadDictionary.cfg"));
+  SetServerVersion("1.1.0.0.a");
+  Start();
+  auto events = Run();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[1], "37:10007");
+  EXPECT_EQ(events[2].rfind("36:10002:A new version", 0), 0u) << events[2];
+}
+
+TEST_F(ResUpdateInterface, SecondEngineIsRefused) {
+  orvek::ResUpdateManager manager;
+  EXPECT_THROW(orvek::UpdateModule second, orvek::SingletonMutilNewException);
+  EXPECT_NE(orvek::UpdateModule::getInstancePtr(), nullptr) << "the first stays";
+}
+
+TEST_F(ResUpdateInterface, FailedCheckLeavesTheEngineIdle) {
+  orvek::ResUpdateManager manager;
+  manager.setAppDirectory(work().c_str());
+  manager.setDocDirectory(work().c_str());
+  manager.setUpdateServerRequest(server.origin().c_str());
+  manager.setAppPath("root");
+  SetServerVersion("1.2.3.8.a");
+  // No device version file: the check fails, and a later one is not refused as busy.
+  EXPECT_EQ(manager.isNeedUpdate(1000), -3);
+  EXPECT_EQ(manager.isNeedUpdate(1000), -3);
+  SetDeviceVersion("1.2.3.7.a");
+  EXPECT_EQ(manager.isNeedUpdate(1000), 2);
+  EXPECT_EQ(orvek::UpdateModule::getInstancePtr()->getWaitDownCount(), 1);
+  EXPECT_EQ(orvek::UpdateModule::getInstancePtr()->getResourceDoc(), "3.8.a");
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LoopbackServer.h"
+#include "OrvekResUpdate/UpdateProcedure.h"
+#include "TestFiles.h"
+
+// A documents folder, a loopback update server and one update procedure set up the way the
+// splash window sets it up: work folder "work", application root "root", format "Bin".
+class UpdaterFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string work() const { return docs.path() + "/work/"; }
+  std::string cache() const { return work() + "cache/"; }
+  std::string deviceVersionText(const std::string& version) const;
+  void SetDeviceVersion(const std::string& version);
+  void SetServerVersion(const std::string& version);
+  // Publishes one resource version's archive and checksum file; returns the archive bytes.
+  // Without exactSize the checksum file gives the archive's size in whole KiB.
+  std::string Publish(const std::string& doc, const std::vector<ZipEntry>& entries, bool exactSize = true);
+  void PublishChecksum(const std::string& doc, const std::string& json);
+  std::string ArchivePath(const std::string& doc) const { return "/root/" + doc + "/Bin/" + doc + ".zip"; }
+  std::string ChecksumPath(const std::string& doc) const { return "/root/" + doc + "/Bin/md5.ru"; }
+  std::string DeviceVersion() const;
+
+  void Start(bool allowDownload = true);
+  // Ticks until the procedure stopped or ran its finish step once; the events it queued, as
+  // "kind:id" or "kind:id:text".
+  std::vector<std::string> Run(int maxTicks = 20000);
+  void Exit() { procedure.reset(); }
+  std::vector<std::string> Events() const;
+
+  TempDir docs;
+  LoopbackServer server;
+  std::unique_ptr<UpdateProcedure> procedure;
+
+ private:
+  std::string _cwd;
+};
