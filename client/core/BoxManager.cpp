@@ -4,15 +4,20 @@
 #include <exception>
 #include <string>
 
-#include "core/BoxPrefabs.h"
+#include "core/GameManager.h"
+#include "core/MainUILogic.h"
 #include "core/MessageBoxController.h"
+#include "core/PlayerPrefsX.h"
+#include "core/ResourceManager.h"
+#include "core/SceneNames.h"
 #include "core/TextConvert.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
-#include "engine/Resources.h"
 #include "engine/Transform.h"
+#include "ngui/UIEventListener.h"
 #include "ngui/UISprite.h"
+#include "player/Obj_MyselfPlayer.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -26,18 +31,7 @@ eng::Ref<eng::GameObject> shopButton;
 eng::Ref<eng::GameObject> updateButton;
 eng::Ref<eng::GameObject> sellButton;
 std::string inputText;
-
-constexpr std::string_view kPopUpFolder = BoxPrefabs::kFolder;
-
-eng::Ref<eng::GameObject> LoadPopUp(std::string_view name) {
-  const std::string path = std::string(kPopUpFolder) + std::string(name);
-  auto asset = eng::Resources::Load(path);
-  if (!asset) {
-    eng::Debug::LogError("Pop-up prefab not found: " + path);
-    return {};
-  }
-  return eng::Object::Instantiate(asset);
-}
+eng::Ref<MainUILogic> mainRoot;
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -104,7 +98,7 @@ void BoxManager::show(int32_t type, std::string text, const std::string& title) 
 
 eng::Ref<MessageBoxController> BoxManager::OpenBox(MessageType type) {
   removeMessage();
-  auto go = LoadPopUp(MessageTypeName(type));
+  auto go = ResourceManager::get_Instance()->LoadPopUp(std::string(MessageTypeName(type)));
   if (!go) return {};
   auto box = go->GetComponent<MessageBoxController>();
   if (!box) {
@@ -224,6 +218,7 @@ void BoxManager::ResetForTests() {
   updateButton = nullptr;
   sellButton = nullptr;
   inputText.clear();
+  mainRoot = nullptr;
 }
 
 void BoxManager::showCustomConfirmBox(const std::string& text, const std::string& title, int32_t type) {
@@ -234,6 +229,7 @@ void BoxManager::showCustomConfirmBox(const std::string& text, const std::string
     if (auto sprite = icon->GetComponent<UISprite>())
       sprite->SetSpriteName(std::string(type == kGoPurchase ? kPurchaseIconSprite : kShopIconSprite));
   }
+  AddYesHandler(type == kGoPurchase ? &BoxManager::GoRecharge : &BoxManager::GoShop);
 }
 
 namespace {
@@ -309,4 +305,65 @@ void BoxManager::showErrorMessage(int32_t code) {
   if (box.logFirst) eng::Debug::LogError("Server error code " + std::to_string(code));
   if (box.popup == 0) return;
   showMessageByID(box.popup);
+  switch (box.followUp) {
+    case ErrorFollowUp::None: break;
+    case ErrorFollowUp::ReturnLogin: AddYesHandler(&BoxManager::ReturnLoginScene); break;
+    case ErrorFollowUp::BuyPower: AddYesHandler(&BoxManager::BuyPower); break;
+    case ErrorFollowUp::AskFriends:
+      if (auto root = eng::GameObject::Find(MainUILogic::kRootName))
+        root->SendMessage(MainUILogic::kOnFriendWindow, {}, eng::SendMessageOptions::DontRequireReceiver);
+      break;
+  }
+}
+
+void BoxManager::AddYesHandler(ClickHandler handler) {
+  if (yesButton) UIEventListener::Get(yesButton)->onClick.Add(handler);
+}
+
+eng::Ref<MainUILogic> BoxManager::mainLogic() {
+  if (!mainRoot) {
+    if (auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainRoot = root->GetComponent<MainUILogic>();
+  }
+  return mainRoot;
+}
+
+void BoxManager::GoShop(eng::Ref<eng::GameObject>) {
+  if (auto logic = mainLogic())
+    logic->OnShopWindow();
+  else
+    eng::Debug::LogError("The shop opens only in the main scene");
+}
+
+void BoxManager::GoRecharge(eng::Ref<eng::GameObject>) {
+  PlayerPrefsX::CountUsage(kRechargeUsageId);
+  if (auto logic = mainLogic())
+    logic->OnPurchaseWindow();
+  else
+    eng::Debug::LogError("The currency purchase opens only in the main scene");
+}
+
+void BoxManager::BuyPowerDone(bool ok) {
+  if (!ok) {
+    eng::Debug::LogError("Buying stamina failed");
+    return;
+  }
+  if (auto root = eng::GameObject::Find(MainUILogic::kRootName))
+    root->SendMessage(MainUILogic::kRefreshTopBar, {}, eng::SendMessageOptions::DontRequireReceiver);
+  showMessageByID(kBuyPowerDonePopup);
+}
+
+void BoxManager::ReturnLoginScene(eng::Ref<eng::GameObject>) {
+  auto game = GameManager::get_Instance();
+  if (game->currentLevelName != SceneNames::LoginScene) game->LoadLevel(SceneNames::LoginScene);
+  eng::Debug::Log("Back to the login scene");
+}
+
+void BoxManager::BuyPower(eng::Ref<eng::GameObject>) {
+  if (Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->dollar < kPowerPrice) {
+    showMessageByID(kNotEnoughDiamondsPopup);
+    AddYesHandler(&BoxManager::GoRecharge);
+    return;
+  }
+  // The stamina purchase request belongs to the request sender, which this build lacks.
+  eng::Debug::LogError("Stamina purchase: no request sender");
 }

@@ -103,6 +103,9 @@ class BoxManager {
   static void ResetForTests();
 
  private:
+  using ClickHandler = void (*)(eng::Ref<eng::GameObject>);
+  // Adds a handler to the click handlers of the open box's yes button.
+  static void AddYesHandler(ClickHandler handler);
   static eng::Ref<MessageBoxController> OpenBox(MessageType type);
   static void RecordYesNo(const MessageBoxController& box);
 };

@@ -3,7 +3,8 @@
 #include <array>
 #include <string>
 
-#include "core/WindowPrefabs.h"
+#include "core/GameManager.h"
+#include "core/ResourceManager.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Transform.h"
@@ -43,17 +44,20 @@ void LoginLogic::Start() {
   eng::Debug::Log("Login scene starts");
   eng::PlayerPrefs::SetInt(std::string(LoginClickKey), 0);
   eng::PlayerPrefs::SetInt(std::string(ServerListClickKey), 0);
-  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_CHOOSE)
+  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_CHOOSE) {
     ActiveWindow(ChildIndex::CardChoose);
-  else
+  }
+  else {
+    GameManager::get_Instance()->initGame();
     ActiveWindow(ChildIndex::Splash);
+  }
 }
 
 void LoginLogic::OnDestroy() {}
 
 void LoginLogic::ActiveWindow(ChildIndex index) {
   if (!windows.contains(index)) {
-    auto window = WindowPrefabs::Load(ChildIndexName(index));
+    auto window = ResourceManager::get_Instance()->LoadWindow(std::string(ChildIndexName(index)));
     if (!window) return;
     windows.emplace(index, window);
     window->transform()->SetParent(windowRoot ? windowRoot->transform() : eng::Ref<eng::Transform>(), false);

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "core/PlayerPrefsX.h"
-#include "core/WindowPrefabs.h"
+#include "core/GameManager.h"
+#include "core/ResourceManager.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UISprite.h"
@@ -30,10 +31,7 @@ constexpr std::array<std::string_view, MainUILogic::kWindowCount> kNames = {
     "Evolution",    "CardStrengthen", "CultivateSelect", "Lottery",   "LotteryAnimation", "BattleFail",
     "Purchase",     "PvPShop",        "PVP"};
 
-bool InTutorial() {
-  const int32_t step = GuideManager::get_Instance()->guideStep;
-  return step != GuideManager::GUIDE_END && step != GuideManager::GUIDE_SKIP;
-}
+bool InTutorial() { return GameManager::get_Instance()->isGuideMode(); }
 
 void CountOutsideTutorial(int32_t id) {
   if (!InTutorial()) PlayerPrefsX::CountUsage(id);
@@ -115,7 +113,7 @@ void MainUILogic::OnDestroy() {}
 
 void MainUILogic::ActiveWindow(ChildIndex index) {
   if (!windows.contains(index)) {
-    auto window = WindowPrefabs::Load(ChildIndexName(index));
+    auto window = ResourceManager::get_Instance()->LoadWindow(std::string(ChildIndexName(index)));
     if (!window) return;
     windows.emplace(index, window);
     window->transform()->SetParent(windowRoot ? windowRoot->transform() : eng::Ref<eng::Transform>(), false);

@@ -2,11 +2,10 @@
 
 #include "core/LoginLogic.h"
 #include "core/MainUILogic.h"
-#include "engine/Debug.h"
+#include "core/ResourceManager.h"
 #include "engine/GameObject.h"
 #include "engine/PrefabBuilder.h"
 #include "engine/Prefabs.h"
-#include "engine/Resources.h"
 
 namespace {
 
@@ -17,17 +16,7 @@ void AddPlaceholder(std::string_view name) {
 
 }  // namespace
 
-std::string WindowPrefabs::PathOf(std::string_view windowName) { return std::string(kFolder) + std::string(windowName); }
-
-eng::Ref<eng::GameObject> WindowPrefabs::Load(std::string_view windowName) {
-  const std::string path = PathOf(windowName);
-  auto asset = windowName.empty() ? nullptr : eng::Resources::Load(path);
-  if (!asset) {
-    eng::Debug::LogError("Window prefab not found: " + path);
-    return {};
-  }
-  return eng::Object::Instantiate(asset);
-}
+std::string WindowPrefabs::PathOf(std::string_view windowName) { return std::string(ResourceManager::WindowFolder) + std::string(windowName); }
 
 void WindowPrefabs::Register() {
   for (int32_t i = 0; i < MainUILogic::kWindowCount; ++i)
