@@ -6,6 +6,7 @@
 
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Reset.h"
 #include "player/AccountPrefKeys.h"
 #include "player/AssistFriend.h"
 #include "player/FormationKeys.h"
@@ -86,6 +87,14 @@ std::optional<int32_t> StepAfterStageReport(int32_t finished) {
 std::unique_ptr<Obj_MyselfPlayer> Obj_MyselfPlayer::instance_;
 
 Obj_MyselfPlayer* Obj_MyselfPlayer::GetMe() {
+  static const bool resetHooked = [] {
+    eng::OnReset([] {
+      ReleaseMe();
+      PlayerModelLinks::Reset();
+    });
+    return true;
+  }();
+  (void)resetHooked;
   if (!instance_) {
     instance_ = std::make_unique<Obj_MyselfPlayer>();
     instance_->InitState();
@@ -250,7 +259,7 @@ void Obj_MyselfPlayer::SetLoginData(const kelgame::message::SCLoginRet& login) {
   }
 
   Debug::Log("Finished tutorial step " + std::to_string(login.Guide_finished_step()));
-  GuideManager* guide = GuideManager::get_Instance();
+  const eng::Ref<GuideManager> guide = GuideManager::get_Instance();
   if (!guide->guideShowing) {
     if (const auto step = StepAfterLogin(login.Guide_finished_step())) guide->guideStep = *step;
   }
