@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "engine/AsyncOperation.h"
+#include "engine/EngineState.h"
+
 namespace eng {
 namespace {
 std::string& DataPath() {
@@ -24,5 +27,15 @@ std::string Application::DefaultPersistentDataPath() {
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/cardclient";
   return ".cardclient";
 }
+
+void Application::LoadLevel(const std::string& name) { EngineState::Get().RequestLevel(name); }
+std::shared_ptr<AsyncOperation> Application::LoadLevelAsync(const std::string& name) {
+  return EngineState::Get().RequestLevelAsync(name);
+}
+int Application::asyncLoadFrames() { return EngineState::Get().asyncLoadFrames; }
+void Application::SetAsyncLoadFrames(int frames) { EngineState::Get().asyncLoadFrames = frames < 0 ? 0 : frames; }
+const std::string& Application::loadedLevelName() { return EngineState::Get().loadedLevel(); }
+void Application::Quit() { EngineState::Get().RequestQuit(); }
+bool Application::isQuitting() { return EngineState::Get().quitting(); }
 
 }  // namespace eng

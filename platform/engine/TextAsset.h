@@ -3,10 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Asset.h"
+
 namespace eng {
 
 // A built-in text or binary resource: a file below the resources folder.
-class TextAsset {
+class TextAsset : public Asset {
  public:
   explicit TextAsset(std::string content) : content_(std::move(content)) {}
   const std::string& text() const { return content_; }

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace eng {
+
+// The frame loop. Step runs one frame in a fixed order: clocks; the main-thread queue;
+// pending Starts; Update; coroutines; timers (audio, delayed destroys); LateUpdate; then
+// teardown of destroyed objects and a pending scene switch.
+class Engine {
+ public:
+  static void Step(float realDt);
+  // True while Step runs.
+  static bool inFrame();
+  // Replaces the scene at once (the start scene, and tests that boot a scene); game code
+  // uses Application::LoadLevel. False (error log) for an unknown scene.
+  static bool LoadSceneNow(const std::string& name);
+};
+
+}  // namespace eng

@@ -1,0 +1,139 @@
+#include "engine/GameObject.h"
+
+#include "engine/Debug.h"
+#include "engine/EngineState.h"
+#include "engine/MessageTableBase.h"
+#include "engine/MonoBehaviour.h"
+#include "engine/PrefabAsset.h"
+#include "engine/Transform.h"
+
+namespace eng {
+
+GameObject::GameObject(Key, std::string name) : name_(std::move(name)) {}
+GameObject::~GameObject() = default;
+
+Ref<GameObject> GameObject::Create(std::string name) {
+  auto go = std::make_shared<GameObject>(Key{}, std::move(name));
+  auto t = std::make_shared<Transform>();
+  go->transform_ = t.get();
+  t->go_ = go.get();
+  go->components_.push_back(std::move(t));
+  EngineState& engine = EngineState::Get();
+  engine.Register(go);
+  engine.RefreshActivity(*go);
+  return Ref<GameObject>(go.get());
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  EngineState::Get().RefreshActivity(*this);
+}
+
+Ref<Transform> GameObject::transform() const { return Ref<Transform>(transform_); }
+
+void GameObject::Attach(std::shared_ptr<Component> c) {
+  Component& added = *c;
+  added.go_ = this;
+  if (markedForDestroy_) added.markedForDestroy_ = true;
+  components_.push_back(std::move(c));
+  EngineState::Get().OnAttached(added);
+}
+
+std::vector<Ref<Component>> GameObject::components() const {
+  std::vector<Ref<Component>> out;
+  out.reserve(components_.size());
+  for (const auto& c : components_) out.emplace_back(c.get());
+  return out;
+}
+
+std::vector<GameObject*> GameObject::Subtree(bool includeInactive) const {
+  std::vector<GameObject*> out;
+  std::vector<const GameObject*> stack{this};
+  while (!stack.empty()) {
+    const GameObject* go = stack.back();
+    stack.pop_back();
+    if (!includeInactive && !go->activeInHierarchy_) continue;
+    out.push_back(const_cast<GameObject*>(go));
+    const auto& kids = go->transform_->children_;
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->go_);
+  }
+  return out;
+}
+
+void GameObject::SendMessage(std::string_view method, MsgArg arg, SendMessageOptions options) {
+  if (!activeInHierarchy_) {
+    Debug::LogWarning("message '" + std::string(method) + "' to inactive object '" + name_ + "' not delivered");
+    return;
+  }
+  bool received = false;
+  // Components added by a handler do not receive this message.
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count && i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    const MessageTableBase* table = c->messageTable();
+    const MessageTableBase::Call* call = table ? table->FindMessage(method) : nullptr;
+    if (!call) continue;
+    received = true;
+    EngineState::Guard("message handler", c, [&] { (*call)(*c, arg); });
+  }
+  if (!received && options == SendMessageOptions::RequireReceiver)
+    Debug::LogError("SendMessage '" + std::string(method) + "' has no receiver on '" + name_ + "'");
+}
+
+namespace {
+
+bool HasPathFrom(const GameObject& go, std::string_view rest, Ref<GameObject>& found) {
+  if (rest.empty()) {
+    found = go.transform()->gameObject();
+    return true;
+  }
+  auto t = go.transform()->Find(rest);
+  if (!t || !t->gameObject()->activeInHierarchy()) return false;
+  found = t->gameObject();
+  return true;
+}
+
+}  // namespace
+
+Ref<GameObject> GameObject::Find(std::string_view path) {
+  bool rootOnly = false;
+  if (!path.empty() && path.front() == '/') {
+    rootOnly = true;
+    path.remove_prefix(1);
+  }
+  if (path.empty()) return {};
+  const size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  const bool walk = rootOnly || slash != std::string_view::npos;
+  for (GameObject* root : EngineState::Get().roots()) {
+    if (!root->activeInHierarchy_) continue;
+    if (walk) {
+      if (root->name_ != first) continue;
+      Ref<GameObject> found;
+      if (HasPathFrom(*root, rest, found)) return found;
+      continue;
+    }
+    for (GameObject* go : root->Subtree(false))
+      if (go->name_ == first) return Ref<GameObject>(go);
+  }
+  return {};
+}
+
+Ref<GameObject> GameObject::FindWithTag(std::string_view tag) {
+  for (GameObject* root : EngineState::Get().roots())
+    for (GameObject* go : root->Subtree(false))
+      if (go->tag_ == tag) return Ref<GameObject>(go);
+  return {};
+}
+
+std::vector<Ref<GameObject>> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+  std::vector<Ref<GameObject>> out;
+  for (GameObject* root : EngineState::Get().roots())
+    for (GameObject* go : root->Subtree(false))
+      if (go->tag_ == tag) out.emplace_back(go);
+  return out;
+}
+
+}  // namespace eng
