@@ -16,6 +16,17 @@
 #include "player/UserCardItem.h"
 #include "player/UserItem.h"
 
+namespace kelgame::message {
+class PBUserBaseData;
+class PBUserBagData;
+class PBUserCopyData;
+class SCAskUserData;
+class SCLoginRet;
+class SCBindAccount;
+class SCGMcmds;
+class SCClearBattleData;
+}  // namespace kelgame::message
+
 class UserFriend;
 class AssistFriend;
 class UserTask;
@@ -57,6 +68,53 @@ class Obj_MyselfPlayer : public Obj_Character {
   static Obj_MyselfPlayer* GetMe();
   // Forgets the instance; the next GetMe builds a fresh one.
   static void ReleaseMe();
+
+  // Replies (applied one at a time on the main thread by the reply dispatcher).
+  void setUserInfo(const kelgame::message::SCAskUserData& data);
+  // flag 1 (the end-of-stage reply) also restores the tutorial step.
+  void SetUserBaseData(const kelgame::message::PBUserBaseData& base, int32_t flag);
+  // A record without cards changes nothing.
+  void SetUserBagData(const kelgame::message::PBUserBagData& bag);
+  void SetUserCopyData(const kelgame::message::PBUserCopyData& copy);
+  void SetLoginData(const kelgame::message::SCLoginRet& login);
+  void SetVeloLoginData(const kelgame::message::SCLoginRet& login);
+  void SetVeloBindData(const kelgame::message::SCBindAccount& bind);
+  void GMCommand(const kelgame::message::SCGMcmds& reply);
+  void SetClearBattleData(const kelgame::message::SCClearBattleData& reply);
+
+  // Bag rebuild.
+  void AddCardToBag(const Ptr<UserCardItem>& card);
+  template <size_t N>
+  static bool CheckIsChoosedMaterialCard(const UserCardItem& card,
+                                         const std::array<Ptr<UserCardItem>, N>& chosen) {
+    for (const auto& entry : chosen) {
+      if (entry && entry->cardGuid == card.cardGuid) return true;
+    }
+    return false;
+  }
+
+  // Stage lists.
+  void UpdateCopyList(CopyType type);
+  void UpdateCopyState(CopyType type);
+  // Negative, zero or positive as a's CopyOrder is below, equal to or above b's; a chapter
+  // without a Copy row orders as 0.
+  static int32_t SortMainCopy(const MainCopy& a, const MainCopy& b);
+
+  // Formation.
+  void LoadbattleArray();
+  void SavebattleArray();
+  void ClearBattleArraySet();
+  bool CheckSetState() const;
+  void RefreshBattleArray();
+  void RemoveFriendFromBattleArray();
+  int32_t GetTeamFightNum() const;
+  int32_t GetFightValue() const;
+
+  // Pre-fight snapshot for the result screen.
+  void SetBattleBeforeDate();
+  // Clears the growth screens' selection (not the level-up card and its materials).
+  void ResetCultivateData();
+  Ptr<UserCardItem> GetUserCardByGUID(int64_t guid) const;
 
   Obj_MyselfPlayer();
   Obj_MyselfPlayer(const Obj_MyselfPlayer&) = delete;

@@ -1,0 +1,23 @@
+#include "tutorial/GuideDirector.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/Debug.h"
+
+namespace {
+std::unique_ptr<GuideDirector> g_instance;
+}
+
+GuideDirector* GuideDirector::get_Instance() {
+  if (!g_instance) g_instance = std::make_unique<GuideDirector>();
+  return g_instance.get();
+}
+
+void GuideDirector::ShowGuide(int32_t step, int32_t sub) {
+  eng::Debug::Log("Tutorial overlay asked for step " + std::to_string(step) + ", sub-step " +
+                  std::to_string(sub));
+  requests_.push_back({step, sub});
+}
+
+void GuideDirector::ResetForTests() { g_instance.reset(); }
