@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Debug.h"
+#include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Reset.h"
 #include "player/AccountPrefKeys.h"
@@ -286,6 +287,12 @@ void Obj_MyselfPlayer::GMCommand(const kelgame::message::SCGMcmds& reply) {
   SetUserBagData(reply.BagData());
   SetUserBaseData(reply.BaseData(), 0);
   SetUserCopyData(reply.CopyData());
+  const eng::Ref<eng::GameObject> mainWindow = eng::GameObject::FindWithTag(MainWindowTag);
+  if (mainWindow) {
+    mainWindow->SendMessage(RefreshTopBarMessage);
+  } else {
+    Debug::LogWarning("No main window to refresh after the game-master command");
+  }
 }
 
 void Obj_MyselfPlayer::SetClearBattleData(const kelgame::message::SCClearBattleData& reply) {
