@@ -15,6 +15,8 @@ class Application {
   static void SetPersistentDataPath(std::string path);
   static const std::string& resourcesPath();
   static void SetResourcesPath(std::string path);
+  // The application's built-in data folder, where its asset bundles lie: the resources folder.
+  static const std::string& dataPath() { return resourcesPath(); }
   // The per-user default data folder: $XDG_DATA_HOME/cardclient, else ~/.local/share/cardclient.
   static std::string DefaultPersistentDataPath();
 

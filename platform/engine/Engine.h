@@ -8,6 +8,8 @@ namespace eng {
 // teardown of destroyed objects and a pending scene switch.
 class Engine {
  public:
+  // A negative or non-finite step counts as 0 (error log); a call from inside a frame is
+  // refused (error log).
   static void Step(float realDt);
   // True while Step runs.
   static bool inFrame();

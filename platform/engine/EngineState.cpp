@@ -477,6 +477,10 @@ void EngineState::EndFrame() {
 }
 
 void EngineState::Step(float realDt) {
+  if (inFrame_) {
+    Debug::LogError("a frame cannot be stepped from inside a frame");
+    return;
+  }
   if (!(realDt >= 0.0f) || !std::isfinite(realDt)) {
     Debug::LogError("frame step refused: " + std::to_string(realDt));
     realDt = 0.0f;

@@ -63,15 +63,16 @@ void ReportBadArgument(const std::string& method, const Component& receiver);
 template <class Self>
 class MessageTable : public MessageTableBase {
  public:
-  template <class C>
-  void On(std::string name, void (C::*method)()) {
+  // A method's result, if any, is dropped, as a message has no answer.
+  template <class C, class R>
+  void On(std::string name, R (C::*method)()) {
     static_assert(std::is_base_of_v<C, Self>);
     messages_.insert_or_assign(std::move(name), [method](Component& c, const MsgArg&) {
       (static_cast<C&>(c).*method)();
     });
   }
-  template <class C, class P>
-  void On(std::string name, void (C::*method)(P)) {
+  template <class C, class R, class P>
+  void On(std::string name, R (C::*method)(P)) {
     static_assert(std::is_base_of_v<C, Self>);
     using Arg = std::remove_cvref_t<P>;
     messages_.insert_or_assign(name, [method, name](Component& c, const MsgArg& arg) {

@@ -18,6 +18,10 @@ bool& Down() {
   static bool down = false;
   return down;
 }
+bool& MultiTouch() {
+  static bool enabled = true;
+  return enabled;
+}
 
 }  // namespace
 
@@ -69,9 +73,13 @@ bool TouchInput::Release() { return Release(Current().position); }
 
 const TouchInput::Touch& TouchInput::current() { return Current(); }
 
+bool TouchInput::multiTouchEnabled() { return MultiTouch(); }
+void TouchInput::SetMultiTouchEnabled(bool enabled) { MultiTouch() = enabled; }
+
 void TouchInput::Reset() {
   Current() = Touch{};
   Down() = false;
+  MultiTouch() = true;
 }
 
 }  // namespace eng

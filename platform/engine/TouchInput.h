@@ -32,6 +32,9 @@ class TouchInput {
   static bool Release();
   // The touch in progress (or the last one, during its release handlers).
   static const Touch& current();
+  // The game switches multi-touch off at start; the simulated input is one finger either way.
+  static bool multiTouchEnabled();
+  static void SetMultiTouchEnabled(bool enabled);
   static void Reset();
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "Probe.h"
@@ -207,6 +208,27 @@ TEST_F(LifecycleTest, ComponentsRunInExecutionOrderThenCreationOrder) {
                                "Late.Update", "Mid.LateUpdate"}));
 }
 
+// Hooks kept private still run; the loop only skips the engine's own no-ops.
+class Hidden : public eng::Script<Hidden> {
+ public:
+  int updates = 0, lateUpdates = 0;
+
+ private:
+  void Update() override { ++updates; }
+  void LateUpdate() override { ++lateUpdates; }
+};
+class HiddenChild : public eng::Script<HiddenChild, Hidden> {};
+
+TEST_F(LifecycleTest, PrivateAndInheritedHooksRun) {
+  auto a = eng::GameObject::Create("A")->AddComponent<Hidden>();
+  auto b = eng::GameObject::Create("B")->AddComponent<HiddenChild>();
+  world.Steps(2);
+  EXPECT_EQ(a->updates, 2);
+  EXPECT_EQ(a->lateUpdates, 2);
+  EXPECT_EQ(b->updates, 2);
+  EXPECT_EQ(b->lateUpdates, 2);
+}
+
 TEST_F(LifecycleTest, ComponentsMadeDuringUpdateStartNextFrame) {
   struct Spawner : eng::Script<Spawner> {
     eng::Ref<Probe> made;
@@ -246,6 +268,10 @@ TEST_F(LifecycleTest, FramesAdvanceTheClocksWithTheTimeScale) {
   world.ExpectLog(eng::LogType::Error, "refused time scale");
   eng::Time::SetTimeScale(-1.0f);
   EXPECT_EQ(eng::Time::timeScale(), 2.0f);
+  world.ExpectLog(eng::LogType::Error, "frame step refused");
+  world.Step(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(eng::Time::time(), 0.75f);
+  EXPECT_EQ(eng::Time::frameCount(), 3);
 }
 
 }  // namespace

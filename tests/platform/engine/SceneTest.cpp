@@ -3,6 +3,7 @@
 #include "Probe.h"
 #include "engine/Application.h"
 #include "engine/AsyncOperation.h"
+#include "engine/BoxCollider.h"
 #include "engine/Camera.h"
 #include "engine/Prefabs.h"
 #include "engine/PrefabBuilder.h"
@@ -107,6 +108,17 @@ TEST_F(SceneTest, FindSeesActiveObjectsOnlyTransformFindSeesInactiveChildren) {
   EXPECT_FALSE(eng::GameObject::Find("Camera/Grid/7"));
   EXPECT_FALSE(eng::GameObject::Find("7"));
   EXPECT_EQ(cam->transform()->Find("Grid/7")->gameObject(), item);
+  // Hierarchy order; inactive branches only when asked for.
+  auto label = eng::GameObject::Create("Label");
+  label->transform()->SetParent(cam->transform());
+  item->AddComponent<eng::BoxCollider>();
+  label->AddComponent<eng::BoxCollider>();
+  cam->AddComponent<eng::BoxCollider>();
+  EXPECT_EQ(cam->GetComponentsInChildren<eng::BoxCollider>().size(), 2u);
+  auto all = cam->GetComponentsInChildren<eng::BoxCollider>(true);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[1]->gameObject(), item);
+  EXPECT_EQ(all[2]->gameObject(), label);
   cam->SetActive(false);
   EXPECT_FALSE(eng::Camera::main());
   EXPECT_FALSE(eng::GameObject::FindWithTag(eng::Camera::kMainCameraTag));
