@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/Debug.h"
+#include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Reset.h"
 #include "player/AccountPrefKeys.h"
 #include "player/AssistFriend.h"
 #include "player/FormationKeys.h"
@@ -86,6 +88,14 @@ std::optional<int32_t> StepAfterStageReport(int32_t finished) {
 std::unique_ptr<Obj_MyselfPlayer> Obj_MyselfPlayer::instance_;
 
 Obj_MyselfPlayer* Obj_MyselfPlayer::GetMe() {
+  static const bool resetHooked = [] {
+    eng::OnReset([] {
+      ReleaseMe();
+      PlayerModelLinks::Reset();
+    });
+    return true;
+  }();
+  (void)resetHooked;
   if (!instance_) {
     instance_ = std::make_unique<Obj_MyselfPlayer>();
     instance_->InitState();
@@ -250,7 +260,7 @@ void Obj_MyselfPlayer::SetLoginData(const kelgame::message::SCLoginRet& login) {
   }
 
   Debug::Log("Finished tutorial step " + std::to_string(login.Guide_finished_step()));
-  GuideManager* guide = GuideManager::get_Instance();
+  const eng::Ref<GuideManager> guide = GuideManager::get_Instance();
   if (!guide->guideShowing) {
     if (const auto step = StepAfterLogin(login.Guide_finished_step())) guide->guideStep = *step;
   }
@@ -277,6 +287,12 @@ void Obj_MyselfPlayer::GMCommand(const kelgame::message::SCGMcmds& reply) {
   SetUserBagData(reply.BagData());
   SetUserBaseData(reply.BaseData(), 0);
   SetUserCopyData(reply.CopyData());
+  const eng::Ref<eng::GameObject> mainWindow = eng::GameObject::FindWithTag(MainWindowTag);
+  if (mainWindow) {
+    mainWindow->SendMessage(RefreshTopBarMessage);
+  } else {
+    Debug::LogWarning("No main window to refresh after the game-master command");
+  }
 }
 
 void Obj_MyselfPlayer::SetClearBattleData(const kelgame::message::SCClearBattleData& reply) {

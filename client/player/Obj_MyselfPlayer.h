@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "player/CopyType.h"
@@ -58,6 +59,11 @@ class Obj_MyselfPlayer : public Obj_Character {
   using CopyType = Games::LogicObject::CopyType;
   using BattleRoundData = Games::LogicObject::BattleRoundData;
   using PVPPlayerInfo = Games::LogicObject::PVPPlayerInfo;
+
+  // The main window object, found by its tag, refills its top bar on this message after a
+  // game-master command.
+  static constexpr std::string_view MainWindowTag = "MainWindow";
+  static constexpr std::string_view RefreshTopBarMessage = "refreshTopBar";
 
   static constexpr int kTeamSlots = 5;
   static constexpr int kBattlePositions = 6;

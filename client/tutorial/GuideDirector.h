@@ -18,9 +18,6 @@ class GuideDirector {
   // The requests received so far, oldest first.
   const std::vector<Request>& Requests() const { return requests_; }
 
-  // Forgets the instance and its requests.
-  static void ResetForTests();
-
  private:
   std::vector<Request> requests_;
 };

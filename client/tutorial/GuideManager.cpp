@@ -1,9 +1,9 @@
 #include "tutorial/GuideManager.h"
 
-#include <memory>
 #include <string>
 
 #include "engine/Debug.h"
+#include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "tutorial/GuideDirector.h"
 
@@ -12,18 +12,22 @@ namespace {
 using eng::Debug;
 using eng::PlayerPrefs;
 
-std::unique_ptr<GuideManager> g_instance;
+eng::Ref<GuideManager> g_instance;
 
 std::string TempletKey() { return std::string(GuideManager::SelectedTempletIdKey); }
 
 }  // namespace
 
-GuideManager* GuideManager::get_Instance() {
-  if (!g_instance) g_instance = std::make_unique<GuideManager>();
-  return g_instance.get();
+eng::Ref<GuideManager> GuideManager::get_Instance() {
+  if (g_instance) return g_instance;
+  g_instance = eng::Object::FindObjectOfType<GuideManager>();
+  if (!g_instance) {
+    g_instance = eng::GameObject::Create(std::string(ObjectName))->AddComponent<GuideManager>();
+  }
+  return g_instance;
 }
 
-void GuideManager::ResetForTests() { g_instance.reset(); }
+void GuideManager::Awake() { eng::Object::DontDestroyOnLoad(gameObject()); }
 
 void GuideManager::init() { selectedTempletID_ = PlayerPrefs::GetInt(TempletKey(), 0); }
 

@@ -2,8 +2,12 @@
 #include <cstdint>
 #include <string_view>
 
-// How far a new player has come through the scripted tutorial. Main thread only.
-class GuideManager {
+#include "engine/Ref.h"
+#include "engine/Script.h"
+
+// How far a new player has come through the scripted tutorial: an engine component kept across
+// scene loads, created on first use. Main thread only.
+class GuideManager : public eng::Script<GuideManager> {
  public:
   enum GUIDE_STEP : int32_t {
     GUIDE_PRELUDE = 0,
@@ -31,7 +35,14 @@ class GuideManager {
   // The card template the tutorial texts name, as last chosen.
   static constexpr std::string_view SelectedTempletIdKey = "GuideSelectedTempletId";
 
-  static GuideManager* get_Instance();
+  // Name of the scene object that carries the component when it has to be created.
+  static constexpr std::string_view ObjectName = "GuideManager";
+
+  // The live instance, else the first one in the scene, else a new object with the component.
+  static eng::Ref<GuideManager> get_Instance();
+
+  void Awake() override;
+  void resetRootPanel() {}
 
   int32_t guideStep = GUIDE_PRELUDE;
   bool guideShowing = false;
@@ -53,8 +64,6 @@ class GuideManager {
   // The step that follows a finished step, or the step itself when it has no successor.
   static int32_t Successor(int32_t finished, int32_t current);
 
-  // Forgets the instance.
-  static void ResetForTests();
 
  private:
   int32_t selectedTempletID_ = 0;

@@ -1,4 +1,6 @@
 #include "PlayerTestFixture.h"
+#include "engine/GameObject.h"
+#include "engine/Script.h"
 #include "player/AccountPrefKeys.h"
 #include "protocol/messages/MissionInfo.h"
 #include "protocol/messages/PBUserCopyData.h"
@@ -161,6 +163,32 @@ TEST_F(AccountRepliesTest, GameMasterReplyAppliesBagBaseAndCopyOnlyOnSuccess) {
   EXPECT_EQ(Me().money, 5000);
   EXPECT_EQ(Me().cardBagList.size(), 1u);
   EXPECT_EQ(Me().normalCopys.size(), 1u);
+}
+
+class TopBarProbe : public eng::Script<TopBarProbe> {
+ public:
+  static void Messages(eng::MessageTable<TopBarProbe>& t) {
+    t.On(std::string(Games::CharacterLogic::Obj_MyselfPlayer::RefreshTopBarMessage),
+         &TopBarProbe::refreshTopBar);
+  }
+  void refreshTopBar() { ++refreshes; }
+  int refreshes = 0;
+};
+
+TEST_F(AccountRepliesTest, GameMasterReplyAsksTheMainWindowToRefresh) {
+  SCGMcmds reply;
+  reply.SetResult(0);
+  Me().GMCommand(Parsed(reply));  // no main window: a warning, nothing else
+  EXPECT_EQ(eng::Debug::Count(eng::LogType::Warning), 1u);
+
+  const auto window = eng::GameObject::Create("Main");
+  window->SetTag(std::string(Player::MainWindowTag));
+  const auto probe = window->AddComponent<TopBarProbe>();
+  Me().GMCommand(Parsed(reply));
+  EXPECT_EQ(probe->refreshes, 1);
+  reply.SetResult(3);
+  Me().GMCommand(Parsed(reply));
+  EXPECT_EQ(probe->refreshes, 1);
 }
 
 TEST_F(AccountRepliesTest, GameMasterReplyWithoutResultCountsAsSuccess) {

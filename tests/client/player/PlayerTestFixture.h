@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Reset.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/PlayerModelLinks.h"
 #include "protocol/messages/CardInfo.h"
@@ -23,24 +24,17 @@ class PlayerTestFixture : public ::testing::Test {
   using Player = Games::CharacterLogic::Obj_MyselfPlayer;
 
   void SetUp() override {
+    eng::ResetEngine();
     eng::Application::SetResourcesPath(std::string(FIXTURES_DIR));
     eng::Application::SetPersistentDataPath(std::string(FIXTURES_DIR) + "/no-data-folder");
-    eng::PlayerPrefs::ResetForTests(true);
     eng::Debug::SetEcho(false);
     eng::Debug::Clear();
     QvGame::Table::TableManager::ResetAll();
     Player::ReleaseMe();
     PlayerModelLinks::Reset();
-    GuideManager::ResetForTests();
-    GuideDirector::ResetForTests();
   }
 
-  void TearDown() override {
-    Player::ReleaseMe();
-    PlayerModelLinks::Reset();
-    GuideManager::ResetForTests();
-    GuideDirector::ResetForTests();
-  }
+  void TearDown() override { eng::ResetEngine(); }
 
   static Player& Me() { return *Player::GetMe(); }
 

@@ -3,7 +3,11 @@
 #include <string>
 
 #include "engine/Debug.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Scenes.h"
+#include "engine/test/World.h"
 #include "tutorial/GuideDirector.h"
 #include "tutorial/GuideManager.h"
 
@@ -11,16 +15,8 @@ namespace {
 
 class GuideManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    eng::PlayerPrefs::ResetForTests(true);
-    eng::Debug::SetEcho(false);
-    GuideManager::ResetForTests();
-    GuideDirector::ResetForTests();
-  }
-  void TearDown() override {
-    GuideManager::ResetForTests();
-    GuideDirector::ResetForTests();
-  }
+  eng::test::World world;
+
   static GuideManager& Guide() { return *GuideManager::get_Instance(); }
   static const std::vector<GuideDirector::Request>& Requests() {
     return GuideDirector::get_Instance()->Requests();
@@ -105,16 +101,43 @@ TEST_F(GuideManagerTest, SelectedTemplateIsKeptInThePreferences) {
   Guide().SetTempletID(1002);
   EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string(GuideManager::SelectedTempletIdKey), 0), 1002);
 
-  // A new process reads it back; a cached 0 re-reads the preference.
-  GuideManager::ResetForTests();
+  // A new instance reads it back; a cached 0 re-reads the preference.
+  eng::Object::Destroy(eng::Ref<eng::Object>(Guide().gameObject()));
+  world.Step();
   EXPECT_EQ(Guide().selectedTempletID(), 1002);
-  GuideManager::ResetForTests();
   Guide().init();
   eng::PlayerPrefs::SetInt(std::string(GuideManager::SelectedTempletIdKey), 1003);
   EXPECT_EQ(Guide().selectedTempletID(), 1002);
   Guide().SetselectedTempletID(0);
   eng::PlayerPrefs::SetInt(std::string(GuideManager::SelectedTempletIdKey), 1003);
   EXPECT_EQ(Guide().selectedTempletID(), 1003);
+}
+
+TEST_F(GuideManagerTest, OneInstanceThatSurvivesSceneLoads) {
+  eng::Scenes::Register("First", [] {});
+  eng::Scenes::Register("Second", [] { eng::GameObject::Create("SecondRoot"); });
+  world.Boot("First");
+  const eng::Ref<GuideManager> guide = GuideManager::get_Instance();
+  EXPECT_EQ(guide->gameObject()->name(), GuideManager::ObjectName);
+  EXPECT_EQ(GuideManager::get_Instance(), guide);
+  guide->guideStep = 108;
+  guide->guideShowing = true;
+
+  eng::Application::LoadLevel("Second");
+  world.Step();
+  ASSERT_TRUE(world.At("SecondRoot"));
+  ASSERT_TRUE(guide);
+  EXPECT_EQ(GuideManager::get_Instance(), guide);
+  EXPECT_EQ(guide->guideStep, 108);
+  EXPECT_TRUE(guide->guideShowing);
+}
+
+TEST_F(GuideManagerTest, FindsAnInstanceAlreadyInTheScene) {
+  eng::Scenes::Register("WithGuide", [] {
+    eng::GameObject::Create("Placed")->AddComponent<GuideManager>();
+  });
+  world.Boot("WithGuide");
+  EXPECT_EQ(GuideManager::get_Instance()->gameObject()->name(), "Placed");
 }
 
 }  // namespace
