@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/MessageBoxController.h"
+#include "core/ResourceManager.h"
 #include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
 #include "engine/PrefabBuilder.h"
@@ -110,7 +111,7 @@ void Build(eng::PrefabBuilder& b, MessageType type) {
 
 }  // namespace
 
-std::string BoxPrefabs::PathOf(MessageType type) { return std::string(kFolder) + std::string(BoxManager::MessageTypeName(type)); }
+std::string BoxPrefabs::PathOf(MessageType type) { return std::string(ResourceManager::PopUpFolder) + std::string(BoxManager::MessageTypeName(type)); }
 
 void BoxPrefabs::Register() {
   for (auto type : {MessageType::WaitingBox, MessageType::Message, MessageType::Confirm, MessageType::Process,

@@ -7,7 +7,6 @@
 // The pop-up box prefabs, one per box kind, registered under the pop-up folder by kind name.
 class BoxPrefabs {
  public:
-  static constexpr std::string_view kFolder = "PopUp/";
   static constexpr int kStarPlaces = 7;
   // Child names inside a box.
   static constexpr std::string_view kText = "Text";

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "core/GameManager.h"
 #include "core/LanguageManger.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "ngui/UIEventListener.h"
 #include "ngui/UILabel.h"
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"
@@ -23,7 +25,7 @@ const std::array<std::string_view, 8> MessageBoxController::kStarFrameSprites = 
 
 namespace {
 
-double GameClock() { return static_cast<double>(eng::Time::time()); }
+double GameClock() { return GameManager::get_Instance()->runTime; }
 
 void SetText(const eng::Ref<UILabel>& label, const std::string& text) {
   if (label) label->SetText(text);
@@ -64,6 +66,8 @@ void MessageBoxController::init(MessageType kind, const std::string& text, const
 
 void MessageBoxController::setType(MessageType kind) {
   type = kind;
+  for (const auto& button : {noButton, yesButton})
+    if (button) UIEventListener::Get(button)->onClick.Add({this, &MessageBoxController::OnButtonClick});
   if (kind == MessageType::WaitingBox) startTime = GameClock();
 }
 
@@ -72,6 +76,8 @@ void MessageBoxController::setLabel(const std::string& text) { SetText(textLabel
 void MessageBoxController::setTitle(const std::string& text) { SetText(titleLabel, text); }
 
 void MessageBoxController::OnButtonClick(eng::Ref<eng::GameObject>) {
+  for (const auto& button : {noButton, yesButton})
+    if (button) UIEventListener::Get(button)->onClick.Remove({this, &MessageBoxController::OnButtonClick});
   noButton = nullptr;
   yesButton = nullptr;
   if (inputObject) {

@@ -9,6 +9,9 @@
 
 #include "core/BoxManager.h"
 #include "core/BoxPrefabs.h"
+#include "core/GameManager.h"
+#include "core/StandInAssets.h"
+#include "core/WindowPrefabs.h"
 #include "core/LanguageManger.h"
 #include "core/MessageBoxController.h"
 #include "engine/Application.h"
@@ -29,9 +32,12 @@ CoreUiWorld::CoreUiWorld() {
   QvGame::Table::TableManager::ResetAll();
   BoxManager::ResetForTests();
   LanguageManger::ResetForTests();
-  GuideManager::ResetForTests();
   Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
+  StandInAssets::RegisterCore();
   BoxPrefabs::Register();
+  WindowPrefabs::Register();
+  // The game clock runs before any box, as it does from the start of the game.
+  GameManager::get_Instance();
   camera_ = eng::GameObject::Create("Main Camera");
   camera_->SetTag(eng::Camera::kMainCameraTag);
   camera_->AddComponent<eng::Camera>();
