@@ -1,0 +1,21 @@
+#include "engine/iPhoneSettings.h"
+
+#include "engine/Reset.h"
+
+namespace eng {
+namespace {
+constexpr int kUnknown = 0;
+int gGeneration = kUnknown;
+const bool kResetRegistered = [] {
+  OnReset([] { gGeneration = kUnknown; });
+  return true;
+}();
+}  // namespace
+
+int iPhoneSettings::generation() {
+  (void)kResetRegistered;
+  return gGeneration;
+}
+void iPhoneSettings::SetGeneration(int generation) { gGeneration = generation; }
+
+}  // namespace eng
