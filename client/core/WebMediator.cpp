@@ -17,7 +17,6 @@ const bool kResetRegistered = [] {
 }  // namespace
 
 void WebMediator::Install() {
-  (void)kResetRegistered;
   if (instance_) return;
   auto go = eng::GameObject::Create(ObjectName);
   eng::Object::DontDestroyOnLoad(go);

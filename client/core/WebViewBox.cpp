@@ -156,7 +156,6 @@ float WebViewBox::GetNoticeReallyBottom() {
 }
 
 WebViewBox::Rect WebViewBox::GetWebViewRect(WebViewHeightType heightType, WebViewType type) {
-  (void)kResetRegistered;
   auto& table = RectTableStore();
   if (!table) {
     table = std::make_unique<RectTable>();

@@ -25,7 +25,6 @@ const bool kResetRegistered = [] {
 }  // namespace
 
 void WebViewPlugin::Install() {
-  (void)kResetRegistered;
   ++S().installs;
   S().visible = false;
 }

@@ -13,7 +13,6 @@ const bool kResetRegistered = [] {
 }  // namespace
 
 int iPhoneSettings::generation() {
-  (void)kResetRegistered;
   return gGeneration;
 }
 void iPhoneSettings::SetGeneration(int generation) { gGeneration = generation; }
