@@ -34,6 +34,9 @@ namespace {
 
 using Games::CharacterLogic::Obj_MyselfPlayer;
 
+// A reply id no real handler claims, so that every tick reaches the probe.
+constexpr int32_t kProbeReplyId = 29999;
+
 // Counts reply ticks: one reply is kept queued, and each tick hands it here.
 class TickProbe : public card_net::HTTPPacketHandler {
  public:
@@ -51,7 +54,7 @@ class TickProbe : public card_net::HTTPPacketHandler {
 void RunWithQueuedReply(float realSeconds, float dt) {
   const float end = eng::Time::realtimeSinceStartup() + realSeconds;
   while (eng::Time::realtimeSinceStartup() < end) {
-    if (card_net::NetManager::pendingCount() == 0) card_net::NetManager::addPacket(20008, {});
+    if (card_net::NetManager::pendingCount() == 0) card_net::NetManager::addPacket(kProbeReplyId, {});
     eng::Engine::Step(dt);
   }
 }
@@ -82,7 +85,7 @@ TEST_F(GameManagerTest, LogoHandsOverOnTheFirstFramePastItsDuration) {
 TEST_F(GameManagerTest, InitGameRunsOnceAndKeepsTheObjectAcrossScenes) {
   std::vector<float> ticks;
   card_net::NetManager::registierPacketHandler(std::make_unique<TickProbe>(&ticks));
-  card_net::NetManager::addPacket(20008, {});
+  card_net::NetManager::addPacket(kProbeReplyId, {});
   world.Boot(SceneNames::LoginScene);
   world.Step();  // LoginLogic::Start runs initGame
   EXPECT_TRUE(Game().gameInited);
@@ -94,7 +97,7 @@ TEST_F(GameManagerTest, InitGameRunsOnceAndKeepsTheObjectAcrossScenes) {
   EXPECT_FALSE(AnalyticsAgent::appKey().empty());
 
   eng::Time::SetTargetFrameRate(60);
-  card_net::NetManager::addPacket(20008, {});
+  card_net::NetManager::addPacket(kProbeReplyId, {});
   Game().initGame();
   EXPECT_EQ(ticks.size(), 1u) << "a second initGame started another tick";
   EXPECT_EQ(eng::Time::targetFrameRate(), 60);
@@ -125,7 +128,7 @@ TEST(ReplyTickTest, FollowsScaledTime) {
     std::vector<float> ticks;
     card_net::NetManager::registierPacketHandler(std::make_unique<TickProbe>(&ticks));
     eng::Time::SetTimeScale(c.scale);
-    card_net::NetManager::addPacket(20008, {});
+    card_net::NetManager::addPacket(kProbeReplyId, {});
     GameManager::get_Instance()->initGame();
     RunWithQueuedReply(2.0f + eng::test::World::kStep / 2, eng::test::World::kStep);
     EXPECT_EQ(ticks, c.realTimes) << "time scale " << c.scale;
