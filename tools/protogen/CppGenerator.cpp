@@ -91,6 +91,15 @@ std::string CppGenerator::Qualified(const std::string& name) const {
     return "::" + Namespace() + "::" + name;
 }
 
+bool CppGenerator::HasRecords(const Schema::Message& message) {
+    for (const Schema::Field& field : message.fields) {
+        if (field.type == Schema::Scalar::Record) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CppGenerator::MayBeUninitialized(const std::string& name) const {
     const auto it = mayFail_.find(name);
     return it != mayFail_.end() && it->second;
@@ -113,9 +122,7 @@ std::map<std::string, std::string> CppGenerator::Generate() const {
         for (const Schema::Message& message : file.messages) {
             out[prefix_ + "/" + message.name + ".h"] = ClassHeader(message);
         }
-        if (!file.path.empty()) {
-            out[prefix_ + "/" + SourceName(file.stem)] = FileSource(file);
-        }
+        out[prefix_ + "/" + SourceName(file.stem)] = FileSource(file);
     }
     out[prefix_ + "/MessageID.h"] = MessageIdHeader();
     out[prefix_ + "/MessageFactory.h"] = FactoryHeader();
@@ -182,7 +189,8 @@ std::string CppGenerator::ClassHeader(const Schema::Message& m) const {
     h << "    void WriteTo(::google::protobuf::io::CodedOutputStream& output) const override;\n";
     h << "    int32_t SerializedSize() const override;\n\n";
     h << "    // For the messages that hold this one as a record.\n";
-    h << "    void ReadFields(::google::protobuf::io::CodedInputStream& input);\n";
+    h << "    // Reads fields up to the position end; depth counts the records open around them.\n";
+    h << "    void ReadFields(::google::protobuf::io::CodedInputStream& input, int end, int depth);\n";
     h << "    size_t ComputeSize() const;\n";
     h << "    int32_t CachedSize() const { return cachedSize_; }\n";
     h << "    uint8_t* WriteFields(uint8_t* ptr, ::google::protobuf::io::EpsCopyOutputStream* stream) const;\n\n";
@@ -274,11 +282,13 @@ std::string CppGenerator::FileSource(const Schema::File& file) const {
         c << "::PacketDistributed& " << cls << "::MergeFrom(CodedInputStream& input, ::PacketDistributed& target) {\n";
         c << "    " << cls << "* self = dynamic_cast<" << cls << "*>(&target);\n";
         c << "    if (self == nullptr) {\n        throw std::bad_cast();\n    }\n";
-        c << "    self->ReadFields(input);\n    return target;\n}\n\n";
+        c << "    self->ReadFields(input, ::CodedWire::EndOf(input), 0);\n    return target;\n}\n\n";
 
-        c << "void " << cls << "::ReadFields(CodedInputStream& input) {\n";
-        c << "    for (;;) {\n";
-        c << "        if (input.ExpectAtEnd()) {\n            return;\n        }\n";
+        c << "void " << cls << "::ReadFields(CodedInputStream& input, int end, int depth) {\n";
+        if (!HasRecords(m)) {
+            c << "    static_cast<void>(depth);\n";
+        }
+        c << "    while (input.CurrentPosition() < end) {\n";
         c << "        const uint32_t tag = input.ReadTagNoLastTag();\n";
         c << "        switch (tag) {\n";
         int bit = 0;
@@ -328,11 +338,11 @@ std::string CppGenerator::FileSource(const Schema::File& file) const {
                     const std::string type = f.recordName == m.name && repeated ? cls : CppType(f);
                     if (repeated) {
                         c << "                " << member << ".emplace_back();\n";
-                        c << "                ::CodedWire::ReadRecord(input, " << member << ".back());\n";
+                        c << "                ::CodedWire::ReadRecord(input, end, depth, " << member << ".back());\n";
                     } else {
                         // A later occurrence replaces the record; nothing is merged.
                         c << "                " << member << " = " << type << "();\n";
-                        c << "                ::CodedWire::ReadRecord(input, " << member << ");\n";
+                        c << "                ::CodedWire::ReadRecord(input, end, depth, " << member << ");\n";
                     }
                     break;
                 }
@@ -343,9 +353,9 @@ std::string CppGenerator::FileSource(const Schema::File& file) const {
             c << "                break;\n            }\n";
         }
         c << "            default:\n";
-        c << "                if (!::CodedWire::SkipUnknown(input, tag)) {\n                    return;\n                }\n";
+        c << "                if (!::CodedWire::SkipUnknown(input, tag, end)) {\n                    return;\n                }\n";
         c << "                break;\n";
-        c << "        }\n    }\n}\n\n";
+        c << "        }\n    }\n    ::CodedWire::CheckEnd(input, end);\n}\n\n";
 
         // Size.
         c << "size_t " << cls << "::ComputeSize() const {\n    size_t size = 0;\n";
