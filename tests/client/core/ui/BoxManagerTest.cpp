@@ -14,6 +14,7 @@
 #include "ngui/UIEventListener.h"
 #include "ngui/UILabel.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "tutorial/GuideManager.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -175,14 +176,32 @@ TEST_F(BoxManagerTest, ErrorCodesWithoutRowsOnlyLog) {
 
 TEST_F(BoxManagerTest, WaitingBoxTimesOutPastFifteenSecondsOfGameTime) {
   world.RunFor(100.0f);
+  ASSERT_EQ(GameManager::get_Instance()->runTime, 100.0);
   BoxManager::showMessageByID(6);
   auto waiting = BoxManager::getCurrentBox();
   world.RunFor(15.0f);
   EXPECT_EQ(BoxManager::getCurrentBox(), waiting) << "exactly 15 s is not past the limit";
+  world.ExpectLog(eng::LogType::Error, "request ended without a reply");
   world.Step();
   EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), "no answer");
   world.Step();
   EXPECT_FALSE(waiting);
+}
+
+TEST_F(BoxManagerTest, TimedOutBoxAsksAgainOnlyInAFightOrTheTutorial) {
+  world.AllowErrors();
+  struct Case {
+    int32_t step;
+    size_t handlers;
+  };
+  for (const Case& c : {Case{GuideManager::GUIDE_END, 1}, Case{GuideManager::GUIDE_LEADER, 2}}) {
+    SCOPED_TRACE(c.step);
+    GuideManager::get_Instance()->guideStep = c.step;
+    BoxManager::showMessageByID(6);
+    world.RunFor(15.0f + eng::test::World::kStep);
+    ASSERT_TRUE(BoxManager::getYesButton());
+    EXPECT_EQ(UIEventListener::Get(BoxManager::getYesButton())->onClick.size(), c.handlers);
+  }
 }
 
 TEST_F(BoxManagerTest, WaitingBoxNeverTimesOutWhenTimeStands) {
