@@ -11,7 +11,9 @@
 
 #include "CoreTestWorld.h"
 #include "core/AnalyticsAgent.h"
+#include "core/BoxManager.h"
 #include "core/GameManager.h"
+#include "core/MessageBoxController.h"
 #include "core/LogoController.h"
 #include "core/SceneNames.h"
 #include "core/WebMediator.h"
@@ -165,7 +167,9 @@ TEST_F(GameManagerTest, LoadLevelShowsTheLoadingBoxAndSwitchesInTheBackground) {
   Game().LoadLevel(SceneNames::LoginScene);
   EXPECT_EQ(Game().currentLevelName, SceneNames::LoginScene);
   EXPECT_GT(eng::Resources::sweepCount(), sweeps);
-  EXPECT_EQ(world.CountLog(eng::LogType::Log, "pop-up " + std::to_string(GameManager::LoadingPopupId)), 1u);
+  ASSERT_TRUE(BoxManager::getCurrentBox()) << "the loading box is open";
+  EXPECT_EQ(BoxManager::getCurrentBox()->GetComponent<MessageBoxController>()->getMessageType(),
+            BoxManager::MessageType::Process);
   const auto load = Game().asyncOperation;
   ASSERT_TRUE(load);
   EXPECT_FALSE(load->isDone());

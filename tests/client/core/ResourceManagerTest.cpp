@@ -103,7 +103,7 @@ TEST_F(ResourceManagerTest, AfterQuitEveryLoaderGivesNullWithOneError) {
 }
 
 TEST_F(ResourceManagerTest, LoadedWindowStandsAtTheOriginWithScaleOne) {
-  eng::Prefabs::Add(std::string(ResourceManager::WindowFolder) + "Main", [](eng::PrefabBuilder& b) {
+  eng::Prefabs::Override(std::string(ResourceManager::WindowFolder) + "Main", [](eng::PrefabBuilder& b) {
     auto root = b.Root("Main");
     root->transform()->SetLocalPosition({5, 6, 7});
     root->transform()->SetLocalScale({2, 2, 2});
