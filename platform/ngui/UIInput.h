@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "engine/Script.h"
+
+// A text field; tests and the game set its text and focus directly.
+class UIInput : public eng::Script<UIInput> {
+ public:
+  const std::string& text() const { return text_; }
+  void SetText(std::string text) { text_ = std::move(text); }
+  // Whether the field has the focus.
+  bool selected() const { return selected_; }
+  void SetSelected(bool selected) { selected_ = selected; }
+
+  void DescribeState(std::string& out) const override;
+
+ private:
+  std::string text_;
+  bool selected_ = false;
+};

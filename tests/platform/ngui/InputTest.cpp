@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/BoxCollider.h"
+#include "engine/GameObject.h"
+#include "engine/Script.h"
+#include "engine/Transform.h"
+#include "engine/test/World.h"
+#include "ngui/UIButtonMessage.h"
+#include "ngui/UICamera.h"
+#include "ngui/UIEventListener.h"
+
+namespace {
+
+// Records what reaches it by name.
+class Receiver : public eng::Script<Receiver> {
+ public:
+  static void Messages(eng::MessageTable<Receiver>& t) {
+    t.On("OnBuy", &Receiver::OnBuy);
+    t.On("OnHover", &Receiver::OnHover);
+  }
+  void OnBuy(eng::Ref<eng::GameObject> sender) { calls.push_back("buy from " + sender->name()); }
+  void OnHover(bool over) { calls.push_back(over ? "hover" : "leave"); }
+  std::vector<std::string> calls;
+};
+
+class InputTest : public ::testing::Test {
+ protected:
+  InputTest() {
+    window = eng::GameObject::Create("Window");
+    button = eng::GameObject::Create("Buy");
+    button->transform()->SetParent(window->transform());
+    collider = button->AddComponent<eng::BoxCollider>();
+    listener = UIEventListener::Get(button);
+    listener->onClick += [this](eng::Ref<eng::GameObject> go) { events.push_back("click " + go->name()); };
+    listener->onPress += [this](eng::Ref<eng::GameObject> go, bool down) {
+      events.push_back((down ? "press " : "release ") + go->name());
+    };
+    listener->onDrag += [this](eng::Ref<eng::GameObject>, eng::Vector2 d) {
+      events.push_back("drag " + std::to_string(static_cast<int>(d.x)));
+    };
+  }
+  eng::test::World world;
+  eng::Ref<eng::GameObject> window, button;
+  eng::Ref<eng::BoxCollider> collider;
+  eng::Ref<UIEventListener> listener;
+  std::vector<std::string> events;
+};
+
+TEST_F(InputTest, ATapReachesOnlyAnActiveObjectWithAnEnabledCollider) {
+  EXPECT_TRUE(UICamera::Tap("Window/Buy"));
+  EXPECT_EQ(events, (std::vector<std::string>{"press Buy", "release Buy", "click Buy"}));
+
+  // Each case switches one precondition off (false) and back on (true).
+  const std::vector<std::pair<const char*, std::function<void(bool)>>> cases = {
+      {"disabled collider", [this](bool on) { collider->SetEnabled(on); }},
+      {"inactive parent", [this](bool on) { window->SetActive(on); }},
+      {"inactive object", [this](bool on) { button->SetActive(on); }},
+  };
+  for (const auto& [what, set] : cases) {
+    events.clear();
+    set(false);
+    EXPECT_FALSE(UICamera::Tap(button)) << what;
+    EXPECT_FALSE(UICamera::Hover(button, true)) << what;
+    EXPECT_TRUE(events.empty()) << what;
+    set(true);
+  }
+
+  // No collider at all, and an object that is gone.
+  auto label = eng::GameObject::Create("Label");
+  UIEventListener::Get(label)->onClick += [this](eng::Ref<eng::GameObject>) { events.push_back("label"); };
+  EXPECT_FALSE(UICamera::Tap(label));
+  EXPECT_FALSE(UICamera::Tap("Window/Nothing"));
+  eng::Object::Destroy(button);
+  world.Step();
+  EXPECT_FALSE(UICamera::Tap(button));
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(InputTest, ADragSendsItsDeltasAndNoClick) {
+  ASSERT_TRUE(UICamera::Press("Window/Buy", {100, 50}));
+  UICamera::Drag({30, 0});
+  UICamera::Drag({-5, 0});
+  EXPECT_EQ(UICamera::currentTouch().totalDelta, (eng::Vector2{25, 0}));
+  EXPECT_EQ(UICamera::currentTouch().pressed, button);
+  UICamera::Release({125, 50});
+  EXPECT_EQ(events, (std::vector<std::string>{"press Buy", "drag 30", "drag -5", "release Buy"}));
+  EXPECT_FALSE(UICamera::Drag({1, 0})) << "nothing is pressed any more";
+}
+
+TEST_F(InputTest, ListenerDelegatesAreMulticastAndRemovable) {
+  int second = 0;
+  UIEventListener::VoidDelegate::Handler counter = [&second](eng::Ref<eng::GameObject>) { ++second; };
+  listener->onClick += counter;
+  EXPECT_EQ(UIEventListener::Get(button), listener) << "one listener per object";
+  UICamera::Tap(button);
+  listener->onClick -= counter;
+  UICamera::Tap(button);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "click Buy"), 2);
+}
+
+TEST_F(InputTest, AButtonMessageSendsItsFunctionWithItsOwnObjectWhileEnabled) {
+  auto shop = eng::GameObject::Create("Shop");
+  auto receiver = shop->AddComponent<Receiver>();
+  auto message = button->AddComponent<UIButtonMessage>();
+  message->target = shop;
+  message->functionName = "OnBuy";
+  UICamera::Tap(button);
+  EXPECT_EQ(receiver->calls, (std::vector<std::string>{"buy from Buy"}));
+
+  message->SetEnabled(false);
+  UICamera::Tap(button);
+  EXPECT_EQ(receiver->calls.size(), 1u);
+
+  // Without a target it messages its own object; a press trigger fires on the press only.
+  auto own = button->AddComponent<Receiver>();
+  message->SetEnabled(true);
+  message->target = nullptr;
+  message->trigger = UIButtonMessage::Trigger::OnPress;
+  UICamera::Press(button);
+  UICamera::Release();
+  EXPECT_EQ(own->calls, (std::vector<std::string>{"buy from Buy"}));
+}
+
+TEST_F(InputTest, HoverReachesTheObjectByPath) {
+  auto receiver = button->AddComponent<Receiver>();
+  EXPECT_TRUE(UICamera::Hover("Window/Buy", true));
+  EXPECT_TRUE(UICamera::Hover(button, false));
+  EXPECT_EQ(receiver->calls, (std::vector<std::string>{"hover", "leave"}));
+}
+
+}  // namespace
