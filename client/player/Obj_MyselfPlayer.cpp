@@ -1,0 +1,483 @@
+#include "player/Obj_MyselfPlayer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Reset.h"
+#include "player/AccountPrefKeys.h"
+#include "player/AssistFriend.h"
+#include "player/FormationKeys.h"
+#include "player/PlayerModelLinks.h"
+#include "protocol/messages/CardInfo.h"
+#include "protocol/messages/CopyInfo.h"
+#include "protocol/messages/DataBattle.h"
+#include "protocol/messages/DropBag.h"
+#include "protocol/messages/ItemInfo.h"
+#include "protocol/messages/MissionInfo.h"
+#include "protocol/messages/PBUserBagData.h"
+#include "protocol/messages/PBUserBaseData.h"
+#include "protocol/messages/PBUserCopyData.h"
+#include "protocol/messages/SCAskUserData.h"
+#include "protocol/messages/SCBindAccount.h"
+#include "protocol/messages/SCClearBattleData.h"
+#include "protocol/messages/SCGMcmds.h"
+#include "protocol/messages/SCLoginRet.h"
+#include "tables/TableManager.h"
+#include "tutorial/GuideManager.h"
+
+namespace Games::CharacterLogic {
+
+namespace {
+
+using eng::Debug;
+using eng::PlayerPrefs;
+using QvGame::Table::TableManager;
+
+std::string Key(std::string_view key) { return std::string(key); }
+
+// A protected-card entry: optional minus sign and decimal digits, nothing else.
+std::optional<int64_t> ParseGuid(const std::string& text) {
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+  return value;
+}
+
+// The step that follows the finished step a game login reports.
+std::optional<int32_t> StepAfterLogin(int32_t finished) {
+  switch (finished) {
+    case 0: return 0;
+    case 100: return 101;
+    case 101: return 102;
+    case 102: return 201;
+    case 103: return 202;
+    case 104: return 203;
+    case 105: return 106;
+    case 106: return 107;
+    case 107: return 108;
+    case 108: return 109;
+    case 109: return 110;
+    case 110: return 111;
+    case 111: return 112;
+    case 112: return 900;
+    case 900: return 900;
+    default: return std::nullopt;
+  }
+}
+
+// The step restored from the finished step of the end-of-stage reply (900 is handled apart).
+std::optional<int32_t> StepAfterStageReport(int32_t finished) {
+  switch (finished) {
+    case 103: return 103;
+    case 104: return 104;
+    case 105: return 105;
+    case 108: return 109;
+    case 110: return 111;
+    case 112: return 900;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Obj_MyselfPlayer> Obj_MyselfPlayer::instance_;
+
+Obj_MyselfPlayer* Obj_MyselfPlayer::GetMe() {
+  static const bool resetHooked = [] {
+    eng::OnReset([] {
+      ReleaseMe();
+      PlayerModelLinks::Reset();
+    });
+    return true;
+  }();
+  (void)resetHooked;
+  if (!instance_) {
+    instance_ = std::make_unique<Obj_MyselfPlayer>();
+    instance_->InitState();
+  }
+  return instance_.get();
+}
+
+void Obj_MyselfPlayer::ReleaseMe() { instance_.reset(); }
+
+Obj_MyselfPlayer::Obj_MyselfPlayer() : curMail(std::make_shared<MailInfo>()) {
+  teamCards.fill(-1);
+  battleArray.fill(-1);
+}
+
+Obj_MyselfPlayer::~Obj_MyselfPlayer() = default;
+
+void Obj_MyselfPlayer::InitState() {
+  itemList.clear();
+  activityCopys.clear();
+  normalCopys.clear();
+  cardBagList.clear();
+  friendList.clear();
+  assistFriendList.clear();
+}
+
+void Obj_MyselfPlayer::setUserInfo(const kelgame::message::SCAskUserData& data) {
+  SetUserBaseData(data.BaseData(), 0);
+  SetUserBagData(data.BagData());
+  SetUserCopyData(data.CopyData());
+}
+
+void Obj_MyselfPlayer::SetUserBaseData(const kelgame::message::PBUserBaseData& base, int32_t flag) {
+  accountName = base.Name();
+  mail = base.Mail();
+  level = base.Level();
+  exp = base.Exp();
+  money = base.Money();
+  fpoint = base.Friendpoint();
+  dollar = base.Dollar();
+  power = base.Power();
+  leadership = base.Leadership();
+  Debug::Log("Base data: name " + accountName + ", level " + std::to_string(level) + ", exp " +
+             std::to_string(exp) + ", money " + std::to_string(money) + ", dollar " +
+             std::to_string(dollar) + ", power " + std::to_string(power) + ", leadership " +
+             std::to_string(leadership));
+
+  if (PlayerModelLinks::startPowerClock) {
+    PlayerModelLinks::startPowerClock(static_cast<double>(base.Powertime()));
+  }
+
+  luckyPoint = base.LuckyPoint();
+  bagMax = base.BagCapacity();
+  noReadMail = base.NoReadMail();
+  noGetQuest = base.NoGetQuest();
+  friendNumMax = base.FriendNumMax();
+  purchaseDollar = base.PurchaseDollar();
+  daysAfterFirstLogin = base.DaysAfterFirstLogin();
+
+  if (base.HasLastBattleData() && PlayerModelLinks::restoreLastBattle) {
+    PlayerModelLinks::restoreLastBattle(base.LastBattleData());
+  }
+
+  for (const auto& drop : base.beforeDropsList()) beforeDropList.emplace_back(drop.Type(), drop.Value());
+
+  if (flag == 1 && base.Finish_step() != 900) {
+    if (const auto step = StepAfterStageReport(base.Finish_step())) {
+      GuideManager::get_Instance()->guideStep = *step;
+      Debug::Log("Tutorial step restored to " + std::to_string(*step));
+    }
+  }
+
+  if (base.HasFreeCD()) freeLotteryCD = static_cast<double>(base.FreeCD());
+}
+
+void Obj_MyselfPlayer::SetUserBagData(const kelgame::message::PBUserBagData& bag) {
+  if (bag.cardInfoCount() == 0) {
+    Debug::LogError("Bag data without cards; the bag is left as it was");
+    return;
+  }
+  cardBagList.clear();
+  itemList.clear();
+
+  std::vector<int64_t> protectedGuids;
+  if (PlayerModelLinks::protectedCardIds) {
+    for (const auto& text : PlayerModelLinks::protectedCardIds()) {
+      if (const auto guid = ParseGuid(text)) protectedGuids.push_back(*guid);
+    }
+  }
+
+  const auto chosenBefore = updateMaterials;
+  updateMaterials = {};
+  size_t rechosen = 0;
+
+  for (const auto& info : bag.cardInfoList()) {
+    auto card = std::make_shared<UserCardItem>();
+    card->cardGuid = info.CardId();
+    card->templateID = info.TemplateId();
+    card->level = info.Level();
+    card->fightIndex = info.FightIndex();
+    if (const auto* row = TableManager::GetCardByID(info.TemplateId())) {
+      card->star = row->get_Star();
+    } else {
+      Debug::LogError("Card " + std::to_string(card->cardGuid) + " names template " +
+                      std::to_string(card->templateID) + ", which has no Card row");
+    }
+    card->strengthenHpTimes = info.Add_quality_hp();
+    card->strengthenAttackTimes = info.Add_quality_att();
+    card->skillLevel = info.Skill_level();
+    card->curLevExp = info.CurLevExp();
+    card->memberID = info.MemberID();
+    card->isProtected = std::find(protectedGuids.begin(), protectedGuids.end(), card->cardGuid) !=
+                        protectedGuids.end();
+    if (card->memberID >= 0 && card->memberID < kTeamSlots) {
+      teamCards[static_cast<size_t>(card->memberID)] = card->cardGuid;
+    }
+    AddCardToBag(card);
+    if (CheckIsChoosedMaterialCard(*card, chosenBefore) && rechosen < updateMaterials.size()) {
+      updateMaterials[rechosen++] = card;
+    }
+  }
+  Debug::Log("Bag holds " + std::to_string(cardBagList.size()) + " cards");
+  RefreshBattleArray();
+
+  for (const auto& item : bag.itemInfoList()) {
+    itemList.push_back(std::make_shared<UserItem>(item.ItemId(), item.Count()));
+  }
+}
+
+void Obj_MyselfPlayer::SetUserCopyData(const kelgame::message::PBUserCopyData& copy) {
+  if (copy.activityCopyCount() > 0) {
+    activityCopys.clear();
+    for (const auto& info : copy.activityCopyList()) {
+      auto chapter = std::make_shared<MainCopy>();
+      chapter->SetData(info);
+      activityCopys.push_back(std::move(chapter));
+    }
+  }
+  if (copy.normalCopyCount() > 0) {
+    normalCopys.clear();
+    for (const auto& mission : copy.normalCopyList()) {
+      auto stage = std::make_shared<SubCopy>();
+      stage->SetData(mission);
+      normalCopys.push_back(std::move(stage));
+    }
+  }
+}
+
+void Obj_MyselfPlayer::SetLoginData(const kelgame::message::SCLoginRet& login) {
+  loginRetCode = login.RetCode();
+  accountID = login.AccountId();
+  Debug::Log("Game login: result " + std::to_string(loginRetCode) + ", account " +
+             std::to_string(accountID));
+
+  isVisitor = login.State() == 1;
+  if (isVisitor) {
+    Debug::Log("Guest login");
+    PlayerPrefs::SetString(Key(AccountPrefKeys::GuestAccountIdKey), std::to_string(accountID));
+  }
+
+  if (login.HasUid() && login.HasUsername() && PlayerModelLinks::setCurrentAccount) {
+    PlayerModelLinks::setCurrentAccount(login.Username(), login.AccountId());
+  }
+
+  Debug::Log("Finished tutorial step " + std::to_string(login.Guide_finished_step()));
+  const eng::Ref<GuideManager> guide = GuideManager::get_Instance();
+  if (!guide->guideShowing) {
+    if (const auto step = StepAfterLogin(login.Guide_finished_step())) guide->guideStep = *step;
+  }
+  Debug::Log("Tutorial step " + std::to_string(guide->guideStep));
+}
+
+void Obj_MyselfPlayer::SetVeloLoginData(const kelgame::message::SCLoginRet& login) {
+  loginType = login.Type();
+  loginRetCode = login.RetCode();
+  loginAccountId = login.AccountId();
+  Debug::Log("Account login: type " + std::to_string(loginType) + ", result " +
+             std::to_string(loginRetCode) + ", account " + std::to_string(loginAccountId));
+}
+
+void Obj_MyselfPlayer::SetVeloBindData(const kelgame::message::SCBindAccount& bind) {
+  loginRetCode = bind.RetCode();
+  loginAccountId = bind.Accountid();
+  Debug::Log("Account bind: type " + std::to_string(loginType) + ", result " +
+             std::to_string(loginRetCode) + ", account " + std::to_string(loginAccountId));
+}
+
+void Obj_MyselfPlayer::GMCommand(const kelgame::message::SCGMcmds& reply) {
+  if (reply.Result() != 0) return;
+  SetUserBagData(reply.BagData());
+  SetUserBaseData(reply.BaseData(), 0);
+  SetUserCopyData(reply.CopyData());
+  const eng::Ref<eng::GameObject> mainWindow = eng::GameObject::FindWithTag(MainWindowTag);
+  if (mainWindow) {
+    mainWindow->SendMessage(RefreshTopBarMessage);
+  } else {
+    Debug::LogWarning("No main window to refresh after the game-master command");
+  }
+}
+
+void Obj_MyselfPlayer::SetClearBattleData(const kelgame::message::SCClearBattleData& reply) {
+  if (reply.Result() != 0) {
+    Debug::LogError("End of stage refused: result " + std::to_string(reply.Result()));
+    return;
+  }
+  if (reply.HasBaseData()) SetUserBaseData(reply.BaseData(), 1);
+  if (reply.HasCopyData()) SetUserCopyData(reply.CopyData());
+}
+
+void Obj_MyselfPlayer::AddCardToBag(const Ptr<UserCardItem>& card) {
+  const auto at = std::find_if(cardBagList.begin(), cardBagList.end(),
+                               [&](const Ptr<UserCardItem>& c) { return c->star <= card->star; });
+  cardBagList.insert(at, card);
+}
+
+void Obj_MyselfPlayer::UpdateCopyList(CopyType type) {
+  if (type == CopyType::Normal) {
+    for (const auto& server : normalCopys) {
+      if (server->id == -1) continue;
+      bool found = false;
+      for (const auto& chapter : normalMainCopyList) {
+        for (const auto& stage : chapter->subCopyList) {
+          if (stage->id == server->id) {
+            stage->count = server->count;
+            found = true;
+            break;
+          }
+        }
+        if (found) break;
+      }
+    }
+  } else {
+    for (const auto& server : activityCopys) {
+      const auto chapter = std::find_if(
+          activityMainCopyList.begin(), activityMainCopyList.end(),
+          [&](const Ptr<MainCopy>& m) { return m->copyId == server->copyId; });
+      if (chapter == activityMainCopyList.end()) continue;
+      (*chapter)->startRestTime = server->startRestTime;
+      (*chapter)->closeRestTime = server->closeRestTime;
+      for (const auto& serverStage : server->subCopyList) {
+        for (const auto& stage : (*chapter)->subCopyList) {
+          if (stage->id == serverStage->id) {
+            stage->count = serverStage->count;
+            Debug::Log("Activity stage " + std::to_string(stage->id) + " count " +
+                       std::to_string(stage->count));
+            break;
+          }
+        }
+      }
+    }
+  }
+  UpdateCopyState(type);
+}
+
+void Obj_MyselfPlayer::UpdateCopyState(CopyType type) {
+  auto& list = type == CopyType::Normal ? normalMainCopyList : activityMainCopyList;
+  std::stable_sort(list.begin(), list.end(), [](const Ptr<MainCopy>& a, const Ptr<MainCopy>& b) {
+    return SortMainCopy(*a, *b) < 0;
+  });
+  for (const auto& chapter : list) chapter->UpdateState();
+}
+
+int32_t Obj_MyselfPlayer::SortMainCopy(const MainCopy& a, const MainCopy& b) {
+  const int32_t orderA = a.copyRow == nullptr ? 0 : a.copyRow->get_CopyOrder();
+  const int32_t orderB = b.copyRow == nullptr ? 0 : b.copyRow->get_CopyOrder();
+  return orderA < orderB ? -1 : (orderA > orderB ? 1 : 0);
+}
+
+void Obj_MyselfPlayer::LoadbattleArray() {
+  battleArraySetState = PlayerPrefs::GetInt(Key(FormationKeys::FormationSetKey), 0);
+  assistIndex = PlayerPrefs::GetInt(Key(FormationKeys::FormationAssistKey), 0);
+  if (CheckSetState()) {
+    for (size_t i = 0; i < battleArray.size(); ++i) {
+      battleArray[i] = PlayerPrefs::GetInt(Key(FormationKeys::PositionKeys[i]), 0);
+    }
+  } else {
+    battleArray.fill(-1);
+    assistIndex = -1;
+  }
+}
+
+void Obj_MyselfPlayer::SavebattleArray() {
+  PlayerPrefs::SetInt(Key(FormationKeys::FormationSetKey), 1);
+  PlayerPrefs::SetInt(Key(FormationKeys::FormationAssistKey), assistIndex);
+  for (size_t i = 0; i < battleArray.size(); ++i) {
+    // Only the low 32 bits are kept; the server's GUIDs fit.
+    PlayerPrefs::SetInt(Key(FormationKeys::PositionKeys[i]),
+                        static_cast<int32_t>(static_cast<uint32_t>(battleArray[i])));
+  }
+}
+
+void Obj_MyselfPlayer::ClearBattleArraySet() {
+  PlayerPrefs::SetInt(Key(FormationKeys::FormationSetKey), -1);
+  PlayerPrefs::SetInt(Key(FormationKeys::FormationAssistKey), -1);
+  for (const auto key : FormationKeys::PositionKeys) PlayerPrefs::SetInt(Key(key), -1);
+}
+
+bool Obj_MyselfPlayer::CheckSetState() const { return battleArraySetState > 0; }
+
+void Obj_MyselfPlayer::RefreshBattleArray() {
+  LoadbattleArray();
+  const auto inTeam = [&](int64_t guid) {
+    return std::find(teamCards.begin(), teamCards.end(), guid) != teamCards.end();
+  };
+  const bool teamEmpty =
+      std::none_of(teamCards.begin(), teamCards.end(), [](int64_t guid) { return guid > 0; });
+  if (!teamEmpty) {
+    for (int i = 0; i < kBattlePositions; ++i) {
+      auto& position = battleArray[static_cast<size_t>(i)];
+      if (position != -1 && i != assistIndex && !inTeam(position)) position = -1;
+    }
+  }
+  if (assistIndex >= 0 && assistIndex < kBattlePositions) {
+    auto& assistPosition = battleArray[static_cast<size_t>(assistIndex)];
+    assistPosition = (!isPVPMode && curAssistFriend) ? curAssistFriend->cardGuid : -1;
+  }
+  for (const int64_t guid : teamCards) {
+    if (guid == -1) continue;
+    if (std::find(battleArray.begin(), battleArray.end(), guid) != battleArray.end()) continue;
+    for (int i = 0; i < kBattlePositions; ++i) {
+      auto& position = battleArray[static_cast<size_t>(i)];
+      if (position == -1 && i != assistIndex) {
+        position = guid;
+        break;
+      }
+    }
+  }
+  SavebattleArray();
+}
+
+void Obj_MyselfPlayer::RemoveFriendFromBattleArray() {
+  LoadbattleArray();
+  if (CheckSetState() && assistIndex > 0 && assistIndex < kBattlePositions) {
+    battleArray[static_cast<size_t>(assistIndex)] = -1;
+  }
+  SavebattleArray();
+}
+
+int32_t Obj_MyselfPlayer::GetTeamFightNum() const {
+  return static_cast<int32_t>(
+      std::count_if(teamCards.begin(), teamCards.end(), [](int64_t guid) { return guid >= 0; }));
+}
+
+int32_t Obj_MyselfPlayer::GetFightValue() const {
+  uint32_t total = 0;  // wraps like the 32-bit original
+  for (const auto& card : cardBagList) {
+    if (std::find(teamCards.begin(), teamCards.end(), card->cardGuid) == teamCards.end()) continue;
+    const int64_t hpAndAttack = static_cast<int64_t>(card->GetAttack()) + card->GetHp();
+    const auto sum = static_cast<int32_t>(static_cast<uint32_t>(hpAndAttack));
+    int32_t factor = 0;
+    if (card->star >= 0 && card->star < static_cast<int32_t>(UserCardItem::starFightFactor.size())) {
+      factor = UserCardItem::starFightFactor[static_cast<size_t>(card->star)];
+    }
+    total += static_cast<uint32_t>(sum / 100);
+    total += static_cast<uint32_t>(card->level) * static_cast<uint32_t>(factor);
+  }
+  return static_cast<int32_t>(total);
+}
+
+void Obj_MyselfPlayer::SetBattleBeforeDate() {
+  beforeLevel = level;
+  const auto* row = TableManager::GetIdexperienceByID(level);
+  beforeExpMax = row == nullptr ? 0 : row->get_IDPhysicalValue();
+  beforeLeadership = leadership;
+  beforeBagMax = bagMax;
+  beforeFriendNumMax = friendNumMax;
+  beforeExp = exp;
+}
+
+void Obj_MyselfPlayer::ResetCultivateData() {
+  selectHeroMode = 0;
+  selectHeroFlag = true;
+  curEvolutionCard.reset();
+  evolutionMaterials = {};
+  curStrengthenCard.reset();
+}
+
+Obj_MyselfPlayer::Ptr<Obj_MyselfPlayer::UserCardItem> Obj_MyselfPlayer::GetUserCardByGUID(
+    int64_t guid) const {
+  for (const auto& card : cardBagList) {
+    if (card->cardGuid == guid) return card;
+  }
+  return nullptr;
+}
+
+}  // namespace Games::CharacterLogic

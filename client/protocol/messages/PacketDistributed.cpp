@@ -1,0 +1,59 @@
+#include "protocol/messages/PacketDistributed.h"
+
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+
+#include "protocol/messages/CodedWire.h"
+#include "protocol/messages/MessageFactory.h"
+
+namespace {
+
+constexpr int32_t kFirstMessageId = 20002;
+constexpr uint32_t kMessageIdCount = 111;
+
+}  // namespace
+
+std::unique_ptr<PacketDistributed> PacketDistributed::CreatePacket(int32_t id) {
+    if (static_cast<uint32_t>(id) - static_cast<uint32_t>(kFirstMessageId) >= kMessageIdCount) {
+        return nullptr;
+    }
+    std::unique_ptr<PacketDistributed> packet = kelgame::message::MessageFactory::New(id);
+    if (packet) {
+        packet->id_ = id;
+    }
+    return packet;
+}
+
+std::vector<uint8_t> PacketDistributed::ToByteArray() const {
+    if (!IsInitialized()) {
+        throw InvalidProtocolBufferException("Message is missing required fields");
+    }
+    const int32_t size = SerializedSize();
+    CodedWire::CheckSize(static_cast<size_t>(size));
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    google::protobuf::io::ArrayOutputStream array(bytes.data(), size);
+    {
+        google::protobuf::io::CodedOutputStream output(&array);
+        WriteSizedTo(output);
+        output.Trim();
+        if (output.HadError() || output.ByteCount() != size) {
+            throw InvalidProtocolBufferException("Encoding did not fill its buffer exactly");
+        }
+    }
+    return bytes;
+}
+
+void PacketDistributed::ParseFrom(const std::vector<uint8_t>& data) {
+    if (data.size() > static_cast<size_t>(INT32_MAX)) {
+        throw InvalidProtocolBufferException("Input is too large");
+    }
+    const int size = static_cast<int>(data.size());
+    google::protobuf::io::CodedInputStream input(data.data(), size);
+    input.SetRecursionLimit(CodedWire::kRecursionLimit);
+    // A limit over the whole input lets the reader tell the end apart from a zero tag.
+    input.PushLimit(size);
+    MergeFrom(input, *this);
+    if (!input.LastTagWas(0)) {
+        throw InvalidProtocolBufferException("Message did not end at its last tag");
+    }
+}

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Debug.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Scenes.h"
+#include "engine/test/World.h"
+#include "tutorial/GuideDirector.h"
+#include "tutorial/GuideManager.h"
+
+namespace {
+
+class GuideManagerTest : public ::testing::Test {
+ protected:
+  eng::test::World world;
+
+  static GuideManager& Guide() { return *GuideManager::get_Instance(); }
+  static const std::vector<GuideDirector::Request>& Requests() {
+    return GuideDirector::get_Instance()->Requests();
+  }
+};
+
+TEST_F(GuideManagerTest, SuccessorFollowsTheFinishedStepNotTheCurrentOne) {
+  const std::pair<int32_t, int32_t> table[] = {
+      {200, 100}, {100, 101}, {101, 102}, {102, 201}, {201, 103}, {103, 202},
+      {202, 104}, {104, 203}, {203, 105}, {105, 106}, {106, 107}, {107, 108},
+      {108, 109}, {109, 110}, {110, 111}, {111, 112}, {112, 900}, {900, 900}};
+  for (const auto& [finished, next] : table) {
+    Guide().guideStep = 101;
+    Guide().guideShowing = true;
+    Guide().FinishedStep(static_cast<GuideManager::GUIDE_STEP>(finished));
+    EXPECT_EQ(Guide().guideStep, next) << "finished " << finished;
+    EXPECT_FALSE(Guide().guideShowing);
+  }
+  for (const int32_t other : {0, 901, 150, 300}) {
+    Guide().guideStep = 107;
+    Guide().guideShowing = true;
+    Guide().FinishedStep(static_cast<GuideManager::GUIDE_STEP>(other));
+    EXPECT_EQ(Guide().guideStep, 107) << "finished " << other;
+    EXPECT_FALSE(Guide().guideShowing);
+  }
+}
+
+TEST_F(GuideManagerTest, CheckStartsTheOverlayOnce) {
+  Guide().guideStep = 202;
+  EXPECT_TRUE(Guide().checkGuideState(0));
+  EXPECT_FALSE(Guide().checkGuideState(1));
+  ASSERT_EQ(Requests().size(), 1u);
+  EXPECT_EQ(Requests()[0].step, 202);
+  EXPECT_EQ(Requests()[0].sub, 0);
+
+  // After the step is done the next one starts.
+  Guide().FinishedStep(GuideManager::GUIDE_COPY1_2);
+  EXPECT_TRUE(Guide().checkGuideState(1));
+  ASSERT_EQ(Requests().size(), 2u);
+  EXPECT_EQ(Requests()[1].step, 104);
+}
+
+TEST_F(GuideManagerTest, NoOverlayAtTheStartAndTheEndButTheFlagStaysSet) {
+  for (const int32_t step : {0, 900}) {
+    Guide().guideShowing = false;
+    Guide().guideStep = step;
+    EXPECT_FALSE(Guide().checkGuideState(1)) << step;
+    EXPECT_TRUE(Guide().guideShowing) << step;
+  }
+  EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(GuideManagerTest, TimeOutKeepsOnlyTheTeamDrivenSteps) {
+  struct Case {
+    int32_t step, keep;
+    bool stillShowing;
+  };
+  const Case cases[] = {{107, 1, true}, {101, 1, true}, {102, 1, true},
+                        {108, 1, false}, {101, 0, false}, {107, 0, false}};
+  for (const auto& c : cases) {
+    Guide().guideStep = c.step;
+    Guide().guideShowing = true;
+    Guide().guideTimeOut(c.keep);
+    EXPECT_EQ(Guide().guideShowing, c.stillShowing) << c.step << " keep " << c.keep;
+  }
+}
+
+TEST_F(GuideManagerTest, PreludeAndEnd) {
+  EXPECT_EQ(Guide().guideStep, 0);
+  EXPECT_TRUE(Guide().needPrelude());
+  EXPECT_FALSE(Guide().isEnd());
+  Guide().guideStep = 900;
+  EXPECT_FALSE(Guide().needPrelude());
+  EXPECT_TRUE(Guide().isEnd());
+  Guide().guideStep = 901;
+  EXPECT_FALSE(Guide().isEnd());
+}
+
+TEST_F(GuideManagerTest, SelectedTemplateIsKeptInThePreferences) {
+  Guide().init();
+  EXPECT_EQ(Guide().selectedTempletID(), 0);
+  Guide().SetTempletID(1002);
+  EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string(GuideManager::SelectedTempletIdKey), 0), 1002);
+
+  // A new instance reads it back; a cached 0 re-reads the preference.
+  eng::Object::Destroy(eng::Ref<eng::Object>(Guide().gameObject()));
+  world.Step();
+  EXPECT_EQ(Guide().selectedTempletID(), 1002);
+  Guide().init();
+  eng::PlayerPrefs::SetInt(std::string(GuideManager::SelectedTempletIdKey), 1003);
+  EXPECT_EQ(Guide().selectedTempletID(), 1002);
+  Guide().SetselectedTempletID(0);
+  eng::PlayerPrefs::SetInt(std::string(GuideManager::SelectedTempletIdKey), 1003);
+  EXPECT_EQ(Guide().selectedTempletID(), 1003);
+}
+
+TEST_F(GuideManagerTest, OneInstanceThatSurvivesSceneLoads) {
+  eng::Scenes::Register("First", [] {});
+  eng::Scenes::Register("Second", [] { eng::GameObject::Create("SecondRoot"); });
+  world.Boot("First");
+  const eng::Ref<GuideManager> guide = GuideManager::get_Instance();
+  EXPECT_EQ(guide->gameObject()->name(), GuideManager::ObjectName);
+  EXPECT_EQ(GuideManager::get_Instance(), guide);
+  guide->guideStep = 108;
+  guide->guideShowing = true;
+
+  eng::Application::LoadLevel("Second");
+  world.Step();
+  ASSERT_TRUE(world.At("SecondRoot"));
+  ASSERT_TRUE(guide);
+  EXPECT_EQ(GuideManager::get_Instance(), guide);
+  EXPECT_EQ(guide->guideStep, 108);
+  EXPECT_TRUE(guide->guideShowing);
+}
+
+TEST_F(GuideManagerTest, FindsAnInstanceAlreadyInTheScene) {
+  eng::Scenes::Register("WithGuide", [] {
+    eng::GameObject::Create("Placed")->AddComponent<GuideManager>();
+  });
+  world.Boot("WithGuide");
+  EXPECT_EQ(GuideManager::get_Instance()->gameObject()->name(), "Placed");
+}
+
+}  // namespace
