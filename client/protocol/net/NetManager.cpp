@@ -1,0 +1,91 @@
+#include "protocol/net/NetManager.h"
+
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <typeinfo>
+
+#include "engine/Debug.h"
+
+namespace card_net {
+
+namespace {
+
+// Built before main, so they outlive the transfer workers (created on the first post), whose
+// completions queue replies here.
+std::mutex gQueueLock;
+std::deque<NetManager::NetPacket> gPacketQueue;
+std::vector<std::unique_ptr<HTTPPacketHandler>> gHandlers;
+
+std::mutex& queueLock() { return gQueueLock; }
+std::deque<NetManager::NetPacket>& packetQueue() { return gPacketQueue; }
+std::vector<std::unique_ptr<HTTPPacketHandler>>& handlers() { return gHandlers; }
+
+// Takes the oldest reply out under the lock; the lock is not held while it is dispatched.
+std::optional<NetManager::NetPacket> takeOldest() {
+    std::lock_guard<std::mutex> guard(queueLock());
+    if (packetQueue().empty()) return std::nullopt;
+    NetManager::NetPacket packet = std::move(packetQueue().front());
+    packetQueue().pop_front();
+    return packet;
+}
+
+}  // namespace
+
+void NetManager::addPacket(int32_t id, std::vector<uint8_t> data) {
+    std::lock_guard<std::mutex> guard(queueLock());
+    packetQueue().emplace_back(id, std::move(data));
+}
+
+void NetManager::tick() {
+    while (std::optional<NetPacket> packet = takeOldest()) {
+        // One bad reply must not stop the replies queued after it.
+        try {
+            handleNetPacket(packet->id, packet->data);
+        } catch (const std::exception& e) {
+            eng::Debug::LogError("reply " + std::to_string(packet->id) + " failed: " + e.what());
+        } catch (...) {
+            eng::Debug::LogError("reply " + std::to_string(packet->id) + " failed");
+        }
+    }
+}
+
+void NetManager::handleNetPacket(int32_t id, const std::vector<uint8_t>& data) {
+    bool handled = false;
+    for (auto& handler : handlers()) {
+        if (handler->handle(id, data)) {
+            handled = true;
+            break;
+        }
+    }
+    eng::Debug::LogWarning("reply dispatched: " + std::to_string(id));
+    if (!handled) eng::Debug::LogError("no handler for reply " + std::to_string(id));
+}
+
+void NetManager::registierPacketHandler(std::unique_ptr<HTTPPacketHandler> handler) {
+    if (!handler) return;
+    const std::type_info& added = typeid(*handler);
+    for (auto& known : handlers()) {
+        eng::Debug::Log(std::string("registered handler: ") + typeid(*known).name());
+        eng::Debug::Log(std::string("new handler: ") + added.name());
+        if (typeid(*known) == added) return;
+    }
+    handlers().push_back(std::move(handler));
+}
+
+size_t NetManager::pendingCount() {
+    std::lock_guard<std::mutex> guard(queueLock());
+    return packetQueue().size();
+}
+
+void NetManager::Reset() {
+    {
+        std::lock_guard<std::mutex> guard(queueLock());
+        packetQueue().clear();
+    }
+    handlers().clear();
+}
+
+}  // namespace card_net

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "http/HttpResult.h"
+
+namespace http {
+
+// One asynchronous HTTP request: headers, a POST of a byte body, completion on a worker thread,
+// cancel. Make a fresh client for every request; the transfer keeps it alive until its
+// completion handler has returned.
+class HttpClient : public std::enable_shared_from_this<HttpClient> {
+public:
+    using Completed = std::function<void(HttpClient& sender, const HttpResult& result)>;
+
+    struct Timeouts {
+        long connectSeconds = 10;
+        long totalSeconds = 60;
+    };
+
+    static std::shared_ptr<HttpClient> Create();
+
+    // Request headers, in the order added. Set before the post starts.
+    void AddHeader(std::string name, std::string value);
+    const std::vector<std::pair<std::string, std::string>>& Headers() const { return headers_; }
+    void SetCompleted(Completed handler);
+    void SetTimeouts(Timeouts timeouts) { timeouts_ = timeouts; }
+
+    // Starts the POST and returns at once; the handler then runs exactly once on a worker
+    // thread. Throws WebException when the address is not http(s) or the post was already
+    // started.
+    void UploadDataAsync(const std::string& uri, std::vector<uint8_t> body);
+    // Ends a running transfer soon; its handler sees no body and `cancelled`. Safe from any
+    // thread, also after completion (then it does nothing).
+    void CancelAsync();
+    bool IsCancelled() const { return cancelled_.load(); }
+
+    // Waits until every started transfer has completed and its handler returned.
+    static void WaitForAll();
+
+private:
+    HttpClient() = default;
+    friend class TransferPool;
+
+    std::vector<std::pair<std::string, std::string>> headers_;
+    Completed completed_;
+    Timeouts timeouts_;
+    std::string uri_;
+    std::vector<uint8_t> body_;
+    std::atomic<bool> cancelled_{false};
+    bool started_ = false;
+};
+
+}  // namespace http

@@ -1,0 +1,171 @@
+#include "http/TransferPool.h"
+
+#include <curl/curl.h>
+
+#include <string>
+
+#include "http/HttpClient.h"
+
+namespace http {
+
+namespace {
+
+// Enough for the game's one request plus late transfers left running after a time-out.
+constexpr size_t kMaxWorkers = 8;
+
+struct TransferState {
+    HttpClient* client;
+    const std::atomic<bool>* aborting;
+    HttpResult* result;
+};
+
+size_t AppendBody(char* data, size_t size, size_t count, void* user) {
+    auto& body = *static_cast<TransferState*>(user)->result->body;
+    body.insert(body.end(), data, data + size * count);
+    return size * count;
+}
+
+size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
+    auto* result = static_cast<TransferState*>(user)->result;
+    std::string line(data, size * count);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.rfind("HTTP/", 0) == 0) {
+        result->headers.clear();  // a new status line (after 100 Continue) starts over
+        return size * count;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0) return size * count;
+    size_t start = colon + 1;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+    result->headers.emplace_back(line.substr(0, colon), line.substr(start));
+    return size * count;
+}
+
+int CheckStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* state = static_cast<TransferState*>(user);
+    return state->client->IsCancelled() || state->aborting->load() ? 1 : 0;
+}
+
+}  // namespace
+
+TransferPool& TransferPool::Instance() {
+    static TransferPool pool;
+    return pool;
+}
+
+TransferPool::TransferPool() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
+TransferPool::~TransferPool() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        aborting_ = true;
+    }
+    wake_.notify_all();
+    for (auto& worker : workers_) worker.join();
+}
+
+void TransferPool::Start(std::shared_ptr<HttpClient> client) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(client));
+        ++active_;
+        if (idle_ < jobs_.size() && workers_.size() < kMaxWorkers)
+            workers_.emplace_back([this] { Run(); });
+    }
+    wake_.notify_one();
+}
+
+void TransferPool::WaitForAll() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    allDone_.wait(lock, [this] { return active_ == 0; });
+}
+
+void TransferPool::Run() {
+    for (;;) {
+        std::shared_ptr<HttpClient> client;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            ++idle_;
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            --idle_;
+            if (stopping_) return;
+            client = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        Perform(*client);
+        client.reset();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            --active_;
+        }
+        allDone_.notify_all();
+    }
+}
+
+void TransferPool::Perform(HttpClient& client) {
+    HttpResult result;
+    result.body.emplace();
+    TransferState state{&client, &aborting_, &result};
+
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        result.body.reset();
+        result.error = "cannot start a transfer";
+    } else {
+        curl_slist* headerList = nullptr;
+        for (const auto& [name, value] : client.headers_) {
+            // "Name;" sends a header with an empty value; "Name:" would drop it.
+            const std::string line = value.empty() ? name + ";" : name + ": " + value;
+            headerList = curl_slist_append(headerList, line.c_str());
+        }
+        // No "Expect: 100-continue" round trip before the body.
+        headerList = curl_slist_append(headerList, "Expect:");
+        headerList = curl_slist_append(headerList, "Content-Type: application/octet-stream");
+        char errorText[CURL_ERROR_SIZE] = "";
+        curl_easy_setopt(curl, CURLOPT_URL, client.uri_.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, client.body_.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(client.body_.size()));
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, client.timeouts_.connectSeconds);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, client.timeouts_.totalSeconds);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, CollectHeader);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckStop);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+        const CURLcode code = curl_easy_perform(curl);
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+        if (code == CURLE_ABORTED_BY_CALLBACK) {
+            result.body.reset();
+            result.cancelled = true;
+            result.error = "transfer cancelled";
+        } else if (code != CURLE_OK) {
+            result.body.reset();
+            result.error = curl_easy_strerror(code);
+            if (*errorText) result.error += std::string(": ") + errorText;
+        } else if (result.status >= 400) {
+            result.body.reset();
+            result.error = "HTTP error " + std::to_string(result.status);
+        }
+        curl_easy_cleanup(curl);
+        curl_slist_free_all(headerList);
+    }
+    if (client.IsCancelled() && result.body) {
+        // Cancelled after the last byte arrived: still reported as cancelled.
+        result.body.reset();
+        result.cancelled = true;
+        result.error = "transfer cancelled";
+    }
+    // At process exit the handler's world may already be gone.
+    if (aborting_.load()) return;
+    if (client.completed_) client.completed_(client, result);
+}
+
+}  // namespace http
