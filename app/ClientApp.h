@@ -1,0 +1,24 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+
+#include "ClientOptions.h"
+
+// The client process: checks its folders, loads the preferences, boots the start scene and
+// runs the frame loop in real time at the target frame rate until its run length is over or
+// it is told to stop, then quits, which saves the preferences.
+class ClientApp {
+ public:
+  static constexpr const char* RunCountKey = "ClientRunCount";
+  static constexpr int DefaultFrameRate = 30;
+
+  // The exit status: 0, 1 when the preferences could not be saved, 2 for unusable folders.
+  static int Run(const ClientOptions& options, const std::string& executablePath, std::ostream& out,
+                 std::ostream& err);
+  // Stops the loop after the current frame; safe from a signal handler.
+  static void RequestStop();
+
+  // The resources folder installed with the executable: beside it, or in the share folder of
+  // its install prefix. Empty when neither exists.
+  static std::string FindResources(const std::string& executablePath);
+};

@@ -1,0 +1,91 @@
+#include "ClientOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+bool ParseCount(const std::string& text, long& out) {
+  if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || value <= 0) return false;
+  out = value;
+  return true;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text.c_str(), &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(value) || value <= 0.0) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+std::string ClientOptions::Usage() {
+  return "usage: cardclient [options]\n"
+         "  --data DIR        data folder (preferences, updated tables); default: the per-user folder\n"
+         "  --resources DIR   built-in resources folder; default: the one installed with the client\n"
+         "  --frames N        stop after N frames\n"
+         "  --seconds S       stop once S seconds of game time have passed\n"
+         "  --dump            print the scene's object tree when a scene has loaded and at exit\n"
+         "  --help            show this text\n";
+}
+
+std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>& args, std::string& error) {
+  ClientOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    const bool takesValue = name == "--data" || name == "--resources" || name == "--frames" || name == "--seconds";
+    if (!takesValue) {
+      if (inlineValue || (name != "--dump" && name != "--help")) {
+        error = "unknown option '" + args[i] + "' (see --help)";
+        return std::nullopt;
+      }
+      (name == "--dump" ? options.dump : options.help) = true;
+      continue;
+    }
+    std::string value;
+    if (inlineValue) {
+      value = *inlineValue;
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      error = "option " + name + " needs a value";
+      return std::nullopt;
+    }
+    if (name == "--data" || name == "--resources") {
+      if (value.empty()) {
+        error = "option " + name + " needs a folder";
+        return std::nullopt;
+      }
+      (name == "--data" ? options.dataPath : options.resourcesPath) = value;
+    } else if (name == "--frames") {
+      long n = 0;
+      if (!ParseCount(value, n)) {
+        error = "--frames needs a positive whole number, not '" + value + "'";
+        return std::nullopt;
+      }
+      options.frames = n;
+    } else {
+      double s = 0;
+      if (!ParseSeconds(value, s)) {
+        error = "--seconds needs a positive number, not '" + value + "'";
+        return std::nullopt;
+      }
+      options.seconds = s;
+    }
+  }
+  return options;
+}

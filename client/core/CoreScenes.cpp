@@ -1,0 +1,38 @@
+#include "core/CoreScenes.h"
+
+#include "core/HUDFPS.h"
+#include "core/LoginLogic.h"
+#include "core/LogoController.h"
+#include "core/SceneNames.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Scenes.h"
+#include "engine/Transform.h"
+#include "ngui/UILabel.h"
+
+namespace {
+void AddMainCamera() {
+  auto camera = eng::GameObject::Create(CoreScenes::CameraName);
+  camera->SetTag(eng::Camera::kMainCameraTag);
+  camera->AddComponent<eng::Camera>();
+}
+}  // namespace
+
+void CoreScenes::Register() {
+  eng::Scenes::Register(SceneNames::StartScene, [] {
+    AddMainCamera();
+    eng::GameObject::Create(LogoName)->AddComponent<LogoController>();
+  });
+  eng::Scenes::Register(SceneNames::LoginScene, [] {
+    AddMainCamera();
+    auto uiRoot = eng::GameObject::Create(UIRootName);
+    auto fps = eng::GameObject::Create(FpsLabelName);
+    fps->transform()->SetParent(uiRoot->transform(), false);
+    fps->AddComponent<UILabel>();
+    fps->AddComponent<HUDFPS>();
+    auto root = eng::GameObject::Create(LoginRootName);
+    auto windows = eng::GameObject::Create(WindowRootName);
+    windows->transform()->SetParent(root->transform(), false);
+    root->AddComponent<LoginLogic>()->windowRoot = windows;
+  });
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// The start scene (the logo) and the login scene, registered by name with the engine.
+class CoreScenes {
+ public:
+  static constexpr const char* CameraName = "Main Camera";
+  static constexpr const char* LogoName = "Logo";
+  static constexpr const char* UIRootName = "UI Root";
+  static constexpr const char* FpsLabelName = "FPS";
+  static constexpr const char* LoginRootName = "LoginLogic";
+  static constexpr const char* WindowRootName = "WindowRoot";
+
+  static void Register();
+};

@@ -1,0 +1,51 @@
+#include "core/StandInAssets.h"
+
+#include <memory>
+
+#include "core/AudioPlayer.h"
+#include "core/ResourceManager.h"
+#include "engine/AssetBundles.h"
+#include "engine/AudioSource.h"
+#include "engine/GameObject.h"
+#include "engine/PrefabAsset.h"
+#include "engine/PrefabBuilder.h"
+#include "engine/Shader.h"
+#include "engine/Texture.h"
+
+namespace {
+constexpr int kPlaceholderSize = 256;
+}  // namespace
+
+std::string StandInAssets::BundleFileName(const std::string& pathBelowBundleFolder) {
+  // Bundle addresses resolve by their path below the resources folder.
+  std::string folder = ResourceManager::BundleFolder;
+  return folder.substr(1) + pathBelowBundleFolder;
+}
+
+void StandInAssets::RegisterCore() {
+  eng::Shader::Register(ResourceManager::CardPictureShader);
+  eng::AssetBundles::Register(BundleFileName(ResourceManager::DefaultCardPicture), [] {
+    return std::make_shared<eng::Texture>(ResourceManager::DefaultCardPicture, kPlaceholderSize, kPlaceholderSize);
+  });
+}
+
+void StandInAssets::RegisterSound(const std::string& name, float lengthSeconds) {
+  const std::string file = std::string(ResourceManager::SoundFolder) + name + ResourceManager::BundleSuffix;
+  eng::AssetBundles::Register(BundleFileName(file), [name, lengthSeconds, file] {
+    return std::make_shared<eng::PrefabAsset>(
+        file,
+        [name, lengthSeconds](eng::PrefabBuilder& b) {
+          auto root = b.Root(name);
+          auto source = root->AddComponent<eng::AudioSource>();
+          source->clip = std::make_shared<eng::AudioClip>(name, lengthSeconds);
+          root->AddComponent<AudioPlayer>();
+        },
+        eng::PrefabOptions{});
+  });
+}
+
+void StandInAssets::RegisterCardPicture(const std::string& name, int width, int height) {
+  const std::string file = std::string(ResourceManager::CardPictureFolder) + name + ResourceManager::BundleSuffix;
+  eng::AssetBundles::Register(BundleFileName(file),
+                              [name, width, height] { return std::make_shared<eng::Texture>(name, width, height); });
+}

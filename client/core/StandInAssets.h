@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+// The bundles and shaders this build carries in place of real ones: a sound bundle is a
+// prefab with an audio source, its clip and an AudioPlayer; a card picture is a texture.
+class StandInAssets {
+ public:
+  // The card-picture shader and the placeholder card picture.
+  static void RegisterCore();
+  static void RegisterSound(const std::string& name, float lengthSeconds);
+  static void RegisterCardPicture(const std::string& name, int width, int height);
+  // The registry name of a bundle at a path below the bundle folder.
+  static std::string BundleFileName(const std::string& pathBelowBundleFolder);
+};

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class ClientCommandTest : public ::testing::Test {
+ protected:
+  fs::path temp;
+
+  void SetUp() override {
+    temp = fs::temp_directory_path() / ("cardclient-test-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(temp);
+    fs::create_directories(temp);
+  }
+  void TearDown() override { fs::remove_all(temp); }
+
+  static std::string Read(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  Outcome Run(const std::string& args) const {
+    const std::string command = std::string("'") + CARDCLIENT_PATH + "' " + args + " >'" + (temp / "out").string() +
+                                "' 2>'" + (temp / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    Outcome o;
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = Read(temp / "out");
+    o.err = Read(temp / "err");
+    return o;
+  }
+};
+
+TEST_F(ClientCommandTest, HelpListsTheOptions) {
+  const Outcome o = Run("--help");
+  EXPECT_EQ(o.status, 0);
+  for (const char* option : {"--data", "--resources", "--frames", "--seconds", "--dump", "--help"})
+    EXPECT_NE(o.out.find(option), std::string::npos) << option;
+  EXPECT_EQ(o.err, "");
+}
+
+TEST_F(ClientCommandTest, BadCommandLinesExitWithOneLineAndStatusTwo) {
+  std::ofstream(temp / "plain-file") << "x";
+  fs::create_directories(temp / "locked");
+  fs::permissions(temp / "locked", fs::perms::none);
+  const bool rootIgnoresPermissions = ::access((temp / "locked").c_str(), R_OK) == 0;
+  struct Case {
+    std::string args;
+    std::string says;
+  };
+  std::vector<Case> cases = {
+      {"--bogus", "unknown option '--bogus'"},
+      {"--dump=yes", "unknown option"},
+      {"--frames", "needs a value"},
+      {"--frames 0", "--frames needs a positive whole number"},
+      {"--frames 12x", "--frames needs a positive whole number"},
+      {"--seconds nan", "--seconds needs a positive number"},
+      {"--resources " + (temp / "missing").string(), "cannot read the resources folder"},
+      {"--resources " + (temp / "plain-file").string(), "cannot read the resources folder"},
+      {"--data " + (temp / "plain-file").string(), "cannot use the data folder"},
+      {"--data " + (temp / "plain-file" / "below").string(), "cannot use the data folder"},
+  };
+  if (!rootIgnoresPermissions) cases.push_back({"--data " + (temp / "locked").string(), "cannot use the data folder"});
+  for (const Case& c : cases) {
+    const Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, 2) << c.args;
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << c.args << ": " << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << c.args << ": " << o.err;
+    EXPECT_EQ(o.out, "") << c.args;
+  }
+  fs::permissions(temp / "locked", fs::perms::owner_all);
+}
+
+TEST_F(ClientCommandTest, HeadlessRunReachesTheLoginSceneAndTheNextRunFindsItsPreferences) {
+  const fs::path data = temp / "data";
+  const Outcome first = Run("--data " + data.string() + " --frames 100 --dump");
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("no preferences yet, they go to " + (data / "prefs.txt").string() + "; run 1"),
+            std::string::npos)
+      << first.out;
+  const size_t login = first.out.find("=== scene loaded: LoginScene");
+  ASSERT_NE(login, std::string::npos) << first.out;
+  const size_t exit = first.out.find("=== exit: LoginScene (frame 100");
+  ASSERT_NE(exit, std::string::npos) << first.out;
+  const std::string loginTree = first.out.substr(login, exit - login);
+  for (const char* part : {"Main Camera", "LoginLogic", "WindowRoot", "HUDFPS"})
+    EXPECT_NE(loginTree.find(part), std::string::npos) << part;
+  EXPECT_EQ(first.out.find("Logo ", login), std::string::npos) << "the start scene is gone";
+  EXPECT_NE(first.out.find("GameManager", exit), std::string::npos) << "the game was started";
+  EXPECT_TRUE(fs::exists(data / "prefs.txt"));
+
+  const Outcome second = Run("--data " + data.string() + " --frames 2");
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_NE(second.out.find("preferences loaded from " + (data / "prefs.txt").string() + "; run 2"),
+            std::string::npos)
+      << second.out;
+  EXPECT_EQ(second.out.find("==="), std::string::npos) << "no dump unless asked";
+}
+
+}  // namespace

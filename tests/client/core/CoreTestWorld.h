@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdlib>
+#include <string>
+
+#include "core/CoreScenes.h"
+#include "core/StandInAssets.h"
+#include "engine/Application.h"
+#include "engine/test/World.h"
+#include "protocol/net/NetManager.h"
+
+// The engine with the built-in resources of the repository, the core scenes and assets, and an
+// empty reply queue.
+class CoreTestWorld : public eng::test::World {
+ public:
+  CoreTestWorld() {
+    const char* root = std::getenv("PROJECT_SOURCE_DIR");
+    eng::Application::SetResourcesPath(std::string(root ? root : "..") + "/resources");
+    card_net::NetManager::Reset();
+    CoreScenes::Register();
+    StandInAssets::RegisterCore();
+  }
+  ~CoreTestWorld() { card_net::NetManager::Reset(); }
+};
