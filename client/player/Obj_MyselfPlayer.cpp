@@ -158,7 +158,9 @@ void Obj_MyselfPlayer::SetUserBaseData(const kelgame::message::PBUserBaseData& b
     PlayerModelLinks::restoreLastBattle(base.LastBattleData());
   }
 
-  for (const auto& drop : base.beforeDropsList()) beforeDropList.emplace_back(drop.Type(), drop.Value());
+  for (const auto& drop : base.beforeDropsList()) {
+    beforeDropList.emplace_back(drop.Type(), drop.Value());
+  }
 
   if (flag == 1 && base.Finish_step() != 900) {
     if (const auto step = StepAfterStageReport(base.Finish_step())) {

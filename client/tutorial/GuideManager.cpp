@@ -5,6 +5,8 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Transform.h"
+#include "ngui/TweenScale.h"
 #include "tutorial/GuideDirector.h"
 
 namespace {
@@ -96,3 +98,24 @@ bool GuideManager::needPrelude() const {
 }
 
 bool GuideManager::isEnd() const { return guideStep == GUIDE_END; }
+
+void GuideManager::CheckFlashBtn(eng::Ref<eng::GameObject> button) {
+  if (!button) {
+    Debug::LogWarning("No button to pulse");
+    return;
+  }
+  eng::Ref<TweenScale> tween = button->GetComponent<TweenScale>();
+  if (!tween) tween = button->AddComponent<TweenScale>();
+  tween->style = UITweener::Style::PingPong;
+  tween->from = eng::Vector3::one();
+  tween->to = eng::Vector3(1.1f, 1.1f, 1.1f);
+  tween->duration = 0.5f;
+}
+
+void GuideManager::CheckStopFlashBtn(eng::Ref<eng::GameObject> button) {
+  if (!button) return;
+  const eng::Ref<TweenScale> tween = button->GetComponent<TweenScale>();
+  if (!tween) return;
+  eng::Object::Destroy(tween);
+  button->transform()->SetLocalScale(eng::Vector3::one());
+}

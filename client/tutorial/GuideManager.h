@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/Script.h"
 
@@ -60,6 +61,10 @@ class GuideManager : public eng::Script<GuideManager> {
   void guideTimeOut(int32_t keep);
   bool needPrelude() const;
   bool isEnd() const;
+
+  // Makes the button pulse in scale, or stops that and puts its scale back to 1.
+  void CheckFlashBtn(eng::Ref<eng::GameObject> button);
+  void CheckStopFlashBtn(eng::Ref<eng::GameObject> button);
 
   // The step that follows a finished step, or the step itself when it has no successor.
   static int32_t Successor(int32_t finished, int32_t current);

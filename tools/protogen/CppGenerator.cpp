@@ -91,6 +91,15 @@ std::string CppGenerator::Qualified(const std::string& name) const {
     return "::" + Namespace() + "::" + name;
 }
 
+bool CppGenerator::HasRecords(const Schema::Message& message) {
+    for (const Schema::Field& field : message.fields) {
+        if (field.type == Schema::Scalar::Record) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CppGenerator::MayBeUninitialized(const std::string& name) const {
     const auto it = mayFail_.find(name);
     return it != mayFail_.end() && it->second;
@@ -113,9 +122,7 @@ std::map<std::string, std::string> CppGenerator::Generate() const {
         for (const Schema::Message& message : file.messages) {
             out[prefix_ + "/" + message.name + ".h"] = ClassHeader(message);
         }
-        if (!file.path.empty()) {
-            out[prefix_ + "/" + SourceName(file.stem)] = FileSource(file);
-        }
+        out[prefix_ + "/" + SourceName(file.stem)] = FileSource(file);
     }
     out[prefix_ + "/MessageID.h"] = MessageIdHeader();
     out[prefix_ + "/MessageFactory.h"] = FactoryHeader();
@@ -182,10 +189,11 @@ std::string CppGenerator::ClassHeader(const Schema::Message& m) const {
     h << "    void WriteTo(::google::protobuf::io::CodedOutputStream& output) const override;\n";
     h << "    int32_t SerializedSize() const override;\n\n";
     h << "    // For the messages that hold this one as a record.\n";
-    h << "    void ReadFields(::google::protobuf::io::CodedInputStream& input);\n";
+    h << "    // Reads fields up to the position end; depth counts the records open around them.\n";
+    h << "    void ReadFields(::google::protobuf::io::CodedInputStream& input, int end, int depth);\n";
     h << "    size_t ComputeSize() const;\n";
     h << "    int32_t CachedSize() const { return cachedSize_; }\n";
-    h << "    void WriteFields(::google::protobuf::io::CodedOutputStream& output) const;\n\n";
+    h << "    uint8_t* WriteFields(uint8_t* ptr, ::google::protobuf::io::EpsCopyOutputStream* stream) const;\n\n";
     h << "protected:\n";
     h << "    void WriteSizedTo(::google::protobuf::io::CodedOutputStream& output) const override;\n\n";
     h << "private:\n";
@@ -216,7 +224,8 @@ std::string CppGenerator::FileSource(const Schema::File& file) const {
     }
     c << "\n#include <typeinfo>\n\n#include \"protocol/messages/CodedWire.h\"\n\n";
     c << "using ::google::protobuf::io::CodedInputStream;\n";
-    c << "using ::google::protobuf::io::CodedOutputStream;\n\n";
+    c << "using ::google::protobuf::io::CodedOutputStream;\n";
+    c << "using ::google::protobuf::io::EpsCopyOutputStream;\n\n";
     c << "namespace " << Namespace() << " {\n";
     for (const Schema::Message& m : file.messages) {
         const std::string& cls = m.name;
@@ -273,11 +282,13 @@ std::string CppGenerator::FileSource(const Schema::File& file) const {
         c << "::PacketDistributed& " << cls << "::MergeFrom(CodedInputStream& input, ::PacketDistributed& target) {\n";
         c << "    " << cls << "* self = dynamic_cast<" << cls << "*>(&target);\n";
         c << "    if (self == nullptr) {\n        throw std::bad_cast();\n    }\n";
-        c << "    self->ReadFields(input);\n    return target;\n}\n\n";
+        c << "    self->ReadFields(input, ::CodedWire::EndOf(input), 0);\n    return target;\n}\n\n";
 
-        c << "void " << cls << "::ReadFields(CodedInputStream& input) {\n";
-        c << "    for (;;) {\n";
-        c << "        if (input.ExpectAtEnd()) {\n            return;\n        }\n";
+        c << "void " << cls << "::ReadFields(CodedInputStream& input, int end, int depth) {\n";
+        if (!HasRecords(m)) {
+            c << "    static_cast<void>(depth);\n";
+        }
+        c << "    while (input.CurrentPosition() < end) {\n";
         c << "        const uint32_t tag = input.ReadTagNoLastTag();\n";
         c << "        switch (tag) {\n";
         int bit = 0;
@@ -327,11 +338,11 @@ std::string CppGenerator::FileSource(const Schema::File& file) const {
                     const std::string type = f.recordName == m.name && repeated ? cls : CppType(f);
                     if (repeated) {
                         c << "                " << member << ".emplace_back();\n";
-                        c << "                ::CodedWire::ReadRecord(input, " << member << ".back());\n";
+                        c << "                ::CodedWire::ReadRecord(input, end, depth, " << member << ".back());\n";
                     } else {
                         // A later occurrence replaces the record; nothing is merged.
                         c << "                " << member << " = " << type << "();\n";
-                        c << "                ::CodedWire::ReadRecord(input, " << member << ");\n";
+                        c << "                ::CodedWire::ReadRecord(input, end, depth, " << member << ");\n";
                     }
                     break;
                 }
@@ -342,9 +353,9 @@ std::string CppGenerator::FileSource(const Schema::File& file) const {
             c << "                break;\n            }\n";
         }
         c << "            default:\n";
-        c << "                if (!::CodedWire::SkipUnknown(input, tag)) {\n                    return;\n                }\n";
+        c << "                if (!::CodedWire::SkipUnknown(input, tag, end)) {\n                    return;\n                }\n";
         c << "                break;\n";
-        c << "        }\n    }\n}\n\n";
+        c << "        }\n    }\n    ::CodedWire::CheckEnd(input, end);\n}\n\n";
 
         // Size.
         c << "size_t " << cls << "::ComputeSize() const {\n    size_t size = 0;\n";
@@ -374,28 +385,51 @@ std::string CppGenerator::FileSource(const Schema::File& file) const {
         c << "    cachedSize_ = ::CodedWire::ClampSize(size);\n    return size;\n}\n\n";
         c << "int32_t " << cls << "::SerializedSize() const {\n    return ::CodedWire::ClampSize(ComputeSize());\n}\n\n";
 
-        // Writing.
+        // Writing: straight into the stream's buffer, which EnsureSpace keeps at least 16 bytes
+        // ahead of the pointer (a tag of up to 2 bytes and a varint of up to 10 fit).
         c << "void " << cls << "::WriteTo(CodedOutputStream& output) const {\n";
-        c << "    ::CodedWire::CheckSize(ComputeSize());\n    WriteFields(output);\n}\n\n";
-        c << "void " << cls << "::WriteSizedTo(CodedOutputStream& output) const {\n    WriteFields(output);\n}\n\n";
-        c << "void " << cls << "::WriteFields(CodedOutputStream& output) const {\n";
+        c << "    ::CodedWire::CheckSize(ComputeSize());\n    output.SetCur(WriteFields(output.Cur(), output.EpsCopy()));\n}\n\n";
+        c << "void " << cls << "::WriteSizedTo(CodedOutputStream& output) const {\n"
+             "    output.SetCur(WriteFields(output.Cur(), output.EpsCopy()));\n}\n\n";
+        c << "uint8_t* " << cls << "::WriteFields(uint8_t* ptr, EpsCopyOutputStream* stream) const {\n";
         if (m.fields.empty()) {
-            c << "    static_cast<void>(output);\n";
+            c << "    static_cast<void>(stream);\n";
         }
         for (const Schema::Field& f : m.fields) {
             const std::string member = Member(f);
+            std::string tagBytes;
+            {
+                uint32_t tag = Tag(f);
+                std::ostringstream t;
+                while (tag >= 0x80) {
+                    t << "        *ptr++ = " << ((tag & 0x7F) | 0x80) << ";\n";
+                    tag >>= 7;
+                }
+                t << "        *ptr++ = " << tag << ";\n";
+                tagBytes = t.str();
+            }
             std::string write;
             switch (f.type) {
-                case Schema::Scalar::Int32: write = "output.WriteVarint32SignExtended(v);"; break;
-                case Schema::Scalar::Int64: write = "output.WriteVarint64(static_cast<uint64_t>(v));"; break;
-                case Schema::Scalar::UInt64: write = "output.WriteVarint64(v);"; break;
+                case Schema::Scalar::Int32:
+                    write = "        ptr = stream->EnsureSpace(ptr);\n" + tagBytes +
+                            "        ptr = CodedOutputStream::WriteVarint32SignExtendedToArray(v, ptr);\n";
+                    break;
+                case Schema::Scalar::Int64:
+                    write = "        ptr = stream->EnsureSpace(ptr);\n" + tagBytes +
+                            "        ptr = CodedOutputStream::WriteVarint64ToArray(static_cast<uint64_t>(v), ptr);\n";
+                    break;
+                case Schema::Scalar::UInt64:
+                    write = "        ptr = stream->EnsureSpace(ptr);\n" + tagBytes +
+                            "        ptr = CodedOutputStream::WriteVarint64ToArray(v, ptr);\n";
+                    break;
                 case Schema::Scalar::String:
-                    write = "output.WriteVarint32(static_cast<uint32_t>(v.size()));\n"
-                            "        output.WriteString(v);";
+                    write = "        ptr = stream->EnsureSpace(ptr);\n"
+                            "        ptr = stream->WriteString(" + std::to_string(f.number) + ", v, ptr);\n";
                     break;
                 case Schema::Scalar::Record:
-                    write = "output.WriteVarint32(static_cast<uint32_t>(v.CachedSize()));\n"
-                            "        v.WriteFields(output);";
+                    write = "        ptr = stream->EnsureSpace(ptr);\n" + tagBytes +
+                            "        ptr = CodedOutputStream::WriteVarint32ToArray(static_cast<uint32_t>(v.CachedSize()), ptr);\n"
+                            "        ptr = v.WriteFields(ptr, stream);\n";
                     break;
             }
             if (f.label == Schema::Label::Repeated) {
@@ -408,9 +442,9 @@ std::string CppGenerator::FileSource(const Schema::File& file) const {
             if (f.label != Schema::Label::Repeated) {
                 c << "        const auto& v = " << member << ";\n";
             }
-            c << "        output.WriteTag(" << Tag(f) << "u);\n        " << write << "\n    }\n";
+            c << write << "    }\n";
         }
-        c << "}\n";
+        c << "    return ptr;\n}\n";
     }
     c << "\n}  // namespace " << Namespace() << "\n";
     return c.str();

@@ -33,6 +33,7 @@ private:
     std::string Qualified(const std::string& name) const;
     std::string CppType(const Schema::Field& field) const;
     bool MayBeUninitialized(const std::string& name) const;
+    static bool HasRecords(const Schema::Message& message);
 
     const Schema& schema_;
     std::string prefix_;

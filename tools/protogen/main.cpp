@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
             inputs.push_back(arg);
         }
     }
-    if (outDir.empty() || prefix.empty()) {
+    if (outDir.empty() || prefix.empty() || inputs.empty()) {
         return Usage();
     }
     try {
@@ -84,12 +84,6 @@ int main(int argc, char** argv) {
             schema.files.push_back(protogen::SchemaParser(input, ReadFile(input)).Parse());
         }
         protogen::SchemaValidator(schema).Validate();
-        if (schema.files.empty()) {
-            // No schema yet: the library still builds, with a factory that knows no id.
-            protogen::Schema::File none;
-            none.package = "kelgame.message";
-            schema.files.push_back(none);
-        }
         for (const auto& [name, contents] : protogen::CppGenerator(schema, prefix).Generate()) {
             WriteIfChanged(std::filesystem::path(outDir) / name, contents);
         }

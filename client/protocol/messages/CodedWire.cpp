@@ -18,12 +18,17 @@ void CodedWire::IndexOutOfRange(const char* field, int32_t index, size_t count) 
                             std::to_string(count) + ")");
 }
 
-bool CodedWire::SkipUnknown(google::protobuf::io::CodedInputStream& input, uint32_t tag) {
+int CodedWire::EndOf(google::protobuf::io::CodedInputStream& input) {
+    const int left = input.BytesUntilLimit();
+    return left < 0 ? kNoEnd : input.CurrentPosition() + left;
+}
+
+bool CodedWire::SkipUnknown(google::protobuf::io::CodedInputStream& input, uint32_t tag, int end) {
     using google::protobuf::internal::WireFormatLite;
     if (tag == 0) {
-        // The reader stops at every limit before it reads a tag, so a 0 here is a zero tag,
-        // a malformed one, or the end of a stream that has no limit.
-        if (input.BytesUntilLimit() < 0 && input.ConsumedEntireMessage()) {
+        // Readers stop at their end before reading a tag, so a 0 here is a zero tag, a
+        // malformed one, or the end of a stream read to its end.
+        if (end == kNoEnd && input.ConsumedEntireMessage()) {
             return false;
         }
         Fail("Invalid tag (zero or malformed)");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,9 +20,9 @@ public:
     [[noreturn]] static void BadVarint();
     [[noreturn]] static void IndexOutOfRange(const char* field, int32_t index, size_t count);
 
-    // Skips a field this class does not read. False when the input ended (only for streams
-    // without a limit); throws on invalid tags and truncated fields.
-    static bool SkipUnknown(google::protobuf::io::CodedInputStream& input, uint32_t tag);
+    // Skips a field this class does not read. False when a stream read to its end (kNoEnd)
+    // ended; throws on invalid tags and truncated fields.
+    static bool SkipUnknown(google::protobuf::io::CodedInputStream& input, uint32_t tag, int end);
 
     static void ReadString(google::protobuf::io::CodedInputStream& input, std::string& value) {
         int length = 0;
@@ -30,14 +31,37 @@ public:
         }
     }
 
+    // Reads a length-delimited record whose fields end at a position of its own. Records are
+    // bounded by positions rather than by the stream's pushed limits, which cost calls into the
+    // library per record; a field that runs past its record's end is refused once read.
     template <class Record>
-    static void ReadRecord(google::protobuf::io::CodedInputStream& input, Record& record) {
-        const google::protobuf::io::CodedInputStream::Limit limit = EnterRecord(input);
-        record.ReadFields(input);
-        if (!input.DecrementRecursionDepthAndPopLimit(limit)) {
-            Fail("Record did not end at its length");
+    static void ReadRecord(google::protobuf::io::CodedInputStream& input, int enclosingEnd, int depth,
+                           Record& record) {
+        int length = 0;
+        if (!input.ReadVarintSizeAsInt(&length)) {
+            Fail("Truncated or malformed record length");
+        }
+        const int position = input.CurrentPosition();
+        if (length > enclosingEnd - position) {
+            Fail("Truncated record");
+        }
+        if (depth >= kRecursionLimit) {
+            Fail("Records are nested too deeply");
+        }
+        record.ReadFields(input, position + length, depth + 1);
+    }
+
+    // After a record's last field: it must end exactly where its length said.
+    static void CheckEnd(google::protobuf::io::CodedInputStream& input, int end) {
+        if (end != kNoEnd && input.CurrentPosition() != end) {
+            Fail("Field runs past the end of its record");
         }
     }
+
+    // The end of a top-level read: the stream's limit, or kNoEnd to read to the end of the stream.
+    static int EndOf(google::protobuf::io::CodedInputStream& input);
+
+    static constexpr int kNoEnd = INT32_MAX;
 
     static size_t LengthDelimitedSize(size_t length) {
         return google::protobuf::io::CodedOutputStream::VarintSize32(ClampLength(length)) + length;
@@ -57,22 +81,5 @@ public:
 private:
     static uint32_t ClampLength(size_t length) {
         return length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length);
-    }
-
-    static google::protobuf::io::CodedInputStream::Limit EnterRecord(
-        google::protobuf::io::CodedInputStream& input) {
-        int length = 0;
-        if (!input.ReadVarintSizeAsInt(&length)) {
-            Fail("Truncated or malformed record length");
-        }
-        const int left = input.BytesUntilLimit();
-        if (left >= 0 && length > left) {
-            Fail("Truncated record");
-        }
-        const auto [limit, budget] = input.IncrementRecursionDepthAndPushLimit(length);
-        if (budget < 0) {
-            Fail("Records are nested too deeply");
-        }
-        return limit;
     }
 };

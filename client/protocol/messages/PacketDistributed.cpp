@@ -50,10 +50,10 @@ void PacketDistributed::ParseFrom(const std::vector<uint8_t>& data) {
     const int size = static_cast<int>(data.size());
     google::protobuf::io::CodedInputStream input(data.data(), size);
     input.SetRecursionLimit(CodedWire::kRecursionLimit);
-    // A limit over the whole input lets the reader tell the end apart from a zero tag.
+    // Bounds every read, the reserve of a string among them, by the input.
     input.PushLimit(size);
     MergeFrom(input, *this);
-    if (!input.LastTagWas(0)) {
-        throw InvalidProtocolBufferException("Message did not end at its last tag");
+    if (input.CurrentPosition() != size) {
+        throw InvalidProtocolBufferException("Message did not end at the end of its input");
     }
 }

@@ -9,6 +9,7 @@
 namespace google::protobuf::io {
 class CodedInputStream;
 class CodedOutputStream;
+class EpsCopyOutputStream;
 }  // namespace google::protobuf::io
 
 // Base of every protocol message. The message id travels beside the encoding, never in it.

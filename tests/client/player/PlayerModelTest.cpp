@@ -1,6 +1,7 @@
 #include <map>
 
 #include "PlayerTestFixture.h"
+#include "protocol/messages/DataBattle.h"
 #include "protocol/messages/DropBag.h"
 #include "protocol/messages/ItemInfo.h"
 
@@ -73,11 +74,17 @@ TEST_F(PlayerModelTest, BaseDataCopiesEveryCounterAndZeroesAbsentOnes) {
   EXPECT_EQ(me.daysAfterFirstLogin, 9);
   EXPECT_EQ(clockSecondsAgo, static_cast<double>((int64_t{1} << 33) + 1));
 
-  // A record without the optional counters sets them to 0.
+  // A record without the optional counters sets them to 0; only a sent fight is rebuilt.
+  int rebuilt = 0;
+  PlayerModelLinks::restoreLastBattle = [&](const kelgame::message::DataBattle&) { ++rebuilt; };
   Me().SetUserBaseData(Base(), 0);
+  EXPECT_EQ(rebuilt, 0);
   EXPECT_EQ(me.bagMax, 0);
   EXPECT_EQ(me.luckyPoint, 0);
   EXPECT_EQ(me.friendNumMax, 0);
+  base.MutableLastBattleData();
+  Me().SetUserBaseData(base, 0);
+  EXPECT_EQ(rebuilt, 1);
 }
 
 TEST_F(PlayerModelTest, BeforeDropsAppendAndFreeCountdownChangesOnlyWhenSent) {

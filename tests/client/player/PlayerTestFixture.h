@@ -18,15 +18,17 @@
 #include "tutorial/GuideDirector.h"
 #include "tutorial/GuideManager.h"
 
-// A fresh model, tutorial state and preference store over the small tables in fixtures/.
+// A fresh model, tutorial state and preference store. The built-in sample tables are read,
+// with the small tables of fixtures/tables standing in as updated copies unless a test asks for
+// the sample tables alone.
 class PlayerTestFixture : public ::testing::Test {
  protected:
   using Player = Games::CharacterLogic::Obj_MyselfPlayer;
 
   void SetUp() override {
     eng::ResetEngine();
-    eng::Application::SetResourcesPath(std::string(FIXTURES_DIR));
-    eng::Application::SetPersistentDataPath(std::string(FIXTURES_DIR) + "/no-data-folder");
+    eng::Application::SetResourcesPath(std::string(RESOURCES_DIR));
+    UseFixtureTables(true);
     eng::Debug::SetEcho(false);
     eng::Debug::Clear();
     QvGame::Table::TableManager::ResetAll();
@@ -35,6 +37,12 @@ class PlayerTestFixture : public ::testing::Test {
   }
 
   void TearDown() override { eng::ResetEngine(); }
+
+  static void UseFixtureTables(bool fixtures) {
+    eng::Application::SetPersistentDataPath(fixtures ? std::string(FIXTURES_DIR) + "/tables"
+                                                     : std::string(FIXTURES_DIR) + "/no-data");
+    QvGame::Table::TableManager::ResetAll();
+  }
 
   static Player& Me() { return *Player::GetMe(); }
 

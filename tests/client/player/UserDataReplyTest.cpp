@@ -9,8 +9,16 @@ namespace {
 
 using kelgame::message::SCAskUserData;
 
+// Over the built-in sample tables: cards 1004 and 1008 have star 3, 1009 star 4, 2001 star 5;
+// normal chapters 1 (order 1, stages 1 to 5), 2 (order 2, stages 6 to 10), 1003 (order 99,
+// stage 134); chapter 3 is an activity chapter.
 class UserDataReplyTest : public PlayerTestFixture {
  protected:
+  void SetUp() override {
+    PlayerTestFixture::SetUp();
+    UseFixtureTables(false);
+  }
+
   // The reply as the server would send it: built, encoded and parsed back.
   static SCAskUserData EncodedReply() {
     SCAskUserData reply;
@@ -20,14 +28,15 @@ class UserDataReplyTest : public PlayerTestFixture {
     base.SetFreeCD(120);
 
     auto& bag = reply.MutableBagData();
-    bag = Bag({Card(501, 1001, 1), Card(502, 1002, 0), Card(503, 1003, -1), Card(504, 1001, 2)});
+    bag = Bag({Card(501, 1004, 1), Card(502, 2001, 0), Card(503, 1009, -1), Card(504, 1008, 2)});
     kelgame::message::ItemInfo item;
     item.SetItemId(10001);
     item.SetCount(6);
     bag.AddItemInfo(item);
 
     auto& copy = reply.MutableCopyData();
-    for (const auto& [id, count] : {std::pair{101, 1}, {102, 2}, {103, 3}, {201, 1}}) {
+    for (const auto& [id, count] :
+         {std::pair{1, 1}, {2, 2}, {3, 1}, {4, 1}, {5, 3}, {6, 1}, {999, 4}}) {
       kelgame::message::MissionInfo mission;
       mission.SetBattleId(id);
       mission.SetCount(count);
@@ -68,11 +77,16 @@ TEST_F(UserDataReplyTest, FillsTheModelFromAnEncodedReply) {
   Me().UpdateCopyList(Games::LogicObject::CopyType::Normal);
   const auto& chapters = me.normalMainCopyList;
   ASSERT_EQ(chapters.size(), 3u);
-  EXPECT_EQ(chapters[0]->copyId, 2);
-  EXPECT_EQ(Counts(*Chapter(chapters, 1)), (std::vector<int32_t>{1, 2, 3}));
-  EXPECT_EQ(Counts(*Chapter(chapters, 2)), (std::vector<int32_t>{1, 0}));
-  EXPECT_EQ(Chapter(chapters, 1)->state, 2);
-  EXPECT_EQ(Chapter(chapters, 2)->state, 0);
+  EXPECT_EQ(chapters[0]->copyId, 1);
+  EXPECT_EQ(chapters[1]->copyId, 2);
+  EXPECT_EQ(chapters[2]->copyId, 1003);
+  EXPECT_EQ(Counts(*chapters[0]), (std::vector<int32_t>{1, 2, 1, 1, 3}));
+  EXPECT_EQ(Counts(*chapters[1]), (std::vector<int32_t>{1, 0, 0, 0, 0}));
+  EXPECT_EQ(chapters[0]->state, 2);
+  EXPECT_EQ(chapters[1]->state, 0);
+  EXPECT_EQ(chapters[2]->state, 0);
+  ASSERT_EQ(me.activityMainCopyList.size(), 1u);
+  EXPECT_EQ(me.activityMainCopyList[0]->copyId, 3);
 
   Player::ReleaseMe();
   EXPECT_TRUE(Me().cardBagList.empty());

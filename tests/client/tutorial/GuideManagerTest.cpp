@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Debug.h"
@@ -7,7 +8,9 @@
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Scenes.h"
+#include "engine/Transform.h"
 #include "engine/test/World.h"
+#include "ngui/TweenScale.h"
 #include "tutorial/GuideDirector.h"
 #include "tutorial/GuideManager.h"
 
@@ -138,6 +141,41 @@ TEST_F(GuideManagerTest, FindsAnInstanceAlreadyInTheScene) {
   });
   world.Boot("WithGuide");
   EXPECT_EQ(GuideManager::get_Instance()->gameObject()->name(), "Placed");
+}
+
+}  // namespace
+
+namespace {
+
+class GuidePulseTest : public ::testing::Test {
+ protected:
+  eng::test::World world;
+};
+
+TEST_F(GuidePulseTest, ButtonPulsesUntilStopped) {
+  const auto button = eng::GameObject::Create("Button");
+  GuideManager& guide = *GuideManager::get_Instance();
+  guide.CheckFlashBtn(button);
+  guide.CheckFlashBtn(button);  // the same tween is set up again
+  ASSERT_EQ(button->GetComponents<TweenScale>().size(), 1u);
+  const auto tween = button->GetComponent<TweenScale>();
+  EXPECT_EQ(tween->style, UITweener::Style::PingPong);
+  EXPECT_EQ(tween->duration, 0.5f);
+
+  float largest = 0;
+  for (int i = 0; i < 32; ++i) {
+    world.Step();
+    largest = std::max(largest, button->transform()->localScale().x);
+  }
+  EXPECT_GT(largest, 1.05f);
+  EXPECT_LE(largest, 1.1f + 1e-5f);
+
+  guide.CheckStopFlashBtn(button);
+  EXPECT_EQ(button->transform()->localScale().x, 1.0f);
+  world.Steps(4);
+  EXPECT_FALSE(button->GetComponent<TweenScale>());
+  EXPECT_EQ(button->transform()->localScale().y, 1.0f);
+  guide.CheckStopFlashBtn(button);  // nothing left to stop
 }
 
 }  // namespace
