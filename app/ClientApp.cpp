@@ -9,9 +9,12 @@
 #include <ostream>
 #include <thread>
 
+#include "core/BoxPrefabs.h"
 #include "core/CoreScenes.h"
+#include "core/MediaPrefabs.h"
 #include "core/SceneNames.h"
 #include "core/StandInAssets.h"
+#include "core/WindowPrefabs.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/File.h"
@@ -85,6 +88,9 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
 
   CoreScenes::Register();
   StandInAssets::RegisterCore();
+  BoxPrefabs::Register();
+  WindowPrefabs::Register();
+  MediaPrefabs::Register();
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;
   if (options.dump) PrintDump(out, "scene loaded");
 

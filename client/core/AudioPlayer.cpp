@@ -3,8 +3,10 @@
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
 
+eng::Ref<eng::AudioSource> AudioPlayer::Source() const { return GetComponent<eng::AudioSource>(); }
+
 void AudioPlayer::play(bool loop, float delay, float pitch) {
-  auto source = GetComponent<eng::AudioSource>();
+  auto source = Source();
   if (!source || source->isPlaying() || !source->clip) return;
   source->pitch = pitch;
   source->loop = loop;
@@ -12,4 +14,19 @@ void AudioPlayer::play(bool loop, float delay, float pitch) {
     source->PlayDelayed(delay);
   else
     source->Play();
+}
+
+void AudioPlayer::pause() {
+  auto source = Source();
+  if (source && source->isPlaying() && source->clip) source->Pause();
+}
+
+void AudioPlayer::stop() {
+  auto source = Source();
+  if (source && source->isPlaying() && source->clip) source->Stop();
+}
+
+bool AudioPlayer::isPlaying() const {
+  auto source = Source();
+  return source && source->isPlaying();
 }

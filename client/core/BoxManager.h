@@ -1,8 +1,111 @@
 #pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
 
-// The pop-up service. For now it only notes the pop-up asked for in the log; the pop-up
-// boxes themselves come with the pop-up work.
+#include "engine/Ref.h"
+
+namespace eng {
+class GameObject;
+}
+namespace Games::LogicObject {
+class UserCardItem;
+}
+class MessageBoxController;
+class MainUILogic;
+
+// Shows the game's pop-up boxes, one at a time, and keeps the buttons of the box that is open
+// so that callers can attach their own click handlers. Main thread only; all state is static.
 class BoxManager {
  public:
-  static void showMessageByID(int popupId);
+  // Box kinds; each member name is also the name of the box's prefab.
+  enum class MessageType : int32_t {
+    WaitingBox = 1,
+    Message = 2,
+    Confirm = 3,
+    Process = 4,
+    InputBox = 5,
+    CardInfo = 6,
+    BagFull = 8,
+    IfGuide = 9,
+  };
+  static std::string_view MessageTypeName(MessageType type);
+
+  // In table texts this sequence stands for a line break.
+  static constexpr std::string_view kLineBreakMark = "<n>";
+  static constexpr std::string_view kLineBreak = "\n";
+  // Where a box is placed under the main camera.
+  static constexpr float kBoxDepth = -600.0f;
+  // The child of the yes button that shows its icon, and the icons of the custom confirm box.
+  static constexpr std::string_view kYesIconChild = "Icon";
+  static constexpr std::string_view kPurchaseIconSprite = "icon_recharge";
+  static constexpr std::string_view kShopIconSprite = "icon_shop";
+  // Custom confirm kinds (Popup Type 6 and 7).
+  static constexpr int32_t kGoPurchase = 6;
+  static constexpr int32_t kGoShop = 7;
+
+  // Popup rows used here.
+  static constexpr int32_t kNoAnswerPopup = 19;
+  static constexpr int32_t kBuyPowerDonePopup = 59;
+  static constexpr int32_t kNotEnoughDiamondsPopup = 73;
+  static constexpr int32_t kFriendRequestSentPopup = 16;
+  // Usage counter of going to the currency purchase.
+  static constexpr int32_t kRechargeUsageId = 58;
+  static constexpr int32_t kPowerPrice = 50;
+  static constexpr int32_t kBuyPowerKind = 2;
+
+  // By Popup row: the row's Type picks the box, Content (formatted with the arguments) and
+  // Title fill it. A missing row is logged and shows nothing.
+  static void showMessageByID(int32_t popupId);
+  static void showMessageByID(int32_t popupId, const std::string& first);
+  static void showMessageByID(int32_t popupId, const std::string& first, const std::string& second);
+  static void show(int32_t type, std::string text, const std::string& title);
+
+  static void showWaitingBox(const std::string& text);
+  static void showMessage(const std::string& text, const std::string& title);
+  static void showConfirmMessage(const std::string& text, const std::string& title);
+  static void showProcessMessage(const std::string& text);
+  static void showInputBoxMessage(const std::string& text);
+  static void showCardInfoMessage(int32_t cardId, int32_t templateId);
+  static void showCardInfoMessage(std::shared_ptr<Games::LogicObject::UserCardItem> card);
+  static void showBagFullBox(const std::string& text, const std::string& title);
+  static void showIfGuideBox(const std::string& text, const std::string& title);
+  static void showCustomConfirmBox(const std::string& text, const std::string& title, int32_t type);
+  static void showReviveMessage();
+
+  // A server error code becomes its Popup row; codes without a row are only logged.
+  static void showErrorMessage(int32_t code);
+
+  static eng::Ref<eng::GameObject> getYesButton();
+  static eng::Ref<eng::GameObject> getNoButton();
+  static eng::Ref<eng::GameObject> getbuttonShop();
+  static eng::Ref<eng::GameObject> getbuttonUpdate();
+  static eng::Ref<eng::GameObject> getbuttonSell();
+  static void setInputText(std::string text);
+  static const std::string& getInputText();
+  static eng::Ref<eng::GameObject> getCurrentBox();
+
+  static void removeMessage();
+  static void removeWaitingMessage();
+
+  // Ready-made click handlers; the clicked object is ignored.
+  static void GoShop(eng::Ref<eng::GameObject> clicked);
+  static void GoRecharge(eng::Ref<eng::GameObject> clicked);
+  static void BuyPower(eng::Ref<eng::GameObject> clicked);
+  static void BuyPowerDone(bool ok);
+  static void ReturnLoginScene(eng::Ref<eng::GameObject> clicked);
+
+  // The main scene's root, found again whenever the stored one is gone; null outside it.
+  static eng::Ref<MainUILogic> mainLogic();
+
+  // Forgets every recorded object and the typed text.
+  static void ResetForTests();
+
+ private:
+  using ClickHandler = void (*)(eng::Ref<eng::GameObject>);
+  // Adds a handler to the click handlers of the open box's yes button.
+  static void AddYesHandler(ClickHandler handler);
+  static eng::Ref<MessageBoxController> OpenBox(MessageType type);
+  static void RecordYesNo(const MessageBoxController& box);
 };

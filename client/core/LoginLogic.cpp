@@ -1,5 +1,94 @@
 #include "core/LoginLogic.h"
 
-#include "core/GameManager.h"
+#include <array>
+#include <string>
 
-void LoginLogic::Start() { GameManager::get_Instance()->initGame(); }
+#include "core/GameManager.h"
+#include "core/ResourceManager.h"
+#include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Transform.h"
+#include "tutorial/GuideManager.h"
+
+bool LoginLogic::needReset = false;
+bool LoginLogic::firstRun = true;
+
+namespace {
+
+constexpr std::array<std::string_view, LoginLogic::kWindowCount> kNames = {"Splash", "CardChoose", "CardInfo", "Guide"};
+
+}  // namespace
+
+std::string_view LoginLogic::ChildIndexName(ChildIndex index) {
+  const auto i = static_cast<int32_t>(index);
+  return i >= 0 && i < kWindowCount ? kNames[static_cast<size_t>(i)] : std::string_view();
+}
+
+void LoginLogic::Messages(eng::MessageTable<LoginLogic>& t) {
+  t.On("OnSplashWindow", &LoginLogic::OnSplashWindow);
+  t.On("OnCardChooseWindow", &LoginLogic::OnCardChooseWindow);
+  t.On("OnCardInfoWindow", &LoginLogic::OnCardInfoWindow);
+  t.On("OnGuideWindow", &LoginLogic::OnGuideWindow);
+  t.On("backToPreviousWindow", &LoginLogic::backToPreviousWindow);
+}
+
+void LoginLogic::Awake() {
+  eng::Debug::Log("Login scene wakes");
+  windows.clear();
+  GuideManager::get_Instance();
+  if (needReset) resetLoginWindow();
+  if (firstRun) firstRun = false;
+}
+
+void LoginLogic::Start() {
+  eng::Debug::Log("Login scene starts");
+  eng::PlayerPrefs::SetInt(std::string(LoginClickKey), 0);
+  eng::PlayerPrefs::SetInt(std::string(ServerListClickKey), 0);
+  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_CHOOSE) {
+    ActiveWindow(ChildIndex::CardChoose);
+  }
+  else {
+    GameManager::get_Instance()->initGame();
+    ActiveWindow(ChildIndex::Splash);
+  }
+}
+
+void LoginLogic::OnDestroy() {}
+
+void LoginLogic::ActiveWindow(ChildIndex index) {
+  if (!windows.contains(index)) {
+    auto window = ResourceManager::get_Instance()->LoadWindow(std::string(ChildIndexName(index)));
+    if (!window) return;
+    windows.emplace(index, window);
+    window->transform()->SetParent(windowRoot ? windowRoot->transform() : eng::Ref<eng::Transform>(), false);
+    window->transform()->SetLocalScale(eng::Vector3::one());
+    window->SetActive(true);
+  }
+  for (auto& [i, window] : windows) {
+    if (!window) continue;
+    if (i == index) {
+      window->transform()->SetPosition({});
+      window->SetActive(true);
+      previousIndex = currentIndex;
+      currentIndex = index;
+    } else {
+      window->SetActive(false);
+    }
+  }
+}
+
+void LoginLogic::backToPreviousWindow() {
+  if (previousIndex != ChildIndex::None) ActiveWindow(previousIndex);
+}
+
+void LoginLogic::resetLoginWindow() {
+  needReset = false;
+  previousIndex = ChildIndex::None;
+  currentIndex = ChildIndex::None;
+  GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_PRELUDE;
+}
+
+void LoginLogic::ResetForTests() {
+  needReset = false;
+  firstRun = true;
+}

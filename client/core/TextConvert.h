@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <stdexcept>
+#include <span>
+#include <string>
 #include <string_view>
 
 // Text helpers that behave like the original runtime's, so that data and messages read the same.
@@ -27,4 +29,8 @@ class TextConvert {
   // return and space.
   static bool IsWhiteSpace(char c);
   static std::string_view Trim(std::string_view text);
+
+  // Composite formatting ("{0}", "{1,-5}", "{{"), never raising: a placeholder that is malformed
+  // or names a missing argument stays in the text as written.
+  static std::string Format(std::string_view pattern, std::span<const std::string> args);
 };

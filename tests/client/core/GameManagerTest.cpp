@@ -11,17 +11,21 @@
 
 #include "CoreTestWorld.h"
 #include "core/AnalyticsAgent.h"
+#include "core/BoxManager.h"
 #include "core/GameManager.h"
 #include "core/LogoController.h"
 #include "core/SceneNames.h"
 #include "core/WebMediator.h"
 #include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Transform.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/Scenes.h"
 #include "engine/Time.h"
+#include "engine/TouchInput.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/NetManager.h"
 #include "tutorial/GuideManager.h"
@@ -72,8 +76,7 @@ TEST_F(GameManagerTest, LogoHandsOverOnTheFirstFramePastItsDuration) {
   EXPECT_EQ(eng::Application::loadedLevelName(), SceneNames::LoginScene);
   EXPECT_TRUE(eng::GameObject::Find(CoreScenes::LoginRootName));
   EXPECT_FALSE(eng::GameObject::Find(CoreScenes::LogoName));
-  // The synchronous load shows no loading pop-up.
-  EXPECT_EQ(world.CountLog(eng::LogType::Log, "pop-up"), 0u);
+  EXPECT_FALSE(BoxManager::getCurrentBox()) << "the synchronous load shows no loading box";
 }
 
 TEST_F(GameManagerTest, InitGameRunsOnceAndKeepsTheObjectAcrossScenes) {
@@ -85,6 +88,7 @@ TEST_F(GameManagerTest, InitGameRunsOnceAndKeepsTheObjectAcrossScenes) {
   EXPECT_TRUE(Game().gameInited);
   EXPECT_EQ(ticks.size(), 1u);
   EXPECT_EQ(eng::Time::targetFrameRate(), GameManager::TargetFrameRate);
+  EXPECT_FALSE(eng::TouchInput::multiTouchEnabled());
   EXPECT_TRUE(AnalyticsAgent::sessionStarted());
   EXPECT_EQ(AnalyticsAgent::appKey(), AnalyticsAgent::ConfiguredKey());
   EXPECT_FALSE(AnalyticsAgent::appKey().empty());
@@ -165,7 +169,10 @@ TEST_F(GameManagerTest, LoadLevelShowsTheLoadingBoxAndSwitchesInTheBackground) {
   Game().LoadLevel(SceneNames::LoginScene);
   EXPECT_EQ(Game().currentLevelName, SceneNames::LoginScene);
   EXPECT_GT(eng::Resources::sweepCount(), sweeps);
-  EXPECT_EQ(world.CountLog(eng::LogType::Log, "pop-up " + std::to_string(GameManager::LoadingPopupId)), 1u);
+  auto box = BoxManager::getCurrentBox();
+  ASSERT_TRUE(box) << "the loading box shows";
+  ASSERT_TRUE(box->transform()->parent());
+  EXPECT_EQ(box->transform()->parent()->gameObject(), eng::Camera::main()->gameObject());
   const auto load = Game().asyncOperation;
   ASSERT_TRUE(load);
   EXPECT_FALSE(load->isDone());
@@ -173,6 +180,7 @@ TEST_F(GameManagerTest, LoadLevelShowsTheLoadingBoxAndSwitchesInTheBackground) {
   EXPECT_EQ(eng::Application::loadedLevelName(), SceneNames::StartScene) << "the old scene keeps running";
   world.RunUntil([] { return eng::Application::loadedLevelName() == SceneNames::LoginScene; }, 5);
   EXPECT_TRUE(load->isDone());
+  EXPECT_FALSE(box) << "the loading box went with the old scene's camera";
   EXPECT_EQ(Game().asyncOperation, load) << "the application object survived the load";
 }
 

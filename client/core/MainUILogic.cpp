@@ -1,0 +1,266 @@
+#include "core/MainUILogic.h"
+
+#include <array>
+#include <string>
+
+#include "core/PlayerPrefsX.h"
+#include "core/GameManager.h"
+#include "core/ResourceManager.h"
+#include "engine/Debug.h"
+#include "engine/Transform.h"
+#include "ngui/UISprite.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "tutorial/GuideManager.h"
+
+MainUILogic::ChildIndex MainUILogic::lastIndex = MainUILogic::ChildIndex::None;
+bool MainUILogic::needReset = false;
+
+namespace {
+
+using ChildIndex = MainUILogic::ChildIndex;
+using Games::CharacterLogic::Obj_MyselfPlayer;
+
+bool noticeShownFlag = false;
+
+constexpr std::array<std::string_view, MainUILogic::kWindowCount> kNames = {
+    "Mail",         "",               "Main",           "Hero",       "Shop",          "Friend",
+    "FriendInfo",   "SelectHeader",   "SelectMember",   "FriendShipSettle", "FriendAdd", "CardSell",
+    "TaskInfo",     "SendMail",       "MailCheck",      "Help",       "SystemSet",     "Raider",
+    "ChangeName",   "BindAccount",    "BindSuccess",    "Register",   "HeroInfo",      "HeroInfoDetail",
+    "PveSceneList", "PveBossList",    "BattleBefore",   "SelectAssist", "BattleEnd",   "Update",
+    "Evolution",    "CardStrengthen", "CultivateSelect", "Lottery",   "LotteryAnimation", "BattleFail",
+    "Purchase",     "PvPShop",        "PVP"};
+
+bool InTutorial() { return GameManager::get_Instance()->isGuideMode(); }
+
+void CountOutsideTutorial(int32_t id) {
+  if (!InTutorial()) PlayerPrefsX::CountUsage(id);
+}
+
+std::string IndexText(ChildIndex index) { return std::to_string(static_cast<int32_t>(index)); }
+
+}  // namespace
+
+std::string_view MainUILogic::ChildIndexName(ChildIndex index) {
+  const auto i = static_cast<int32_t>(index);
+  return i >= 0 && i < kWindowCount ? kNames[static_cast<size_t>(i)] : std::string_view();
+}
+
+void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
+  t.On("OnMailWindow", &MainUILogic::OnMailWindow);
+  t.On("ReturnToMainUI", &MainUILogic::ReturnToMainUI);
+  t.On("onHeroWindow", &MainUILogic::onHeroWindow);
+  t.On(std::string(kOnShopWindow), &MainUILogic::OnShopWindow);
+  t.On("OnFriendWindowDone", &MainUILogic::OnFriendWindowDone);
+  t.On("LoadFriendInfoWindow", &MainUILogic::LoadFriendInfoWindow);
+  t.On("LoadSelectHeaderWindow", &MainUILogic::LoadSelectHeaderWindow);
+  t.On("LoadSelectMemberWindow", &MainUILogic::LoadSelectMemberWindow);
+  t.On("OnFriendShipSettleWindow", &MainUILogic::OnFriendShipSettleWindow);
+  t.On("OnFriendAddWindow", &MainUILogic::OnFriendAddWindow);
+  t.On(std::string(kOnCardSellWindow), &MainUILogic::OnCardSellWindow);
+  t.On("OnTaskInfoWindow", &MainUILogic::OnTaskInfoWindow);
+  t.On("OnSendMailWindow", &MainUILogic::OnSendMailWindow);
+  t.On("OnMailCheckWindow", &MainUILogic::OnMailCheckWindow);
+  t.On("OnHelpWindow", &MainUILogic::OnHelpWindow);
+  t.On("OnSystemSet", &MainUILogic::OnSystemSet);
+  t.On("OnRaider", &MainUILogic::OnRaider);
+  t.On("OnChangeName", &MainUILogic::OnChangeName);
+  t.On("OnBindAccount", &MainUILogic::OnBindAccount);
+  t.On("OnBindSuccess", &MainUILogic::OnBindSuccess);
+  t.On("OnRegisterController", &MainUILogic::OnRegisterController);
+  t.On("OnHeroInfoWindow", &MainUILogic::OnHeroInfoWindow);
+  t.On("OnHeroInfoDetailWindow", &MainUILogic::OnHeroInfoDetailWindow);
+  t.On("LoadPveSceneList", &MainUILogic::LoadPveSceneList);
+  t.On("LoadMainToPveSceneList", &MainUILogic::LoadMainToPveSceneList);
+  t.On("LoadPveBossList", &MainUILogic::LoadPveBossList);
+  t.On("OnBattleBefore", &MainUILogic::OnBattleBefore);
+  t.On("OnSelectAssistWindowDone", &MainUILogic::OnSelectAssistWindowDone);
+  t.On(std::string(konUpdateWindow), &MainUILogic::onUpdateWindow);
+  t.On("onEvolutionWindow", &MainUILogic::onEvolutionWindow);
+  t.On("OnCardStrengthenWindow", &MainUILogic::OnCardStrengthenWindow);
+  t.On("OnCultivateSelectWindow", &MainUILogic::OnCultivateSelectWindow);
+  t.On("OnFriendLotteryWindow", &MainUILogic::OnFriendLotteryWindow);
+  t.On("OnDiamondLotteryWindow", &MainUILogic::OnDiamondLotteryWindow);
+  t.On("OnLotteryAnimationWindow", &MainUILogic::OnLotteryAnimationWindow);
+  t.On("onBattleFailWindow", &MainUILogic::onBattleFailWindow);
+  t.On("OnPurchaseWindow", &MainUILogic::OnPurchaseWindow);
+  t.On("OnPvPShop", &MainUILogic::OnPvPShop);
+  t.On("OnPVPWindow", &MainUILogic::OnPVPWindow);
+  t.On("OnCard", &MainUILogic::OnCard);
+  t.On("OnTeamSlotChanged", &MainUILogic::OnTeamSlotChanged);
+  t.On(std::string(kRefreshTopBar), &MainUILogic::refreshTopBar);
+  t.On("SetMainUIBottomBarActive", &MainUILogic::SetMainUIBottomBarActive);
+  t.On("SetNoticeActive", &MainUILogic::SetNoticeActive);
+  t.On("backToPreviousWindow", &MainUILogic::backToPreviousWindow);
+}
+
+void MainUILogic::Awake() {
+  windows.clear();
+  GuideManager::get_Instance();
+}
+
+void MainUILogic::Start() {
+  if (needReset) {
+    Obj_MyselfPlayer::GetMe()->battleRoundData = nullptr;
+    needReset = false;
+  }
+  eng::Debug::Log("Main scene opens with the main window");
+  CheckPublicNoticeShow();
+  ActiveWindow(ChildIndex::Main);
+}
+
+void MainUILogic::OnDestroy() {}
+
+void MainUILogic::ActiveWindow(ChildIndex index) {
+  if (!windows.contains(index)) {
+    auto window = ResourceManager::get_Instance()->LoadWindow(std::string(ChildIndexName(index)));
+    if (!window) return;
+    windows.emplace(index, window);
+    window->transform()->SetParent(windowRoot ? windowRoot->transform() : eng::Ref<eng::Transform>(), false);
+    window->transform()->SetLocalScale(eng::Vector3::one());
+    window->transform()->SetLocalPosition({});
+  }
+  for (auto& [i, window] : windows) {
+    if (!window) continue;
+    if (i == index) {
+      lastIndex = currentIndex;
+      currentIndex = index;
+      window->transform()->SetLocalPosition({});
+      window->SetActive(true);
+    } else {
+      window->SetActive(false);
+    }
+  }
+}
+
+void MainUILogic::backToPreviousWindow() {
+  if (lastIndex != ChildIndex::None) ActiveWindow(lastIndex);
+}
+
+void MainUILogic::UnActiveWindow(ChildIndex index) {
+  auto it = windows.find(index);
+  if (it != windows.end() && it->second) it->second->SetActive(false);
+}
+
+eng::Ref<eng::GameObject> MainUILogic::getController(ChildIndex index) const {
+  auto it = windows.find(index);
+  return it != windows.end() ? it->second : eng::Ref<eng::GameObject>();
+}
+
+MainUILogic::ChildIndex MainUILogic::GetLastWindow() const {
+  eng::Debug::Log("Last window: " + IndexText(lastIndex));
+  return lastIndex;
+}
+
+void MainUILogic::OnMailWindow() { ActiveWindow(ChildIndex::Mail); }
+
+void MainUILogic::ReturnToMainUI() {
+  CountOutsideTutorial(kReturnToMainUsage);
+  SendToBar(kShowBottomBar);
+  Obj_MyselfPlayer::GetMe()->ResetCultivateData();
+  ActiveWindow(ChildIndex::Main);
+}
+
+void MainUILogic::onHeroWindow() { ActiveWindow(ChildIndex::Hero); }
+
+void MainUILogic::OnShopWindow() {
+  SendToBar(kShowTopBar);
+  SendToBar(kShowBottomBar);
+  CountOutsideTutorial(kShopUsage);
+  ActiveWindow(ChildIndex::Shop);
+}
+
+void MainUILogic::OnFriendWindowDone(bool) {
+  UnActiveWindow(ChildIndex::Friend);
+  ActiveWindow(ChildIndex::Friend);
+}
+
+void MainUILogic::LoadFriendInfoWindow() { ActiveWindow(ChildIndex::FriendInfo); }
+void MainUILogic::LoadSelectHeaderWindow() { ActiveWindow(ChildIndex::SelectHeader); }
+void MainUILogic::LoadSelectMemberWindow() { ActiveWindow(ChildIndex::SelectMember); }
+void MainUILogic::OnFriendShipSettleWindow() { ActiveWindow(ChildIndex::FriendShipSettle); }
+void MainUILogic::OnFriendAddWindow() { ActiveWindow(ChildIndex::FriendAdd); }
+void MainUILogic::OnCardSellWindow() { ActiveWindow(ChildIndex::CardSell); }
+void MainUILogic::OnTaskInfoWindow() { ActiveWindow(ChildIndex::TaskInfo); }
+void MainUILogic::OnSendMailWindow() { ActiveWindow(ChildIndex::SendMail); }
+void MainUILogic::OnMailCheckWindow() { ActiveWindow(ChildIndex::MailCheck); }
+
+void MainUILogic::OnHelpWindow() {
+  PlayerPrefsX::CountUsage(kHelpUsage);
+  ActiveWindow(ChildIndex::Help);
+}
+
+void MainUILogic::OnSystemSet() { ActiveWindow(ChildIndex::SystemSet); }
+void MainUILogic::OnRaider() { ActiveWindow(ChildIndex::Raider); }
+void MainUILogic::OnChangeName() { ActiveWindow(ChildIndex::ChangeName); }
+void MainUILogic::OnBindAccount() { ActiveWindow(ChildIndex::BindAccount); }
+void MainUILogic::OnBindSuccess() { ActiveWindow(ChildIndex::BindSuccess); }
+void MainUILogic::OnRegisterController() { ActiveWindow(ChildIndex::Register); }
+void MainUILogic::OnHeroInfoWindow() { ActiveWindow(ChildIndex::HeroInfo); }
+void MainUILogic::OnHeroInfoDetailWindow() { ActiveWindow(ChildIndex::HeroInfoDetail); }
+void MainUILogic::LoadPveSceneList() { ActiveWindow(ChildIndex::PveSceneList); }
+
+void MainUILogic::LoadMainToPveSceneList() {
+  CountOutsideTutorial(kChapterListUsage);
+  Obj_MyselfPlayer::GetMe()->curCopyType = Obj_MyselfPlayer::CopyType::Normal;
+  ActiveWindow(ChildIndex::PveSceneList);
+}
+
+void MainUILogic::LoadPveBossList() { ActiveWindow(ChildIndex::PveBossList); }
+void MainUILogic::OnBattleBefore() { ActiveWindow(ChildIndex::BattleBefore); }
+void MainUILogic::OnSelectAssistWindowDone(bool) { ActiveWindow(ChildIndex::SelectAssist); }
+void MainUILogic::onUpdateWindow() { ActiveWindow(ChildIndex::Update); }
+void MainUILogic::onEvolutionWindow() { ActiveWindow(ChildIndex::Evolution); }
+void MainUILogic::OnCardStrengthenWindow() { ActiveWindow(ChildIndex::CardStrengthen); }
+void MainUILogic::OnCultivateSelectWindow() { ActiveWindow(ChildIndex::CultivateSelect); }
+
+void MainUILogic::OnFriendLotteryWindow() {
+  lotteryKind = 0;
+  ActiveWindow(ChildIndex::Lottery);
+}
+
+void MainUILogic::OnDiamondLotteryWindow() {
+  lotteryKind = 1;
+  ActiveWindow(ChildIndex::Lottery);
+}
+
+void MainUILogic::OnLotteryAnimationWindow() { ActiveWindow(ChildIndex::LotteryAnimation); }
+void MainUILogic::onBattleFailWindow() { ActiveWindow(ChildIndex::BattleFail); }
+void MainUILogic::OnPurchaseWindow() { ActiveWindow(ChildIndex::Purchase); }
+void MainUILogic::OnPvPShop() { ActiveWindow(ChildIndex::PvPShop); }
+
+void MainUILogic::OnPVPWindow() {
+  ActiveWindow(ChildIndex::PVP);
+  PlayerPrefsX::CountUsage(kPvpUsage);
+}
+
+void MainUILogic::OnTeamSlotChanged(eng::Ref<eng::GameObject> slot) {
+  if (!slot) return;
+  auto sprites = slot->GetComponentsInChildren<UISprite>();
+  if (sprites.size() < 3) return;
+  sprites[2]->SetSpriteName(std::string(kTeamSlotChangedSprite));
+}
+
+void MainUILogic::refreshTopBar() { SendToBar(kRefreshTopBar); }
+
+void MainUILogic::SetMainUIBottomBarActive(bool active) { SendToBar(active ? kShowBottomBar : kHideBottomBar); }
+
+void MainUILogic::SetNoticeActive(bool active) { SendToBar(active ? kShowNotice : kHideNotice); }
+
+void MainUILogic::CheckPublicNoticeShow() {
+  if (noticeShownFlag || InTutorial()) return;
+  noticeShownFlag = true;
+  eng::Debug::Log("Showing the public notice page");
+}
+
+bool MainUILogic::noticeShown() { return noticeShownFlag; }
+
+void MainUILogic::ResetForTests() {
+  lastIndex = ChildIndex::None;
+  needReset = false;
+  noticeShownFlag = false;
+}
+
+void MainUILogic::SendToBar(std::string_view message) const {
+  if (mainBar) mainBar->SendMessage(message, {}, eng::SendMessageOptions::DontRequireReceiver);
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+
+// The window prefabs of the two menu scenes, by window name under the window folder. Windows
+// whose screens are not built yet are empty placeholders under their final names.
+class WindowPrefabs {
+ public:
+  static std::string PathOf(std::string_view windowName);
+  // Registers a placeholder for every window of both scenes.
+  static void Register();
+};

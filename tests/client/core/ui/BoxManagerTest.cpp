@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CoreUiWorld.h"
+#include "core/BoxManager.h"
+#include "core/MessageBoxController.h"
+#include "engine/Debug.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "ngui/UISprite.h"
+
+namespace {
+
+using MessageType = BoxManager::MessageType;
+
+constexpr std::string_view kPopups =
+    "1\tT1\tplain\t0\n"
+    "2\tT2\tconfirm\t1\n"
+    "3\tT3\tbag\t2\n"
+    "4\tT4\tguide\t3\n"
+    "5\tT5\tprocess\t4\n"
+    "6\tT6\twaiting\t5\n"
+    "7\tT7\tbuy\t6\n"
+    "8\tT8\tshop\t7\n"
+    "9\tT9\tother\t-3\n"
+    "10\tT10\tcrlf\t 1\r\n"
+    "11\tT11\tnot a number\tabc\n"
+    "12\tT12\tHello {0} and {1}<n>bye\t0\n"
+    "13\tT13\tNo placeholder\t0\n"
+    "14\tT14\tBroken {0 and {2}\t0\n"
+    "19\tT19\tno answer\t0\n"
+    "76\tT76\trow 76\t0\n"
+    "147\tT147\trow 147\t0\n"
+    "170\tT170\trow 170\t0\n";
+
+class BoxManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { world.WriteTable("Popup", kPopups); }
+  CoreUiWorld world;
+};
+
+TEST_F(BoxManagerTest, RowTypeChoosesTheBox) {
+  struct Case {
+    int32_t id;
+    MessageType kind;
+    std::string text;
+  };
+  const Case cases[] = {
+      {1, MessageType::Message, "plain"},       {2, MessageType::Confirm, "confirm"},
+      {3, MessageType::BagFull, "bag"},         {4, MessageType::IfGuide, "guide"},
+      {5, MessageType::Process, "process"},     {6, MessageType::WaitingBox, "waiting"},
+      {7, MessageType::Confirm, "buy"},         {8, MessageType::Confirm, "shop"},
+      {9, MessageType::Message, "other"},       {10, MessageType::Confirm, "crlf"},
+      {11, MessageType::Message, "not a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    BoxManager::showMessageByID(c.id);
+    auto box = CoreUiWorld::OpenBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->getMessageType(), c.kind);
+    EXPECT_EQ(CoreUiWorld::LabelText(box->textLabel), c.text);
+    if (box->titleLabel) {
+      EXPECT_EQ(CoreUiWorld::LabelText(box->titleLabel), "T" + std::to_string(c.id));
+    }
+    EXPECT_EQ(box->gameObject()->name(), std::string(BoxManager::MessageTypeName(c.kind)) + "(Clone)");
+    EXPECT_EQ(box->transform()->parent(), world.camera()->transform());
+    EXPECT_EQ(box->transform()->localPosition().z, -600.0f);
+  }
+}
+
+TEST_F(BoxManagerTest, ContentIsFormattedFromTheArguments) {
+  BoxManager::showMessageByID(12, "Ann", "Bo");
+  EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), "Hello Ann and Bo\nbye");
+  BoxManager::showMessageByID(12, "Ann");
+  EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), "Hello Ann and {1}\nbye");
+  BoxManager::showMessageByID(13, "Ann", "Bo");
+  EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), "No placeholder");
+  BoxManager::showMessageByID(14, "x");
+  EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), "Broken {0 and {2}");
+}
+
+TEST_F(BoxManagerTest, OneBoxAtATime) {
+  BoxManager::showMessageByID(2);
+  auto first = BoxManager::getCurrentBox();
+  ASSERT_TRUE(BoxManager::getYesButton());
+  ASSERT_TRUE(BoxManager::getNoButton());
+  BoxManager::showMessageByID(1);
+  world.Step();
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(BoxManager::getYesButton());
+  EXPECT_FALSE(BoxManager::getNoButton()) << "the message box has no no button";
+  EXPECT_EQ(world.camera()->transform()->childCount(), 1);
+}
+
+TEST_F(BoxManagerTest, MissingRowKeepsTheOpenBox) {
+  BoxManager::showMessageByID(1);
+  auto open = BoxManager::getCurrentBox();
+  world.ExpectLog(eng::LogType::Error, "Popup row 999");
+  BoxManager::showMessageByID(999);
+  world.Step();
+  EXPECT_TRUE(open);
+  EXPECT_EQ(BoxManager::getCurrentBox(), open);
+}
+
+TEST_F(BoxManagerTest, RemovingForgetsTheRightButtons) {
+  BoxManager::showMessageByID(3);
+  auto shop = BoxManager::getbuttonShop();
+  EXPECT_TRUE(shop && BoxManager::getbuttonUpdate() && BoxManager::getbuttonSell() && BoxManager::getNoButton());
+  EXPECT_FALSE(BoxManager::getYesButton());
+  BoxManager::removeMessage();
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+  EXPECT_FALSE(BoxManager::getNoButton());
+  EXPECT_EQ(BoxManager::getbuttonShop(), shop) << "the bag-full buttons stay recorded";
+
+  BoxManager::showMessageByID(2);
+  BoxManager::removeWaitingMessage();
+  EXPECT_TRUE(BoxManager::getCurrentBox()) << "only a waiting box is removed";
+  BoxManager::showMessageByID(6);
+  BoxManager::removeWaitingMessage();
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+}
+
+TEST_F(BoxManagerTest, CustomConfirmSetsTheYesIcon) {
+  BoxManager::showMessageByID(7);
+  auto icon = BoxManager::getYesButton()->transform()->Find(BoxManager::kYesIconChild)->GetComponent<UISprite>();
+  EXPECT_EQ(icon->spriteName(), BoxManager::kPurchaseIconSprite);
+  BoxManager::showMessageByID(8);
+  icon = BoxManager::getYesButton()->transform()->Find(BoxManager::kYesIconChild)->GetComponent<UISprite>();
+  EXPECT_EQ(icon->spriteName(), BoxManager::kShopIconSprite);
+  BoxManager::showCustomConfirmBox("t", "x", 5);
+  icon = BoxManager::getYesButton()->transform()->Find(BoxManager::kYesIconChild)->GetComponent<UISprite>();
+  EXPECT_EQ(icon->spriteName(), "");
+}
+
+TEST_F(BoxManagerTest, ServerErrorCodesMapToRows) {
+  struct Case {
+    int32_t code;
+    std::string text;
+  };
+  for (const Case& c : {Case{0, "row 147"}, Case{10, "row 76"}, Case{66, "row 147"}, Case{87, "row 170"}}) {
+    SCOPED_TRACE(c.code);
+    BoxManager::removeMessage();
+    BoxManager::showErrorMessage(c.code);
+    ASSERT_TRUE(CoreUiWorld::OpenBox());
+    EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), c.text);
+  }
+}
+
+TEST_F(BoxManagerTest, ErrorCodesWithoutRowsOnlyLog) {
+  BoxManager::showMessageByID(1);
+  auto open = BoxManager::getCurrentBox();
+  BoxManager::showErrorMessage(33);
+  for (int code : {1, 34, 55, 89, -1}) {
+    world.ExpectLog(eng::LogType::Error, "code without a message: " + std::to_string(code));
+    BoxManager::showErrorMessage(code);
+  }
+  EXPECT_EQ(BoxManager::getCurrentBox(), open);
+}
+
+TEST_F(BoxManagerTest, WaitingBoxTimesOutPastFifteenSecondsOfGameTime) {
+  world.RunFor(100.0f);
+  BoxManager::showMessageByID(6);
+  auto waiting = BoxManager::getCurrentBox();
+  world.RunFor(15.0f);
+  EXPECT_EQ(BoxManager::getCurrentBox(), waiting) << "exactly 15 s is not past the limit";
+  world.Step();
+  EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), "no answer");
+  world.Step();
+  EXPECT_FALSE(waiting);
+}
+
+TEST_F(BoxManagerTest, WaitingBoxNeverTimesOutWhenTimeStands) {
+  BoxManager::showMessageByID(6);
+  auto waiting = BoxManager::getCurrentBox();
+  eng::Time::SetTimeScale(0.0f);
+  world.RunFor(60.0f);
+  EXPECT_EQ(BoxManager::getCurrentBox(), waiting);
+  EXPECT_EQ(CoreUiWorld::OpenBox()->getMessageType(), MessageType::WaitingBox);
+}
+
+}  // namespace
