@@ -82,9 +82,12 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   const bool hadPrefs = eng::File::Exists(prefsFile);
   const int run = eng::PlayerPrefs::GetInt(RunCountKey, 0) + 1;
   eng::PlayerPrefs::SetInt(RunCountKey, run);
-  out << "cardclient: data folder " << eng::Application::persistentDataPath() << "; "
-      << (hadPrefs ? "preferences loaded from " : "no preferences yet, they go to ") << prefsFile << "; run "
-      << run << "\n";
+  // A file that could not be read back (the store logs it) holds no run count either.
+  const char* prefsState = !hadPrefs    ? "no preferences yet, they go to "
+                           : run > 1    ? "preferences loaded from "
+                                        : "no run count in the preferences at ";
+  out << "cardclient: data folder " << eng::Application::persistentDataPath() << "; " << prefsState << prefsFile
+      << "; run " << run << "\n";
 
   CoreScenes::Register();
   StandInAssets::RegisterCore();

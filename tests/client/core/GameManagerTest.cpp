@@ -13,6 +13,7 @@
 #include "core/AnalyticsAgent.h"
 #include "core/BoxManager.h"
 #include "core/GameManager.h"
+#include "core/MessageBoxController.h"
 #include "core/LogoController.h"
 #include "core/SceneNames.h"
 #include "core/WebMediator.h"
@@ -34,6 +35,9 @@ namespace {
 
 using Games::CharacterLogic::Obj_MyselfPlayer;
 
+// A reply id no real handler claims, so that every tick reaches the probe.
+constexpr int32_t kProbeReplyId = 29999;
+
 // Counts reply ticks: one reply is kept queued, and each tick hands it here.
 class TickProbe : public card_net::HTTPPacketHandler {
  public:
@@ -51,7 +55,7 @@ class TickProbe : public card_net::HTTPPacketHandler {
 void RunWithQueuedReply(float realSeconds, float dt) {
   const float end = eng::Time::realtimeSinceStartup() + realSeconds;
   while (eng::Time::realtimeSinceStartup() < end) {
-    if (card_net::NetManager::pendingCount() == 0) card_net::NetManager::addPacket(20008, {});
+    if (card_net::NetManager::pendingCount() == 0) card_net::NetManager::addPacket(kProbeReplyId, {});
     eng::Engine::Step(dt);
   }
 }
@@ -82,7 +86,7 @@ TEST_F(GameManagerTest, LogoHandsOverOnTheFirstFramePastItsDuration) {
 TEST_F(GameManagerTest, InitGameRunsOnceAndKeepsTheObjectAcrossScenes) {
   std::vector<float> ticks;
   card_net::NetManager::registierPacketHandler(std::make_unique<TickProbe>(&ticks));
-  card_net::NetManager::addPacket(20008, {});
+  card_net::NetManager::addPacket(kProbeReplyId, {});
   world.Boot(SceneNames::LoginScene);
   world.Step();  // LoginLogic::Start runs initGame
   EXPECT_TRUE(Game().gameInited);
@@ -94,7 +98,7 @@ TEST_F(GameManagerTest, InitGameRunsOnceAndKeepsTheObjectAcrossScenes) {
   EXPECT_FALSE(AnalyticsAgent::appKey().empty());
 
   eng::Time::SetTargetFrameRate(60);
-  card_net::NetManager::addPacket(20008, {});
+  card_net::NetManager::addPacket(kProbeReplyId, {});
   Game().initGame();
   EXPECT_EQ(ticks.size(), 1u) << "a second initGame started another tick";
   EXPECT_EQ(eng::Time::targetFrameRate(), 60);
@@ -125,7 +129,7 @@ TEST(ReplyTickTest, FollowsScaledTime) {
     std::vector<float> ticks;
     card_net::NetManager::registierPacketHandler(std::make_unique<TickProbe>(&ticks));
     eng::Time::SetTimeScale(c.scale);
-    card_net::NetManager::addPacket(20008, {});
+    card_net::NetManager::addPacket(kProbeReplyId, {});
     GameManager::get_Instance()->initGame();
     RunWithQueuedReply(2.0f + eng::test::World::kStep / 2, eng::test::World::kStep);
     EXPECT_EQ(ticks, c.realTimes) << "time scale " << c.scale;
@@ -173,6 +177,7 @@ TEST_F(GameManagerTest, LoadLevelShowsTheLoadingBoxAndSwitchesInTheBackground) {
   ASSERT_TRUE(box) << "the loading box shows";
   ASSERT_TRUE(box->transform()->parent());
   EXPECT_EQ(box->transform()->parent()->gameObject(), eng::Camera::main()->gameObject());
+  EXPECT_EQ(box->GetComponent<MessageBoxController>()->getMessageType(), BoxManager::MessageType::Process);
   const auto load = Game().asyncOperation;
   ASSERT_TRUE(load);
   EXPECT_FALSE(load->isDone());

@@ -137,6 +137,10 @@ TEST_F(ResourceManagerTest, StoredTutorialBattleParsesAndABadOneIsRefused) {
   eng::Application::SetResourcesPath(folder.string());
   world.ExpectLog(eng::LogType::Error, "does not parse");
   EXPECT_FALSE(Resources().LoadGuideBattle());
+  std::filesystem::remove_all(folder / "guide");
+  world.ExpectLog(eng::LogType::Error, std::string("no resource ") + ResourceManager::GuideBattleResource);
+  EXPECT_FALSE(Resources().LoadGuideBattle());
+  EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 2u);
   std::filesystem::remove_all(folder);
 }
 
