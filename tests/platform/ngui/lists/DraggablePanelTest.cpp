@@ -190,4 +190,16 @@ TEST_F(DraggablePanelTest, ADisabledPanelOrContentsIgnoresTouches) {
   EXPECT_EQ(at(), (Vector3{10, 20, 0}));
 }
 
+TEST_F(DraggablePanelTest, ScrollAndDragsWithoutASpringStayInsideTheBounds) {
+  row->SendMessage("OnScroll", -2.0f);  // two notches down: the content moves up
+  EXPECT_FLOAT_EQ(at().y, 220.0f);
+  row->SendMessage("OnScroll", 20.0f);  // far up: held at the top
+  EXPECT_FLOAT_EQ(at().y, 20.0f);
+
+  panel->dragEffect = UIDraggablePanel::DragEffect::Momentum;
+  Gesture({{0, -80}}, 0);
+  EXPECT_FLOAT_EQ(at().y, 20.0f) << "restricted at once, no spring";
+  EXPECT_FALSE(go->GetComponent<SpringPanel>());
+}
+
 }  // namespace
