@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,7 +56,7 @@ TEST_F(LinuxSystemTest, NetworkStateAndFreeSpaceCanBeFixed) {
 }
 
 TEST_F(LinuxSystemTest, BundleLookupStaysInsideTheBundle) {
-  auto bundle = std::filesystem::temp_directory_path() / "alsystem-bundle-test";
+  auto bundle = std::filesystem::temp_directory_path() / ("alsystem-bundle-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(bundle);
   std::ofstream(bundle / "update.ru") << "{}";
   LinuxSystem::setBundleDirectory(bundle.string());
@@ -68,7 +69,7 @@ TEST_F(LinuxSystemTest, BundleLookupStaysInsideTheBundle) {
 }
 
 TEST_F(LinuxSystemTest, FileOperationsReportTheirOutcome) {
-  auto root = std::filesystem::temp_directory_path() / "alsystem-files-test";
+  auto root = std::filesystem::temp_directory_path() / ("alsystem-files-test-" + std::to_string(getpid()));
   std::filesystem::remove_all(root);
   LinuxSystem system;
   std::string nested = (root / "a/b").string();
