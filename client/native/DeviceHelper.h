@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// The scripts' access to the device plug-in. This build runs off the device, so every function
+// gives its fixed answer; the addresses come from the login settings, whose defaults point at
+// the local game server.
+class DeviceHelper {
+ public:
+  // The channel id of the PP store, which switches that store's login road on.
+  static const std::string PPChannelID;
+
+  static constexpr std::string_view kChannelId = "1";
+  static constexpr std::string_view kVersionNumber = "1.0.0.0";
+  static constexpr std::string_view kNetworkProvider = "Unknow";
+  // The network-state texts sent with the login, for states <= 0, 1, 2 and any other.
+  static constexpr std::string_view kNetworkStateTexts[4] = {"none", "wwan", "wifi", "other"};
+
+  static std::string GetChannelID();
+  static std::string GetSystemName();
+  static std::string GetNetWorkProvider();
+  static std::string GetUserContry();
+  static std::string GetUserLocale();
+  static std::string GetNetworkState();
+  static std::string GetDeviceName();
+  static std::string GetVersionNumber();
+  // Empty: off the device the list address is the downloader's built-in default.
+  static std::string GetServerListUrl();
+  static std::string GetUpdateServerUrl();
+  static std::string GetUpdateServerRoot();
+  static std::string GetNoticeUrl();
+  static bool IsUseConfigIp();
+  static std::string GetConfigIp();
+
+  // Device-only actions: nothing happens off the device.
+  static void SetupAnalytics() {}
+  static void InitState() {}
+  static void OpenUMFeed() {}
+  static void SendTrackPurchase() {}
+  static void SendTrackLogin() {}
+  static void PrepareToUpdate() {}
+  static void PPLogin() {}
+  static void PPCenter() {}
+};

@@ -1,0 +1,296 @@
+#include "player/login/AccountManager.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/Camera.h"
+#include "engine/Debug.h"
+#include "engine/Object.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Reset.h"
+#include "engine/Resources.h"
+#include "engine/Transform.h"
+#include "player/AccountPrefKeys.h"
+#include "player/PlayerModelLinks.h"
+#include "player/login/LoginSettings.h"
+#include "player/login/Utf16.h"
+
+namespace {
+
+using eng::Debug;
+using eng::PlayerPrefs;
+
+eng::Ref<AccountManager> g_instance;
+
+std::string GuestKey() { return std::string(AccountPrefKeys::GuestAccountIdKey); }
+
+// A stored id: decimal digits with an optional sign, nothing else.
+bool ParseId(const std::string& text, int64_t& out) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  const auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last && first != last;
+}
+
+}  // namespace
+
+bool AccountManager::enableAccount = true;
+std::string AccountManager::forgetPasswordUrl;
+std::string AccountManager::agreementUrl;
+
+eng::Ref<AccountManager> AccountManager::get_Instance() {
+  static const bool resetHooked = [] {
+    eng::OnReset([] {
+      g_instance = {};
+      enableAccount = true;
+    });
+    return true;
+  }();
+  (void)resetHooked;
+  if (g_instance) return g_instance;
+  g_instance = eng::Object::FindObjectOfType<AccountManager>();
+  if (!g_instance) {
+    g_instance = eng::GameObject::Create(std::string(ObjectName))->AddComponent<AccountManager>();
+  }
+  return g_instance;
+}
+
+void AccountManager::Awake() {
+  forgetPasswordUrl = LoginSettings::Get(LoginSettings::ForgetPasswordUrl);
+  agreementUrl = LoginSettings::Get(LoginSettings::AgreementUrl);
+  // A login reply that names a maker account makes it the current one.
+  PlayerModelLinks::setCurrentAccount = [](const std::string& userName, int64_t accountId) {
+    AccountManager::get_Instance()->SetCurAccount(std::make_shared<AccountInfo>(userName, accountId));
+  };
+}
+
+void AccountManager::Messages(eng::MessageTable<AccountManager>& t) {
+  t.On("otherRegFinish", &AccountManager::otherRegFinish);
+}
+
+std::string AccountManager::IdKey(int32_t slot) {
+  return std::string(AccountIdKeyPrefix) +
+         (slot < 0 ? std::string(CurrentAccountSuffix) : std::to_string(slot));
+}
+
+std::string AccountManager::NameKey(int32_t slot) {
+  return std::string(AccountNameKeyPrefix) +
+         (slot < 0 ? std::string(CurrentAccountSuffix) : std::to_string(slot));
+}
+
+void AccountManager::initAccount() {
+  if (!enableAccount) return;
+  AccountList.clear();
+
+  const std::string guest = PlayerPrefs::GetString(GuestKey());
+  if (!guest.empty()) {
+    int64_t id = 0;
+    if (ParseId(guest, id)) {
+      VisitorAccount = std::make_shared<AccountInfo>(std::string(), id);
+    } else {
+      Debug::LogWarning("Saved guest id is not a number; ignored");
+    }
+  }
+
+  const std::string curId = PlayerPrefs::GetString(IdKey(-1));
+  if (!curId.empty()) {
+    int64_t id = 0;
+    if (ParseId(curId, id)) {
+      curAccount_ = std::make_shared<AccountInfo>(PlayerPrefs::GetString(NameKey(-1)), id);
+    } else {
+      Debug::LogWarning("Saved current account id is not a number; removed");
+      PlayerPrefs::DeleteKey(IdKey(-1));
+      PlayerPrefs::DeleteKey(NameKey(-1));
+    }
+  }
+
+  for (int32_t i = 0; i < kMaxRecentAccounts; ++i) {
+    if (!PlayerPrefs::HasKey(NameKey(i))) break;
+    const std::string name = PlayerPrefs::GetString(NameKey(i));
+    int64_t id = 0;
+    if (name.empty()) {
+      DeleteSlot(i);
+    } else if (!ParseId(PlayerPrefs::GetString(IdKey(i)), id)) {
+      Debug::LogWarning("Saved account " + std::to_string(i) + " has no valid id; removed");
+      DeleteSlot(i);
+    } else {
+      AccountList.push_back(std::make_shared<AccountInfo>(name, id, i));
+    }
+  }
+}
+
+void AccountManager::SetCurAccount(AccountPtr account) {
+  curAccount_ = std::move(account);
+  if (curAccount_) {
+    SaveCurAccount();
+  } else {
+    DeleteCurAccount();
+  }
+}
+
+void AccountManager::SaveCurAccount() {
+  if (!curAccount_) return;
+  PlayerPrefs::SetString(IdKey(-1), std::to_string(curAccount_->accountId));
+  PlayerPrefs::SetString(NameKey(-1), curAccount_->name);
+  AddAcount(curAccount_);
+}
+
+void AccountManager::DeleteCurAccount() {
+  PlayerPrefs::DeleteKey(IdKey(-1));
+  PlayerPrefs::DeleteKey(NameKey(-1));
+  curAccount_.reset();
+}
+
+std::string AccountManager::GetLoginAccountID() const {
+  if (curAccount_) return std::to_string(curAccount_->accountId);
+  return PlayerPrefs::GetString(GuestKey());
+}
+
+void AccountManager::AddAcount(const AccountPtr& info) {
+  if (!enableAccount || !info || AccountList.size() > static_cast<size_t>(kMaxRecentAccounts)) return;
+
+  const auto found = std::find_if(AccountList.begin(), AccountList.end(),
+                                  [&](const AccountPtr& a) { return a->name == info->name; });
+  if (found != AccountList.end()) {
+    const AccountPtr record = *found;
+    const int32_t old = record->listIndex;
+    record->accountId = info->accountId;
+    for (const AccountPtr& a : AccountList) {
+      if (a->listIndex < old) ++a->listIndex;
+    }
+    record->listIndex = 0;
+  } else {
+    for (auto it = AccountList.begin(); it != AccountList.end(); ++it) {
+      if (++(*it)->listIndex >= kMaxRecentAccounts) {
+        AccountList.erase(it);
+        break;
+      }
+    }
+    // A copy, so that the current account and the list entry do not share an index.
+    auto entry = std::make_shared<AccountInfo>(info->name, info->accountId, 0);
+    AccountList.push_back(std::move(entry));
+  }
+  std::stable_sort(AccountList.begin(), AccountList.end(),
+                   [](const AccountPtr& a, const AccountPtr& b) { return a->listIndex < b->listIndex; });
+  for (const AccountPtr& a : AccountList) WriteSlot(*a);
+}
+
+void AccountManager::WriteSlot(const AccountInfo& info) const {
+  PlayerPrefs::SetString(IdKey(info.listIndex), std::to_string(info.accountId));
+  PlayerPrefs::SetString(NameKey(info.listIndex), info.name);
+}
+
+void AccountManager::DeleteSlot(int32_t slot) const {
+  PlayerPrefs::DeleteKey(IdKey(slot));
+  PlayerPrefs::DeleteKey(NameKey(slot));
+}
+
+void AccountManager::ClearAllAccount() {
+  PlayerPrefs::DeleteKey(GuestKey());
+  PlayerPrefs::DeleteKey(IdKey(-1));
+  PlayerPrefs::DeleteKey(NameKey(-1));
+  for (int32_t i = 0; PlayerPrefs::HasKey(IdKey(i)); ++i) DeleteSlot(i);
+}
+
+int32_t AccountManager::CheckUsername(std::string_view text) {
+  if (text.empty()) return Empty;
+  const std::u16string units = Utf16::FromUtf8(text);
+  size_t length = units.size();
+  const size_t at = units.rfind(u'@');
+  if (at != std::u16string::npos) length = at;
+  if (length < 5) return TooShort;
+  if (length > 16) return TooLong;
+  for (size_t i = 0; i < length; ++i) {
+    const char16_t c = units[i];
+    const bool ok = (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+    if (!ok) return BadCharacter;
+  }
+  return Valid;
+}
+
+int32_t AccountManager::CheckPassword(std::string_view text) {
+  if (text.empty()) return Empty;
+  const std::u16string units = Utf16::FromUtf8(text);
+  if (units.size() < 4) return TooShort;
+  if (units.size() > 16) return TooLong;
+  for (const char16_t c : units) {
+    if (c == u' ' || c == u',' || c == u'\'' || c == u'"' || c > 128) return BadCharacter;
+  }
+  return Valid;
+}
+
+void AccountManager::ShowWindow(eng::Ref<eng::GameObject>& window, std::string_view prefab,
+                                float depth, bool activate) {
+  if (window) {
+    if (!window->activeSelf()) window->SetActive(true);
+    return;
+  }
+  const auto asset = eng::Resources::Load(prefab);
+  if (!asset) {
+    Debug::LogError("Account window missing: " + std::string(prefab));
+    return;
+  }
+  window = eng::Object::Instantiate(asset);
+  if (!window) return;
+  if (const auto camera = eng::Camera::main()) window->transform()->SetParent(camera->transform(), false);
+  window->transform()->SetLocalPosition({0.0f, 0.0f, depth});
+  window->transform()->SetLocalScale(eng::Vector3::one());
+  if (activate) window->SetActive(true);
+  eng::Resources::UnloadUnusedAssets();
+}
+
+void AccountManager::HideWindow(const eng::Ref<eng::GameObject>& window) {
+  if (window && window->activeSelf()) window->SetActive(false);
+}
+
+void AccountManager::ShowLoginUI() { ShowWindow(loginUI, LoginUIPrefab, kWindowDepth, true); }
+void AccountManager::ShowRegisterUI() { ShowWindow(registerUI, RegisterUIPrefab, kWindowDepth, true); }
+void AccountManager::ShowAccountManageUI() { ShowWindow(manageUI, ManageUIPrefab, kWindowDepth, true); }
+// The binding form shows as its prefab is stored: it gets no explicit activation.
+void AccountManager::ShowAccountBindUI() { ShowWindow(bindUI, BindUIPrefab, kWindowDepth, false); }
+
+void AccountManager::ShowCurAccountUI() {
+  if (!enableAccount) return;
+  const bool existed = static_cast<bool>(curAccountUI);
+  ShowWindow(curAccountUI, CurAccountUIPrefab, kCurAccountDepth, true);
+  if (existed && curAccountUI) {
+    curAccountUI->SendMessage(SwitchRefreshMessage, {}, eng::SendMessageOptions::DontRequireReceiver);
+  }
+}
+
+void AccountManager::HideLoginUI() { HideWindow(loginUI); }
+void AccountManager::HideCurAccountUI() { HideWindow(curAccountUI); }
+
+void AccountManager::DestroyAllUI() {
+  for (eng::Ref<eng::GameObject>* w : {&curAccountUI, &loginUI, &registerUI, &manageUI, &bindUI}) {
+    if (*w) {
+      HideWindow(*w);
+      eng::Object::Destroy(*w);
+    }
+    *w = {};
+  }
+  eng::Resources::UnloadUnusedAssets();
+}
+
+void AccountManager::OnEnterGame() {
+  IsInGame = true;
+  HideCurAccountUI();
+  DestroyAllUI();
+}
+
+void AccountManager::otherRegFinish(std::string userName) {
+  HideWindow(registerUI);
+  ShowLoginUI();
+  if (loginUI) loginUI->SendMessage(SetUserNameMessage, userName, eng::SendMessageOptions::DontRequireReceiver);
+}
+
+void AccountManager::OnDestroy() {
+  DestroyAllUI();
+  if (g_instance.get() == this) g_instance = {};
+}
+
+void AccountManager::OnApplicationQuit() {
+  if (g_instance.get() == this) g_instance = {};
+  eng::Object::Destroy(gameObject());
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// The login road's addresses and switches: "key=value" lines in settings/login.txt, the copy in
+// the data folder overriding the built-in one key by key (the run command points the client at
+// its own server that way). Read on each call; a missing key answers empty.
+class LoginSettings {
+ public:
+  static constexpr std::string_view FileName = "settings/login.txt";
+
+  static constexpr std::string_view ServerListUrl = "server_list_url";
+  static constexpr std::string_view UpdateServerUrl = "update_server_url";
+  static constexpr std::string_view UpdateServerRoot = "update_server_root";
+  static constexpr std::string_view NoticeUrl = "notice_url";
+  static constexpr std::string_view ForgetPasswordUrl = "forget_password_url";
+  static constexpr std::string_view AgreementUrl = "agreement_url";
+  // "false" turns the pre-login resource update off.
+  static constexpr std::string_view UseResUpdate = "use_res_update";
+
+  static std::string Get(std::string_view key);
+  static bool GetBool(std::string_view key, bool defaultValue);
+};

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/PrefabBuilder.h"
+#include "engine/Prefabs.h"
+#include "engine/Transform.h"
+#include "engine/test/World.h"
+#include "player/AccountPrefKeys.h"
+#include "player/PlayerModelLinks.h"
+#include "player/login/AccountInfo.h"
+#include "player/login/AccountManager.h"
+
+namespace {
+
+using eng::PlayerPrefs;
+using Games::CharacterLogic::AccountInfo;
+
+const std::string kGuestKey(AccountPrefKeys::GuestAccountIdKey);
+
+std::shared_ptr<AccountInfo> Account(const std::string& name, int64_t id) {
+  return std::make_shared<AccountInfo>(name, id);
+}
+
+// The (name, id) pairs saved in the recent-list slots, from slot 0 up to the first empty one.
+std::vector<std::pair<std::string, std::string>> SavedSlots() {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (int i = 0; PlayerPrefs::HasKey(AccountManager::NameKey(i)); ++i) {
+    out.emplace_back(PlayerPrefs::GetString(AccountManager::NameKey(i)),
+                     PlayerPrefs::GetString(AccountManager::IdKey(i)));
+  }
+  return out;
+}
+
+TEST(AccountInfoTest, LoginEncodingIsBase64Twice) {
+  struct Case {
+    std::string text, encoded;
+  } cases[] = {
+      {"", ""},
+      {"a", "WVE9PQ=="},             // "a" -> "YQ==" -> "WVE9PQ=="
+      {"player1", "Y0d4aGVXVnlNUT09"},  // -> "cGxheWVyMQ=="
+      {"\xE4\xBD\xA0\xE5\xA5\xBD", "NUwyZzVhVzk="},  // UTF-8 bytes, -> "5L2g5aW9"
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AccountInfo::Base64Encode(c.text), c.encoded) << c.text;
+    EXPECT_EQ(AccountInfo::Base64Decode(c.encoded), c.text) << c.encoded;
+  }
+}
+
+TEST(AccountInfoTest, DecodeRefusesTextNotInTheEncoding) {
+  for (const char* bad : {"abc", "YQ==", "@@@@", "WVE9P===", "WV=9PQ=="}) {
+    EXPECT_FALSE(AccountInfo::Base64Decode(bad).has_value()) << bad;
+  }
+}
+
+TEST(AccountManagerTest, UserNameChecks) {
+  struct Case {
+    const char* text;
+    int32_t expected;
+  } cases[] = {
+      {"", 1},
+      {"abcd", 2},
+      {"abcde", 0},
+      {"ab_c9", 0},
+      {"ABCDE", 4},
+      {"abcde-", 4},
+      {"abcdefghijklmnopq", 3},
+      {"abcdefghijklmnop", 0},
+      {"abcde@example-domain.com", 0},
+      {"abc@averyveryverylongdomain.com", 2},
+      {"ab@cd@efghi", 4},      // judged by the part before the last "@", which holds one
+      {"\xC3\xA9tude", 4},     // five UTF-16 units, one not allowed
+      {"\xC3\xA9tud", 2},      // four units, though five bytes
+  };
+  for (const Case& c : cases) EXPECT_EQ(AccountManager::CheckUsername(c.text), c.expected) << c.text;
+}
+
+TEST(AccountManagerTest, PasswordChecks) {
+  struct Case {
+    const char* text;
+    int32_t expected;
+  } cases[] = {
+      {"", 1},
+      {"abc", 2},
+      {"abcd", 0},
+      {"Abcdefgh12345678", 0},
+      {"Abcdefgh123456789", 3},
+      {"ab cd", 4},
+      {"ab,cd", 4},
+      {"ab'cd", 4},
+      {"ab\"cd", 4},
+      {"abc\xC3\xA9", 4},
+      // Six CJK characters: 18 bytes but six units, so the length passes and the characters fail.
+      {"\xE4\xBD\xA0\xE5\xA5\xBD\xE4\xBD\xA0\xE5\xA5\xBD\xE4\xBD\xA0\xE5\xA5\xBD", 4},
+      {"\xE4\xBD\xA0\xE5\xA5\xBD", 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AccountManager::CheckPassword(c.text), c.expected) << c.text;
+}
+
+class AccountManagerWorld : public ::testing::Test {
+ protected:
+  eng::test::World world;
+  eng::Ref<AccountManager> manager = AccountManager::get_Instance();
+};
+
+TEST_F(AccountManagerWorld, FiveLoginsKeepTheLastFourNewestFirst) {
+  for (int i = 1; i <= 5; ++i) manager->SetCurAccount(Account("user" + std::to_string(i), 100 + i));
+
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"user5", "105"}, {"user4", "104"}, {"user3", "103"}, {"user2", "102"}};
+  EXPECT_EQ(SavedSlots(), expected);
+  ASSERT_EQ(manager->AccountList.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(manager->AccountList[i]->listIndex, i);
+  EXPECT_EQ(PlayerPrefs::GetString(AccountManager::IdKey(-1)), "105");
+  EXPECT_EQ(manager->GetLoginAccountID(), "105");
+}
+
+TEST_F(AccountManagerWorld, ReusedAccountMovesToTheFrontWithItsNewId) {
+  for (int i = 1; i <= 4; ++i) manager->SetCurAccount(Account("user" + std::to_string(i), i));
+  // Slots now: user4, user3, user2, user1. Log in again with slot 2.
+  manager->SetCurAccount(Account("user2", 22));
+
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"user2", "22"}, {"user4", "4"}, {"user3", "3"}, {"user1", "1"}};
+  EXPECT_EQ(SavedSlots(), expected);
+}
+
+TEST_F(AccountManagerWorld, LoadingReadsGuestCurrentAndSlotsAndDropsBadOnes) {
+  PlayerPrefs::SetString(kGuestKey, "900");
+  PlayerPrefs::SetString(AccountManager::IdKey(-1), "7");
+  PlayerPrefs::SetString(AccountManager::NameKey(-1), "cur");
+  PlayerPrefs::SetString(AccountManager::IdKey(0), "7");
+  PlayerPrefs::SetString(AccountManager::NameKey(0), "cur");
+  PlayerPrefs::SetString(AccountManager::IdKey(1), "12x");  // not decimal: skipped
+  PlayerPrefs::SetString(AccountManager::NameKey(1), "bad");
+  PlayerPrefs::SetString(AccountManager::IdKey(2), "3");
+  PlayerPrefs::SetString(AccountManager::NameKey(2), "");  // empty name: removed
+  PlayerPrefs::SetString(AccountManager::IdKey(3), "-5");
+  PlayerPrefs::SetString(AccountManager::NameKey(3), "last");
+
+  manager->initAccount();
+
+  ASSERT_TRUE(manager->VisitorAccount);
+  EXPECT_EQ(manager->VisitorAccount->accountId, 900);
+  ASSERT_TRUE(manager->CurAccount());
+  EXPECT_EQ(manager->CurAccount()->name, "cur");
+  EXPECT_EQ(manager->CurAccount()->accountId, 7);
+  ASSERT_EQ(manager->AccountList.size(), 2u);
+  EXPECT_EQ(manager->AccountList[0]->name, "cur");
+  EXPECT_EQ(manager->AccountList[1]->name, "last");
+  EXPECT_EQ(manager->AccountList[1]->accountId, -5);
+  EXPECT_EQ(manager->AccountList[1]->listIndex, 3);
+  for (int slot : {1, 2}) {
+    EXPECT_FALSE(PlayerPrefs::HasKey(AccountManager::IdKey(slot))) << slot;
+    EXPECT_FALSE(PlayerPrefs::HasKey(AccountManager::NameKey(slot))) << slot;
+  }
+}
+
+TEST_F(AccountManagerWorld, LoadingStopsAtTheFirstMissingSlot) {
+  PlayerPrefs::SetString(AccountManager::IdKey(0), "1");
+  PlayerPrefs::SetString(AccountManager::NameKey(0), "first");
+  PlayerPrefs::SetString(AccountManager::IdKey(2), "3");
+  PlayerPrefs::SetString(AccountManager::NameKey(2), "third");
+  manager->initAccount();
+  ASSERT_EQ(manager->AccountList.size(), 1u);
+  EXPECT_EQ(manager->AccountList[0]->name, "first");
+}
+
+TEST_F(AccountManagerWorld, LogoutFallsBackToTheGuestAndKeepsTheList) {
+  PlayerPrefs::SetString(kGuestKey, "55");
+  manager->SetCurAccount(Account("maker", 8));
+  EXPECT_EQ(manager->GetLoginAccountID(), "8");
+
+  manager->SetCurAccount(nullptr);
+  EXPECT_EQ(manager->GetLoginAccountID(), "55");
+  EXPECT_FALSE(PlayerPrefs::HasKey(AccountManager::IdKey(-1)));
+  EXPECT_EQ(SavedSlots().size(), 1u);
+
+  PlayerPrefs::DeleteKey(kGuestKey);
+  EXPECT_EQ(manager->GetLoginAccountID(), "");
+}
+
+TEST_F(AccountManagerWorld, AccountsSwitchedOffDoNothing) {
+  AccountManager::enableAccount = false;
+  PlayerPrefs::SetString(kGuestKey, "55");
+  PlayerPrefs::SetString(AccountManager::IdKey(0), "1");
+  PlayerPrefs::SetString(AccountManager::NameKey(0), "first");
+  eng::Prefabs::Override(std::string(AccountManager::CurAccountUIPrefab),
+                         [](eng::PrefabBuilder& b) { b.Root("VeloAccounts"); });
+
+  manager->initAccount();
+  manager->ShowCurAccountUI();
+  manager->AddAcount(Account("other", 2));
+
+  EXPECT_TRUE(manager->AccountList.empty());
+  EXPECT_FALSE(manager->curAccountUI);
+  EXPECT_EQ(manager->GetLoginAccountID(), "55");
+  EXPECT_EQ(PlayerPrefs::GetString(AccountManager::NameKey(0)), "first");
+}
+
+TEST_F(AccountManagerWorld, LoginReplyWithAMakerAccountMakesItCurrent) {
+  ASSERT_TRUE(PlayerModelLinks::setCurrentAccount);
+  PlayerModelLinks::setCurrentAccount("fromReply", 31);
+  ASSERT_TRUE(manager->CurAccount());
+  EXPECT_EQ(manager->CurAccount()->name, "fromReply");
+  EXPECT_EQ(PlayerPrefs::GetString(AccountManager::IdKey(-1)), "31");
+}
+
+TEST_F(AccountManagerWorld, WindowsLoadUnderTheCameraAndGoWhenTheGameStarts) {
+  auto camera = eng::GameObject::Create("Camera");
+  camera->SetTag(eng::Camera::kMainCameraTag);
+  camera->AddComponent<eng::Camera>();
+  for (auto path : {AccountManager::LoginUIPrefab, AccountManager::CurAccountUIPrefab}) {
+    eng::Prefabs::Override(std::string(path), [](eng::PrefabBuilder& b) { b.Root("Window"); });
+  }
+
+  manager->ShowLoginUI();
+  manager->ShowCurAccountUI();
+  ASSERT_TRUE(manager->loginUI);
+  ASSERT_TRUE(manager->curAccountUI);
+  EXPECT_EQ(manager->loginUI->transform()->parent().get(), camera->transform().get());
+  EXPECT_EQ(manager->loginUI->transform()->localPosition().z, -60.0f);
+  EXPECT_EQ(manager->curAccountUI->transform()->localPosition().z, -20.0f);
+
+  manager->HideLoginUI();
+  EXPECT_FALSE(manager->loginUI->activeSelf());
+  const auto first = manager->loginUI;
+  manager->ShowLoginUI();
+  EXPECT_EQ(manager->loginUI.get(), first.get());  // shown again, not loaded twice
+  EXPECT_TRUE(manager->loginUI->activeSelf());
+
+  const auto panel = manager->curAccountUI;
+  manager->OnEnterGame();
+  EXPECT_TRUE(manager->IsInGame);
+  EXPECT_FALSE(manager->loginUI);
+  EXPECT_FALSE(manager->curAccountUI);
+  world.Step();
+  EXPECT_FALSE(panel);
+  EXPECT_FALSE(first);
+}
+
+TEST_F(AccountManagerWorld, MissingWindowPrefabIsRetriedOnTheNextCall) {
+  world.ExpectLog(eng::LogType::Error, "Account window missing");
+  manager->ShowRegisterUI();
+  EXPECT_FALSE(manager->registerUI);
+
+  eng::Prefabs::Override(std::string(AccountManager::RegisterUIPrefab),
+                         [](eng::PrefabBuilder& b) { b.Root("VeloRegister"); });
+  manager->ShowRegisterUI();
+  EXPECT_TRUE(manager->registerUI);
+}
+
+TEST_F(AccountManagerWorld, EachSceneGetsItsOwnManagerNamedForTheWebView) {
+  EXPECT_EQ(manager->gameObject()->name(), "AccountManager");
+  EXPECT_EQ(AccountManager::get_Instance().get(), manager.get());
+  eng::Object::Destroy(manager->gameObject());
+  world.Step();
+  const auto next = AccountManager::get_Instance();
+  ASSERT_TRUE(next);
+  EXPECT_NE(next.get(), manager.get());
+}
+
+}  // namespace
