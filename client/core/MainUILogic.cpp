@@ -11,6 +11,8 @@
 #include "core/SoundResource.h"
 #include "core/ResourceManager.h"
 #include "engine/Debug.h"
+#include "native/DeviceHelper.h"
+#include "player/login/AccountManager.h"
 #include "engine/Transform.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -113,6 +115,10 @@ void MainUILogic::Start() {
   eng::Debug::Log("Main scene opens with the main window");
   CheckPublicNoticeShow();
   ActiveWindow(ChildIndex::Main);
+}
+
+void MainUILogic::OnDestroy() {
+  if (auto accounts = eng::Object::FindObjectOfType<AccountManager>()) accounts->DestroyAllUI();
 }
 
 void MainUILogic::ActiveWindow(ChildIndex index) {
@@ -257,7 +263,7 @@ void MainUILogic::CheckPublicNoticeShow() {
   if (noticeShownFlag || InTutorial()) return;
   noticeShownFlag = true;
   eng::Debug::Log("Showing the public notice page");
-  MoskWebView::ShowWebView(std::string(kNoticeUrl), MoskWebView::webViewMode::PublicNotice);
+  MoskWebView::ShowWebView(DeviceHelper::GetNoticeUrl(), MoskWebView::webViewMode::PublicNotice);
 }
 
 bool MainUILogic::noticeShown() { return noticeShownFlag; }
