@@ -3,19 +3,19 @@
 #include <array>
 #include <string>
 
-#include "core/PlayerPrefsX.h"
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
 #include "core/MoskWebView.h"
+#include "core/PlayerPrefsX.h"
+#include "core/ResourceManager.h"
 #include "core/SceneNames.h"
 #include "core/SoundResource.h"
-#include "core/ResourceManager.h"
 #include "engine/Debug.h"
-#include "native/DeviceHelper.h"
-#include "player/login/AccountManager.h"
 #include "engine/Transform.h"
+#include "native/DeviceHelper.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/login/AccountManager.h"
 #include "tutorial/GuideManager.h"
 
 MainUILogic::ChildIndex MainUILogic::lastIndex = MainUILogic::ChildIndex::None;
