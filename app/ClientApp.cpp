@@ -9,9 +9,12 @@
 #include <ostream>
 #include <thread>
 
+#include "core/BoxPrefabs.h"
 #include "core/CoreScenes.h"
+#include "core/MediaPrefabs.h"
 #include "core/SceneNames.h"
 #include "core/StandInAssets.h"
+#include "core/WindowPrefabs.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/File.h"
@@ -79,12 +82,19 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   const bool hadPrefs = eng::File::Exists(prefsFile);
   const int run = eng::PlayerPrefs::GetInt(RunCountKey, 0) + 1;
   eng::PlayerPrefs::SetInt(RunCountKey, run);
-  out << "cardclient: data folder " << eng::Application::persistentDataPath() << "; "
-      << (hadPrefs ? "preferences loaded from " : "no preferences yet, they go to ") << prefsFile << "; run "
-      << run << "\n";
+  // A file that could not be read back (the store logs it) holds no run count either.
+  const char* prefsState = !hadPrefs    ? "no preferences yet, they go to "
+                           : run > 1    ? "preferences loaded from "
+                                        : "no run count in the preferences at ";
+  out << "cardclient: data folder " << eng::Application::persistentDataPath() << "; " << prefsState << prefsFile
+      << "; run " << run << "\n";
 
   CoreScenes::Register();
   StandInAssets::RegisterCore();
+  StandInAssets::RegisterSounds();
+  BoxPrefabs::Register();
+  WindowPrefabs::Register();
+  MediaPrefabs::Register();
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;
   if (options.dump) PrintDump(out, "scene loaded");
 

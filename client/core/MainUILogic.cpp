@@ -4,7 +4,11 @@
 #include <string>
 
 #include "core/PlayerPrefsX.h"
+#include "core/AudioManager.h"
 #include "core/GameManager.h"
+#include "core/MoskWebView.h"
+#include "core/SceneNames.h"
+#include "core/SoundResource.h"
 #include "core/ResourceManager.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
@@ -87,6 +91,7 @@ void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("OnPvPShop", &MainUILogic::OnPvPShop);
   t.On("OnPVPWindow", &MainUILogic::OnPVPWindow);
   t.On("OnCard", &MainUILogic::OnCard);
+  t.On("LoadBattleUIScene", &MainUILogic::LoadBattleUIScene);
   t.On("OnTeamSlotChanged", &MainUILogic::OnTeamSlotChanged);
   t.On(std::string(kRefreshTopBar), &MainUILogic::refreshTopBar);
   t.On("SetMainUIBottomBarActive", &MainUILogic::SetMainUIBottomBarActive);
@@ -104,12 +109,11 @@ void MainUILogic::Start() {
     Obj_MyselfPlayer::GetMe()->battleRoundData = nullptr;
     needReset = false;
   }
+  AudioManager::get_Instance()->PlayBackgroundMusic(SoundResource::ToString(SoundResource::MainSceneMusic));
   eng::Debug::Log("Main scene opens with the main window");
   CheckPublicNoticeShow();
   ActiveWindow(ChildIndex::Main);
 }
-
-void MainUILogic::OnDestroy() {}
 
 void MainUILogic::ActiveWindow(ChildIndex index) {
   if (!windows.contains(index)) {
@@ -234,6 +238,8 @@ void MainUILogic::OnPVPWindow() {
   PlayerPrefsX::CountUsage(kPvpUsage);
 }
 
+void MainUILogic::LoadBattleUIScene() { GameManager::get_Instance()->LoadLevel(SceneNames::BattleScene); }
+
 void MainUILogic::OnTeamSlotChanged(eng::Ref<eng::GameObject> slot) {
   if (!slot) return;
   auto sprites = slot->GetComponentsInChildren<UISprite>();
@@ -251,6 +257,7 @@ void MainUILogic::CheckPublicNoticeShow() {
   if (noticeShownFlag || InTutorial()) return;
   noticeShownFlag = true;
   eng::Debug::Log("Showing the public notice page");
+  MoskWebView::ShowWebView(std::string(kNoticeUrl), MoskWebView::webViewMode::PublicNotice);
 }
 
 bool MainUILogic::noticeShown() { return noticeShownFlag; }

@@ -105,6 +105,8 @@ TEST_F(ClientCommandTest, HeadlessRunReachesTheLoginSceneAndTheNextRunFindsItsPr
     EXPECT_NE(loginTree.find(part), std::string::npos) << part;
   EXPECT_EQ(first.out.find("Logo ", login), std::string::npos) << "the start scene is gone";
   EXPECT_NE(first.out.find("GameManager", exit), std::string::npos) << "the game was started";
+  EXPECT_NE(first.out.find("clip=LoginSceneMusic playing", exit), std::string::npos) << "its sounds are there";
+  EXPECT_EQ(first.err.find("error"), std::string::npos) << first.err;
   EXPECT_TRUE(fs::exists(data / "prefs.txt"));
 
   const Outcome second = Run("--data " + data.string() + " --frames 2");
@@ -113,6 +115,13 @@ TEST_F(ClientCommandTest, HeadlessRunReachesTheLoginSceneAndTheNextRunFindsItsPr
             std::string::npos)
       << second.out;
   EXPECT_EQ(second.out.find("==="), std::string::npos) << "no dump unless asked";
+
+  std::ofstream(data / "prefs.txt", std::ios::trunc) << "not a preference file\n";
+  const Outcome third = Run("--data " + data.string() + " --frames 1");
+  EXPECT_EQ(third.status, 0) << third.err;
+  EXPECT_NE(third.out.find("no run count in the preferences at " + (data / "prefs.txt").string() + "; run 1"),
+            std::string::npos)
+      << third.out;
 }
 
 }  // namespace

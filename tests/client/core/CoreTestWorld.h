@@ -2,14 +2,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/BoxPrefabs.h"
 #include "core/CoreScenes.h"
+#include "core/SoundResource.h"
 #include "core/StandInAssets.h"
+#include "core/WindowPrefabs.h"
 #include "engine/Application.h"
 #include "engine/test/World.h"
 #include "protocol/net/NetManager.h"
 
-// The engine with the built-in resources of the repository, the core scenes and assets, and an
-// empty reply queue.
+// The engine with the built-in resources of the repository, the core scenes, assets, pop-ups
+// and windows, and an empty reply queue.
 class CoreTestWorld : public eng::test::World {
  public:
   CoreTestWorld() {
@@ -18,6 +21,10 @@ class CoreTestWorld : public eng::test::World {
     card_net::NetManager::Reset();
     CoreScenes::Register();
     StandInAssets::RegisterCore();
+    BoxPrefabs::Register();
+    WindowPrefabs::Register();
+    StandInAssets::RegisterSound(SoundResource::ToString(SoundResource::LoginSceneMusic), 1.0f);
+    StandInAssets::RegisterSound(SoundResource::ToString(SoundResource::MainSceneMusic), 1.0f);
   }
   ~CoreTestWorld() { card_net::NetManager::Reset(); }
 };
