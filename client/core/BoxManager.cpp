@@ -18,6 +18,7 @@
 #include "ngui/UIEventListener.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -368,6 +369,5 @@ void BoxManager::BuyPower(eng::Ref<eng::GameObject>) {
     AddYesHandler(&BoxManager::GoRecharge);
     return;
   }
-  // The stamina purchase request belongs to the request sender, which this build lacks.
-  eng::Debug::LogError("Stamina purchase: no request sender");
+  card_net::NetworkSender::Instance().buySth(&BoxManager::BuyPowerDone, kBuyPowerKind);
 }

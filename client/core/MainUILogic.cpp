@@ -16,6 +16,7 @@
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
+#include "protocol/net/NetworkSender.h"
 #include "tutorial/GuideManager.h"
 
 MainUILogic::ChildIndex MainUILogic::lastIndex = MainUILogic::ChildIndex::None;
@@ -57,6 +58,8 @@ void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("ReturnToMainUI", &MainUILogic::ReturnToMainUI);
   t.On("onHeroWindow", &MainUILogic::onHeroWindow);
   t.On(std::string(kOnShopWindow), &MainUILogic::OnShopWindow);
+  t.On(std::string(kOnFriendWindow), &MainUILogic::OnFriendWindow);
+  t.On("OnSelectAssistWindow", &MainUILogic::OnSelectAssistWindow);
   t.On("OnFriendWindowDone", &MainUILogic::OnFriendWindowDone);
   t.On("LoadFriendInfoWindow", &MainUILogic::LoadFriendInfoWindow);
   t.On("LoadSelectHeaderWindow", &MainUILogic::LoadSelectHeaderWindow);
@@ -180,6 +183,13 @@ void MainUILogic::OnShopWindow() {
   ActiveWindow(ChildIndex::Shop);
 }
 
+void MainUILogic::OnFriendWindow() {
+  PlayerPrefsX::CountUsage(kFriendUsage);
+  card_net::NetworkSender::Instance().getFriendsList([self = eng::Ref<MainUILogic>(this)](bool ok) {
+    if (self) self->OnFriendWindowDone(ok);
+  });
+}
+
 void MainUILogic::OnFriendWindowDone(bool) {
   UnActiveWindow(ChildIndex::Friend);
   ActiveWindow(ChildIndex::Friend);
@@ -218,6 +228,12 @@ void MainUILogic::LoadMainToPveSceneList() {
 
 void MainUILogic::LoadPveBossList() { ActiveWindow(ChildIndex::PveBossList); }
 void MainUILogic::OnBattleBefore() { ActiveWindow(ChildIndex::BattleBefore); }
+void MainUILogic::OnSelectAssistWindow() {
+  card_net::NetworkSender::Instance().askRandomAssistanceList([self = eng::Ref<MainUILogic>(this)](bool ok) {
+    if (self) self->OnSelectAssistWindowDone(ok);
+  });
+}
+
 void MainUILogic::OnSelectAssistWindowDone(bool) { ActiveWindow(ChildIndex::SelectAssist); }
 void MainUILogic::onUpdateWindow() { ActiveWindow(ChildIndex::Update); }
 void MainUILogic::onEvolutionWindow() { ActiveWindow(ChildIndex::Evolution); }

@@ -114,6 +114,7 @@ class MainUILogic : public eng::Script<MainUILogic> {
   void ReturnToMainUI();
   void onHeroWindow();
   void OnShopWindow();
+  void OnFriendWindow();
   void OnFriendWindowDone(bool ok);
   void LoadFriendInfoWindow();
   void LoadSelectHeaderWindow();
@@ -137,6 +138,7 @@ class MainUILogic : public eng::Script<MainUILogic> {
   void LoadMainToPveSceneList();
   void LoadPveBossList();
   void OnBattleBefore();
+  void OnSelectAssistWindow();
   void OnSelectAssistWindowDone(bool ok);
   void onUpdateWindow();
   void onEvolutionWindow();
