@@ -1,5 +1,6 @@
 #include "protocol/net/NetManager.h"
 
+#include <atomic>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -7,8 +8,16 @@
 #include <string>
 #include <typeinfo>
 
+#include "core/BoxManager.h"
+#include "core/LoginLogic.h"
+#include "core/MainUILogic.h"
 #include "engine/Debug.h"
+#include "ngui/UIEventListener.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "player/login/AccountManager.h"
+#include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetworkSender.h"
+#include "tutorial/GuideManager.h"
 
 namespace card_net {
 
@@ -19,6 +28,8 @@ namespace {
 std::mutex gQueueLock;
 std::deque<NetManager::NetPacket> gPacketQueue;
 std::vector<std::unique_ptr<HTTPPacketHandler>> gHandlers;
+// The queue's length, readable without taking the lock the transfer threads enqueue under.
+std::atomic<size_t> gQueued{0};
 
 std::mutex& queueLock() { return gQueueLock; }
 std::deque<NetManager::NetPacket>& packetQueue() { return gPacketQueue; }
@@ -30,11 +41,14 @@ std::optional<NetManager::NetPacket> takeOldest() {
     if (packetQueue().empty()) return std::nullopt;
     NetManager::NetPacket packet = std::move(packetQueue().front());
     packetQueue().pop_front();
+    gQueued = packetQueue().size();
     return packet;
 }
 
 constexpr int32_t kRequestFailedId = -1;
 constexpr int32_t kSessionDroppedId = 20001;
+constexpr int32_t kSessionDroppedPopup = 20;
+constexpr int32_t kReloginType = 0;
 
 void ForgetListenerCallback() {
     UIListener& listener = UIListener::Instance();
@@ -51,6 +65,7 @@ bool NetManager::lastShowWaiting = false;
 void NetManager::addPacket(int32_t id, std::vector<uint8_t> data) {
     std::lock_guard<std::mutex> guard(queueLock());
     packetQueue().emplace_back(id, std::move(data));
+    gQueued = packetQueue().size();
 }
 
 void NetManager::tick() {
@@ -79,6 +94,8 @@ void NetManager::handleNetPacket(int32_t id, const std::vector<uint8_t>& data) {
     }
     if (id == kSessionDroppedId) {
         eng::Debug::Log("the server dropped the session");
+        BoxManager::showMessageByID(kSessionDroppedPopup);
+        if (auto yes = BoxManager::getYesButton()) UIEventListener::Get(yes)->onClick.Add(&NetManager::returnLoginScene);
         ForgetListenerCallback();
         NetworkSender::Instance().sendFinish(true);
         return;
@@ -105,19 +122,33 @@ void NetManager::registierPacketHandler(std::unique_ptr<HTTPPacketHandler> handl
     handlers().push_back(std::move(handler));
 }
 
+void NetManager::returnLoginScene(eng::Ref<eng::GameObject>) {
+    HTTPClientAPI::cleanSessionId();
+    LoginLogic::needReset = true;
+    MainUILogic::needReset = true;
+    auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+    me->curEvolutionCard.reset();
+    me->evolutionMaterials = {};
+    me->curStrengthenCard.reset();
+    GuideManager::get_Instance()->guideTimeOut(1);
+    auto accounts = AccountManager::get_Instance();
+    accounts->initAccount();
+    NetworkSender::Instance().Login(&NetManager::LoginDone, accounts->GetLoginAccountID(), kReloginType);
+}
+
 void NetManager::LoginDone(bool) { NetworkSender::Instance().send(lastCallback, lastPacket, lastShowWaiting); }
 
-void NetManager::ReLink() { NetworkSender::Instance().send(lastCallback, lastPacket, lastShowWaiting); }
-
-size_t NetManager::pendingCount() {
-    std::lock_guard<std::mutex> guard(queueLock());
-    return packetQueue().size();
+void NetManager::ReLink(eng::Ref<eng::GameObject>) {
+    NetworkSender::Instance().send(lastCallback, lastPacket, lastShowWaiting);
 }
+
+size_t NetManager::pendingCount() { return gQueued.load(); }
 
 void NetManager::Reset() {
     {
         std::lock_guard<std::mutex> guard(queueLock());
         packetQueue().clear();
+        gQueued = 0;
     }
     handlers().clear();
     lastCallback = nullptr;
