@@ -18,3 +18,9 @@ LoopbackServer::~LoopbackServer() {
 }
 
 std::string LoopbackServer::url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+#if defined(__SANITIZE_THREAD__)
+// The server library is not built with ThreadSanitizer, so part of its own synchronisation is
+// invisible to it; races reported inside that library are not the client's.
+extern "C" const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }
+#endif
