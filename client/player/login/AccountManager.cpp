@@ -228,7 +228,7 @@ void AccountManager::ShowWindow(eng::Ref<eng::GameObject>& window, std::string_v
   }
   const auto asset = eng::Resources::Load(prefab);
   if (!asset) {
-    Debug::LogError("Account window missing: " + std::string(prefab));
+    Debug::LogWarning("Account window missing: " + std::string(prefab));
     return;
   }
   window = eng::Object::Instantiate(asset);

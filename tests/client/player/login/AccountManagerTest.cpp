@@ -245,9 +245,9 @@ TEST_F(AccountManagerWorld, WindowsLoadUnderTheCameraAndGoWhenTheGameStarts) {
 }
 
 TEST_F(AccountManagerWorld, MissingWindowPrefabIsRetriedOnTheNextCall) {
-  world.ExpectLog(eng::LogType::Error, "Account window missing");
   manager->ShowRegisterUI();
   EXPECT_FALSE(manager->registerUI);
+  EXPECT_EQ(world.CountLog(eng::LogType::Warning, "Account window missing"), 1u);
 
   eng::Prefabs::Override(std::string(AccountManager::RegisterUIPrefab),
                          [](eng::PrefabBuilder& b) { b.Root("VeloRegister"); });
