@@ -35,7 +35,6 @@ eng::Ref<AudioManager> AudioManager::get_Instance() {
 }
 
 void AudioManager::Awake() {
-  (void)kResetRegistered;
   players.clear();
   if (!PlayerPrefs::HasKey(musicKey)) PlayerPrefs::SetInt(musicKey, 1);
   if (!PlayerPrefs::HasKey(soundKey)) PlayerPrefs::SetInt(soundKey, 1);

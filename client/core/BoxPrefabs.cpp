@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "core/BagFullLogic.h"
 #include "core/MessageBoxController.h"
 #include "core/ResourceManager.h"
 #include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
 #include "engine/PrefabBuilder.h"
 #include "engine/Prefabs.h"
+#include "ngui/UIButtonMessage.h"
 #include "ngui/UILabel.h"
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"
@@ -28,6 +30,12 @@ eng::Ref<eng::GameObject> Button(eng::PrefabBuilder& b, const eng::Ref<eng::Game
   go->AddComponent<UISprite>();
   b.Child(go, std::string(BoxManager::kYesIconChild))->AddComponent<UISprite>();
   return go;
+}
+
+void SendOnClick(const eng::Ref<eng::GameObject>& button, const eng::Ref<eng::GameObject>& target, const char* method) {
+  auto message = button->AddComponent<UIButtonMessage>();
+  message->target = target;
+  message->functionName = method;
 }
 
 eng::Ref<UILabel> PreviewLabel(eng::PrefabBuilder& b, const eng::Ref<eng::GameObject>& parent, const char* name) {
@@ -98,9 +106,13 @@ void Build(eng::PrefabBuilder& b, MessageType type) {
     case MessageType::BagFull:
       box.textLabel = Label(b, root, BoxPrefabs::kText);
       box.titleLabel = Label(b, root, BoxPrefabs::kTitle);
+      root->AddComponent<BagFullLogic>();
       box.shopButton = Button(b, root, BoxPrefabs::kShop);
       box.updateButton = Button(b, root, BoxPrefabs::kUpdate);
       box.sellButton = Button(b, root, BoxPrefabs::kSell);
+      SendOnClick(box.shopButton, root, "goShopWindow");
+      SendOnClick(box.updateButton, root, "goCardUpdateWindow");
+      SendOnClick(box.sellButton, root, "goCardSellWindow");
       box.noButton = Button(b, root, BoxPrefabs::kNo);
       break;
     case MessageType::CardInfo:

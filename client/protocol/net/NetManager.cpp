@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "engine/Debug.h"
+#include "protocol/net/NetworkSender.h"
 
 namespace card_net {
 
@@ -32,7 +33,20 @@ std::optional<NetManager::NetPacket> takeOldest() {
     return packet;
 }
 
+constexpr int32_t kRequestFailedId = -1;
+constexpr int32_t kSessionDroppedId = 20001;
+
+void ForgetListenerCallback() {
+    UIListener& listener = UIListener::Instance();
+    listener.callback = nullptr;
+    listener.waiting = false;
+}
+
 }  // namespace
+
+UIListener::OnReceive NetManager::lastCallback;
+std::shared_ptr<PacketDistributed> NetManager::lastPacket;
+bool NetManager::lastShowWaiting = false;
 
 void NetManager::addPacket(int32_t id, std::vector<uint8_t> data) {
     std::lock_guard<std::mutex> guard(queueLock());
@@ -42,17 +56,33 @@ void NetManager::addPacket(int32_t id, std::vector<uint8_t> data) {
 void NetManager::tick() {
     while (std::optional<NetPacket> packet = takeOldest()) {
         // One bad reply must not stop the replies queued after it.
+        // Its request is ended, so the sender is not left in flight; its callback does not run.
         try {
             handleNetPacket(packet->id, packet->data);
         } catch (const std::exception& e) {
             eng::Debug::LogError("reply " + std::to_string(packet->id) + " failed: " + e.what());
+            NetworkSender::Instance().sendFinish(false);
         } catch (...) {
             eng::Debug::LogError("reply " + std::to_string(packet->id) + " failed");
+            NetworkSender::Instance().sendFinish(false);
         }
     }
 }
 
 void NetManager::handleNetPacket(int32_t id, const std::vector<uint8_t>& data) {
+    if (id == kRequestFailedId) {
+        // The waiting box stays to its time-out, which offers the re-send.
+        ForgetListenerCallback();
+        NetworkSender::Instance().sendFinish(false);
+        eng::Debug::LogError("the server failed request, reply " + std::to_string(id));
+        return;
+    }
+    if (id == kSessionDroppedId) {
+        eng::Debug::Log("the server dropped the session");
+        ForgetListenerCallback();
+        NetworkSender::Instance().sendFinish(true);
+        return;
+    }
     bool handled = false;
     for (auto& handler : handlers()) {
         if (handler->handle(id, data)) {
@@ -75,6 +105,10 @@ void NetManager::registierPacketHandler(std::unique_ptr<HTTPPacketHandler> handl
     handlers().push_back(std::move(handler));
 }
 
+void NetManager::LoginDone(bool) { NetworkSender::Instance().send(lastCallback, lastPacket, lastShowWaiting); }
+
+void NetManager::ReLink() { NetworkSender::Instance().send(lastCallback, lastPacket, lastShowWaiting); }
+
 size_t NetManager::pendingCount() {
     std::lock_guard<std::mutex> guard(queueLock());
     return packetQueue().size();
@@ -86,6 +120,9 @@ void NetManager::Reset() {
         packetQueue().clear();
     }
     handlers().clear();
+    lastCallback = nullptr;
+    lastPacket.reset();
+    lastShowWaiting = false;
 }
 
 }  // namespace card_net

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "protocol/net/HTTPPacketHandler.h"
+#include "protocol/net/UIListener.h"
+
+class PacketDistributed;
 
 namespace card_net {
 
@@ -26,9 +29,18 @@ public:
     static void handleNetPacket(int32_t id, const std::vector<uint8_t>& data);
     static void registierPacketHandler(std::unique_ptr<HTTPPacketHandler> handler);
 
+    // Re-sends the remembered request: after the re-login, and from the time-out's pop-up.
+    static void LoginDone(bool ok);
+    static void ReLink();
+
+    // The last request sent, other than the login request, for a re-send. Main thread.
+    static UIListener::OnReceive lastCallback;
+    static std::shared_ptr<PacketDistributed> lastPacket;
+    static bool lastShowWaiting;
+
     // Number of replies waiting; for callers that must know whether a tick has work.
     static size_t pendingCount();
-    // Drops queued replies and handlers; used between test cases.
+    // Drops queued replies, handlers and the remembered request; used between test cases.
     static void Reset();
 };
 

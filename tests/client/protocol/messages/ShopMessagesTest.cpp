@@ -1,7 +1,5 @@
-#include "protocol/messages/Messages.h"
+#include "GoldenMessageCase.h"
 
-#include <google/protobuf/io/coded_stream.h>
-#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,109 +16,7 @@
 namespace {
 
 using namespace kelgame::message;
-using Bytes = std::vector<uint8_t>;
-
-Bytes H(std::string_view hex) {
-  Bytes out;
-  unsigned value = 0;
-  int digits = 0;
-  for (char c : hex) {
-    if (c == ' ') continue;
-    value = value * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : c - 'A' + 10);
-    if (++digits == 2) {
-      out.push_back(static_cast<uint8_t>(value));
-      value = 0;
-      digits = 0;
-    }
-  }
-  return out;
-}
-
-[[maybe_unused]] Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::string Hex(const Bytes& bytes) {
-  std::string out;
-  char buf[4];
-  for (uint8_t b : bytes) {
-    std::snprintf(buf, sizeof buf, out.empty() ? "%02X" : " %02X", b);
-    out += buf;
-  }
-  return out;
-}
-
-// The writer alone, without the initialisation test of ToByteArray: the only way
-// to see the bytes of a message whose required fields are absent.
-Bytes Write(const PacketDistributed& m) {
-  Bytes out(static_cast<size_t>(m.SerializedSize()));
-  google::protobuf::io::ArrayOutputStream array(out.data(), static_cast<int>(out.size()));
-  google::protobuf::io::CodedOutputStream stream(&array);
-  m.WriteTo(stream);
-  EXPECT_FALSE(stream.HadError());
-  EXPECT_EQ(stream.ByteCount(), static_cast<int>(out.size()));
-  return out;
-}
-
-enum class Mode {
-  Encode,  // filled, encoded with ToByteArray, read back, written again
-  Write,   // as Encode, but the message lacks required fields, so only the writer runs
-  Read,    // bytes from the server, only read
-};
-
-struct Golden {
-  std::string name;
-  int32_t id;
-  Mode mode;
-  std::function<void(PacketDistributed&)> fill;
-  Bytes bytes;
-  std::function<void(const PacketDistributed&)> check;
-};
-
-template <class T>
-Golden Case(std::string name, MessageID id, Mode mode, std::function<void(T&)> fill, Bytes bytes,
-            std::function<void(const T&)> check = {}) {
-  Golden g{std::move(name), static_cast<int32_t>(id), mode, {}, std::move(bytes), {}};
-  if (fill) g.fill = [fill](PacketDistributed& m) { fill(dynamic_cast<T&>(m)); };
-  if (check) g.check = [check](const PacketDistributed& m) { check(dynamic_cast<const T&>(m)); };
-  return g;
-}
-
-template <class T>
-Golden Read(std::string name, MessageID id, Bytes bytes, std::function<void(const T&)> check) {
-  return Case<T>(std::move(name), id, Mode::Read, {}, std::move(bytes), std::move(check));
-}
-
-Bytes Encoded(PacketDistributed& m, Mode mode) {
-  return mode == Mode::Write ? Write(m) : m.ToByteArray();
-}
-
-void RunGolden(const Golden& g) {
-  if (g.mode != Mode::Read) {
-    auto made = PacketDistributed::CreatePacket(g.id);
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->getMessageID(), g.id);
-    g.fill(*made);
-    if (g.mode == Mode::Write) {
-      EXPECT_THROW(made->ToByteArray(), std::runtime_error);
-    }
-    EXPECT_EQ(Hex(Encoded(*made, g.mode)), Hex(g.bytes));
-  }
-  auto parsed = PacketDistributed::CreatePacket(g.id);
-  ASSERT_NE(parsed, nullptr);
-  parsed->ParseFrom(g.bytes);
-  if (g.check) g.check(*parsed);
-  // Read back, a record field that was written empty counts as present, and may
-  // then lack its own required fields: only the writer runs here.
-  if (g.mode != Mode::Read) {
-    EXPECT_EQ(Hex(Write(*parsed)), Hex(g.bytes));
-  }
-}
-
-void PrintTo(const Golden& g, std::ostream* os) { *os << g.name; }
-
-std::string CaseName(const testing::TestParamInfo<Golden>& info) { return info.param.name; }
+using namespace golden;
 
 template <class T>
 Golden NoFields(std::string name, MessageID id) {

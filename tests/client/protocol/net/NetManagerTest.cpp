@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -53,8 +54,9 @@ TEST_F(NetManagerTest, TickDrainsAllInArrivalOrderAndContainsBadReplies) {
     NetManager::tick();
     EXPECT_EQ(seen.ids, (std::vector<int32_t>{20008, 20031, 20105, 20025}));
     EXPECT_EQ(NetManager::pendingCount(), 0u);
-    // The thrown reply and the unrecognised one are both reported.
-    EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 2u);
+    // The thrown reply is reported and its request ended (two lines); the unrecognised one is
+    // reported too.
+    EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 3u);
     NetManager::tick();
     EXPECT_EQ(seen.ids.size(), 4u);
 }
@@ -75,13 +77,12 @@ TEST_F(NetManagerTest, RepliesQueuedFromWorkerThreadsAreAllDispatched) {
     std::vector<std::thread> workers;
     for (int t = 0; t < 4; ++t)
         workers.emplace_back([t] {
-            for (int i = 0; i < 50; ++i) NetManager::addPacket(20000 + t, {});
+            for (int i = 0; i < 50; ++i) NetManager::addPacket(30000 + t, {});
         });
-    size_t drained = 0;
-    while (drained < 200) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (seen.ids.size() < 200 && std::chrono::steady_clock::now() < until) {
         NetManager::tick();
-        drained = seen.ids.size();
-        if (drained < 200) std::this_thread::yield();
+        std::this_thread::yield();
     }
     for (auto& w : workers) w.join();
     NetManager::tick();

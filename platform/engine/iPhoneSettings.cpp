@@ -1,0 +1,20 @@
+#include "engine/iPhoneSettings.h"
+
+#include "engine/Reset.h"
+
+namespace eng {
+namespace {
+constexpr int kUnknown = 0;
+int gGeneration = kUnknown;
+const bool kResetRegistered = [] {
+  OnReset([] { gGeneration = kUnknown; });
+  return true;
+}();
+}  // namespace
+
+int iPhoneSettings::generation() {
+  return gGeneration;
+}
+void iPhoneSettings::SetGeneration(int generation) { gGeneration = generation; }
+
+}  // namespace eng
