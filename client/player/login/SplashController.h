@@ -42,4 +42,9 @@ class SplashController : public eng::Script<SplashController> {
   void UIForLoadServer(bool loading);
   void DownloadListFinish();
   void serverListClicked();
+  void OnServerChange(std::string serverName);
+
+  // Whether a list address can be a game server's address: http or https, a host, an optional
+  // decimal port and an optional path.
+  static bool IsServerAddress(std::string_view address);
 };
