@@ -65,8 +65,12 @@ std::vector<Loader> Loaders(const std::string& name) {
   };
 }
 
-void RegisterEverywhere(const std::string& name) {
-  auto build = [](eng::PrefabBuilder& b) { b.Root("Thing"); };
+// Registers a resource under the name in every loader's folder; prefab builds are counted.
+void RegisterEverywhere(const std::string& name, int* builds) {
+  auto build = [builds](eng::PrefabBuilder& b) {
+    ++*builds;
+    b.Root("Thing");
+  };
   for (const char* folder : {"", ResourceManager::PopUpFolder, ResourceManager::WindowFolder,
                              ResourceManager::WidgetFolder, ResourceManager::SoundFolder})
     eng::Prefabs::Add(folder + name, build);
@@ -84,13 +88,14 @@ TEST_F(ResourceManagerTest, MissingResourceGivesNullAndOneErrorNamingIt) {
 }
 
 TEST_F(ResourceManagerTest, AfterQuitEveryLoaderGivesNullWithOneError) {
-  RegisterEverywhere("Here");
+  int builds = 0;
+  RegisterEverywhere("Here", &builds);
   for (const Loader& l : Loaders("Here")) EXPECT_TRUE(l.loadsSomething()) << l.path;
+  EXPECT_EQ(builds, 5);
   EXPECT_TRUE(Resources().LoadGuideBattle());
   EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 0u);
 
   GameManager::isQuit = true;
-  const int objects = static_cast<int>(eng::GameObject::Find("Thing(Clone)") ? 1 : 0);
   size_t errors = 0;
   for (const Loader& l : Loaders("Here")) {
     EXPECT_FALSE(l.loadsSomething()) << l.path;
@@ -98,7 +103,7 @@ TEST_F(ResourceManagerTest, AfterQuitEveryLoaderGivesNullWithOneError) {
   }
   EXPECT_FALSE(Resources().LoadGuideBattle());
   EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), errors + 1);
-  EXPECT_EQ(objects, 1);
+  EXPECT_EQ(builds, 5) << "nothing was built after quit";
   world.AllowErrors();
 }
 
