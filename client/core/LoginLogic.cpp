@@ -3,7 +3,9 @@
 #include <array>
 #include <string>
 
+#include "core/AudioManager.h"
 #include "core/GameManager.h"
+#include "core/SoundResource.h"
 #include "core/ResourceManager.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
@@ -51,6 +53,7 @@ void LoginLogic::Start() {
     GameManager::get_Instance()->initGame();
     ActiveWindow(ChildIndex::Splash);
   }
+  AudioManager::get_Instance()->PlayBackgroundMusic(SoundResource::ToString(SoundResource::LoginSceneMusic));
 }
 
 void LoginLogic::OnDestroy() {}

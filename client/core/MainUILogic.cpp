@@ -4,7 +4,10 @@
 #include <string>
 
 #include "core/PlayerPrefsX.h"
+#include "core/AudioManager.h"
 #include "core/GameManager.h"
+#include "core/MoskWebView.h"
+#include "core/SoundResource.h"
 #include "core/ResourceManager.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
@@ -104,6 +107,7 @@ void MainUILogic::Start() {
     Obj_MyselfPlayer::GetMe()->battleRoundData = nullptr;
     needReset = false;
   }
+  AudioManager::get_Instance()->PlayBackgroundMusic(SoundResource::ToString(SoundResource::MainSceneMusic));
   eng::Debug::Log("Main scene opens with the main window");
   CheckPublicNoticeShow();
   ActiveWindow(ChildIndex::Main);
@@ -251,6 +255,7 @@ void MainUILogic::CheckPublicNoticeShow() {
   if (noticeShownFlag || InTutorial()) return;
   noticeShownFlag = true;
   eng::Debug::Log("Showing the public notice page");
+  MoskWebView::ShowWebView(std::string(kNoticeUrl), MoskWebView::webViewMode::PublicNotice);
 }
 
 bool MainUILogic::noticeShown() { return noticeShownFlag; }

@@ -73,6 +73,8 @@ class MainUILogic : public eng::Script<MainUILogic> {
   static constexpr std::string_view kShowTopBar = "showTopBar";
   static constexpr std::string_view kShowNotice = "showNoticeBar";
   static constexpr std::string_view kHideNotice = "hideNoticeBar";
+  // The public notice page, until the device configuration provides its address.
+  static constexpr std::string_view kNoticeUrl = "https://notice.invalid/notice.html";
   // The sprite a team slot's third sprite takes when the slot changes.
   static constexpr std::string_view kTeamSlotChangedSprite = "slot_changed";
 

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "core/AtlasManager.h"
 #include "core/GameManager.h"
 #include "core/LanguageManger.h"
+#include "core/SceneNames.h"
+#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -12,8 +15,11 @@
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "protocol/net/NetManager.h"
+#include "protocol/net/NetworkSender.h"
 #include "player/UserCardItem.h"
 #include "tables/TableManager.h"
+#include "tutorial/GuideManager.h"
 
 using QvGame::Table::TableManager;
 
@@ -93,6 +99,13 @@ void MessageBoxController::Update() {
   if (GameClock() - startTime > kWaitingTimeout) {
     eng::Object::Destroy(gameObject());
     BoxManager::showMessageByID(BoxManager::kNoAnswerPopup);
+    card_net::NetworkSender::Instance().sendFinish(false);
+    // Only a fight or the tutorial cannot go on without the answer, so there the button asks again.
+    if (eng::Application::loadedLevelName() == SceneNames::BattleScene ||
+        GuideManager::get_Instance()->guideStep != GuideManager::GUIDE_END) {
+      if (auto yes = BoxManager::getYesButton())
+        UIEventListener::Get(yes)->onClick.Add([](eng::Ref<eng::GameObject>) { card_net::NetManager::ReLink(); });
+    }
   }
 }
 
@@ -133,6 +146,7 @@ void MessageBoxController::CalculateCardInfoAndShow(const std::shared_ptr<UserCa
   const std::string separator(kLevelSeparator);
 
   if (const auto* look = TableManager::GetAppearanceByID(row->get_Appearance())) {
+    if (bodyTexture) AtlasManager::get_Instance()->SetBodyName(bodyTexture, look->get_BodyIcon());
     SetText(nameLabel, words.GetWords(look->get_Name()));
     SetText(dropLabel, look->get_DropDescripe() == -1 ? std::string(kNoDropDescription)
                                                       : words.GetWords(look->get_DropDescripe()));

@@ -4,7 +4,17 @@
 
 #include "CoreUiWorld.h"
 #include "core/BoxManager.h"
+#include "core/CoreScenes.h"
+#include "core/GameManager.h"
+#include "core/MainUILogic.h"
 #include "core/MessageBoxController.h"
+#include "core/PlayerPrefsX.h"
+#include "core/SceneNames.h"
+#include "engine/PlayerPrefs.h"
+#include "ngui/UIEventListener.h"
+#include "ngui/UILabel.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "tutorial/GuideManager.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -19,7 +29,7 @@ constexpr std::string_view kPopups =
     "2\tT2\tconfirm\t1\n"
     "3\tT3\tbag\t2\n"
     "4\tT4\tguide\t3\n"
-    "5\tT5\tprocess\t4\n"
+    "15\tT15\tprocess\t4\n"
     "6\tT6\twaiting\t5\n"
     "7\tT7\tbuy\t6\n"
     "8\tT8\tshop\t7\n"
@@ -30,6 +40,11 @@ constexpr std::string_view kPopups =
     "13\tT13\tNo placeholder\t0\n"
     "14\tT14\tBroken {0 and {2}\t0\n"
     "19\tT19\tno answer\t0\n"
+    "59\tT59\tstamina bought\t0\n"
+    "103\tT103\tloading\t4\n"
+    "72\tT72\tbuy stamina?\t1\n"
+    "73\tT73\tno diamonds\t6\n"
+    "5\tT5\tlogged out\t0\n"
     "76\tT76\trow 76\t0\n"
     "147\tT147\trow 147\t0\n"
     "170\tT170\trow 170\t0\n";
@@ -49,7 +64,7 @@ TEST_F(BoxManagerTest, RowTypeChoosesTheBox) {
   const Case cases[] = {
       {1, MessageType::Message, "plain"},       {2, MessageType::Confirm, "confirm"},
       {3, MessageType::BagFull, "bag"},         {4, MessageType::IfGuide, "guide"},
-      {5, MessageType::Process, "process"},     {6, MessageType::WaitingBox, "waiting"},
+      {15, MessageType::Process, "process"},     {6, MessageType::WaitingBox, "waiting"},
       {7, MessageType::Confirm, "buy"},         {8, MessageType::Confirm, "shop"},
       {9, MessageType::Message, "other"},       {10, MessageType::Confirm, "crlf"},
       {11, MessageType::Message, "not a number"},
@@ -161,14 +176,32 @@ TEST_F(BoxManagerTest, ErrorCodesWithoutRowsOnlyLog) {
 
 TEST_F(BoxManagerTest, WaitingBoxTimesOutPastFifteenSecondsOfGameTime) {
   world.RunFor(100.0f);
+  ASSERT_EQ(GameManager::get_Instance()->runTime, 100.0);
   BoxManager::showMessageByID(6);
   auto waiting = BoxManager::getCurrentBox();
   world.RunFor(15.0f);
   EXPECT_EQ(BoxManager::getCurrentBox(), waiting) << "exactly 15 s is not past the limit";
+  world.ExpectLog(eng::LogType::Error, "request ended without a reply");
   world.Step();
   EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), "no answer");
   world.Step();
   EXPECT_FALSE(waiting);
+}
+
+TEST_F(BoxManagerTest, TimedOutBoxAsksAgainOnlyInAFightOrTheTutorial) {
+  world.AllowErrors();
+  struct Case {
+    int32_t step;
+    size_t handlers;
+  };
+  for (const Case& c : {Case{GuideManager::GUIDE_END, 1}, Case{GuideManager::GUIDE_LEADER, 2}}) {
+    SCOPED_TRACE(c.step);
+    GuideManager::get_Instance()->guideStep = c.step;
+    BoxManager::showMessageByID(6);
+    world.RunFor(15.0f + eng::test::World::kStep);
+    ASSERT_TRUE(BoxManager::getYesButton());
+    EXPECT_EQ(UIEventListener::Get(BoxManager::getYesButton())->onClick.size(), c.handlers);
+  }
 }
 
 TEST_F(BoxManagerTest, WaitingBoxNeverTimesOutWhenTimeStands) {
@@ -178,6 +211,102 @@ TEST_F(BoxManagerTest, WaitingBoxNeverTimesOutWhenTimeStands) {
   world.RunFor(60.0f);
   EXPECT_EQ(BoxManager::getCurrentBox(), waiting);
   EXPECT_EQ(CoreUiWorld::OpenBox()->getMessageType(), MessageType::WaitingBox);
+}
+
+// A main-scene root, so that the boxes' shop and purchase paths have somewhere to go.
+eng::Ref<MainUILogic> AddMainRoot() {
+  auto root = eng::GameObject::Create(std::string(MainUILogic::kRootName));
+  auto logic = root->AddComponent<MainUILogic>();
+  logic->windowRoot = root;
+  return logic;
+}
+
+TEST_F(BoxManagerTest, ButtonClosesTheBoxBeforeLaterHandlersRun) {
+  BoxManager::showMessageByID(2);
+  auto box = BoxManager::getCurrentBox();
+  auto yes = BoxManager::getYesButton();
+  bool ran = false, boxWasGone = false;
+  UIEventListener::Get(yes)->onClick.Add([&](eng::Ref<eng::GameObject>) {
+    ran = true;
+    boxWasGone = !BoxManager::getCurrentBox();
+  });
+  ASSERT_TRUE(world.Tap(yes));
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(boxWasGone);
+  EXPECT_FALSE(BoxManager::getYesButton());
+  world.Step();
+  EXPECT_FALSE(box);
+}
+
+TEST_F(BoxManagerTest, InputBoxKeepsTheTypedText) {
+  BoxManager::showInputBoxMessage("name?");
+  CoreUiWorld::OpenBox()->inputObject->GetComponent<UILabel>()->SetText("Ann");
+  ASSERT_TRUE(world.Tap(BoxManager::getNoButton()));
+  EXPECT_EQ(BoxManager::getInputText(), "Ann");
+}
+
+TEST_F(BoxManagerTest, PurchaseAndShopBoxesOpenTheirWindows) {
+  auto logic = AddMainRoot();
+  world.Step();
+  BoxManager::showMessageByID(7);
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  EXPECT_EQ(logic->getCurrentWindowIndex(), MainUILogic::ChildIndex::Purchase);
+  EXPECT_EQ(eng::PlayerPrefs::GetInt(PlayerPrefsX::ButtonStatKeyOf(58)), 1);
+  BoxManager::showMessageByID(8);
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  EXPECT_EQ(logic->getCurrentWindowIndex(), MainUILogic::ChildIndex::Shop);
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+}
+
+TEST_F(BoxManagerTest, BagFullButtonsOpenMainWindows) {
+  auto logic = AddMainRoot();
+  world.Step();
+  const std::pair<eng::Ref<eng::GameObject> (*)(), MainUILogic::ChildIndex> buttons[] = {
+      {&BoxManager::getbuttonShop, MainUILogic::ChildIndex::Shop},
+      {&BoxManager::getbuttonUpdate, MainUILogic::ChildIndex::Update},
+      {&BoxManager::getbuttonSell, MainUILogic::ChildIndex::CardSell}};
+  for (const auto& [button, window] : buttons) {
+    BoxManager::showMessageByID(3);
+    ASSERT_TRUE(world.Tap(button()));
+    EXPECT_FALSE(BoxManager::getCurrentBox());
+    EXPECT_EQ(logic->getCurrentWindowIndex(), window);
+  }
+}
+
+TEST_F(BoxManagerTest, ShopPathsOutsideTheMainSceneOnlyLog) {
+  world.ExpectLog(eng::LogType::Error, "only in the main scene");
+  BoxManager::showMessageByID(8);
+  auto box = BoxManager::getCurrentBox();
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  BoxManager::GoRecharge(nullptr);
+  BoxManager::showMessageByID(3);
+  ASSERT_TRUE(world.Tap(BoxManager::getbuttonSell()));
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+}
+
+TEST_F(BoxManagerTest, ErrorBoxesCarryTheirYesHandlers) {
+  CoreScenes::Register();
+  BoxManager::showErrorMessage(7);
+  EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), "logged out");
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  EXPECT_EQ(GameManager::get_Instance()->currentLevelName, SceneNames::LoginScene);
+
+  Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->dollar = 49;
+  BoxManager::showErrorMessage(46);
+  EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), "buy stamina?");
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), "no diamonds");
+}
+
+TEST_F(BoxManagerTest, BuyPowerDoneShowsItsBoxOrLogs) {
+  AddMainRoot();
+  world.Step();
+  BoxManager::BuyPowerDone(true);
+  EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), "stamina bought");
+  auto open = BoxManager::getCurrentBox();
+  world.ExpectLog(eng::LogType::Error, "Buying stamina failed");
+  BoxManager::BuyPowerDone(false);
+  EXPECT_EQ(BoxManager::getCurrentBox(), open);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/StandInAssets.h"
 #include "core/WindowPrefabs.h"
 #include "core/LanguageManger.h"
+#include "core/MediaPrefabs.h"
 #include "core/MessageBoxController.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -35,6 +36,7 @@ CoreUiWorld::CoreUiWorld() {
   Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
   StandInAssets::RegisterCore();
   BoxPrefabs::Register();
+  MediaPrefabs::Register();
   WindowPrefabs::Register();
   // The game clock runs before any box, as it does from the start of the game.
   GameManager::get_Instance();

@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "core/LoginLogic.h"
 #include "core/MainUILogic.h"
+#include "core/MoskWebView.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
 #include "engine/PlayerPrefs.h"
@@ -74,6 +75,7 @@ TEST_F(MainSceneTest, StartOpensTheMainWindowAndTheNoticeOnce) {
   EXPECT_EQ(ActiveWindows(), std::vector<Index>{Index::Main});
   EXPECT_EQ(logic->getController(Index::Main)->transform()->parent(), logic->windowRoot->transform());
   EXPECT_TRUE(MainUILogic::noticeShown());
+  EXPECT_TRUE(MoskWebView::webBox) << "the notice page opens in the web box";
   EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, "public notice"), 1u);
   logic->CheckPublicNoticeShow();
   EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, "public notice"), 1u) << "once per process";
@@ -84,6 +86,7 @@ TEST_F(MainSceneTest, NoNoticeDuringTheTutorial) {
   world.Step();
   EXPECT_EQ(ActiveWindows(), std::vector<Index>{Index::Main});
   EXPECT_FALSE(MainUILogic::noticeShown());
+  EXPECT_FALSE(MoskWebView::webBox);
 }
 
 TEST_F(MainSceneTest, SwitchingKeepsOneWindowAndThePreviousIndex) {
