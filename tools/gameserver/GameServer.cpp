@@ -33,9 +33,11 @@ GameServer::GameServer(ServerOptions options, int port)
     : options_(std::move(options)), server_(std::make_unique<httplib::Server>()),
       nextGuestId_(options_.firstGuestId) {
   server_->Get(ServerListPath, [this](const httplib::Request&, httplib::Response& res) { ServeList(res); });
-  server_->Get(std::string(UpdateRootPath) + "update.ru",
+  // The updater writes its request line with the whole address (absolute form).
+  const std::string absolute = "(?:http://[^/]+)?";
+  server_->Get(absolute + UpdateRootPath + "update\\.ru",
                [this](const httplib::Request&, httplib::Response& res) { ServeVersion(res); });
-  server_->Get(std::string(ResourcePath) + ".*",
+  server_->Get(absolute + ResourcePath + ".*",
                [this](const httplib::Request&, httplib::Response& res) { ServeResource(res); });
   server_->Post(GamePath, [this](const httplib::Request& req, httplib::Response& res) { ServeGame(req, res); });
 

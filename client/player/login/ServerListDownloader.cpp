@@ -147,6 +147,12 @@ void ServerListDownloader::Update() {
   }
 }
 
+void ServerListDownloader::OnDestroy() {
+  if (!isUpdating) return;
+  isUpdating = false;
+  ResUpdate::ExitUpdate();
+}
+
 void ServerListDownloader::ForceFinishUpdate() {
   ResUpdate::ExitUpdate();
   isUpdating = false;

@@ -42,6 +42,8 @@ class ServerListDownloader : public eng::Script<ServerListDownloader> {
 
   void Start() override;
   void Update() override;
+  // A window torn down mid-update stops the updater's worker with it.
+  void OnDestroy() override;
 
   void LoadDataFromServer();
   void ForceFinishUpdate();

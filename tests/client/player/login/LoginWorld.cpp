@@ -5,6 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "ALSystemLib/LinuxSystem.h"
 #include "core/BoxManager.h"
 #include "core/BoxPrefabs.h"
 #include "core/GameManager.h"
@@ -75,6 +76,23 @@ void FakeUpdater::Install() {
 }
 
 LoginWorld::LoginWorld() {
+  Prepare();
+  std::ofstream(data_ / std::string(LoginSettings::FileName)) << LoginSettings::ServerListUrl << "=" << kListUrl << "\n";
+  eng::WebBackend::Install(std::make_shared<RoutingWebBackend>(web));
+  FakeUpdater::Install();
+}
+
+LoginWorld::LoginWorld(const std::string& serverBaseUrl) {
+  Prepare();
+  std::ofstream(data_ / std::string(LoginSettings::FileName))
+      << LoginSettings::ServerListUrl << "=" << serverBaseUrl << "/serverlist.txt\n"
+      << LoginSettings::UpdateServerUrl << "=" << serverBaseUrl << "/update/\n"
+      << LoginSettings::UpdateServerRoot << "=card/\n";
+  LinuxSystem::setDocumentDirectory(data_.string());
+  ResUpdate::SetFunctionsForTests(ResUpdate::NativeFunctions());
+}
+
+void LoginWorld::Prepare() {
   static std::atomic<int> serial{0};
   data_ = std::filesystem::temp_directory_path() /
           ("login-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
@@ -82,7 +100,6 @@ LoginWorld::LoginWorld() {
   const char* source = std::getenv("PROJECT_SOURCE_DIR");
   eng::Application::SetPersistentDataPath(data_.string());
   eng::Application::SetResourcesPath((std::filesystem::path(source ? source : ".") / "resources").string());
-  std::ofstream(data_ / std::string(LoginSettings::FileName)) << LoginSettings::ServerListUrl << "=" << kListUrl << "\n";
   QvGame::Table::TableManager::ResetAll();
   BoxManager::ResetForTests();
   LanguageManger::ResetForTests();
@@ -95,11 +112,11 @@ LoginWorld::LoginWorld() {
   camera_ = eng::GameObject::Create("Main Camera");
   camera_->SetTag(eng::Camera::kMainCameraTag);
   camera_->AddComponent<eng::Camera>();
-  eng::WebBackend::Install(std::make_shared<RoutingWebBackend>(web));
-  FakeUpdater::Install();
 }
 
 LoginWorld::~LoginWorld() {
+  ResUpdate::ExitUpdate();
+  LinuxSystem::resetConfiguration();
   QvGame::Table::TableManager::ResetAll();
   std::error_code ec;
   std::filesystem::remove_all(data_, ec);

@@ -29,6 +29,8 @@ class LoginWorld : public eng::test::World {
   static constexpr const char* kListUrl = "http://127.0.0.1:1/list.txt";
 
   LoginWorld();
+  // The real transport and the native updater, with the login settings pointing at a server.
+  explicit LoginWorld(const std::string& serverBaseUrl);
   ~LoginWorld();
 
   // The splash window, built from its prefab and placed in the scene (which starts it).
@@ -41,6 +43,7 @@ class LoginWorld : public eng::test::World {
   std::shared_ptr<eng::FakeWebBackend> web = std::make_shared<eng::FakeWebBackend>();
 
  private:
+  void Prepare();
   std::filesystem::path data_;
   eng::Ref<eng::GameObject> camera_;
   eng::Ref<eng::GameObject> window_;
