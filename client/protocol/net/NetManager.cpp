@@ -7,8 +7,16 @@
 #include <string>
 #include <typeinfo>
 
+#include "core/BoxManager.h"
+#include "core/LoginLogic.h"
+#include "core/MainUILogic.h"
 #include "engine/Debug.h"
+#include "ngui/UIEventListener.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "player/login/AccountManager.h"
+#include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetworkSender.h"
+#include "tutorial/GuideManager.h"
 
 namespace card_net {
 
@@ -35,6 +43,8 @@ std::optional<NetManager::NetPacket> takeOldest() {
 
 constexpr int32_t kRequestFailedId = -1;
 constexpr int32_t kSessionDroppedId = 20001;
+constexpr int32_t kSessionDroppedPopup = 20;
+constexpr int32_t kReloginType = 0;
 
 void ForgetListenerCallback() {
     UIListener& listener = UIListener::Instance();
@@ -79,6 +89,8 @@ void NetManager::handleNetPacket(int32_t id, const std::vector<uint8_t>& data) {
     }
     if (id == kSessionDroppedId) {
         eng::Debug::Log("the server dropped the session");
+        BoxManager::showMessageByID(kSessionDroppedPopup);
+        if (auto yes = BoxManager::getYesButton()) UIEventListener::Get(yes)->onClick.Add(&NetManager::returnLoginScene);
         ForgetListenerCallback();
         NetworkSender::Instance().sendFinish(true);
         return;
@@ -105,9 +117,25 @@ void NetManager::registierPacketHandler(std::unique_ptr<HTTPPacketHandler> handl
     handlers().push_back(std::move(handler));
 }
 
+void NetManager::returnLoginScene(eng::Ref<eng::GameObject>) {
+    HTTPClientAPI::cleanSessionId();
+    LoginLogic::needReset = true;
+    MainUILogic::needReset = true;
+    auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+    me->curEvolutionCard.reset();
+    me->evolutionMaterials = {};
+    me->curStrengthenCard.reset();
+    GuideManager::get_Instance()->guideTimeOut(1);
+    auto accounts = AccountManager::get_Instance();
+    accounts->initAccount();
+    NetworkSender::Instance().Login(&NetManager::LoginDone, accounts->GetLoginAccountID(), kReloginType);
+}
+
 void NetManager::LoginDone(bool) { NetworkSender::Instance().send(lastCallback, lastPacket, lastShowWaiting); }
 
-void NetManager::ReLink() { NetworkSender::Instance().send(lastCallback, lastPacket, lastShowWaiting); }
+void NetManager::ReLink(eng::Ref<eng::GameObject>) {
+    NetworkSender::Instance().send(lastCallback, lastPacket, lastShowWaiting);
+}
 
 size_t NetManager::pendingCount() {
     std::lock_guard<std::mutex> guard(queueLock());

@@ -4,8 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Ref.h"
 #include "protocol/net/HTTPPacketHandler.h"
 #include "protocol/net/UIListener.h"
+
+namespace eng {
+class GameObject;
+}
 
 class PacketDistributed;
 
@@ -29,9 +34,12 @@ public:
     static void handleNetPacket(int32_t id, const std::vector<uint8_t>& data);
     static void registierPacketHandler(std::unique_ptr<HTTPPacketHandler> handler);
 
-    // Re-sends the remembered request: after the re-login, and from the time-out's pop-up.
+    // The button of the dropped-session pop-up: logs in again without leaving the scene.
+    static void returnLoginScene(eng::Ref<eng::GameObject> button);
+    // Re-send the remembered request: after the re-login's reply, and from the button of the
+    // waiting box's time-out pop-up.
     static void LoginDone(bool ok);
-    static void ReLink();
+    static void ReLink(eng::Ref<eng::GameObject> button);
 
     // The last request sent, other than the login request, for a re-send. Main thread.
     static UIListener::OnReceive lastCallback;

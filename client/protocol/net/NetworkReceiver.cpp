@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "core/BoxManager.h"
+#include "core/GameManager.h"
+#include "core/LoginLogic.h"
+#include "core/PlayerPrefsX.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -9,12 +13,16 @@
 #include "protocol/net/NetPrefKeys.h"
 #include "protocol/net/NetworkSender.h"
 #include "protocol/net/UIListener.h"
+#include "screens/world/GiftWindow.h"
+#include "screens/world/PurchaseHelper.h"
+#include "tutorial/GuideManager.h"
 
 namespace card_net {
 
 namespace msg = kelgame::message;
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using eng::PlayerPrefs;
+using ID = msg::MessageID;
 
 namespace {
 
@@ -25,19 +33,27 @@ Reply Parse(const std::vector<uint8_t>& data) {
     return reply;
 }
 
+Obj_MyselfPlayer& Me() { return *Obj_MyselfPlayer::GetMe(); }
+
 template <class Reply>
 void ApplyVerification(const std::vector<uint8_t>& data) {
     const Reply reply = Parse<Reply>(data);
-    Obj_MyselfPlayer::GetMe()->dollar = reply.PlayerDollar();
+    PurchaseHelper::varifyResultCode = reply.Result();
+    Me().dollar = reply.PlayerDollar();
+}
+
+void CopyIntPref(std::string_view from, const char* to) {
+    PlayerPrefs::SetInt(to, PlayerPrefs::GetInt(std::string(from), 0));
 }
 
 }  // namespace
 
 bool NetworkReceiver::handle(int32_t id, const std::vector<uint8_t>& data) {
-    if (id == static_cast<int32_t>(msg::MessageID::SCErrorMsg)) {
+    if (id == static_cast<int32_t>(ID::SCErrorMsg)) {
         applyError(data);
         return true;
     }
+    // A reply that throws leaves here before the request is ended; the dispatcher ends it.
     const bool handled = apply(id, data);
     NetworkSender::Instance().sendFinish(true);
     UIListener::Instance().OnReceiveMsg(handled);
@@ -45,33 +61,84 @@ bool NetworkReceiver::handle(int32_t id, const std::vector<uint8_t>& data) {
 }
 
 bool NetworkReceiver::apply(int32_t id, const std::vector<uint8_t>& data) {
-    switch (static_cast<msg::MessageID>(id)) {
-        case msg::MessageID::SCLoginRet:
+    switch (static_cast<ID>(id)) {
+        case ID::SCLoginRet:
             applyLogin(data);
             return true;
-        case msg::MessageID::SCMailDelete:
+        case ID::SCAskUserData:
+            Me().setUserInfo(Parse<msg::SCAskUserData>(data));
+            return true;
+        case ID::SCChangeMember: {
+            const auto reply = Parse<msg::SCChangeMember>(data);
+            if (reply.HasBagData()) Me().SetUserBagData(reply.BagData());
+            return true;
+        }
+        case ID::SCMailDelete:
             Parse<msg::SCMailDelete>(data);
             return true;
-        case msg::MessageID::SCMailSend:
+        case ID::SCMailSend:
             Parse<msg::SCMailSend>(data);
             return true;
-        case msg::MessageID::SCMailFriend:
+        case ID::SCMailFriend:
             Parse<msg::SCMailFriend>(data);
             return true;
-        case msg::MessageID::SCMailRead:
+        case ID::SCMailRead:
             Parse<msg::SCMailRead>(data);
             return true;
-        case msg::MessageID::SCAskScoreShopFresh:
-            // Widened with its sign.
-            Obj_MyselfPlayer::GetMe()->pvpScore = Parse<msg::SCAskScoreShopFresh>(data).NScore();
+        case ID::SCGMcmds:
+            Me().GMCommand(Parse<msg::SCGMcmds>(data));
             return true;
-        case msg::MessageID::SC30039:
+        case ID::SCShopRet: {
+            const auto reply = Parse<msg::SCShopRet>(data);
+            eng::Debug::Log("shop result " + std::to_string(reply.Result()));
+            if (reply.HasBaseData()) Me().SetUserBaseData(reply.BaseData(), 0);
+            return true;
+        }
+        case ID::SCGuide: {
+            const auto reply = Parse<msg::SCGuide>(data);
+            // The step the reply names is not used: this reply always ends the tutorial.
+            GuideManager::get_Instance()->FinishedStep(GuideManager::GUIDE_END);
+            if (reply.HasBaseData()) Me().SetUserBaseData(reply.BaseData(), 0);
+            if (reply.HasBagData()) Me().SetUserBagData(reply.BagData());
+            return true;
+        }
+        case ID::SCChangeName: {
+            const auto reply = Parse<msg::SCChangeName>(data);
+            eng::Debug::Log("rename result " + std::to_string(reply.Type()));
+            if (reply.HasType()) Me().changeNameResult = reply.Type();
+            if (reply.HasBaseData()) Me().SetUserBaseData(reply.BaseData(), 0);
+            return true;
+        }
+        case ID::SCBindAccount:
+            Me().SetVeloBindData(Parse<msg::SCBindAccount>(data));
+            return true;
+        case ID::SCAskScoreShopFresh:
+            Me().pvpScore = Parse<msg::SCAskScoreShopFresh>(data).NScore();  // widened with its sign
+            return true;
+        case ID::SCClearBattleData:
+            Me().SetClearBattleData(Parse<msg::SCClearBattleData>(data));
+            return true;
+        case ID::SC30039:
             ApplyVerification<msg::SC30039>(data);
             return true;
-        case msg::MessageID::SC30041:
+        case ID::SC30041:
             ApplyVerification<msg::SC30041>(data);
             return true;
-        case msg::MessageID::SCPPVerifyCharge:
+        case ID::SCscode: {
+            const auto reply = Parse<msg::SCscode>(data);
+            bool received = false;
+            if (reply.HasBagData()) {
+                Me().SetUserBagData(reply.BagData());
+                received = true;
+            }
+            if (reply.HasBaseData()) {
+                Me().SetUserBaseData(reply.BaseData(), 0);
+                received = true;
+            }
+            GiftWindow::rewardReceived = received;
+            return true;
+        }
+        case ID::SCPPVerifyCharge:
             ApplyVerification<msg::SCPPVerifyCharge>(data);
             return true;
         default:
@@ -81,26 +148,30 @@ bool NetworkReceiver::apply(int32_t id, const std::vector<uint8_t>& data) {
 
 void NetworkReceiver::applyLogin(const std::vector<uint8_t>& data) {
     const msg::SCLoginRet reply = Parse<msg::SCLoginRet>(data);
-    Obj_MyselfPlayer* me = Obj_MyselfPlayer::GetMe();
+    Obj_MyselfPlayer& me = Me();
     PlayerPrefs::SetString(NetPrefKeys::LastServerAccountIdKey, std::to_string(reply.AccountId()));
     if (reply.HasUid()) {
         PlayerPrefs::SetString(NetPrefKeys::LastUidKey, reply.Uid());
         eng::Debug::LogWarning("platform user id: " + reply.Uid());
-        me->uid = reply.Uid();
+        me.uid = reply.Uid();
     }
-    me->giftIsOn = reply.Giftison();
-    if (!reply.HasType()) {
+    me.giftIsOn = reply.Giftison();
+    if (reply.HasType()) {
+        me.SetVeloLoginData(reply);
+    } else {
         eng::Debug::Log("game login answered");
+        GameManager::get_Instance()->userLoginDone();
+        me.SetLoginData(reply);
         eng::Debug::Log("login state " + std::to_string(reply.State()) + ", account " +
                         std::to_string(reply.AccountId()));
     }
     // The counters went out with this login.
-    for (int i = NetPrefKeys::FirstButtonStatId; i <= NetPrefKeys::LastButtonStatId; ++i) {
-        const std::string key = NetPrefKeys::ButtonStatKey + std::to_string(i);
+    for (int32_t i = PlayerPrefsX::kFirstButtonStatId; i <= PlayerPrefsX::kLastButtonStatId; ++i) {
+        const std::string key = PlayerPrefsX::ButtonStatKeyOf(i);
         if (PlayerPrefs::HasKey(key)) PlayerPrefs::DeleteKey(key);
     }
-    PlayerPrefs::SetInt(NetPrefKeys::LoginClickCopyKey, PlayerPrefs::GetInt(NetPrefKeys::LoginClickKey, 0));
-    PlayerPrefs::SetInt(NetPrefKeys::ServerListClickCopyKey, PlayerPrefs::GetInt(NetPrefKeys::ServerListClickKey, 0));
+    CopyIntPref(LoginLogic::LoginClickKey, NetPrefKeys::LoginClickCopyKey);
+    CopyIntPref(LoginLogic::ServerListClickKey, NetPrefKeys::ServerListClickCopyKey);
 }
 
 void NetworkReceiver::applyError(const std::vector<uint8_t>& data) {
@@ -108,6 +179,7 @@ void NetworkReceiver::applyError(const std::vector<uint8_t>& data) {
     eng::Debug::LogError("server error " + std::to_string(reply.Type()));
     UIListener::Instance().OnReceiveMsg(false);
     NetworkSender::Instance().sendFinish(true);
+    BoxManager::showErrorMessage(reply.Type());
 }
 
 }  // namespace card_net

@@ -1,5 +1,7 @@
 #include "protocol/net/UIListener.h"
 
+#include "core/BoxManager.h"
+
 namespace card_net {
 
 UIListener& UIListener::Instance() {
@@ -9,6 +11,7 @@ UIListener& UIListener::Instance() {
 
 void UIListener::OnReceiveMsg(bool handled) {
     if (waiting) {
+        BoxManager::removeMessage();
         waiting = false;
     }
     if (callback && handled) {

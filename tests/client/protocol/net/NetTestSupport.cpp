@@ -1,9 +1,22 @@
 #include "NetTestSupport.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
+#include "core/BoxManager.h"
+#include "core/BoxPrefabs.h"
+#include "core/GameManager.h"
+#include "core/LanguageManger.h"
+#include "core/MessageBoxController.h"
+#include "core/StandInAssets.h"
+#include "core/WindowPrefabs.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "ngui/UILabel.h"
+#include "tables/TableManager.h"
 #include "engine/PlayerPrefs.h"
 #include "http/HttpClient.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -29,13 +42,37 @@ void ResetNetworkLayer() {
 
 }  // namespace
 
+NetTest::NetTest() { world.AllowErrors(); }
+
 void NetTest::SetUp() {
-    eng::Debug::SetEcho(false);
-    eng::Debug::Clear();
-    eng::PlayerPrefs::ResetForTests();
+    const char* source = std::getenv("PROJECT_SOURCE_DIR");
+    eng::Application::SetResourcesPath(std::string(source ? source : ".") + "/resources");
+    QvGame::Table::TableManager::ResetAll();
+    BoxManager::ResetForTests();
+    LanguageManger::ResetForTests();
     Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
+    StandInAssets::RegisterCore();
+    BoxPrefabs::Register();
+    WindowPrefabs::Register();
+    GameManager::get_Instance();
+    auto camera = eng::GameObject::Create("Main Camera");
+    camera->SetTag(eng::Camera::kMainCameraTag);
+    camera->AddComponent<eng::Camera>();
     ResetNetworkLayer();
     HTTPClientAPI::serverUri = server.url();
+    eng::Debug::Clear();
+}
+
+eng::Ref<MessageBoxController> NetTest::OpenBox() {
+    auto box = BoxManager::getCurrentBox();
+    return box ? box->GetComponent<MessageBoxController>() : eng::Ref<MessageBoxController>();
+}
+
+std::string NetTest::OpenBoxText() {
+    auto box = OpenBox();
+    if (!box || !box->textLabel) return {};
+    auto label = box->textLabel->GetComponent<UILabel>();
+    return label ? label->text() : std::string();
 }
 
 void NetTest::TearDown() {
@@ -44,6 +81,7 @@ void NetTest::TearDown() {
     http::HttpClient::WaitForAll();
     ResetNetworkLayer();
     Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
+    QvGame::Table::TableManager::ResetAll();
 }
 
 bool NetTest::WaitFor(const std::function<bool()>& condition) {

@@ -5,13 +5,21 @@
 #include <functional>
 #include <vector>
 
+#include <memory>
+
 #include "GameServer.h"
+#include "engine/test/World.h"
 #include "protocol/messages/PacketDistributed.h"
 
-// Resets the network layer, the player model and the preferences around each test, and points
-// the transport at a fresh loopback game server.
+class MessageBoxController;
+
+// A clean engine with the sample tables and the pop-up prefabs, a fresh network layer and
+// player model, and the transport pointed at a fresh loopback game server. Error lines are
+// counted by the tests themselves.
 class NetTest : public ::testing::Test {
 protected:
+    NetTest();
+
     void SetUp() override;
     void TearDown() override;
 
@@ -30,6 +38,11 @@ protected:
         return message.ToByteArray();
     }
 
+    // The open box's Popup row text, empty when no box is open.
+    static std::string OpenBoxText();
+    static eng::Ref<MessageBoxController> OpenBox();
+
+    eng::test::World world;
     GameServer server;
     std::vector<bool> calls;
 };

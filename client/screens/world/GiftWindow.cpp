@@ -1,0 +1,3 @@
+#include "screens/world/GiftWindow.h"
+
+bool GiftWindow::rewardReceived = false;

@@ -1,0 +1,3 @@
+#include "screens/world/PurchaseHelper.h"
+
+int32_t PurchaseHelper::varifyResultCode = 0;
