@@ -97,8 +97,12 @@ void BoxManager::show(int32_t type, std::string text, const std::string& title) 
 }
 
 eng::Ref<MessageBoxController> BoxManager::OpenBox(MessageType type) {
+  // A missing prefab is logged by the loader and leaves the open box as it is.
+  auto resources = ResourceManager::get_Instance();
+  const std::string name(MessageTypeName(type));
+  if (!resources->LoadObject(ResourceManager::PopUpFolder + name)) return {};
   removeMessage();
-  auto go = ResourceManager::get_Instance()->LoadPopUp(std::string(MessageTypeName(type)));
+  auto go = resources->LoadPopUp(name);
   if (!go) return {};
   auto box = go->GetComponent<MessageBoxController>();
   if (!box) {

@@ -10,6 +10,7 @@
 #include "engine/PrefabBuilder.h"
 #include "engine/Prefabs.h"
 #include "ngui/UIButtonMessage.h"
+#include "ngui/UIEventListener.h"
 #include "ngui/UILabel.h"
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"
@@ -27,7 +28,13 @@ eng::Ref<eng::GameObject> Label(eng::PrefabBuilder& b, const eng::Ref<eng::GameO
 eng::Ref<eng::GameObject> Button(eng::PrefabBuilder& b, const eng::Ref<eng::GameObject>& parent, std::string_view name) {
   auto go = b.Child(parent, std::string(name));
   go->AddComponent<eng::BoxCollider>();
-  go->AddComponent<UISprite>();
+  UIEventListener::Get(go);
+  return go;
+}
+
+// The confirm box's yes button also shows an icon, which the custom confirm boxes change.
+eng::Ref<eng::GameObject> IconButton(eng::PrefabBuilder& b, const eng::Ref<eng::GameObject>& parent, std::string_view name) {
+  auto go = Button(b, parent, name);
   b.Child(go, std::string(BoxManager::kYesIconChild))->AddComponent<UISprite>();
   return go;
 }
@@ -94,7 +101,7 @@ void Build(eng::PrefabBuilder& b, MessageType type) {
     case MessageType::IfGuide:
       box.textLabel = Label(b, root, BoxPrefabs::kText);
       box.titleLabel = Label(b, root, BoxPrefabs::kTitle);
-      box.yesButton = Button(b, root, BoxPrefabs::kYes);
+      box.yesButton = (type == MessageType::Confirm ? IconButton : Button)(b, root, BoxPrefabs::kYes);
       box.noButton = Button(b, root, BoxPrefabs::kNo);
       break;
     case MessageType::InputBox:

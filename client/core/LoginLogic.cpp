@@ -56,8 +56,6 @@ void LoginLogic::Start() {
   AudioManager::get_Instance()->PlayBackgroundMusic(SoundResource::ToString(SoundResource::LoginSceneMusic));
 }
 
-void LoginLogic::OnDestroy() {}
-
 void LoginLogic::ActiveWindow(ChildIndex index) {
   if (!windows.contains(index)) {
     auto window = ResourceManager::get_Instance()->LoadWindow(std::string(ChildIndexName(index)));

@@ -7,6 +7,7 @@
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
 #include "core/MoskWebView.h"
+#include "core/SceneNames.h"
 #include "core/SoundResource.h"
 #include "core/ResourceManager.h"
 #include "engine/Debug.h"
@@ -90,6 +91,7 @@ void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("OnPvPShop", &MainUILogic::OnPvPShop);
   t.On("OnPVPWindow", &MainUILogic::OnPVPWindow);
   t.On("OnCard", &MainUILogic::OnCard);
+  t.On("LoadBattleUIScene", &MainUILogic::LoadBattleUIScene);
   t.On("OnTeamSlotChanged", &MainUILogic::OnTeamSlotChanged);
   t.On(std::string(kRefreshTopBar), &MainUILogic::refreshTopBar);
   t.On("SetMainUIBottomBarActive", &MainUILogic::SetMainUIBottomBarActive);
@@ -112,8 +114,6 @@ void MainUILogic::Start() {
   CheckPublicNoticeShow();
   ActiveWindow(ChildIndex::Main);
 }
-
-void MainUILogic::OnDestroy() {}
 
 void MainUILogic::ActiveWindow(ChildIndex index) {
   if (!windows.contains(index)) {
@@ -237,6 +237,8 @@ void MainUILogic::OnPVPWindow() {
   ActiveWindow(ChildIndex::PVP);
   PlayerPrefsX::CountUsage(kPvpUsage);
 }
+
+void MainUILogic::LoadBattleUIScene() { GameManager::get_Instance()->LoadLevel(SceneNames::BattleScene); }
 
 void MainUILogic::OnTeamSlotChanged(eng::Ref<eng::GameObject> slot) {
   if (!slot) return;

@@ -101,7 +101,6 @@ class MainUILogic : public eng::Script<MainUILogic> {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   void ActiveWindow(ChildIndex index);
   void backToPreviousWindow();
@@ -153,6 +152,7 @@ class MainUILogic : public eng::Script<MainUILogic> {
   void OnPVPWindow();
 
   void OnCard() {}
+  void LoadBattleUIScene();
   void OnTeamSlotChanged(eng::Ref<eng::GameObject> slot);
   void refreshTopBar();
   void SetMainUIBottomBarActive(bool active);

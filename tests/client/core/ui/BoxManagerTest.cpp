@@ -11,6 +11,7 @@
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Prefabs.h"
 #include "ngui/UIEventListener.h"
 #include "ngui/UILabel.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -117,6 +118,18 @@ TEST_F(BoxManagerTest, MissingRowKeepsTheOpenBox) {
   world.Step();
   EXPECT_TRUE(open);
   EXPECT_EQ(BoxManager::getCurrentBox(), open);
+}
+
+TEST_F(BoxManagerTest, MissingPrefabKeepsTheOpenBox) {
+  BoxManager::showMessageByID(1);
+  auto open = BoxManager::getCurrentBox();
+  eng::Prefabs::Reset();
+  world.ExpectLog(eng::LogType::Error, "PopUp/Confirm");
+  BoxManager::showMessageByID(2);
+  world.Step();
+  EXPECT_TRUE(open);
+  EXPECT_EQ(BoxManager::getCurrentBox(), open);
+  EXPECT_TRUE(BoxManager::getYesButton());
 }
 
 TEST_F(BoxManagerTest, RemovingForgetsTheRightButtons) {
