@@ -137,7 +137,9 @@ std::string GameServer::Login(const std::string& body, std::string& reply) {
   ret.SetAccountId(account);
   ret.SetGuide_finished_step(options_.guideStep);
   ret.SetRetCode(0);
-  ret.SetType(login.Type());
+  ret.SetUid("uid-" + std::to_string(account));
+  // A game login is answered without a type; an account login gets its own type back.
+  if (login.HasType()) ret.SetType(login.Type());
   reply = Encode(ret);
   return "session-" + std::to_string(nextSession_++);
 }

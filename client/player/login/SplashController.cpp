@@ -1,5 +1,6 @@
 #include "player/login/SplashController.h"
 
+#include "core/CoreScenes.h"
 #include "core/GameManager.h"
 #include "core/LoginLogic.h"
 #include "core/PlayerPrefsX.h"
@@ -12,7 +13,11 @@
 #include "ngui/UIPopupList.h"
 #include "player/login/AccountManager.h"
 #include "player/login/ServerListDownloader.h"
+#include "core/BoxManager.h"
+#include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/HTTPClientAPI.h"
+#include "protocol/net/NetworkSender.h"
+#include "tutorial/GuideManager.h"
 
 using eng::Debug;
 using eng::PlayerPrefs;
@@ -20,10 +25,11 @@ using eng::PlayerPrefs;
 void SplashController::Messages(eng::MessageTable<SplashController>& t) {
   t.On("serverListClicked", &SplashController::serverListClicked);
   t.On(std::string(OnServerChangeMessage), &SplashController::OnServerChange);
+  t.On("OnGameLogin", &SplashController::OnGameLogin);
 }
 
 void SplashController::Start() {
-  rootObject = eng::GameObject::Find(RootObjectName);
+  rootObject = eng::GameObject::Find(CoreScenes::LoginRootName);
   AccountManager::get_Instance()->ShowAccount();
   GameManager::get_Instance()->currentLevelName = SceneNames::LoginScene;
   if (!serverPopup) {
@@ -119,4 +125,58 @@ void SplashController::OnServerChange(std::string serverName) {
     }
     return;
   }
+}
+
+void SplashController::OnGameLogin() {
+  // The PP store's road needs its account service, which this build does not have; its channel
+  // id is never this build's, so the login always takes the saved or guest account.
+  VEloLogin();
+}
+
+void SplashController::VEloLogin() {
+  if (isMaintenance) {
+    BoxManager::showMessage(std::string(MaintenanceText), std::string(MaintenanceTitle));
+    return;
+  }
+  PlayerPrefsX::StatisticsIncrease(std::string(LoginLogic::LoginClickKey));
+
+  const std::string key(LastServerAddressKey);
+  const std::string saved = PlayerPrefs::GetString(key, std::string(NoServerAddress));
+  const std::string& current = card_net::HTTPClientAPI::serverUri;
+  if (saved == NoServerAddress || saved != current) {
+    Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->ClearBattleArraySet();
+  }
+
+  const std::string accountId = AccountManager::get_Instance()->GetLoginAccountID();
+  eng::Ref<SplashController> self(this);
+  card_net::NetworkSender::Instance().Login(
+      [self](bool ok) {
+        if (self) self->OnGameLoginDone(ok);
+      },
+      accountId, kWindowLoginType);
+  PlayerPrefs::SetString(key, current);
+}
+
+void SplashController::OnGameLoginDone(bool) {
+  const eng::Ref<GuideManager> guide = GuideManager::get_Instance();
+  Debug::Log("Tutorial step after login: " + std::to_string(guide->guideStep));
+  if (guide->guideStep == GuideManager::GUIDE_PRELUDE) {
+    DeviceHelper::SendTrackLogin();
+    AccountManager::get_Instance()->OnEnterGame();
+    if (rootObject) rootObject->SendMessage(OnGuideWindowMessage);
+    return;
+  }
+  OnGetUserInfo();
+}
+
+void SplashController::OnGetUserInfo() {
+  eng::Ref<SplashController> self(this);
+  card_net::NetworkSender::Instance().GetUserInfo([self](bool ok) {
+    if (self) self->OnGetUserInfoDone(ok);
+  });
+}
+
+void SplashController::OnGetUserInfoDone(bool) {
+  AccountManager::get_Instance()->OnEnterGame();
+  GameManager::get_Instance()->LoadLevel(SceneNames::MainScene);
 }

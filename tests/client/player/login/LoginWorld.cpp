@@ -105,6 +105,7 @@ void LoginWorld::Prepare() {
   LanguageManger::ResetForTests();
   Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
   StandInAssets::RegisterCore();
+  StandInAssets::RegisterSound("LoginSceneMusic", 60.0f);
   BoxPrefabs::Register();
   WindowPrefabs::Register();
   LoginPrefabs::Register();
