@@ -9,7 +9,12 @@
 #include <ostream>
 #include <thread>
 
+#include "ALSystemLib/LinuxSystem.h"
+#include "MainRoadWalk.h"
+#include "core/BoxPrefabs.h"
 #include "core/CoreScenes.h"
+#include "core/WindowPrefabs.h"
+#include "player/login/LoginPrefabs.h"
 #include "core/SceneNames.h"
 #include "core/StandInAssets.h"
 #include "engine/Application.h"
@@ -74,6 +79,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   }
   eng::Application::SetResourcesPath(fs::absolute(resources).lexically_normal().string());
   eng::Application::SetPersistentDataPath(fs::absolute(data).lexically_normal().string());
+  // The updater keeps its log and cache in the documents folder, which is the data folder here.
+  LinuxSystem::setDocumentDirectory(eng::Application::persistentDataPath());
 
   const std::string prefsFile = eng::PlayerPrefs::FilePath();
   const bool hadPrefs = eng::File::Exists(prefsFile);
@@ -85,6 +92,10 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
 
   CoreScenes::Register();
   StandInAssets::RegisterCore();
+  BoxPrefabs::Register();
+  WindowPrefabs::Register();
+  LoginPrefabs::Register();
+  MainRoadWalk walk(out);
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;
   if (options.dump) PrintDump(out, "scene loaded");
 
@@ -94,9 +105,13 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   for (long frame = 0; !gStop; ++frame) {
     if (options.frames && frame >= *options.frames) break;
     if (options.seconds && static_cast<double>(eng::Time::time()) >= *options.seconds) break;
+    if (options.walk && !options.seconds && !options.frames &&
+        static_cast<double>(eng::Time::time()) >= DefaultWalkSeconds)
+      break;
     const int fps = eng::Time::targetFrameRate() > 0 ? eng::Time::targetFrameRate() : DefaultFrameRate;
     const float dt = 1.0f / static_cast<float>(fps);
     eng::Engine::Step(dt);
+    if (options.walk && walk.AfterFrame() != MainRoadWalk::State::Walking) break;
     if (options.dump && eng::Application::loadedLevelName() != scene) PrintDump(out, "scene loaded");
     scene = eng::Application::loadedLevelName();
     // Keep pace with the wall clock, without racing to catch up after a stall.
@@ -107,11 +122,12 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     else
       next = now;
   }
+  if (options.walk) walk.GiveUp();
   if (options.dump) PrintDump(out, "exit");
   eng::Application::Quit();
   if (!eng::PlayerPrefs::Save()) {
     err << "cardclient: the preferences could not be saved to " << prefsFile << "\n";
     return 1;
   }
-  return 0;
+  return options.walk && walk.state() != MainRoadWalk::State::Arrived ? WalkFailed : 0;
 }
