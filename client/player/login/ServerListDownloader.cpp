@@ -60,6 +60,8 @@ void ServerListDownloader::Start() {
     Debug::Log("No server list address from the device; using the built-in one");
     serverListUrl = LoginSettings::Get(LoginSettings::ServerListUrl);
   }
+  // Off the device a setting may turn the update off.
+  if (!LoginSettings::GetBool(LoginSettings::UseResUpdate, true)) useResUpdate = false;
   if (auto splash = Splash()) splash->UIForLoadServer(true);
   LoadDataFromServer();
 }

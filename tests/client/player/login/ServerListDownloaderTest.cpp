@@ -12,6 +12,7 @@
 #include "ngui/UILabel.h"
 #include "ngui/UIPopupList.h"
 #include "ngui/UISlider.h"
+#include "player/login/LoginSettings.h"
 #include "player/login/ServerListDownloader.h"
 #include "player/login/SplashController.h"
 
@@ -105,7 +106,8 @@ TEST_F(ServerListDownloaderTest, FailureEventsAbandonTheUpdateOnceEvenWithTheWat
 }
 
 TEST_F(ServerListDownloaderTest, WithoutTheUpdateTheListIsFetchedAtOnce) {
-  ServerListDownloader::useResUpdate = false;
+  std::ofstream(world.data() / std::string(LoginSettings::FileName), std::ios::app)
+      << LoginSettings::UseResUpdate << "=false\n";
   world.web->SetText(LoginWorld::kListUrl, kTwoServers);
   world.OpenSplash();
   world.Step();
