@@ -13,16 +13,17 @@
 #include "MainRoadWalk.h"
 #include "core/BoxPrefabs.h"
 #include "core/CoreScenes.h"
-#include "core/WindowPrefabs.h"
-#include "player/login/LoginPrefabs.h"
+#include "core/MediaPrefabs.h"
 #include "core/SceneNames.h"
 #include "core/StandInAssets.h"
+#include "core/WindowPrefabs.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/File.h"
 #include "engine/HierarchyDump.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
+#include "player/login/LoginPrefabs.h"
 
 namespace fs = std::filesystem;
 
@@ -86,14 +87,18 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   const bool hadPrefs = eng::File::Exists(prefsFile);
   const int run = eng::PlayerPrefs::GetInt(RunCountKey, 0) + 1;
   eng::PlayerPrefs::SetInt(RunCountKey, run);
-  out << "cardclient: data folder " << eng::Application::persistentDataPath() << "; "
-      << (hadPrefs ? "preferences loaded from " : "no preferences yet, they go to ") << prefsFile << "; run "
-      << run << "\n";
+  // A file that could not be read back (the store logs it) holds no run count either.
+  const char* prefsState = !hadPrefs    ? "no preferences yet, they go to "
+                           : run > 1    ? "preferences loaded from "
+                                        : "no run count in the preferences at ";
+  out << "cardclient: data folder " << eng::Application::persistentDataPath() << "; " << prefsState << prefsFile
+      << "; run " << run << "\n";
 
   CoreScenes::Register();
   StandInAssets::RegisterCore();
   BoxPrefabs::Register();
   WindowPrefabs::Register();
+  MediaPrefabs::Register();
   LoginPrefabs::Register();
   MainRoadWalk walk(out);
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;

@@ -1,4 +1,7 @@
 #include "core/ClientConfigure.h"
 
-std::string ClientConfigure::GetClientVersion() { return ClientVersion; }
-std::string ClientConfigure::getUrl() { return ServerUrl; }
+#include "native/DeviceHelper.h"
+#include "protocol/net/HTTPClientAPI.h"
+
+std::string ClientConfigure::GetClientVersion() { return std::string(DeviceHelper::kVersionNumber); }
+std::string ClientConfigure::getUrl() { return card_net::HTTPClientAPI::defaultServerUrl; }

@@ -17,6 +17,7 @@
 #include "engine/PlayerPrefsX.h"
 #include "engine/Reset.h"
 #include "engine/Time.h"
+#include "engine/TouchInput.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/PlayerModelLinks.h"
 #include "protocol/net/NetManager.h"
@@ -40,6 +41,7 @@ void GameManager::initGame() {
   if (gameInited) return;
   gameInited = true;
   AnalyticsAgent::StartSession(AnalyticsAgent::ConfiguredKey());
+  eng::TouchInput::SetMultiTouchEnabled(false);
   GuideManager::get_Instance()->init();
   eng::Time::SetTargetFrameRate(TargetFrameRate);
   eng::Object::DontDestroyOnLoad(gameObject());

@@ -22,7 +22,7 @@
 eng::Ref<ResourceManager> ResourceManager::instance_;
 
 std::string ResourceManager::bundleRoot() {
-  return std::string(BundleScheme) + eng::Application::resourcesPath() + BundleFolder;
+  return std::string(BundleScheme) + eng::Application::dataPath() + BundleFolder;
 }
 
 eng::Ref<ResourceManager> ResourceManager::get_Instance() {

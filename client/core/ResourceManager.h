@@ -38,7 +38,7 @@ class ResourceManager : public eng::Script<ResourceManager> {
   static constexpr const char* BundleScheme = "file://";
   static constexpr const char* BundleFolder = "/bundles/";
 
-  // Bundle folder address: the scheme, the built-in resources folder and the bundle folder.
+  // Bundle folder address: the scheme, the application's data path and the bundle folder.
   // Built from the folder as it stands, since the command line may move it after start.
   static std::string bundleRoot();
 

@@ -113,6 +113,13 @@ TEST_F(ClientCommandTest, HeadlessRunReachesTheLoginSceneAndTheNextRunFindsItsPr
             std::string::npos)
       << second.out;
   EXPECT_EQ(second.out.find("==="), std::string::npos) << "no dump unless asked";
+
+  std::ofstream(data / "prefs.txt", std::ios::trunc) << "not a preference file\n";
+  const Outcome third = Run("--data " + data.string() + " --frames 1");
+  EXPECT_EQ(third.status, 0) << third.err;
+  EXPECT_NE(third.out.find("no run count in the preferences at " + (data / "prefs.txt").string() + "; run 1"),
+            std::string::npos)
+      << third.out;
 }
 
 }  // namespace

@@ -2,14 +2,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/BoxPrefabs.h"
 #include "core/CoreScenes.h"
 #include "core/StandInAssets.h"
+#include "core/WindowPrefabs.h"
 #include "engine/Application.h"
 #include "engine/test/World.h"
 #include "protocol/net/NetManager.h"
 
-// The engine with the built-in resources of the repository, the core scenes and assets, and an
-// empty reply queue.
+// The engine with the built-in resources of the repository, the core scenes, assets, pop-ups
+// and windows, and an empty reply queue.
 class CoreTestWorld : public eng::test::World {
  public:
   CoreTestWorld() {
@@ -18,6 +20,8 @@ class CoreTestWorld : public eng::test::World {
     card_net::NetManager::Reset();
     CoreScenes::Register();
     StandInAssets::RegisterCore();
+    BoxPrefabs::Register();
+    WindowPrefabs::Register();
   }
   ~CoreTestWorld() { card_net::NetManager::Reset(); }
 };

@@ -108,12 +108,12 @@ TEST_F(ResourceManagerTest, AfterQuitEveryLoaderGivesNullWithOneError) {
 }
 
 TEST_F(ResourceManagerTest, LoadedWindowStandsAtTheOriginWithScaleOne) {
-  eng::Prefabs::Add(std::string(ResourceManager::WindowFolder) + "Main", [](eng::PrefabBuilder& b) {
-    auto root = b.Root("Main");
+  eng::Prefabs::Add(std::string(ResourceManager::WindowFolder) + "Sample", [](eng::PrefabBuilder& b) {
+    auto root = b.Root("Sample");
     root->transform()->SetLocalPosition({5, 6, 7});
     root->transform()->SetLocalScale({2, 2, 2});
   });
-  auto window = Resources().LoadWindow("Main");
+  auto window = Resources().LoadWindow("Sample");
   ASSERT_TRUE(window);
   EXPECT_EQ(window->transform()->position(), eng::Vector3());
   EXPECT_EQ(window->transform()->localScale(), eng::Vector3::one());
@@ -137,6 +137,10 @@ TEST_F(ResourceManagerTest, StoredTutorialBattleParsesAndABadOneIsRefused) {
   eng::Application::SetResourcesPath(folder.string());
   world.ExpectLog(eng::LogType::Error, "does not parse");
   EXPECT_FALSE(Resources().LoadGuideBattle());
+  std::filesystem::remove_all(folder / "guide");
+  world.ExpectLog(eng::LogType::Error, std::string("no resource ") + ResourceManager::GuideBattleResource);
+  EXPECT_FALSE(Resources().LoadGuideBattle());
+  EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 2u);
   std::filesystem::remove_all(folder);
 }
 
