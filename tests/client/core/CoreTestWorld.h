@@ -4,6 +4,7 @@
 
 #include "core/BoxPrefabs.h"
 #include "core/CoreScenes.h"
+#include "core/SoundResource.h"
 #include "core/StandInAssets.h"
 #include "core/WindowPrefabs.h"
 #include "engine/Application.h"
@@ -22,6 +23,8 @@ class CoreTestWorld : public eng::test::World {
     StandInAssets::RegisterCore();
     BoxPrefabs::Register();
     WindowPrefabs::Register();
+    StandInAssets::RegisterSound(SoundResource::ToString(SoundResource::LoginSceneMusic), 1.0f);
+    StandInAssets::RegisterSound(SoundResource::ToString(SoundResource::MainSceneMusic), 1.0f);
   }
   ~CoreTestWorld() { card_net::NetManager::Reset(); }
 };
