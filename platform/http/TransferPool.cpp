@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <string>
 
 #include "http/HttpClient.h"
@@ -12,6 +13,9 @@ namespace {
 
 // Enough for the game's one request plus late transfers left running after a time-out.
 constexpr size_t kMaxWorkers = 8;
+// A worker that just finished stays awake this long before sleeping: the game sends its next
+// request right after applying a reply, and waking a sleeping thread costs more than the post.
+constexpr auto kStayAwake = std::chrono::milliseconds(2);
 
 struct TransferState {
     HttpClient* client;
@@ -69,6 +73,7 @@ void TransferPool::Start(std::shared_ptr<HttpClient> client) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(client));
+        ++queued_;
         ++active_;
         if (idle_ < jobs_.size() && workers_.size() < kMaxWorkers)
             workers_.emplace_back([this] { Run(); });
@@ -82,16 +87,25 @@ void TransferPool::WaitForAll() {
 }
 
 void TransferPool::Run() {
-    for (;;) {
+    for (bool justWorked = false;; justWorked = true) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++idle_;
+        }
+        if (justWorked) {
+            const auto until = std::chrono::steady_clock::now() + kStayAwake;
+            while (queued_.load() == 0 && !aborting_.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        }
         std::shared_ptr<HttpClient> client;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            ++idle_;
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
             --idle_;
             if (stopping_) return;
             client = std::move(jobs_.front());
             jobs_.pop_front();
+            --queued_;
         }
         Perform(*client);
         client.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -37,6 +38,7 @@ private:
     size_t active_ = 0;  // queued or running
     bool stopping_ = false;
     std::atomic<bool> aborting_{false};
+    std::atomic<size_t> queued_{0};
 };
 
 }  // namespace http

@@ -47,6 +47,7 @@ std::string DescribeHeaders(const http::HttpClient& client) {
 
 const std::string HTTPClientAPI::defaultServerUrl = std::string(kDefaultScheme) + kDefaultHost + kDefaultPath;
 std::string HTTPClientAPI::serverUri = HTTPClientAPI::defaultServerUrl;
+long HTTPClientAPI::transferTimeoutSeconds = 30;
 
 std::string HTTPClientAPI::sessionId() {
     std::lock_guard<std::mutex> guard(gSessionLock);
@@ -70,6 +71,7 @@ void HTTPClientAPI::SendByProtoBuf(const PacketDistributed& packet) {
         client->AddHeader(MessageIdHeader, std::to_string(id));
         client->AddHeader(SessionHeader, sessionId());
         client->SetCompleted(&HTTPClientAPI::uploadComplate);
+        client->SetTimeouts({http::HttpClient::Timeouts{}.connectSeconds, transferTimeoutSeconds});
         const std::string headers = DescribeHeaders(*client);
         client->UploadDataAsync(serverUri, std::move(body));
         eng::Debug::Log("request headers: " + headers);

@@ -22,6 +22,10 @@ public:
     static const std::string defaultServerUrl;
     // Where every request is posted. Main thread only.
     static std::string serverUri;
+    // A transfer still running this long after its post ends as failed, so that a server that
+    // never answers cannot keep the sender in flight; longer than the waiting box's time-out,
+    // so that a late reply is still applied.
+    static long transferTimeoutSeconds;
 
     // The session token, shared with the transfer threads.
     static std::string sessionId();

@@ -1,5 +1,6 @@
 #include "protocol/net/NetManager.h"
 
+#include <atomic>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -27,6 +28,8 @@ namespace {
 std::mutex gQueueLock;
 std::deque<NetManager::NetPacket> gPacketQueue;
 std::vector<std::unique_ptr<HTTPPacketHandler>> gHandlers;
+// The queue's length, readable without taking the lock the transfer threads enqueue under.
+std::atomic<size_t> gQueued{0};
 
 std::mutex& queueLock() { return gQueueLock; }
 std::deque<NetManager::NetPacket>& packetQueue() { return gPacketQueue; }
@@ -38,6 +41,7 @@ std::optional<NetManager::NetPacket> takeOldest() {
     if (packetQueue().empty()) return std::nullopt;
     NetManager::NetPacket packet = std::move(packetQueue().front());
     packetQueue().pop_front();
+    gQueued = packetQueue().size();
     return packet;
 }
 
@@ -61,6 +65,7 @@ bool NetManager::lastShowWaiting = false;
 void NetManager::addPacket(int32_t id, std::vector<uint8_t> data) {
     std::lock_guard<std::mutex> guard(queueLock());
     packetQueue().emplace_back(id, std::move(data));
+    gQueued = packetQueue().size();
 }
 
 void NetManager::tick() {
@@ -137,15 +142,13 @@ void NetManager::ReLink(eng::Ref<eng::GameObject>) {
     NetworkSender::Instance().send(lastCallback, lastPacket, lastShowWaiting);
 }
 
-size_t NetManager::pendingCount() {
-    std::lock_guard<std::mutex> guard(queueLock());
-    return packetQueue().size();
-}
+size_t NetManager::pendingCount() { return gQueued.load(); }
 
 void NetManager::Reset() {
     {
         std::lock_guard<std::mutex> guard(queueLock());
         packetQueue().clear();
+        gQueued = 0;
     }
     handlers().clear();
     lastCallback = nullptr;

@@ -38,6 +38,7 @@ void ResetNetworkLayer() {
     UIListener::Instance().waiting = false;
     HTTPClientAPI::cleanSessionId();
     HTTPClientAPI::serverUri = HTTPClientAPI::defaultServerUrl;
+    HTTPClientAPI::transferTimeoutSeconds = 30;
 }
 
 }  // namespace

@@ -163,6 +163,18 @@ TEST_F(RequestRoadTest, BadRepliesEndTheRequestAndLaterRepliesStillWork) {
     }
 }
 
+TEST_F(RequestRoadTest, AServerThatNeverAnswersCannotKeepTheSenderInFlight) {
+    HTTPClientAPI::transferTimeoutSeconds = 1;
+    server.Answer(kMailRead, {"20062", MailReadReply(), "t", 200, true});  // held until the end
+    NetworkSender::Instance().send(Recorder(), MailRead(1), false);
+    ASSERT_TRUE(server.WaitForRequests(1));
+    EXPECT_TRUE(NetworkSender::Instance().busy);
+    ASSERT_TRUE(WaitFor([] { return !NetworkSender::Instance().busy.load(); }));
+    NetManager::tick();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_GE(Errors(), 1u);
+}
+
 TEST_F(RequestRoadTest, AnEmptyBodyIsAnEmptyReplyAndIsApplied) {
     Obj_MyselfPlayer::GetMe()->pvpScore = 40;
     server.Answer(kScoreRequest, {"20085", {}, "t"});
