@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/MoskWebView.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
@@ -280,6 +281,7 @@ void AccountManager::OnEnterGame() {
 }
 
 void AccountManager::otherRegFinish(std::string userName) {
+  MoskWebView::removeWebView();
   HideWindow(registerUI);
   ShowLoginUI();
   if (loginUI) loginUI->SendMessage(SetUserNameMessage, userName, eng::SendMessageOptions::DontRequireReceiver);

@@ -9,6 +9,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/PrefabBuilder.h"
 #include "engine/Prefabs.h"
+#include "engine/Script.h"
 #include "engine/Transform.h"
 #include "engine/test/World.h"
 #include "player/AccountPrefKeys.h"
@@ -253,6 +254,29 @@ TEST_F(AccountManagerWorld, MissingWindowPrefabIsRetriedOnTheNextCall) {
                          [](eng::PrefabBuilder& b) { b.Root("VeloRegister"); });
   manager->ShowRegisterUI();
   EXPECT_TRUE(manager->registerUI);
+}
+
+// Records the user name the login form is given.
+class NameSink : public eng::Script<NameSink> {
+ public:
+  static void Messages(eng::MessageTable<NameSink>& t) { t.On("setUserName", &NameSink::setUserName); }
+  void setUserName(std::string name) { received = std::move(name); }
+  std::string received;
+};
+
+TEST_F(AccountManagerWorld, WebRegistrationHandsTheNewNameToTheLoginForm) {
+  for (auto path : {AccountManager::LoginUIPrefab, AccountManager::RegisterUIPrefab}) {
+    eng::Prefabs::Override(std::string(path), [](eng::PrefabBuilder& b) { b.Root("Form")->AddComponent<NameSink>(); });
+  }
+  manager->ShowRegisterUI();
+  ASSERT_TRUE(manager->registerUI);
+
+  // The native web view addresses the object by name.
+  eng::GameObject::Find(AccountManager::ObjectName)->SendMessage("otherRegFinish", std::string("newuser"));
+  EXPECT_FALSE(manager->registerUI->activeSelf());
+  ASSERT_TRUE(manager->loginUI);
+  EXPECT_TRUE(manager->loginUI->activeSelf());
+  EXPECT_EQ(manager->loginUI->GetComponent<NameSink>()->received, "newuser");
 }
 
 TEST_F(AccountManagerWorld, EachSceneGetsItsOwnManagerNamedForTheWebView) {
