@@ -1,5 +1,6 @@
 #include "player/login/SplashController.h"
 
+#include "core/BoxManager.h"
 #include "core/CoreScenes.h"
 #include "core/GameManager.h"
 #include "core/LoginLogic.h"
@@ -11,10 +12,9 @@
 #include "native/DeviceHelper.h"
 #include "ngui/UILabel.h"
 #include "ngui/UIPopupList.h"
+#include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
 #include "player/login/ServerListDownloader.h"
-#include "core/BoxManager.h"
-#include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetworkSender.h"
 #include "tutorial/GuideManager.h"
