@@ -186,6 +186,19 @@ TEST_F(AccountManagerWorld, LogoutFallsBackToTheGuestAndKeepsTheList) {
   EXPECT_EQ(manager->GetLoginAccountID(), "");
 }
 
+TEST_F(AccountManagerWorld, ClearingForgetsGuestCurrentAndTheSlotsUpToTheFirstGap) {
+  PlayerPrefs::SetString(kGuestKey, "55");
+  manager->SetCurAccount(Account("one", 1));
+  manager->SetCurAccount(Account("two", 2));
+  PlayerPrefs::SetString(AccountManager::IdKey(3), "3");  // beyond a gap at slot 2
+  manager->ClearAllAccount();
+  for (const std::string& key : {kGuestKey, AccountManager::IdKey(-1), AccountManager::NameKey(-1),
+                                 AccountManager::IdKey(0), AccountManager::NameKey(0), AccountManager::IdKey(1)}) {
+    EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+  }
+  EXPECT_TRUE(PlayerPrefs::HasKey(AccountManager::IdKey(3)));
+}
+
 TEST_F(AccountManagerWorld, AccountsSwitchedOffDoNothing) {
   AccountManager::enableAccount = false;
   PlayerPrefs::SetString(kGuestKey, "55");
