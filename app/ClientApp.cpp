@@ -96,6 +96,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
 
   CoreScenes::Register();
   StandInAssets::RegisterCore();
+  StandInAssets::RegisterSounds();
   BoxPrefabs::Register();
   WindowPrefabs::Register();
   MediaPrefabs::Register();

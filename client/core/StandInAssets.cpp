@@ -4,6 +4,7 @@
 
 #include "core/AudioPlayer.h"
 #include "core/ResourceManager.h"
+#include "core/SoundResource.h"
 #include "engine/AssetBundles.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
@@ -14,6 +15,9 @@
 
 namespace {
 constexpr int kPlaceholderSize = 256;
+constexpr float kMusicSeconds = 120.0f;
+constexpr float kEffectSeconds = 1.0f;
+constexpr int kSoundCount = SoundResource::MoneyDrop + 1;
 }  // namespace
 
 std::string StandInAssets::BundleFileName(const std::string& pathBelowBundleFolder) {
@@ -27,6 +31,14 @@ void StandInAssets::RegisterCore() {
   eng::AssetBundles::Register(BundleFileName(ResourceManager::DefaultCardPicture), [] {
     return std::make_shared<eng::Texture>(ResourceManager::DefaultCardPicture, kPlaceholderSize, kPlaceholderSize);
   });
+}
+
+void StandInAssets::RegisterSounds() {
+  for (int i = 0; i < kSoundCount; ++i) {
+    const auto sound = static_cast<SoundResource::SoundName>(i);
+    const bool music = sound == SoundResource::MainSceneMusic || sound == SoundResource::LoginSceneMusic;
+    RegisterSound(SoundResource::ToString(sound), music ? kMusicSeconds : kEffectSeconds);
+  }
 }
 
 void StandInAssets::RegisterSound(const std::string& name, float lengthSeconds) {

@@ -7,6 +7,8 @@ class StandInAssets {
  public:
   // The card-picture shader and the placeholder card picture.
   static void RegisterCore();
+  // A bundle for every sound name: the two scene musics long, the effects short.
+  static void RegisterSounds();
   static void RegisterSound(const std::string& name, float lengthSeconds);
   static void RegisterCardPicture(const std::string& name, int width, int height);
   // The registry name of a bundle at a path below the bundle folder.

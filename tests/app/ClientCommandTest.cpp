@@ -105,6 +105,8 @@ TEST_F(ClientCommandTest, HeadlessRunReachesTheLoginSceneAndTheNextRunFindsItsPr
     EXPECT_NE(loginTree.find(part), std::string::npos) << part;
   EXPECT_EQ(first.out.find("Logo ", login), std::string::npos) << "the start scene is gone";
   EXPECT_NE(first.out.find("GameManager", exit), std::string::npos) << "the game was started";
+  EXPECT_NE(first.out.find("clip=LoginSceneMusic playing", exit), std::string::npos) << "its sounds are there";
+  EXPECT_EQ(first.err.find("error"), std::string::npos) << first.err;
   EXPECT_TRUE(fs::exists(data / "prefs.txt"));
 
   const Outcome second = Run("--data " + data.string() + " --frames 2");

@@ -13,6 +13,7 @@
 #include "core/AnalyticsAgent.h"
 #include "core/BoxManager.h"
 #include "core/GameManager.h"
+#include "core/MessageBoxController.h"
 #include "core/LogoController.h"
 #include "core/SceneNames.h"
 #include "core/WebMediator.h"
@@ -176,6 +177,7 @@ TEST_F(GameManagerTest, LoadLevelShowsTheLoadingBoxAndSwitchesInTheBackground) {
   ASSERT_TRUE(box) << "the loading box shows";
   ASSERT_TRUE(box->transform()->parent());
   EXPECT_EQ(box->transform()->parent()->gameObject(), eng::Camera::main()->gameObject());
+  EXPECT_EQ(box->GetComponent<MessageBoxController>()->getMessageType(), BoxManager::MessageType::Process);
   const auto load = Game().asyncOperation;
   ASSERT_TRUE(load);
   EXPECT_FALSE(load->isDone());
