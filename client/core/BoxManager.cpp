@@ -18,6 +18,7 @@
 #include "ngui/UIEventListener.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -98,11 +99,10 @@ void BoxManager::show(int32_t type, std::string text, const std::string& title) 
 
 eng::Ref<MessageBoxController> BoxManager::OpenBox(MessageType type) {
   // A missing prefab is logged by the loader and leaves the open box as it is.
-  auto resources = ResourceManager::get_Instance();
-  const std::string name(MessageTypeName(type));
-  if (!resources->LoadObject(ResourceManager::PopUpFolder + name)) return {};
+  auto prefab = ResourceManager::get_Instance()->LoadObject(ResourceManager::PopUpFolder + std::string(MessageTypeName(type)));
+  if (!prefab) return {};
   removeMessage();
-  auto go = resources->LoadPopUp(name);
+  auto go = eng::Object::Instantiate(prefab);
   if (!go) return {};
   auto box = go->GetComponent<MessageBoxController>();
   if (!box) {
@@ -368,6 +368,5 @@ void BoxManager::BuyPower(eng::Ref<eng::GameObject>) {
     AddYesHandler(&BoxManager::GoRecharge);
     return;
   }
-  // The stamina purchase request belongs to the request sender, which this build lacks.
-  eng::Debug::LogError("Stamina purchase: no request sender");
+  card_net::NetworkSender::Instance().buySth(&BoxManager::BuyPowerDone, kBuyPowerKind);
 }

@@ -5,11 +5,13 @@
 
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
-#include "core/SoundResource.h"
 #include "core/ResourceManager.h"
+#include "core/SoundResource.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Transform.h"
+#include "native/DeviceHelper.h"
+#include "player/login/AccountManager.h"
 #include "tutorial/GuideManager.h"
 
 bool LoginLogic::needReset = false;
@@ -36,10 +38,15 @@ void LoginLogic::Messages(eng::MessageTable<LoginLogic>& t) {
 
 void LoginLogic::Awake() {
   eng::Debug::Log("Login scene wakes");
+  // The PP store keeps its own accounts, so the saved-accounts list is off there.
+  AccountManager::enableAccount = DeviceHelper::GetChannelID() != DeviceHelper::PPChannelID;
   windows.clear();
   GuideManager::get_Instance();
   if (needReset) resetLoginWindow();
-  if (firstRun) firstRun = false;
+  if (firstRun) {
+    DeviceHelper::InitState();
+    firstRun = false;
+  }
 }
 
 void LoginLogic::Start() {
@@ -51,9 +58,15 @@ void LoginLogic::Start() {
   }
   else {
     GameManager::get_Instance()->initGame();
+    AccountManager::get_Instance()->initAccount();
+    if (DeviceHelper::GetChannelID() == DeviceHelper::PPChannelID) DeviceHelper::PPLogin();
     ActiveWindow(ChildIndex::Splash);
   }
   AudioManager::get_Instance()->PlayBackgroundMusic(SoundResource::ToString(SoundResource::LoginSceneMusic));
+}
+
+void LoginLogic::OnDestroy() {
+  if (auto accounts = eng::Object::FindObjectOfType<AccountManager>()) accounts->DestroyAllUI();
 }
 
 void LoginLogic::ActiveWindow(ChildIndex index) {

@@ -30,6 +30,7 @@ class LoginLogic : public eng::Script<LoginLogic> {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   void ActiveWindow(ChildIndex index);
   void backToPreviousWindow();

@@ -3,17 +3,20 @@
 #include <array>
 #include <string>
 
-#include "core/PlayerPrefsX.h"
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
 #include "core/MoskWebView.h"
+#include "core/PlayerPrefsX.h"
+#include "core/ResourceManager.h"
 #include "core/SceneNames.h"
 #include "core/SoundResource.h"
-#include "core/ResourceManager.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
+#include "native/DeviceHelper.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/login/AccountManager.h"
+#include "protocol/net/NetworkSender.h"
 #include "tutorial/GuideManager.h"
 
 MainUILogic::ChildIndex MainUILogic::lastIndex = MainUILogic::ChildIndex::None;
@@ -55,6 +58,8 @@ void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("ReturnToMainUI", &MainUILogic::ReturnToMainUI);
   t.On("onHeroWindow", &MainUILogic::onHeroWindow);
   t.On(std::string(kOnShopWindow), &MainUILogic::OnShopWindow);
+  t.On(std::string(kOnFriendWindow), &MainUILogic::OnFriendWindow);
+  t.On("OnSelectAssistWindow", &MainUILogic::OnSelectAssistWindow);
   t.On("OnFriendWindowDone", &MainUILogic::OnFriendWindowDone);
   t.On("LoadFriendInfoWindow", &MainUILogic::LoadFriendInfoWindow);
   t.On("LoadSelectHeaderWindow", &MainUILogic::LoadSelectHeaderWindow);
@@ -113,6 +118,10 @@ void MainUILogic::Start() {
   eng::Debug::Log("Main scene opens with the main window");
   CheckPublicNoticeShow();
   ActiveWindow(ChildIndex::Main);
+}
+
+void MainUILogic::OnDestroy() {
+  if (auto accounts = eng::Object::FindObjectOfType<AccountManager>()) accounts->DestroyAllUI();
 }
 
 void MainUILogic::ActiveWindow(ChildIndex index) {
@@ -174,6 +183,13 @@ void MainUILogic::OnShopWindow() {
   ActiveWindow(ChildIndex::Shop);
 }
 
+void MainUILogic::OnFriendWindow() {
+  PlayerPrefsX::CountUsage(kFriendUsage);
+  card_net::NetworkSender::Instance().getFriendsList([self = eng::Ref<MainUILogic>(this)](bool ok) {
+    if (self) self->OnFriendWindowDone(ok);
+  });
+}
+
 void MainUILogic::OnFriendWindowDone(bool) {
   UnActiveWindow(ChildIndex::Friend);
   ActiveWindow(ChildIndex::Friend);
@@ -212,6 +228,12 @@ void MainUILogic::LoadMainToPveSceneList() {
 
 void MainUILogic::LoadPveBossList() { ActiveWindow(ChildIndex::PveBossList); }
 void MainUILogic::OnBattleBefore() { ActiveWindow(ChildIndex::BattleBefore); }
+void MainUILogic::OnSelectAssistWindow() {
+  card_net::NetworkSender::Instance().askRandomAssistanceList([self = eng::Ref<MainUILogic>(this)](bool ok) {
+    if (self) self->OnSelectAssistWindowDone(ok);
+  });
+}
+
 void MainUILogic::OnSelectAssistWindowDone(bool) { ActiveWindow(ChildIndex::SelectAssist); }
 void MainUILogic::onUpdateWindow() { ActiveWindow(ChildIndex::Update); }
 void MainUILogic::onEvolutionWindow() { ActiveWindow(ChildIndex::Evolution); }
@@ -257,7 +279,7 @@ void MainUILogic::CheckPublicNoticeShow() {
   if (noticeShownFlag || InTutorial()) return;
   noticeShownFlag = true;
   eng::Debug::Log("Showing the public notice page");
-  MoskWebView::ShowWebView(std::string(kNoticeUrl), MoskWebView::webViewMode::PublicNotice);
+  MoskWebView::ShowWebView(DeviceHelper::GetNoticeUrl(), MoskWebView::webViewMode::PublicNotice);
 }
 
 bool MainUILogic::noticeShown() { return noticeShownFlag; }

@@ -73,8 +73,6 @@ class MainUILogic : public eng::Script<MainUILogic> {
   static constexpr std::string_view kShowTopBar = "showTopBar";
   static constexpr std::string_view kShowNotice = "showNoticeBar";
   static constexpr std::string_view kHideNotice = "hideNoticeBar";
-  // The public notice page, until the device configuration provides its address.
-  static constexpr std::string_view kNoticeUrl = "https://notice.invalid/notice.html";
   // The sprite a team slot's third sprite takes when the slot changes.
   static constexpr std::string_view kTeamSlotChangedSprite = "slot_changed";
 
@@ -101,6 +99,7 @@ class MainUILogic : public eng::Script<MainUILogic> {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   void ActiveWindow(ChildIndex index);
   void backToPreviousWindow();
@@ -115,6 +114,7 @@ class MainUILogic : public eng::Script<MainUILogic> {
   void ReturnToMainUI();
   void onHeroWindow();
   void OnShopWindow();
+  void OnFriendWindow();
   void OnFriendWindowDone(bool ok);
   void LoadFriendInfoWindow();
   void LoadSelectHeaderWindow();
@@ -138,6 +138,7 @@ class MainUILogic : public eng::Script<MainUILogic> {
   void LoadMainToPveSceneList();
   void LoadPveBossList();
   void OnBattleBefore();
+  void OnSelectAssistWindow();
   void OnSelectAssistWindowDone(bool ok);
   void onUpdateWindow();
   void onEvolutionWindow();

@@ -104,7 +104,7 @@ void MessageBoxController::Update() {
     if (eng::Application::loadedLevelName() == SceneNames::BattleScene ||
         GuideManager::get_Instance()->guideStep != GuideManager::GUIDE_END) {
       if (auto yes = BoxManager::getYesButton())
-        UIEventListener::Get(yes)->onClick.Add([](eng::Ref<eng::GameObject> button) { card_net::NetManager::ReLink(button); });
+        UIEventListener::Get(yes)->onClick.Add(&card_net::NetManager::ReLink);
     }
   }
 }

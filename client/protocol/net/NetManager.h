@@ -39,7 +39,7 @@ public:
     // Re-send the remembered request: after the re-login's reply, and from the button of the
     // waiting box's time-out pop-up.
     static void LoginDone(bool ok);
-    static void ReLink(eng::Ref<eng::GameObject> button);
+    static void ReLink(eng::Ref<eng::GameObject> button = {});
 
     // The last request sent, other than the login request, for a re-send. Main thread.
     static UIListener::OnReceive lastCallback;

@@ -217,6 +217,14 @@ TEST_F(MainSceneTest, TeamSlotChangeSetsTheThirdSprite) {
   EXPECT_EQ(only->spriteName(), "");
 }
 
+TEST(MessageNamesTest, NamesSentToTheRootsHaveReceivers) {
+  for (std::string_view name : {MainUILogic::kOnShopWindow, MainUILogic::kOnFriendWindow, MainUILogic::kOnCardSellWindow,
+                                MainUILogic::konUpdateWindow, MainUILogic::kRefreshTopBar})
+    EXPECT_TRUE(MainUILogic::Table().HasMessage(name)) << name;
+  for (std::string_view name : {"OnSplashWindow", "OnCardChooseWindow", "OnCardInfoWindow", "OnGuideWindow"})
+    EXPECT_TRUE(LoginLogic::Table().HasMessage(name)) << name;
+}
+
 class LoginSceneTest : public ::testing::Test {
  protected:
   LoginSceneTest() {

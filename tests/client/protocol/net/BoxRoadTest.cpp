@@ -71,6 +71,25 @@ TEST_F(BoxRoadTest, FailedRequestLeavesTheWaitingBoxToItsTimeOut) {
     EXPECT_FALSE(NetworkSender::Instance().busy);
 }
 
+// The box's time-out frees the sender and offers the re-send; the late reply is still applied
+// and runs the kept callback.
+TEST_F(BoxRoadTest, TimedOutRequestCanBeSentAgainAndItsLateReplyIsStillApplied) {
+    server.Answer(20084, {"20085", ScoreReply(21), "t", 200, true});
+    NetworkSender::Instance().FreshPvPShopInfo(Recorder());
+    ASSERT_TRUE(server.WaitForRequests(1));
+    world.RunFor(16.0f);
+    EXPECT_EQ(OpenBoxText(), PopupText(19));
+    EXPECT_FALSE(NetworkSender::Instance().busy);
+    ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));  // outside a finished tutorial: ask again
+    ASSERT_TRUE(server.WaitForRequests(2));
+    EXPECT_EQ(server.Requests()[1].body, server.Requests()[0].body);
+    server.Release();
+    ASSERT_TRUE(WaitFor([] { return NetManager::pendingCount() == 2; }));
+    NetManager::tick();
+    EXPECT_EQ(calls, (std::vector<bool>{true, true}));
+    EXPECT_EQ(Obj_MyselfPlayer::GetMe()->pvpScore, 21);
+}
+
 TEST_F(BoxRoadTest, ServerErrorShowsItsPopupAndNeverCallsBack) {
     server.Answer(20084, {"20049", ErrorReply(15), "t"});  // code 15 maps to Popup row 7
     NetworkSender::Instance().FreshPvPShopInfo(Recorder());

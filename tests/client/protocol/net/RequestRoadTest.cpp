@@ -200,7 +200,7 @@ TEST_F(RequestRoadTest, SessionTokenIsNeverLogged) {
 TEST_F(RequestRoadTest, ReLinkResendsTheRememberedRequestButNeverTheLogin) {
     server.Answer(kMailRead, {"20062", {}, "t"});
     server.Answer(20002, {"20003", Encode(msg::SCLoginRet{}), "t"});
-    NetManager::ReLink({});  // nothing remembered yet: nothing sent
+    NetManager::ReLink();  // nothing remembered yet: nothing sent
     EXPECT_FALSE(NetworkSender::Instance().busy);
 
     NetworkSender::Instance().send(Recorder(), MailRead(5), true);
@@ -214,7 +214,7 @@ TEST_F(RequestRoadTest, ReLinkResendsTheRememberedRequestButNeverTheLogin) {
     ASSERT_TRUE(WaitForReplyOrEnd());
     NetManager::tick();
 
-    NetManager::ReLink({});
+    NetManager::ReLink();
     ASSERT_TRUE(WaitForReplyOrEnd());
     NetManager::tick();
     const auto requests = server.Requests();
