@@ -9,6 +9,8 @@
 #include <ostream>
 #include <thread>
 
+#include "ALSystemLib/LinuxSystem.h"
+#include "MainRoadWalk.h"
 #include "core/BoxPrefabs.h"
 #include "core/CoreScenes.h"
 #include "core/MediaPrefabs.h"
@@ -21,6 +23,7 @@
 #include "engine/HierarchyDump.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
+#include "player/login/LoginPrefabs.h"
 
 namespace fs = std::filesystem;
 
@@ -77,6 +80,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   }
   eng::Application::SetResourcesPath(fs::absolute(resources).lexically_normal().string());
   eng::Application::SetPersistentDataPath(fs::absolute(data).lexically_normal().string());
+  // The updater keeps its log and cache in the documents folder, which is the data folder here.
+  LinuxSystem::setDocumentDirectory(eng::Application::persistentDataPath());
 
   const std::string prefsFile = eng::PlayerPrefs::FilePath();
   const bool hadPrefs = eng::File::Exists(prefsFile);
@@ -95,6 +100,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   BoxPrefabs::Register();
   WindowPrefabs::Register();
   MediaPrefabs::Register();
+  LoginPrefabs::Register();
+  MainRoadWalk walk(out);
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;
   if (options.dump) PrintDump(out, "scene loaded");
 
@@ -104,9 +111,13 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   for (long frame = 0; !gStop; ++frame) {
     if (options.frames && frame >= *options.frames) break;
     if (options.seconds && static_cast<double>(eng::Time::time()) >= *options.seconds) break;
+    if (options.walk && !options.seconds && !options.frames &&
+        static_cast<double>(eng::Time::time()) >= DefaultWalkSeconds)
+      break;
     const int fps = eng::Time::targetFrameRate() > 0 ? eng::Time::targetFrameRate() : DefaultFrameRate;
     const float dt = 1.0f / static_cast<float>(fps);
     eng::Engine::Step(dt);
+    if (options.walk && walk.AfterFrame() != MainRoadWalk::State::Walking) break;
     if (options.dump && eng::Application::loadedLevelName() != scene) PrintDump(out, "scene loaded");
     scene = eng::Application::loadedLevelName();
     // Keep pace with the wall clock, without racing to catch up after a stall.
@@ -117,11 +128,12 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     else
       next = now;
   }
+  if (options.walk) walk.GiveUp();
   if (options.dump) PrintDump(out, "exit");
   eng::Application::Quit();
   if (!eng::PlayerPrefs::Save()) {
     err << "cardclient: the preferences could not be saved to " << prefsFile << "\n";
     return 1;
   }
-  return 0;
+  return options.walk && walk.state() != MainRoadWalk::State::Arrived ? WalkFailed : 0;
 }

@@ -11,6 +11,10 @@ class ClientApp {
  public:
   static constexpr const char* RunCountKey = "ClientRunCount";
   static constexpr int DefaultFrameRate = 30;
+  // The exit status of a --walk that did not reach the main screen.
+  static constexpr int WalkFailed = 3;
+  // How much game time a --walk gets when no run length is given.
+  static constexpr double DefaultWalkSeconds = 60.0;
 
   // The exit status: 0, 1 when the preferences could not be saved, 2 for unusable folders.
   static int Run(const ClientOptions& options, const std::string& executablePath, std::ostream& out,

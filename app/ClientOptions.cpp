@@ -35,6 +35,8 @@ std::string ClientOptions::Usage() {
          "  --frames N        stop after N frames\n"
          "  --seconds S       stop once S seconds of game time have passed\n"
          "  --dump            print the scene's object tree when a scene has loaded and at exit\n"
+         "  --walk            play the road to the main screen: log in as guest on the listed server;\n"
+         "                    exits 0 once the main screen is up, 3 when it is not reached in time\n"
          "  --help            show this text\n";
 }
 
@@ -49,11 +51,11 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
     }
     const bool takesValue = name == "--data" || name == "--resources" || name == "--frames" || name == "--seconds";
     if (!takesValue) {
-      if (inlineValue || (name != "--dump" && name != "--help")) {
+      if (inlineValue || (name != "--dump" && name != "--help" && name != "--walk")) {
         error = "unknown option '" + args[i] + "' (see --help)";
         return std::nullopt;
       }
-      (name == "--dump" ? options.dump : options.help) = true;
+      (name == "--dump" ? options.dump : name == "--walk" ? options.walk : options.help) = true;
       continue;
     }
     std::string value;

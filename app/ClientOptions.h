@@ -13,6 +13,7 @@ class ClientOptions {
   std::optional<long> frames;
   std::optional<double> seconds;
   bool dump = false;
+  bool walk = false;  // play the main road as a scripted player
   bool help = false;
 
   // Null with `error` set (one line, no program name) for an unknown option or a bad value.

@@ -1,11 +1,49 @@
 #!/usr/bin/env bash
-# Builds the client in Release and runs it headless: the start scene's logo hands over to the
-# login scene, whose object tree is printed, and the client exits. Extra arguments go to the
-# client (see build/run/app/cardclient --help), e.g. --data DIR for another data folder.
+# Builds the client and the local game server in Release, starts the server on a free loopback
+# port and plays the road to the main screen as a scripted player: start and login scenes, the
+# resource update and the server list, a guest login, the user data, the main scene. Each screen
+# reached is printed; the exit status is 0 once the main screen is up, non-zero (with the reason)
+# when it is not reached in time. The data folder is a fresh temporary one. Extra arguments go to
+# the client (see build/run/app/cardclient --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 scripts/install-deps.sh
 
 cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build/run --target cardclient -j "$(nproc)"
-exec build/run/app/cardclient --seconds 4 --dump "$@"
+cmake --build build/run --target cardclient gameserver -j "$(nproc)"
+
+data=$(mktemp -d)
+server_log="$data/gameserver.log"
+build/run/tools/gameserver/gameserver --tables "$root/resources/tables" --seconds 300 >"$server_log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -rf "$data"' EXIT
+
+port=""
+for _ in $(seq 1 100); do
+  port=$(sed -n 's/^listening on \([0-9]*\)$/\1/p' "$server_log")
+  [ -n "$port" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  echo "run: the local game server did not start:" >&2
+  cat "$server_log" >&2
+  exit 1
+fi
+echo "run: local game server on 127.0.0.1:$port"
+
+# The client's login settings, pointed at this server (the data folder's copy overrides the
+# built-in one).
+mkdir -p "$data/settings"
+cat >"$data/settings/login.txt" <<SETTINGS
+server_list_url=http://127.0.0.1:$port/serverlist.txt
+update_server_url=http://127.0.0.1:$port/update/
+update_server_root=card/
+notice_url=http://127.0.0.1:$port/notice.html
+SETTINGS
+
+# The updater reads its message dictionary from the current folder.
+status=0
+(cd resources/updater && "$root/build/run/app/cardclient" --data "$data" --walk "$@") || status=$?
+exit "$status"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/MoskWebView.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
@@ -228,7 +229,7 @@ void AccountManager::ShowWindow(eng::Ref<eng::GameObject>& window, std::string_v
   }
   const auto asset = eng::Resources::Load(prefab);
   if (!asset) {
-    Debug::LogError("Account window missing: " + std::string(prefab));
+    Debug::LogWarning("Account window missing: " + std::string(prefab));
     return;
   }
   window = eng::Object::Instantiate(asset);
@@ -280,6 +281,7 @@ void AccountManager::OnEnterGame() {
 }
 
 void AccountManager::otherRegFinish(std::string userName) {
+  MoskWebView::removeWebView();
   HideWindow(registerUI);
   ShowLoginUI();
   if (loginUI) loginUI->SendMessage(SetUserNameMessage, userName, eng::SendMessageOptions::DontRequireReceiver);

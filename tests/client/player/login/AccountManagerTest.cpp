@@ -9,6 +9,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/PrefabBuilder.h"
 #include "engine/Prefabs.h"
+#include "engine/Script.h"
 #include "engine/Transform.h"
 #include "engine/test/World.h"
 #include "player/AccountPrefKeys.h"
@@ -185,6 +186,19 @@ TEST_F(AccountManagerWorld, LogoutFallsBackToTheGuestAndKeepsTheList) {
   EXPECT_EQ(manager->GetLoginAccountID(), "");
 }
 
+TEST_F(AccountManagerWorld, ClearingForgetsGuestCurrentAndTheSlotsUpToTheFirstGap) {
+  PlayerPrefs::SetString(kGuestKey, "55");
+  manager->SetCurAccount(Account("one", 1));
+  manager->SetCurAccount(Account("two", 2));
+  PlayerPrefs::SetString(AccountManager::IdKey(3), "3");  // beyond a gap at slot 2
+  manager->ClearAllAccount();
+  for (const std::string& key : {kGuestKey, AccountManager::IdKey(-1), AccountManager::NameKey(-1),
+                                 AccountManager::IdKey(0), AccountManager::NameKey(0), AccountManager::IdKey(1)}) {
+    EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+  }
+  EXPECT_TRUE(PlayerPrefs::HasKey(AccountManager::IdKey(3)));
+}
+
 TEST_F(AccountManagerWorld, AccountsSwitchedOffDoNothing) {
   AccountManager::enableAccount = false;
   PlayerPrefs::SetString(kGuestKey, "55");
@@ -245,14 +259,37 @@ TEST_F(AccountManagerWorld, WindowsLoadUnderTheCameraAndGoWhenTheGameStarts) {
 }
 
 TEST_F(AccountManagerWorld, MissingWindowPrefabIsRetriedOnTheNextCall) {
-  world.ExpectLog(eng::LogType::Error, "Account window missing");
   manager->ShowRegisterUI();
   EXPECT_FALSE(manager->registerUI);
+  EXPECT_EQ(world.CountLog(eng::LogType::Warning, "Account window missing"), 1u);
 
   eng::Prefabs::Override(std::string(AccountManager::RegisterUIPrefab),
                          [](eng::PrefabBuilder& b) { b.Root("VeloRegister"); });
   manager->ShowRegisterUI();
   EXPECT_TRUE(manager->registerUI);
+}
+
+// Records the user name the login form is given.
+class NameSink : public eng::Script<NameSink> {
+ public:
+  static void Messages(eng::MessageTable<NameSink>& t) { t.On("setUserName", &NameSink::setUserName); }
+  void setUserName(std::string name) { received = std::move(name); }
+  std::string received;
+};
+
+TEST_F(AccountManagerWorld, WebRegistrationHandsTheNewNameToTheLoginForm) {
+  for (auto path : {AccountManager::LoginUIPrefab, AccountManager::RegisterUIPrefab}) {
+    eng::Prefabs::Override(std::string(path), [](eng::PrefabBuilder& b) { b.Root("Form")->AddComponent<NameSink>(); });
+  }
+  manager->ShowRegisterUI();
+  ASSERT_TRUE(manager->registerUI);
+
+  // The native web view addresses the object by name.
+  eng::GameObject::Find(AccountManager::ObjectName)->SendMessage("otherRegFinish", std::string("newuser"));
+  EXPECT_FALSE(manager->registerUI->activeSelf());
+  ASSERT_TRUE(manager->loginUI);
+  EXPECT_TRUE(manager->loginUI->activeSelf());
+  EXPECT_EQ(manager->loginUI->GetComponent<NameSink>()->received, "newuser");
 }
 
 TEST_F(AccountManagerWorld, EachSceneGetsItsOwnManagerNamedForTheWebView) {

@@ -1,0 +1,238 @@
+#include "player/login/ServerListDownloader.h"
+
+#include <system_error>
+
+#include "core/BoxManager.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Reset.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "native/DeviceHelper.h"
+#include "native/ResUpdate.h"
+#include "ngui/UIEventListener.h"
+#include "ngui/UILabel.h"
+#include "ngui/UISlider.h"
+#include "player/login/LoginSettings.h"
+#include "player/login/ServerDetail.h"
+#include "player/login/SplashController.h"
+#include "tables/TableManager.h"
+
+namespace fs = std::filesystem;
+using eng::Debug;
+
+bool ServerListDownloader::useResUpdate = true;
+float ServerListDownloader::updateTimer = 30.0f;
+float ServerListDownloader::updateTimeout = 10.0f;
+bool ServerListDownloader::progressTextShown = false;
+
+namespace {
+
+const bool g_resetHooked = [] {
+  eng::OnReset([] {
+    ServerListDownloader::useResUpdate = true;
+    ServerListDownloader::updateTimer = 30.0f;
+    ServerListDownloader::updateTimeout = 10.0f;
+    ServerListDownloader::progressTextShown = false;
+  });
+  return true;
+}();
+
+}  // namespace
+
+void ServerListDownloader::Messages(eng::MessageTable<ServerListDownloader>& t) {
+  t.Coroutine(std::string(RequestServerListName), &ServerListDownloader::RequestServerList);
+  t.On("Reconnect", &ServerListDownloader::Reconnect);
+}
+
+ServerListDownloader::ServerListDownloader() : serverListUrl(DeviceHelper::GetServerListUrl()) {
+  (void)g_resetHooked;
+}
+
+std::string ServerListDownloader::WorkFolder() {
+  return (fs::path(eng::Application::persistentDataPath()) / WorkFolderName).string();
+}
+
+eng::Ref<SplashController> ServerListDownloader::Splash() const { return GetComponent<SplashController>(); }
+
+void ServerListDownloader::Start() {
+  if (serverListUrl.empty()) {
+    Debug::Log("No server list address from the device; using the built-in one");
+    serverListUrl = LoginSettings::Get(LoginSettings::ServerListUrl);
+  }
+  // Off the device a setting may turn the update off.
+  if (!LoginSettings::GetBool(LoginSettings::UseResUpdate, true)) useResUpdate = false;
+  if (auto splash = Splash()) splash->UIForLoadServer(true);
+  LoadDataFromServer();
+}
+
+void ServerListDownloader::LoadDataFromServer() {
+  if (useResUpdate) {
+    StartUpdate();
+  } else {
+    SetSliderValue(kUpdatingBarLimit);
+    StartCoroutine(RequestServerListName);
+  }
+}
+
+void ServerListDownloader::StartUpdate() {
+  const fs::path work = WorkFolder();
+  Debug::Log("Update work folder: " + work.string());
+  std::error_code ec;
+  fs::create_directories(work, ec);
+  if (ec) Debug::LogError("Cannot create the update work folder: " + ec.message());
+
+  const fs::path version = work / VersionFileName;
+  const fs::path shipped = fs::path(eng::Application::resourcesPath()) / BuiltInVersionFile;
+  Debug::Log("Installed version record: " + version.string() + ", shipped copy: " + shipped.string());
+  if (!fs::exists(version, ec)) {
+    fs::copy_file(shipped, version, ec);
+    if (ec) Debug::LogError("Cannot copy the shipped version record: " + ec.message());
+  }
+
+  ResUpdate::InitUpdate();
+  ResUpdate::SetAppWorkDir(work.string());
+  ResUpdate::SetResourceUrl(DeviceHelper::GetUpdateServerUrl());
+  ResUpdate::SetResourceFormat(std::string(ResourceFormat));
+  ResUpdate::SetAppRoot(DeviceHelper::GetUpdateServerRoot());
+  ResUpdate::SetIsUpdate(true);
+
+  isUpdating = true;
+  progressTextShown = false;
+  updateTimer = updateTimeout;
+}
+
+void ServerListDownloader::Update() {
+  if (!isUpdating || !useResUpdate) return;
+  updateTimer -= eng::Time::deltaTime();
+  ResUpdate::UpdateTick();
+
+  const int percent = ResUpdate::GetPercent();
+  float progress = static_cast<float>(percent) / 100.0f;
+  if (percent == 0 && updateTimer < updateTimeout - kSyntheticDelay) {
+    progress = (updateTimeout - updateTimer - kSyntheticDelay) / (updateTimeout - kSyntheticDelay);
+  }
+  if (!progressTextShown && progress > 0.0f) {
+    progressTextShown = true;
+    SetProgressText();
+  }
+  SetSliderValue(progress * kUpdatingBarLimit);
+
+  const int event = ResUpdate::GetPushEventType();
+  Debug::Log("Update event " + std::to_string(event));
+  switch (event) {
+    case ResUpdate::NotEnoughSpace:
+      Debug::LogError("Resource update: not enough free space");
+      ForceFinishUpdate();
+      return;
+    case ResUpdate::UpdateFailed:
+      Debug::LogError("Resource update failed");
+      ForceFinishUpdate();
+      return;
+    case ResUpdate::VersionCheckFailed:
+      Debug::LogError("Resource update: the version check failed");
+      ForceFinishUpdate();
+      return;
+    case ResUpdate::Finished:
+      ResUpdate::ExitUpdate();
+      isUpdating = false;
+      SetSliderValue(kUpdatingBarLimit);
+      SetFileNoBackupFlag(eng::Application::persistentDataPath());
+      StartCoroutine(RequestServerListName);
+      return;
+    default:
+      break;
+  }
+  if (updateTimer <= 0.0f) {
+    Debug::LogError("Resource update took too long; going on without it");
+    ForceFinishUpdate();
+  }
+}
+
+void ServerListDownloader::OnDestroy() {
+  if (!isUpdating) return;
+  isUpdating = false;
+  ResUpdate::ExitUpdate();
+}
+
+void ServerListDownloader::ForceFinishUpdate() {
+  ResUpdate::ExitUpdate();
+  isUpdating = false;
+  SetSliderValue(kUpdatingBarLimit);
+  StartCoroutine(RequestServerListName);
+}
+
+eng::Coroutine ServerListDownloader::RequestServerList() {
+  Debug::Log("Requesting the server list from " + serverListUrl);
+  www = eng::WWW::Create(serverListUrl);
+  const std::shared_ptr<eng::WWW> request = www;
+  co_await request;
+
+  if (!request->error().empty()) {
+    Debug::LogWarning("Server list request failed: " + request->error());
+  } else {
+    listText = request->text();
+  }
+
+  auto splash = Splash();
+  if (!splash) co_return;
+  for (ServerDetail& row : ServerDetail::ParseList(listText)) splash->serverList.push_back(std::move(row));
+
+  if (!splash->serverList.empty()) {
+    if (auto slider = splash->progressSlider ? splash->progressSlider->GetComponent<UISlider>() : eng::Ref<UISlider>()) {
+      slider->SetSliderValue(1.0f);
+    }
+    BoxManager::removeMessage();
+    splash->DownloadListFinish();
+    splash->UIForLoadServer(false);
+    SetEnabled(false);
+  } else {
+    BoxManager::showMessageByID(kListFailedPopup);
+    if (auto yes = BoxManager::getYesButton()) {
+      UIEventListener::Get(yes)->onClick.Add({this, &ServerListDownloader::Reconnect});
+    }
+  }
+}
+
+void ServerListDownloader::Reconnect(eng::Ref<eng::GameObject>) { StartCoroutine(RequestServerListName); }
+
+void ServerListDownloader::SetSliderValue(float value) {
+  auto splash = Splash();
+  if (!splash || !splash->progressSlider) return;
+  auto slider = splash->progressSlider->GetComponent<UISlider>();
+  if (!slider) return;
+  if (splash->progressIcon && slider->foreground) {
+    const float width = slider->foreground->localScale().x;
+    auto icon = splash->progressIcon->transform();
+    eng::Vector3 p = icon->localPosition();
+    p.x = -0.5f * width + width * value;
+    icon->SetLocalPosition(p);
+  }
+  slider->SetSliderValue(value);
+}
+
+void ServerListDownloader::SetProgressText() {
+  auto splash = Splash();
+  if (!splash || !splash->progressLabel) return;
+  if (auto label = splash->progressLabel->GetComponent<UILabel>()) label->SetText(std::string(ProgressText));
+}
+
+void ServerListDownloader::SetLabelText(int32_t popupId) {
+  const auto row = QvGame::Table::TableManager::GetPopupByID(popupId);
+  if (!row) {
+    Debug::LogError("No Popup row " + std::to_string(popupId));
+    return;
+  }
+  auto splash = Splash();
+  if (!splash || !splash->progressLabel) return;
+  if (auto label = splash->progressLabel->GetComponent<UILabel>()) label->SetText(std::string(row->get_Content()));
+}
+
+void ServerListDownloader::SetFileNoBackupFlag(const std::filesystem::path& entry) {
+  std::error_code ec;
+  if (!fs::is_directory(entry, ec)) return;
+  Debug::Log("Kept out of the device backup: " + entry.string());
+  for (const auto& child : fs::directory_iterator(entry, ec)) {
+    if (child.is_directory(ec)) SetFileNoBackupFlag(child.path());
+  }
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/Coroutine.h"
+#include "engine/GameObject.h"
+#include "engine/Script.h"
+#include "engine/WWW.h"
+
+class SplashController;
+
+// Brings the installed resources up to date through the native updater, within a 10-second
+// window of game time, then downloads the server list for the splash window on the same object.
+// Main thread only; the updater's own worker does the downloading.
+class ServerListDownloader : public eng::Script<ServerListDownloader> {
+ public:
+  static constexpr std::string_view RequestServerListName = "RequestServerList";
+  static constexpr std::string_view WorkFolderName = "ResUpdate";
+  static constexpr std::string_view VersionFileName = "update.ru";
+  static constexpr std::string_view BuiltInVersionFile = "updater/update.ru";
+  static constexpr std::string_view ResourceFormat = "zip";
+  static constexpr std::string_view ProgressText = "Updating resources...";
+  static constexpr int32_t kListFailedPopup = 145;
+  static constexpr float kUpdatingBarLimit = 0.95f;
+  static constexpr float kSyntheticDelay = 3.0f;
+
+  static bool useResUpdate;
+  static float updateTimer;
+  static float updateTimeout;
+  static bool progressTextShown;
+
+  static void Messages(eng::MessageTable<ServerListDownloader>& t);
+
+  ServerListDownloader();
+
+  std::string serverListUrl;
+  std::shared_ptr<eng::WWW> www;
+  std::string listText;
+  bool isUpdating = false;
+
+  void Start() override;
+  void Update() override;
+  // A window torn down mid-update stops the updater's worker with it.
+  void OnDestroy() override;
+
+  void LoadDataFromServer();
+  void ForceFinishUpdate();
+  eng::Coroutine RequestServerList();
+  void Reconnect(eng::Ref<eng::GameObject> button);
+  void SetSliderValue(float value);
+  void SetLabelText(int32_t popupId);
+  // Excludes a folder tree from the device backup; off the device there is no backup to mark.
+  static void SetFileNoBackupFlag(const std::filesystem::path& entry);
+
+  // The updater's work folder under the data folder.
+  static std::string WorkFolder();
+
+ private:
+  eng::Ref<SplashController> Splash() const;
+  void StartUpdate();
+  void SetProgressText();
+};

@@ -1,0 +1,182 @@
+#include "player/login/SplashController.h"
+
+#include "core/BoxManager.h"
+#include "core/CoreScenes.h"
+#include "core/GameManager.h"
+#include "core/LoginLogic.h"
+#include "core/PlayerPrefsX.h"
+#include "core/SceneNames.h"
+#include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Transform.h"
+#include "native/DeviceHelper.h"
+#include "ngui/UILabel.h"
+#include "ngui/UIPopupList.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "player/login/AccountManager.h"
+#include "player/login/ServerListDownloader.h"
+#include "protocol/net/HTTPClientAPI.h"
+#include "protocol/net/NetworkSender.h"
+#include "tutorial/GuideManager.h"
+
+using eng::Debug;
+using eng::PlayerPrefs;
+
+void SplashController::Messages(eng::MessageTable<SplashController>& t) {
+  t.On("serverListClicked", &SplashController::serverListClicked);
+  t.On(std::string(OnServerChangeMessage), &SplashController::OnServerChange);
+  t.On("OnGameLogin", &SplashController::OnGameLogin);
+}
+
+void SplashController::Start() {
+  rootObject = eng::GameObject::Find(CoreScenes::LoginRootName);
+  AccountManager::get_Instance()->ShowAccount();
+  GameManager::get_Instance()->currentLevelName = SceneNames::LoginScene;
+  if (!serverPopup) {
+    if (auto child = transform()->Find(ServerPopupChild)) serverPopup = child->gameObject()->GetComponent<UIPopupList>();
+  }
+  if (serverPopup) {
+    serverPopup->eventReceiver = gameObject();
+    serverPopup->functionName = std::string(OnServerChangeMessage);
+  }
+  if (versionLabel) versionLabel->SetText(DeviceHelper::GetVersionNumber());
+}
+
+void SplashController::OnEnable() {
+  if (auto downloader = GetComponent<ServerListDownloader>()) downloader->SetEnabled(true);
+}
+
+void SplashController::OnDisable() {
+  if (serverPopup) serverPopup->items.clear();
+  serverPopup = {};
+}
+
+void SplashController::UIForLoadServer(bool loading) {
+  if (loginPanel) loginPanel->SetActive(!loading);
+  if (serverPopup) serverPopup->gameObject()->SetActive(!loading);
+  const auto accounts = AccountManager::get_Instance();
+  if (loading) {
+    accounts->HideCurAccountUI();
+    accounts->DestroyAllUI();
+  } else {
+    accounts->ShowCurAccountUI();
+  }
+  for (const auto& widget : {progressSlider, progressLabel, progressIcon}) {
+    if (widget) widget->SetActive(loading);
+  }
+}
+
+void SplashController::DownloadListFinish() {
+  const std::string last = PlayerPrefs::GetString(std::string(LastServerAddressKey), std::string(NoServerAddress));
+  std::string selected;
+  std::string fallback;
+  int32_t best = 0;
+  for (ServerDetail& row : serverList) {
+    if (row.state == ServerDetail::Hidden) continue;
+    if (row.state >= 1 && row.state <= 4) row.name += StateSuffixes[row.state];
+    if (row.id > best) {
+      best = row.id;
+      fallback = row.name;
+    }
+    if (serverPopup) serverPopup->items.push_back(row.name);
+    if (!last.empty() && row.address == last) selected = row.name;
+  }
+  if (serverPopup) serverPopup->SetSelection(!selected.empty() ? selected : fallback);
+}
+
+void SplashController::serverListClicked() {
+  PlayerPrefsX::StatisticsIncrease(std::string(LoginLogic::ServerListClickKey));
+}
+
+bool SplashController::IsServerAddress(std::string_view address) {
+  std::string_view rest;
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (address.substr(0, scheme.size()) == scheme) rest = address.substr(scheme.size());
+  }
+  if (rest.empty()) return false;
+  const std::string_view authority = rest.substr(0, rest.find('/'));
+  size_t colon = authority.rfind(':');
+  if (!authority.empty() && authority.back() == ']') colon = std::string_view::npos;
+  const std::string_view host = authority.substr(0, colon);
+  if (host.empty()) return false;
+  for (const char c : authority) {
+    if (c <= ' ' || c == '@' || c == '?' || c == '#' || c == '\\') return false;
+  }
+  if (colon != std::string_view::npos) {
+    const std::string_view port = authority.substr(colon + 1);
+    if (port.empty() || port.size() > 5) return false;
+    for (const char c : port) {
+      if (c < '0' || c > '9') return false;
+    }
+  }
+  return true;
+}
+
+void SplashController::OnServerChange(std::string serverName) {
+  for (const ServerDetail& row : serverList) {
+    if (row.name != serverName) continue;
+    isMaintenance = row.state == ServerDetail::Maintenance;
+    if (IsServerAddress(row.address)) {
+      card_net::HTTPClientAPI::serverUri = row.address;
+      Debug::Log("Game server: " + row.address);
+    } else {
+      Debug::LogWarning("Server \"" + row.name + "\" has no usable address; keeping " +
+                        card_net::HTTPClientAPI::serverUri);
+    }
+    return;
+  }
+}
+
+void SplashController::OnGameLogin() {
+  // The PP store's road needs its account service, which this build does not have; its channel
+  // id is never this build's, so the login always takes the saved or guest account.
+  VEloLogin();
+}
+
+void SplashController::VEloLogin() {
+  if (isMaintenance) {
+    BoxManager::showMessage(std::string(MaintenanceText), std::string(MaintenanceTitle));
+    return;
+  }
+  PlayerPrefsX::StatisticsIncrease(std::string(LoginLogic::LoginClickKey));
+
+  const std::string key(LastServerAddressKey);
+  const std::string saved = PlayerPrefs::GetString(key, std::string(NoServerAddress));
+  const std::string& current = card_net::HTTPClientAPI::serverUri;
+  if (saved == NoServerAddress || saved != current) {
+    Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->ClearBattleArraySet();
+  }
+
+  const std::string accountId = AccountManager::get_Instance()->GetLoginAccountID();
+  eng::Ref<SplashController> self(this);
+  card_net::NetworkSender::Instance().Login(
+      [self](bool ok) {
+        if (self) self->OnGameLoginDone(ok);
+      },
+      accountId, kWindowLoginType);
+  PlayerPrefs::SetString(key, current);
+}
+
+void SplashController::OnGameLoginDone(bool) {
+  const eng::Ref<GuideManager> guide = GuideManager::get_Instance();
+  Debug::Log("Tutorial step after login: " + std::to_string(guide->guideStep));
+  if (guide->guideStep == GuideManager::GUIDE_PRELUDE) {
+    DeviceHelper::SendTrackLogin();
+    AccountManager::get_Instance()->OnEnterGame();
+    if (rootObject) rootObject->SendMessage(OnGuideWindowMessage);
+    return;
+  }
+  OnGetUserInfo();
+}
+
+void SplashController::OnGetUserInfo() {
+  eng::Ref<SplashController> self(this);
+  card_net::NetworkSender::Instance().GetUserInfo([self](bool ok) {
+    if (self) self->OnGetUserInfoDone(ok);
+  });
+}
+
+void SplashController::OnGetUserInfoDone(bool) {
+  AccountManager::get_Instance()->OnEnterGame();
+  GameManager::get_Instance()->LoadLevel(SceneNames::MainScene);
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Script.h"
+#include "player/login/ServerDetail.h"
+
+class UIPopupList;
+class UILabel;
+
+// The login scene's first window: the client version, the server choice and the account panel.
+// Its server list comes from the ServerListDownloader on the same object. Main thread only.
+class SplashController : public eng::Script<SplashController> {
+ public:
+  static constexpr std::string_view ServerPopupChild = "ServerPopup";
+  static constexpr std::string_view OnServerChangeMessage = "OnServerChange";
+  // The stored address when none is stored; it matches no server.
+  static constexpr std::string_view NoServerAddress = "<none>";
+  static constexpr std::string_view LastServerAddressKey = "LastServerAddress";
+  static constexpr std::string_view StateSuffixes[5] = {"", " (new)", " (hot)", " (busy)", " (maintenance)"};
+  static constexpr std::string_view MaintenanceTitle = "Maintenance";
+  static constexpr std::string_view MaintenanceText = "This server is under maintenance. Please try again later.";
+  static constexpr std::string_view OnGuideWindowMessage = "OnGuideWindow";
+  // Login type of a login from this window.
+  static constexpr int32_t kWindowLoginType = 1;
+
+  static void Messages(eng::MessageTable<SplashController>& t);
+
+  std::vector<ServerDetail> serverList;
+  eng::Ref<eng::GameObject> rootObject;
+  eng::Ref<UIPopupList> serverPopup;
+  eng::Ref<UILabel> versionLabel;
+  eng::Ref<eng::GameObject> loginPanel;
+  eng::Ref<eng::GameObject> progressSlider;
+  eng::Ref<eng::GameObject> progressLabel;
+  eng::Ref<eng::GameObject> progressIcon;
+  bool isMaintenance = false;
+
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnGUI() {}
+
+  void UIForLoadServer(bool loading);
+  void DownloadListFinish();
+  void serverListClicked();
+  void OnServerChange(std::string serverName);
+  void OnGameLogin();
+  void VEloLogin();
+  void OnGameLoginDone(bool ok);
+  void OnGetUserInfo();
+  void OnGetUserInfoDone(bool ok);
+
+  // Whether a list address can be a game server's address: http or https, a host, an optional
+  // decimal port and an optional path.
+  static bool IsServerAddress(std::string_view address);
+};

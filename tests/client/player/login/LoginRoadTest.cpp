@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+#include <filesystem>
+
+#include "GameServer.h"
+#include "LoginWorld.h"
+#include "core/BoxManager.h"
+#include "ngui/UIPopupList.h"
+#include "ngui/UISlider.h"
+#include "player/login/ServerListDownloader.h"
+#include "player/login/SplashController.h"
+#include "protocol/net/HTTPClientAPI.h"
+
+namespace {
+
+using card_net::HTTPClientAPI;
+
+ServerOptions Options() {
+  ServerOptions options;
+  const char* source = std::getenv("PROJECT_SOURCE_DIR");
+  options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
+  return options;
+}
+
+// The splash window over loopback: the local game server, the native updater and the real
+// web transport.
+class LoginRoadTest : public ::testing::Test {
+ protected:
+  explicit LoginRoadTest(ServerOptions options = Options()) : server(options), world(server.BaseUrl()) {}
+
+  bool ListDone() const { return world.downloader() && !world.downloader()->enabled(); }
+  // Steps frames of 1/32 s, each after a short real pause so that transfers can land, until
+  // pred holds or the given game time has passed.
+  bool StepUntil(const std::function<bool()>& pred, float seconds) {
+    for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
+      if (pred()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      world.Step();
+    }
+    return pred();
+  }
+  bool WaitForList(float seconds) { return StepUntil([&] { return ListDone(); }, seconds); }
+
+  GameServer server;
+  LoginWorld world;
+};
+
+TEST_F(LoginRoadTest, UpToDateResourcesLeadToTheServerOfTheList) {
+  world.OpenSplash();
+  ASSERT_TRUE(WaitForList(10.0f));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(ServerListDownloader::WorkFolder()) / "update.ru"));
+  EXPECT_EQ(world.splash()->serverPopup->items,
+            std::vector<std::string>{std::string(GameServer::ServerName) + std::string(SplashController::StateSuffixes[1])});
+  EXPECT_EQ(HTTPClientAPI::serverUri, server.BaseUrl() + GameServer::GamePath);
+  EXPECT_TRUE(world.splash()->loginPanel->activeSelf());
+  EXPECT_EQ(server.ListRequests(), 1);
+}
+
+class StalledUpdateTest : public LoginRoadTest {
+ protected:
+  static ServerOptions Stalled() {
+    ServerOptions options = Options();
+    options.stallUpdate = true;
+    return options;
+  }
+  StalledUpdateTest() : LoginRoadTest(Stalled()) {}
+};
+
+TEST_F(StalledUpdateTest, TheWatchdogAbandonsTheUpdateAfterTenSecondsOfGameTime) {
+  world.ExpectLog(eng::LogType::Error, "took too long");
+  world.OpenSplash();
+  world.Step();
+  // 9.5 s of game time: still updating, no list asked for.
+  EXPECT_FALSE(StepUntil([&] { return !world.downloader()->isUpdating; }, 9.5f));
+  EXPECT_TRUE(world.downloader()->isUpdating);
+  EXPECT_EQ(server.ListRequests(), 0);
+  EXPECT_LE(world.splash()->progressSlider->GetComponent<UISlider>()->sliderValue(), 0.95f);
+  ASSERT_TRUE(WaitForList(2.0f));
+  EXPECT_EQ(server.ListRequests(), 1);
+  EXPECT_TRUE(world.splash()->loginPanel->activeSelf());
+}
+
+class FlakyListTest : public LoginRoadTest {
+ protected:
+  static ServerOptions Flaky() {
+    ServerOptions options = Options();
+    options.failListTimes = 1;
+    return options;
+  }
+  FlakyListTest() : LoginRoadTest(Flaky()) {}
+};
+
+TEST_F(FlakyListTest, AFailedListShowsTheRetryPopupAndTheRetrySucceeds) {
+  world.OpenSplash();
+  ASSERT_TRUE(StepUntil([] { return static_cast<bool>(BoxManager::getCurrentBox()); }, 12.0f));
+  EXPECT_EQ(LoginWorld::OpenBoxText(), "The server list could not be loaded. Tap OK to try again.");
+  EXPECT_FALSE(world.splash()->loginPanel->activeSelf());
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  ASSERT_TRUE(WaitForList(5.0f));
+  EXPECT_EQ(server.ListRequests(), 2);
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+  EXPECT_EQ(HTTPClientAPI::serverUri, server.BaseUrl() + GameServer::GamePath);
+}
+
+}  // namespace

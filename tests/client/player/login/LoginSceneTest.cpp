@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "GameServer.h"
+#include "LoginWorld.h"
+#include "core/BoxManager.h"
+#include "core/CoreScenes.h"
+#include "core/LoginLogic.h"
+#include "core/PlayerPrefsX.h"
+#include "core/SceneNames.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Scenes.h"
+#include "engine/Transform.h"
+#include "player/AccountPrefKeys.h"
+#include "player/FormationKeys.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "player/login/AccountManager.h"
+#include "player/login/LoginPrefabs.h"
+#include "player/login/ServerListDownloader.h"
+#include "player/login/SplashController.h"
+#include "protocol/messages/CSLogin.h"
+#include "protocol/net/HTTPClientAPI.h"
+#include "protocol/net/NetPrefKeys.h"
+#include "tutorial/GuideManager.h"
+
+namespace {
+
+using card_net::HTTPClientAPI;
+using card_net::NetPrefKeys;
+using eng::PlayerPrefs;
+namespace msg = kelgame::message;
+
+constexpr int32_t kCSLogin = 20002;
+constexpr int32_t kCSAskUserData = 20004;
+
+ServerOptions Options() {
+  ServerOptions options;
+  const char* source = std::getenv("PROJECT_SOURCE_DIR");
+  options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
+  return options;
+}
+
+// The login scene as the game boots it, against the local game server over loopback. The main
+// scene is a bare stand-in: reaching it is what these tests look at.
+class LoginSceneTest : public ::testing::Test {
+ protected:
+  explicit LoginSceneTest(ServerOptions options = Options()) : server(options), world(server.BaseUrl()) {
+    ServerListDownloader::useResUpdate = false;
+    CoreScenes::Register();
+    eng::Scenes::Register(SceneNames::MainScene, [] {
+      auto camera = eng::GameObject::Create("Main Camera");
+      camera->SetTag(eng::Camera::kMainCameraTag);
+      camera->AddComponent<eng::Camera>();
+    });
+    world.Boot(SceneNames::LoginScene);
+  }
+
+  bool StepUntil(const std::function<bool()>& pred, float seconds) {
+    for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
+      if (pred()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      world.Step();
+    }
+    return pred();
+  }
+  eng::Ref<SplashController> Splash() const { return eng::Object::FindObjectOfType<SplashController>(); }
+  bool LoginReady() const {
+    auto splash = Splash();
+    auto downloader = splash ? splash->GetComponent<ServerListDownloader>() : eng::Ref<ServerListDownloader>();
+    return downloader && !downloader->enabled();
+  }
+  bool PressLogin() {
+    auto splash = Splash();
+    return splash && world.Tap(splash->loginPanel->transform()->Find(LoginPrefabs::LoginButtonChild)->gameObject());
+  }
+  std::vector<GameServer::Request> Sent(int32_t id) const {
+    std::vector<GameServer::Request> out;
+    for (const auto& r : server.Requests()) {
+      if (r.messageId == id) out.push_back(r);
+    }
+    return out;
+  }
+  // A saved formation with the team in reverse order.
+  static void SaveReversedFormation() {
+    PlayerPrefs::SetInt(std::string(FormationKeys::FormationSetKey), 1);
+    for (int i = 0; i < 5; ++i) PlayerPrefs::SetInt(std::string(FormationKeys::PositionKeys[i]), 1004 - i);
+    PlayerPrefs::SetInt(std::string(FormationKeys::PositionKeys[5]), -1);
+  }
+  static std::vector<int32_t> SavedFormation() {
+    std::vector<int32_t> positions;
+    for (const auto key : FormationKeys::PositionKeys) positions.push_back(PlayerPrefs::GetInt(std::string(key)));
+    return positions;
+  }
+  static msg::CSLogin LoginRequest(const GameServer::Request& r) {
+    msg::CSLogin login;
+    login.ParseFrom(std::vector<uint8_t>(r.body.begin(), r.body.end()));
+    return login;
+  }
+
+  GameServer server;
+  LoginWorld world;
+};
+
+TEST_F(LoginSceneTest, GuestLoginReachesTheMainSceneWithTheModelFilled) {
+  PlayerPrefsX::CountUsage(5);
+  PlayerPrefsX::CountUsage(5);
+  SaveReversedFormation();
+  ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
+  const std::string gameUrl = server.BaseUrl() + GameServer::GamePath;
+  EXPECT_EQ(HTTPClientAPI::serverUri, gameUrl);
+
+  ASSERT_TRUE(PressLogin());
+  ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
+
+  const auto logins = Sent(kCSLogin);
+  ASSERT_EQ(logins.size(), 1u);
+  const msg::CSLogin login = LoginRequest(logins[0]);
+  EXPECT_EQ(login.LoginType(), SplashController::kWindowLoginType);
+  EXPECT_EQ(login.AccountId(), "");  // a first login: no saved account, no guest id yet
+  EXPECT_FALSE(login.HasUsername());
+  ASSERT_EQ(login.infoCount(), 1);
+  EXPECT_EQ(login.infoList()[0].Id(), 5);
+  EXPECT_EQ(login.infoList()[0].Value(), 2);
+  EXPECT_FALSE(PlayerPrefs::HasKey(PlayerPrefsX::ButtonStatKeyOf(5)));  // sent, so cleared
+  EXPECT_EQ(PlayerPrefs::GetInt(std::string(NetPrefKeys::LoginClickCopyKey)), 1);
+
+  const auto asks = Sent(kCSAskUserData);
+  ASSERT_EQ(asks.size(), 1u);
+  EXPECT_FALSE(asks[0].session.empty());
+  EXPECT_EQ(asks[0].session, "session-1");  // the session header of the login reply comes back
+
+  EXPECT_EQ(PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey)), "10001");
+  EXPECT_EQ(PlayerPrefs::GetString(std::string(NetPrefKeys::LastServerAccountIdKey)), "10001");
+  EXPECT_EQ(PlayerPrefs::GetString(std::string(NetPrefKeys::LastUidKey)), "uid-10001");
+  // The first login to a server dropped the saved formation; the user data saved the team's.
+  EXPECT_EQ(PlayerPrefs::GetInt(std::string(FormationKeys::FormationSetKey)), 1);
+  EXPECT_EQ(SavedFormation(), (std::vector<int32_t>{1000, 1001, 1002, 1003, 1004, -1}));
+  EXPECT_EQ(PlayerPrefs::GetString(std::string(SplashController::LastServerAddressKey)), gameUrl);
+  auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+  EXPECT_EQ(me->accountID, 10001);
+  EXPECT_EQ(GuideManager::get_Instance()->guideStep, GuideManager::GUIDE_END);
+}
+
+TEST_F(LoginSceneTest, ASecondLoginAsksWithTheGuestIdAndKeepsTheFormation) {
+  ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
+  PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), "10001");
+  PlayerPrefs::SetString(std::string(SplashController::LastServerAddressKey), HTTPClientAPI::serverUri);
+  SaveReversedFormation();
+  ASSERT_TRUE(PressLogin());
+  ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
+  const auto logins = Sent(kCSLogin);
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_EQ(LoginRequest(logins[0]).AccountId(), "10001");
+  // Kept (the model places the leader by its own rules), not rebuilt in team order.
+  EXPECT_NE(SavedFormation(), (std::vector<int32_t>{1000, 1001, 1002, 1003, 1004, -1}));
+  EXPECT_EQ(SavedFormation()[1], 1003);
+}
+
+class NewPlayerLoginTest : public LoginSceneTest {
+ protected:
+  static ServerOptions NewPlayer() {
+    ServerOptions options = Options();
+    options.guideStep = 0;
+    return options;
+  }
+  NewPlayerLoginTest() : LoginSceneTest(NewPlayer()) {}
+};
+
+TEST_F(NewPlayerLoginTest, ANewPlayerGoesToTheStoryWindowWithoutAskingForUserData) {
+  ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
+  ASSERT_TRUE(PressLogin());
+  auto root = eng::GameObject::Find(CoreScenes::LoginRootName)->GetComponent<LoginLogic>();
+  ASSERT_TRUE(StepUntil([&] { return root->currentIndex == LoginLogic::ChildIndex::Guide; }, 10.0f));
+  world.Steps(64);
+  EXPECT_EQ(Sent(kCSLogin).size(), 1u);
+  EXPECT_TRUE(Sent(kCSAskUserData).empty());
+  EXPECT_EQ(eng::Application::loadedLevelName(), SceneNames::LoginScene);
+  EXPECT_TRUE(AccountManager::get_Instance()->IsInGame);
+}
+
+class MaintenanceLoginTest : public LoginSceneTest {
+ protected:
+  static ServerOptions Maintenance() {
+    ServerOptions options = Options();
+    options.serverState = 4;
+    return options;
+  }
+  MaintenanceLoginTest() : LoginSceneTest(Maintenance()) {}
+};
+
+TEST_F(MaintenanceLoginTest, AServerUnderMaintenanceShowsItsMessageAndSendsNothing) {
+  ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
+  ASSERT_TRUE(Splash()->isMaintenance);
+  const std::string key(LoginLogic::LoginClickKey);
+  const int32_t clicks = PlayerPrefs::GetInt(key);
+  ASSERT_TRUE(PressLogin());
+  world.Steps(64);
+  EXPECT_EQ(LoginWorld::OpenBoxText(), SplashController::MaintenanceText);
+  EXPECT_TRUE(Sent(kCSLogin).empty());
+  EXPECT_EQ(PlayerPrefs::GetInt(key), clicks);
+  EXPECT_FALSE(PlayerPrefs::HasKey(std::string(SplashController::LastServerAddressKey)));
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "LoginWorld.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+#include "ALSystemLib/LinuxSystem.h"
+#include "core/BoxManager.h"
+#include "core/BoxPrefabs.h"
+#include "core/GameManager.h"
+#include "core/LanguageManger.h"
+#include "core/MessageBoxController.h"
+#include "core/StandInAssets.h"
+#include "core/WindowPrefabs.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/DefaultWebBackend.h"
+#include "engine/Object.h"
+#include "engine/Prefabs.h"
+#include "engine/WebBackend.h"
+#include "native/ResUpdate.h"
+#include "ngui/UILabel.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "player/login/LoginPrefabs.h"
+#include "player/login/LoginSettings.h"
+#include "player/login/ServerListDownloader.h"
+#include "player/login/SplashController.h"
+#include "tables/TableManager.h"
+
+namespace {
+
+// Built-in files go through the real transport; every other address is scripted.
+class RoutingWebBackend : public eng::WebBackend {
+ public:
+  explicit RoutingWebBackend(std::shared_ptr<eng::FakeWebBackend> fake) : fake_(std::move(fake)) {}
+  void Start(const std::string& url, CancelFlag cancelled, Completion complete) override {
+    if (url.rfind("file://", 0) == 0) {
+      files_.Start(url, std::move(cancelled), std::move(complete));
+    } else {
+      fake_->Start(url, std::move(cancelled), std::move(complete));
+    }
+  }
+
+ private:
+  std::shared_ptr<eng::FakeWebBackend> fake_;
+  eng::DefaultWebBackend files_;
+};
+
+}  // namespace
+
+int FakeUpdater::percent = 0;
+int FakeUpdater::event = -1;
+int FakeUpdater::initCalls = 0;
+int FakeUpdater::tickCalls = 0;
+int FakeUpdater::exitCalls = 0;
+std::string FakeUpdater::workDir;
+
+void FakeUpdater::Install() {
+  percent = 0;
+  event = -1;
+  initCalls = tickCalls = exitCalls = 0;
+  workDir.clear();
+  ResUpdate::SetFunctionsForTests({
+      [] { ++initCalls; },
+      [](const char* dir) { workDir = dir; },
+      [](const char*) {},
+      [](const char*) {},
+      [](const char*) {},
+      [](bool) {},
+      [] { ++tickCalls; },
+      [] { return percent; },
+      [] { return event; },
+      [] { ++exitCalls; },
+  });
+}
+
+LoginWorld::LoginWorld() {
+  Prepare();
+  std::ofstream(data_ / std::string(LoginSettings::FileName)) << LoginSettings::ServerListUrl << "=" << kListUrl << "\n";
+  eng::WebBackend::Install(std::make_shared<RoutingWebBackend>(web));
+  FakeUpdater::Install();
+}
+
+LoginWorld::LoginWorld(const std::string& serverBaseUrl) {
+  Prepare();
+  std::ofstream(data_ / std::string(LoginSettings::FileName))
+      << LoginSettings::ServerListUrl << "=" << serverBaseUrl << "/serverlist.txt\n"
+      << LoginSettings::UpdateServerUrl << "=" << serverBaseUrl << "/update/\n"
+      << LoginSettings::UpdateServerRoot << "=card/\n";
+  LinuxSystem::setDocumentDirectory(data_.string());
+  ResUpdate::SetFunctionsForTests(ResUpdate::NativeFunctions());
+}
+
+void LoginWorld::Prepare() {
+  static std::atomic<int> serial{0};
+  data_ = std::filesystem::temp_directory_path() /
+          ("login-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+  std::filesystem::create_directories(data_ / "settings");
+  const char* source = std::getenv("PROJECT_SOURCE_DIR");
+  eng::Application::SetPersistentDataPath(data_.string());
+  eng::Application::SetResourcesPath((std::filesystem::path(source ? source : ".") / "resources").string());
+  QvGame::Table::TableManager::ResetAll();
+  BoxManager::ResetForTests();
+  LanguageManger::ResetForTests();
+  Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
+  StandInAssets::RegisterCore();
+  StandInAssets::RegisterSound("LoginSceneMusic", 60.0f);
+  BoxPrefabs::Register();
+  WindowPrefabs::Register();
+  LoginPrefabs::Register();
+  GameManager::get_Instance();
+  camera_ = eng::GameObject::Create("Main Camera");
+  camera_->SetTag(eng::Camera::kMainCameraTag);
+  camera_->AddComponent<eng::Camera>();
+}
+
+LoginWorld::~LoginWorld() {
+  ResUpdate::ExitUpdate();
+  LinuxSystem::resetConfiguration();
+  QvGame::Table::TableManager::ResetAll();
+  std::error_code ec;
+  std::filesystem::remove_all(data_, ec);
+}
+
+eng::Ref<eng::GameObject> LoginWorld::OpenSplash() {
+  window_ = eng::Object::Instantiate(eng::Prefabs::Find(WindowPrefabs::PathOf(LoginPrefabs::SplashWindowName)));
+  return window_;
+}
+
+eng::Ref<SplashController> LoginWorld::splash() const {
+  return window_ ? window_->GetComponent<SplashController>() : eng::Ref<SplashController>();
+}
+
+eng::Ref<ServerListDownloader> LoginWorld::downloader() const {
+  return window_ ? window_->GetComponent<ServerListDownloader>() : eng::Ref<ServerListDownloader>();
+}
+
+std::string LoginWorld::OpenBoxText() {
+  auto box = BoxManager::getCurrentBox();
+  auto controller = box ? box->GetComponent<MessageBoxController>() : eng::Ref<MessageBoxController>();
+  if (!controller || !controller->textLabel) return {};
+  auto label = controller->textLabel->GetComponent<UILabel>();
+  return label ? label->text() : std::string();
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/FakeWebBackend.h"
+#include "engine/GameObject.h"
+#include "engine/test/World.h"
+
+class ServerListDownloader;
+class SplashController;
+
+// A stand-in updater: the percentage and the newest event are set by the test; the calls made
+// are counted.
+struct FakeUpdater {
+  static int percent;
+  static int event;
+  static int initCalls;
+  static int tickCalls;
+  static int exitCalls;
+  static std::string workDir;
+  static void Install();
+};
+
+// A test world with the sample tables, the pop-up prefabs, a main camera, a scripted web
+// transport and the stand-in updater; the data folder is a fresh temporary folder.
+class LoginWorld : public eng::test::World {
+ public:
+  static constexpr const char* kListUrl = "http://127.0.0.1:1/list.txt";
+
+  LoginWorld();
+  // The real transport and the native updater, with the login settings pointing at a server.
+  explicit LoginWorld(const std::string& serverBaseUrl);
+  ~LoginWorld();
+
+  // The splash window, built from its prefab and placed in the scene (which starts it).
+  eng::Ref<eng::GameObject> OpenSplash();
+  eng::Ref<SplashController> splash() const;
+  eng::Ref<ServerListDownloader> downloader() const;
+  static std::string OpenBoxText();
+
+  const std::filesystem::path& data() const { return data_; }
+  std::shared_ptr<eng::FakeWebBackend> web = std::make_shared<eng::FakeWebBackend>();
+
+ private:
+  void Prepare();
+  std::filesystem::path data_;
+  eng::Ref<eng::GameObject> camera_;
+  eng::Ref<eng::GameObject> window_;
+};

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "LoginWorld.h"
+#include "core/BoxManager.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "native/ResUpdate.h"
+#include "ngui/UILabel.h"
+#include "ngui/UIPopupList.h"
+#include "ngui/UISlider.h"
+#include "player/login/LoginSettings.h"
+#include "player/login/ServerListDownloader.h"
+#include "player/login/SplashController.h"
+
+namespace {
+
+constexpr const char* kTwoServers = "1\tOld\thttp://127.0.0.1:7001/\t0\n2\tNew\thttp://127.0.0.1:7002/\t5\n";
+
+class ServerListDownloaderTest : public ::testing::Test {
+ protected:
+  float Bar() const { return world.splash()->progressSlider->GetComponent<UISlider>()->sliderValue(); }
+  std::vector<std::string> PopupItems() const { return world.splash()->serverPopup->items; }
+  bool LoginShown() const { return world.splash()->loginPanel->activeSelf(); }
+
+  LoginWorld world;
+};
+
+TEST_F(ServerListDownloaderTest, FinishedUpdateLeadsToTheListAndTheLoginControls) {
+  world.web->SetText(LoginWorld::kListUrl, kTwoServers);
+  world.OpenSplash();
+  world.Step();
+  EXPECT_FALSE(LoginShown());
+  EXPECT_TRUE(world.splash()->progressSlider->activeSelf());
+  EXPECT_EQ(FakeUpdater::initCalls, 1);
+  EXPECT_EQ(FakeUpdater::workDir, ServerListDownloader::WorkFolder());
+  // The shipped version record is what the updater reads as the installed version.
+  std::ifstream copied(std::filesystem::path(ServerListDownloader::WorkFolder()) / "update.ru");
+  std::stringstream text;
+  text << copied.rdbuf();
+  EXPECT_NE(text.str().find("\"v\""), std::string::npos);
+
+  FakeUpdater::percent = 40;
+  world.Step();
+  EXPECT_FLOAT_EQ(Bar(), 0.4f * 0.95f);
+  EXPECT_EQ(world.splash()->progressLabel->GetComponent<UILabel>()->text(), ServerListDownloader::ProgressText);
+  EXPECT_TRUE(world.web->requests().empty());
+
+  FakeUpdater::event = ResUpdate::Finished;
+  world.Step();
+  EXPECT_EQ(FakeUpdater::exitCalls, 1);
+  ASSERT_TRUE(world.RunUntil([&] { return LoginShown(); }, 10));
+  EXPECT_EQ(world.web->requests().size(), 1u);
+  EXPECT_FLOAT_EQ(Bar(), 1.0f);
+  EXPECT_EQ(PopupItems(), std::vector<std::string>{"New"});
+  EXPECT_EQ(world.splash()->serverPopup->selection(), "New");
+  EXPECT_FALSE(world.splash()->progressSlider->activeSelf());
+  EXPECT_FALSE(world.downloader()->enabled());
+  const int ticks = FakeUpdater::tickCalls;
+  world.Steps(5);
+  EXPECT_EQ(FakeUpdater::tickCalls, ticks);
+}
+
+TEST_F(ServerListDownloaderTest, SilentUpdaterShowsASyntheticBarAndIsAbandonedAtTenSeconds) {
+  world.web->SetText(LoginWorld::kListUrl, kTwoServers);
+  world.OpenSplash();
+  auto atSeconds = [&](float seconds) {
+    while (10.0f - ServerListDownloader::updateTimer < seconds) world.Step(0.25f);
+  };
+  atSeconds(2.75f);
+  EXPECT_EQ(Bar(), 0.0f);
+  EXPECT_TRUE(world.splash()->progressLabel->GetComponent<UILabel>()->text().empty());
+  atSeconds(6.5f);
+  EXPECT_FLOAT_EQ(Bar(), 0.5f * 0.95f);
+  atSeconds(9.75f);
+  EXPECT_TRUE(world.downloader()->isUpdating);
+  EXPECT_TRUE(world.web->requests().empty());
+
+  world.Step(0.25f);
+  EXPECT_FALSE(world.downloader()->isUpdating);
+  EXPECT_EQ(FakeUpdater::exitCalls, 1);
+  EXPECT_EQ(world.web->requests().size(), 1u);
+  world.ExpectLog(eng::LogType::Error, "took too long");
+  ASSERT_TRUE(world.RunUntil([&] { return LoginShown(); }, 10));
+}
+
+TEST_F(ServerListDownloaderTest, FailureEventsAbandonTheUpdateOnceEvenWithTheWatchdogDue) {
+  for (int event : {ResUpdate::NotEnoughSpace, ResUpdate::UpdateFailed, ResUpdate::VersionCheckFailed}) {
+    LoginWorld inner;
+    inner.AllowErrors();
+    inner.web->SetText(LoginWorld::kListUrl, kTwoServers);
+    inner.OpenSplash();
+    inner.Step();
+    FakeUpdater::event = event;
+    inner.Step(10.0f);  // the watchdog runs out in the same frame
+    EXPECT_EQ(FakeUpdater::exitCalls, 1) << event;
+    EXPECT_EQ(inner.web->requests().size(), 1u) << event;
+    inner.Steps(3);
+    EXPECT_EQ(FakeUpdater::exitCalls, 1) << event;
+    EXPECT_EQ(inner.web->requests().size(), 1u) << event;
+    EXPECT_TRUE(inner.splash()->loginPanel->activeSelf()) << event;
+  }
+}
+
+TEST_F(ServerListDownloaderTest, WithoutTheUpdateTheListIsFetchedAtOnce) {
+  std::ofstream(world.data() / std::string(LoginSettings::FileName), std::ios::app)
+      << LoginSettings::UseResUpdate << "=false\n";
+  world.web->SetText(LoginWorld::kListUrl, kTwoServers);
+  world.OpenSplash();
+  world.Step();
+  EXPECT_EQ(FakeUpdater::initCalls, 0);
+  EXPECT_EQ(world.web->requests().size(), 1u);
+  EXPECT_FLOAT_EQ(Bar(), 0.95f);
+  ASSERT_TRUE(world.RunUntil([&] { return LoginShown(); }, 10));
+}
+
+TEST_F(ServerListDownloaderTest, FailedListShowsTheRetryPopupAndARetryFillsTheServers) {
+  ServerListDownloader::useResUpdate = false;
+  world.web->SetError(LoginWorld::kListUrl, "connection refused");
+  world.OpenSplash();
+  ASSERT_TRUE(world.RunUntil([] { return static_cast<bool>(BoxManager::getCurrentBox()); }, 10));
+  EXPECT_EQ(LoginWorld::OpenBoxText(), "The server list could not be loaded. Tap OK to try again.");
+  EXPECT_FALSE(LoginShown());
+  EXPECT_TRUE(world.downloader()->enabled());
+
+  world.web->SetText(LoginWorld::kListUrl, kTwoServers);
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  ASSERT_TRUE(world.RunUntil([&] { return LoginShown(); }, 10));
+  EXPECT_EQ(world.web->requests().size(), 2u);
+  EXPECT_EQ(PopupItems(), std::vector<std::string>{"New"});
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+}
+
+TEST_F(ServerListDownloaderTest, ListOfHiddenServersStillCounts) {
+  ServerListDownloader::useResUpdate = false;
+  world.web->SetText(LoginWorld::kListUrl, "1\tA\thttp://a/\t0\n");
+  world.OpenSplash();
+  ASSERT_TRUE(world.RunUntil([&] { return LoginShown(); }, 10));
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+  EXPECT_TRUE(PopupItems().empty());
+  EXPECT_EQ(world.splash()->serverPopup->selection(), "");
+}
+
+TEST_F(ServerListDownloaderTest, EnablingAgainRestartsNothing) {
+  world.web->SetText(LoginWorld::kListUrl, kTwoServers);
+  auto window = world.OpenSplash();
+  world.Step();
+  FakeUpdater::event = ResUpdate::Finished;
+  world.Step();
+  ASSERT_TRUE(world.RunUntil([&] { return LoginShown(); }, 10));
+  window->SetActive(false);
+  window->SetActive(true);
+  world.Steps(3);
+  EXPECT_EQ(FakeUpdater::initCalls, 1);
+  EXPECT_EQ(world.web->requests().size(), 1u);
+}
+
+TEST_F(ServerListDownloaderTest, MarkerFollowsTheBar) {
+  world.OpenSplash();
+  auto downloader = world.downloader();
+  const float width = world.splash()->progressSlider->GetComponent<UISlider>()->foreground->localScale().x;
+  for (float value : {0.0f, 0.5f, 0.95f}) {
+    downloader->SetSliderValue(value);
+    EXPECT_FLOAT_EQ(world.splash()->progressIcon->transform()->localPosition().x, -0.5f * width + width * value);
+    EXPECT_FLOAT_EQ(Bar(), value);
+  }
+}
+
+}  // namespace
