@@ -6,7 +6,9 @@
 #include "core/LoginLogic.h"
 #include "core/MainUILogic.h"
 #include "core/MessageBoxController.h"
+#include "core/MoskWebView.h"
 #include "core/SceneNames.h"
+#include "core/WebViewBox.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -37,6 +39,7 @@ MainRoadWalk::State MainRoadWalk::AfterFrame() {
     out_ << "scene: " << scene << "\n";
   }
   LookAtPopup();
+  LookAtWebPage();
   if (scene == SceneNames::LoginScene) LookAtLoginScene();
   if (scene == SceneNames::MainScene) LookAtMainScene();
   out_.flush();
@@ -49,17 +52,34 @@ void MainRoadWalk::LookAtPopup() {
   const std::string text = controller ? LabelOf(controller->textLabel) : std::string();
   if (text == popup_) return;
   popup_ = text;
-  if (!text.empty()) out_ << "pop-up: " << LabelOf(controller->titleLabel) << ": " << text << "\n";
+  if (text.empty()) return;
+  const std::string title = LabelOf(controller->titleLabel);
+  out_ << "pop-up: " << (title.empty() ? text : title + ": " + text) << "\n";
+}
+
+void MainRoadWalk::LookAtWebPage() {
+  const auto box = MoskWebView::webBox ? MoskWebView::webBox->GetComponent<WebViewBox>() : eng::Ref<WebViewBox>();
+  const std::string page = box && box->url != WebViewBox::BlankPage ? box->url : std::string();
+  if (page == webPage_) return;
+  webPage_ = page;
+  if (!page.empty()) out_ << "web page: " << page << "\n";
+}
+
+void MainRoadWalk::ReachWindow(const std::string& window, const eng::Ref<eng::GameObject>& holder) {
+  if (window == window_) return;
+  window_ = window;
+  out_ << "window: " << window << "\n";
+  if (!holder) return;
+  for (const auto& label : holder->GetComponentsInChildren<UILabel>())
+    if (!label->text().empty()) out_ << "  text: " << label->text() << "\n";
 }
 
 void MainRoadWalk::LookAtLoginScene() {
   const auto root = eng::Object::FindObjectOfType<LoginLogic>();
   if (!root) return;
-  const std::string window(LoginLogic::ChildIndexName(root->currentIndex));
-  if (window != window_) {
-    window_ = window;
-    out_ << "window: " << window << "\n";
-  }
+  const auto shown = root->windows.find(root->currentIndex);
+  ReachWindow(std::string(LoginLogic::ChildIndexName(root->currentIndex)),
+              shown != root->windows.end() ? shown->second : eng::Ref<eng::GameObject>());
   if (root->currentIndex != LoginLogic::ChildIndex::Splash) return;
   const auto splash = eng::Object::FindObjectOfType<SplashController>();
   const auto downloader = splash ? splash->GetComponent<ServerListDownloader>() : eng::Ref<ServerListDownloader>();
@@ -84,11 +104,8 @@ void MainRoadWalk::LookAtLoginScene() {
 void MainRoadWalk::LookAtMainScene() {
   const auto root = eng::Object::FindObjectOfType<MainUILogic>();
   if (!root) return;
-  const std::string window(MainUILogic::ChildIndexName(root->getCurrentWindowIndex()));
-  if (window != window_) {
-    window_ = window;
-    out_ << "window: " << window << "\n";
-  }
+  ReachWindow(std::string(MainUILogic::ChildIndexName(root->getCurrentWindowIndex())),
+              root->getController(root->getCurrentWindowIndex()));
   if (root->getCurrentWindowIndex() == MainUILogic::ChildIndex::Main) {
     out_ << "main screen reached\n";
     state_ = State::Arrived;

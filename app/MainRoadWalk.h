@@ -2,9 +2,15 @@
 #include <iosfwd>
 #include <string>
 
+#include "engine/Ref.h"
+
+namespace eng {
+class GameObject;
+}
+
 // A scripted player for the run command: after each frame it looks at the screen, prints each
-// scene, window and pop-up it reaches with the texts shown, presses login once the server list
-// is in, and reports whether the main scene's main window came up.
+// scene, window, pop-up and web page it reaches with the texts shown, presses login once the
+// server list is in, and reports whether the main scene's main window came up.
 class MainRoadWalk {
  public:
   enum class State { Walking, Arrived, Failed };
@@ -21,6 +27,9 @@ class MainRoadWalk {
   void LookAtLoginScene();
   void LookAtMainScene();
   void LookAtPopup();
+  void LookAtWebPage();
+  // Prints the window's name once it becomes current, with the texts its labels show.
+  void ReachWindow(const std::string& window, const eng::Ref<eng::GameObject>& holder);
   void Fail(const std::string& reason);
 
   std::ostream& out_;
@@ -28,6 +37,7 @@ class MainRoadWalk {
   std::string scene_;
   std::string window_;
   std::string popup_;
+  std::string webPage_;
   bool listShown_ = false;
   bool loginPressed_ = false;
 };

@@ -3,12 +3,14 @@
 #include "core/HUDFPS.h"
 #include "core/LoginLogic.h"
 #include "core/LogoController.h"
+#include "core/MainUILogic.h"
 #include "core/SceneNames.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Scenes.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
+#include "player/Obj_MyselfPlayer.h"
 
 namespace {
 void AddMainCamera() {
@@ -34,5 +36,17 @@ void CoreScenes::Register() {
     auto windows = eng::GameObject::Create(WindowRootName);
     windows->transform()->SetParent(root->transform(), false);
     root->AddComponent<LoginLogic>()->windowRoot = windows;
+  });
+  eng::Scenes::Register(SceneNames::MainScene, [] {
+    AddMainCamera();
+    auto root = eng::GameObject::Create(std::string(MainUILogic::kRootName));
+    auto windows = eng::GameObject::Create(WindowRootName);
+    windows->transform()->SetParent(root->transform(), false);
+    auto bar = eng::GameObject::Create(MainBarName);
+    bar->transform()->SetParent(root->transform(), false);
+    bar->SetTag(std::string(Games::CharacterLogic::Obj_MyselfPlayer::MainWindowTag));
+    auto logic = root->AddComponent<MainUILogic>();
+    logic->windowRoot = windows;
+    logic->mainBar = bar;
   });
 }

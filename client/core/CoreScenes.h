@@ -1,6 +1,7 @@
 #pragma once
 
-// The start scene (the logo) and the login scene, registered by name with the engine.
+// The start scene (the logo), the login scene and the main scene, registered by name with the
+// engine.
 class CoreScenes {
  public:
   static constexpr const char* CameraName = "Main Camera";
@@ -9,6 +10,8 @@ class CoreScenes {
   static constexpr const char* FpsLabelName = "FPS";
   static constexpr const char* LoginRootName = "LoginLogic";
   static constexpr const char* WindowRootName = "WindowRoot";
+  // The main scene's bar: the main window object, which screens find by its tag.
+  static constexpr const char* MainBarName = "MainBar";
 
   static void Register();
 };

@@ -5,6 +5,7 @@
 
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
+#include "core/GlobalSave.h"
 #include "core/ResourceManager.h"
 #include "core/SoundResource.h"
 #include "engine/Debug.h"
@@ -46,6 +47,10 @@ void LoginLogic::Awake() {
   if (firstRun) {
     DeviceHelper::InitState();
     firstRun = false;
+  }
+  if (GlobalSave::IsFirstSetup()) {
+    DeviceHelper::SetupAnalytics();
+    GlobalSave::SetFirstSetup();
   }
 }
 

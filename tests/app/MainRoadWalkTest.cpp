@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "GameServer.h"
 
@@ -17,26 +18,29 @@ namespace fs = std::filesystem;
 // The client run as the run command runs it, with --walk, against the local game server.
 class MainRoadWalkTest : public ::testing::Test {
  protected:
-  static ServerOptions Options() {
+  static ServerOptions Options(int32_t serverState) {
     ServerOptions options;
+    options.serverState = serverState;
     const char* source = std::getenv("PROJECT_SOURCE_DIR");
     options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
     return options;
   }
 
-  MainRoadWalkTest() : server(Options()) {
+  explicit MainRoadWalkTest(int32_t serverState = 1) : server(Options(serverState)) {
     data = fs::temp_directory_path() / ("walk-test-" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::create_directories(data / "settings");
     std::ofstream(data / "settings" / "login.txt")
         << "server_list_url=" << server.BaseUrl() << "/serverlist.txt\n"
         << "update_server_url=" << server.BaseUrl() << "/update/\n"
-        << "update_server_root=card/\n";
+        << "update_server_root=card/\n"
+        << "notice_url=" << server.BaseUrl() << "/notice.html\n";
   }
   ~MainRoadWalkTest() override { fs::remove_all(data); }
 
-  int Walk(std::string& out) const {
-    const std::string command = std::string("'") + CARDCLIENT_PATH + "' --walk --seconds 12 --data '" +
+  int Walk(std::string& out, int seconds) const {
+    const std::string command = std::string("'") + CARDCLIENT_PATH + "' --walk --seconds " + std::to_string(seconds) +
+                                " --data '" +
                                 data.string() + "' >'" + (data / "out").string() + "' 2>&1";
     const int raw = std::system(command.c_str());
     std::ifstream in(data / "out");
@@ -50,23 +54,43 @@ class MainRoadWalkTest : public ::testing::Test {
   fs::path data;
 };
 
-TEST_F(MainRoadWalkTest, PrintsEachScreenAndLogsInAsGuest) {
+TEST_F(MainRoadWalkTest, LogsInAsGuestAndReachesTheMainScreen) {
   std::string out;
-  const int status = Walk(out);
-  for (const char* line : {"scene: StartScene\n", "scene: LoginScene\n", "window: Splash\n", "  version: 1.0.0.0\n",
-                           "  server: Local (new)\n", "  chosen: Local (new)\n", "  press: login\n"}) {
-    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  const int status = Walk(out, 12);
+  EXPECT_EQ(status, 0) << out;
+  // In this order: the screens as they come, the main scene's notice page, then its main window.
+  size_t at = 0;
+  for (const std::string& line : std::vector<std::string>
+       {"scene: StartScene\n", "scene: LoginScene\n", "window: Splash\n", "  version: 1.0.0.0\n",
+        "  server: Local (new)\n", "  chosen: Local (new)\n", "  press: login\n", "scene: MainScene\n",
+        "web page: " + server.BaseUrl() + "/notice.html\n", "window: Main\n", "main screen reached\n"}) {
+    const size_t found = out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << out;
+    at = found + line.size();
   }
-  bool loggedIn = false;
-  for (const auto& r : server.Requests()) loggedIn |= r.messageId == 20002;
+  EXPECT_EQ(out.find("walk failed"), std::string::npos) << out;
+  bool loggedIn = false, userData = false;
+  for (const auto& r : server.Requests()) {
+    loggedIn |= r.messageId == 20002;
+    userData |= r.messageId == 20004;
+  }
   EXPECT_TRUE(loggedIn);
-  // Arriving ends the walk with 0; anything else names where it stopped.
-  if (status == 0) {
-    EXPECT_NE(out.find("main screen reached\n"), std::string::npos) << out;
-  } else {
-    EXPECT_EQ(status, 3) << out;
-    EXPECT_NE(out.find("walk failed: "), std::string::npos) << out;
-  }
+  EXPECT_TRUE(userData);
+}
+
+class MaintenanceWalkTest : public MainRoadWalkTest {
+ protected:
+  MaintenanceWalkTest() : MainRoadWalkTest(4) {}
+};
+
+TEST_F(MaintenanceWalkTest, StoppedShortOfTheMainScreenFailsWithWhereItStood) {
+  std::string out;
+  EXPECT_EQ(Walk(out, 5), 3) << out;
+  EXPECT_NE(out.find("walk failed: the main screen was not reached in time (at scene LoginScene, window Splash, "
+                     "pop-up \""),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("main screen reached"), std::string::npos) << out;
 }
 
 }  // namespace
