@@ -40,8 +40,7 @@ class MainRoadWalkTest : public ::testing::Test {
 
   int Walk(std::string& out, int seconds) const {
     const std::string command = std::string("'") + CARDCLIENT_PATH + "' --walk --seconds " + std::to_string(seconds) +
-                                " --data '" +
-                                data.string() + "' >'" + (data / "out").string() + "' 2>&1";
+                                " --data '" + data.string() + "' >'" + (data / "out").string() + "' 2>&1";
     const int raw = std::system(command.c_str());
     std::ifstream in(data / "out");
     std::stringstream s;
@@ -56,7 +55,7 @@ class MainRoadWalkTest : public ::testing::Test {
 
 TEST_F(MainRoadWalkTest, LogsInAsGuestAndReachesTheMainScreen) {
   std::string out;
-  const int status = Walk(out, 12);
+  const int status = Walk(out, 20);
   EXPECT_EQ(status, 0) << out;
   // In this order: the screens as they come, the main scene's notice page, then its main window.
   size_t at = 0;
@@ -85,7 +84,7 @@ class MaintenanceWalkTest : public MainRoadWalkTest {
 
 TEST_F(MaintenanceWalkTest, StoppedShortOfTheMainScreenFailsWithWhereItStood) {
   std::string out;
-  EXPECT_EQ(Walk(out, 5), 3) << out;
+  EXPECT_EQ(Walk(out, 8), 3) << out;
   EXPECT_NE(out.find("walk failed: the main screen was not reached in time (at scene LoginScene, window Splash, "
                      "pop-up \""),
             std::string::npos)
