@@ -137,7 +137,10 @@ void BattleRoundData::ReadCards(const msg::DataBattle& battle, bool lastBattle) 
     member->commSkillId = card.CommSkillId();
     member->volSkillId = card.VolSkillId();
     member->combSkillId = card.CombSkillId();
-    if (card.HasBag()) member->dropBag = DropBag(card.Bag().Type(), card.Bag().Value());
+    // The record is always written; an empty one carries no drop.
+    if (card.HasBag() && (card.Bag().HasType() || card.Bag().HasValue())) {
+      member->dropBag = DropBag(card.Bag().Type(), card.Bag().Value());
+    }
     Debug::Log("Fight card: position " + std::to_string(member->placeIdx) + ", template " +
                std::to_string(member->cardId) + ", guid " + std::to_string(guid));
     const bool own = card.Place_idx() < kOwnPositions;
