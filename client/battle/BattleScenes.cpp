@@ -5,6 +5,6 @@
 
 void BattleScenes::Register() {
   if (eng::Scenes::Has(SceneNames::BattleScene)) return;
-  // An empty scene until the replay's roots (driver and battle logic) are built into it.
+  // Placeholder: the battle scene with its replay roots replaces this empty builder.
   eng::Scenes::Register(SceneNames::BattleScene, [] {});
 }
