@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -67,10 +68,9 @@ size_t Collect(char* data, size_t size, size_t count, void* out) {
     return size * count;
 }
 
-void BM_BareCurlPost(benchmark::State& state) {
-    const std::string url = TheServer().url();
-    const std::vector<uint8_t> body = Request()->ToByteArray();
-    for (auto _ : state) {
+// One POST on the calling thread with a fresh handle, as the transport makes one per request.
+bool BarePost(const std::string& url, const std::vector<uint8_t>& body) {
+    {
         CURL* curl = curl_easy_init();
         std::string reply;
         curl_slist* headers = nullptr;
@@ -85,11 +85,27 @@ void BM_BareCurlPost(benchmark::State& state) {
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-        if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("bare POST failed");
+        const bool ok = curl_easy_perform(curl) == CURLE_OK;
         curl_slist_free_all(headers);
         curl_easy_cleanup(curl);
         benchmark::DoNotOptimize(reply);
+        return ok;
     }
+}
+
+// One request through the sender, from building it to its callback in the tick.
+void RoundTrip(NetworkSender& sender, const UIListener::OnReceive& callback) {
+    sender.send(callback, Request(), false);
+    while (NetManager::pendingCount() == 0 && sender.busy.load()) {
+    }
+    NetManager::tick();
+}
+
+void BM_BareCurlPost(benchmark::State& state) {
+    const std::string url = TheServer().url();
+    const std::vector<uint8_t> body = Request()->ToByteArray();
+    for (auto _ : state)
+        if (!BarePost(url, body)) state.SkipWithError("bare POST failed");
 }
 
 void BM_RequestRoundTrip(benchmark::State& state) {
@@ -99,9 +115,7 @@ void BM_RequestRoundTrip(benchmark::State& state) {
     int applied = 0;
     auto callback = [&applied](bool) { ++applied; };
     for (auto _ : state) {
-        sender.send(callback, Request(), false);
-        while (NetManager::pendingCount() == 0 && sender.busy.load()) std::this_thread::yield();
-        NetManager::tick();
+        RoundTrip(sender, callback);
         state.PauseTiming();
         eng::Debug::Clear();  // the kept log would otherwise grow with every request
         state.ResumeTiming();
@@ -111,8 +125,39 @@ void BM_RequestRoundTrip(benchmark::State& state) {
     Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
 }
 
+// The two alternated in one loop, so that both meet the same machine load; reports their mean
+// times and round_trip / bare.
+void BM_SideBySide(benchmark::State& state) {
+    const std::string url = TheServer().url();
+    const std::vector<uint8_t> body = Request()->ToByteArray();
+    HTTPClientAPI::serverUri = url;
+    eng::Debug::SetEcho(false);
+    NetworkSender& sender = NetworkSender::Instance();
+    const UIListener::OnReceive callback = [](bool) {};
+    using Clock = std::chrono::steady_clock;
+    Clock::duration bare{}, roundTrip{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!BarePost(url, body)) state.SkipWithError("bare POST failed");
+        const auto between = Clock::now();
+        RoundTrip(sender, callback);
+        roundTrip += Clock::now() - between;
+        bare += between - start;
+        state.PauseTiming();
+        eng::Debug::Clear();
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bare).count() / n;
+    state.counters["round_trip_us"] = std::chrono::duration<double, std::micro>(roundTrip).count() / n;
+    state.counters["ratio"] = static_cast<double>(roundTrip.count()) / static_cast<double>(bare.count());
+    http::HttpClient::WaitForAll();
+    Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
+}
+
 }  // namespace
 
 // Repeated and summarised by median: the machine's other load moves single runs a lot.
 BENCHMARK(BM_BareCurlPost)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RequestRoundTrip)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SideBySide)->UseRealTime()->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -19,7 +19,6 @@
 #include "engine/Time.h"
 #include "engine/TouchInput.h"
 #include "player/Obj_MyselfPlayer.h"
-#include "player/PlayerModelLinks.h"
 #include "protocol/net/NetManager.h"
 #include "tutorial/GuideManager.h"
 
@@ -109,14 +108,7 @@ std::string GameManager::getMacAddress() {
   return found;
 }
 
-void GameManager::Awake() {
-  PlayerModelLinks::protectedCardIds = [] { return eng::PlayerPrefsX::GetStringArray(ProtectedCardsKey); };
-  PlayerModelLinks::startPowerClock = [](double secondsAgo) {
-    get_Instance()->powerClock =
-        eng::Clock::Now() - std::chrono::duration_cast<eng::Clock::TimePoint::duration>(
-                                std::chrono::duration<double>(secondsAgo));
-  };
-}
+void GameManager::Awake() {}
 
 void GameManager::Start() { WebMediator::Install(); }
 

@@ -42,7 +42,6 @@ class GameManager : public eng::Script<GameManager> {
   // address with no bytes or only zero bytes, which names no device.
   static std::string MacAddressText(const std::vector<uint8_t>& address);
 
-  // Hands the player model its ways to the protected cards and the stamina clock.
   void Awake() override;
   void Start() override;
   void Update() override;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "battle/BattleRoundData.h"
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
 #include "core/MoskWebView.h"
@@ -115,6 +116,22 @@ void MainUILogic::Start() {
     needReset = false;
   }
   AudioManager::get_Instance()->PlayBackgroundMusic(SoundResource::ToString(SoundResource::MainSceneMusic));
+  auto* me = Obj_MyselfPlayer::GetMe();
+  if (me->battleRoundData) {
+    if (me->battleRoundData->resultPending) {
+      if (me->isPVPMode) {
+        eng::Debug::Log("Main scene opens with the ranked-fight window after a ranked fight");
+        ActiveWindow(ChildIndex::PVP);
+      } else {
+        SendToBar(kHideBottomBar);
+        eng::Debug::Log("Main scene opens with the stage result");
+        ActiveWindow(ChildIndex::BattleEnd);
+      }
+      return;
+    }
+  } else {
+    me->battleRoundData = std::make_shared<Games::LogicObject::BattleRoundData>();
+  }
   eng::Debug::Log("Main scene opens with the main window");
   CheckPublicNoticeShow();
   ActiveWindow(ChildIndex::Main);

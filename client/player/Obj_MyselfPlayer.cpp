@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <string>
 
+#include "battle/BattleRoundData.h"
+#include "core/GameManager.h"
+#include "engine/Clock.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
@@ -11,7 +15,8 @@
 #include "player/AccountPrefKeys.h"
 #include "player/AssistFriend.h"
 #include "player/FormationKeys.h"
-#include "player/PlayerModelLinks.h"
+#include "player/login/AccountInfo.h"
+#include "player/login/AccountManager.h"
 #include "protocol/messages/CardInfo.h"
 #include "protocol/messages/CopyInfo.h"
 #include "protocol/messages/DataBattle.h"
@@ -22,6 +27,8 @@
 #include "protocol/messages/PBUserBaseData.h"
 #include "protocol/messages/PBUserCopyData.h"
 #include "protocol/messages/SCAskUserData.h"
+#include "protocol/messages/SCBattleData.h"
+#include "protocol/messages/SCPVPBattleData.h"
 #include "protocol/messages/SCBindAccount.h"
 #include "protocol/messages/SCClearBattleData.h"
 #include "protocol/messages/SCGMcmds.h"
@@ -89,10 +96,7 @@ std::unique_ptr<Obj_MyselfPlayer> Obj_MyselfPlayer::instance_;
 
 Obj_MyselfPlayer* Obj_MyselfPlayer::GetMe() {
   static const bool resetHooked = [] {
-    eng::OnReset([] {
-      ReleaseMe();
-      PlayerModelLinks::Reset();
-    });
+    eng::OnReset([] { ReleaseMe(); });
     return true;
   }();
   (void)resetHooked;
@@ -105,7 +109,8 @@ Obj_MyselfPlayer* Obj_MyselfPlayer::GetMe() {
 
 void Obj_MyselfPlayer::ReleaseMe() { instance_.reset(); }
 
-Obj_MyselfPlayer::Obj_MyselfPlayer() : curMail(std::make_shared<MailInfo>()) {
+Obj_MyselfPlayer::Obj_MyselfPlayer()
+    : battleRoundData(std::make_shared<BattleRoundData>()), curMail(std::make_shared<MailInfo>()) {
   teamCards.fill(-1);
   battleArray.fill(-1);
 }
@@ -142,9 +147,9 @@ void Obj_MyselfPlayer::SetUserBaseData(const kelgame::message::PBUserBaseData& b
              std::to_string(dollar) + ", power " + std::to_string(power) + ", leadership " +
              std::to_string(leadership));
 
-  if (PlayerModelLinks::startPowerClock) {
-    PlayerModelLinks::startPowerClock(static_cast<double>(base.Powertime()));
-  }
+  GameManager::get_Instance()->powerClock =
+      eng::Clock::Now() - std::chrono::duration_cast<eng::Clock::TimePoint::duration>(
+                              std::chrono::duration<double>(static_cast<double>(base.Powertime())));
 
   luckyPoint = base.LuckyPoint();
   bagMax = base.BagCapacity();
@@ -154,8 +159,10 @@ void Obj_MyselfPlayer::SetUserBaseData(const kelgame::message::PBUserBaseData& b
   purchaseDollar = base.PurchaseDollar();
   daysAfterFirstLogin = base.DaysAfterFirstLogin();
 
-  if (base.HasLastBattleData() && PlayerModelLinks::restoreLastBattle) {
-    PlayerModelLinks::restoreLastBattle(base.LastBattleData());
+  // The record is always written, so only a named stage marks an unfinished fight.
+  if (base.HasLastBattleData() && base.LastBattleData().MissionID() != 0) {
+    if (!battleRoundData) battleRoundData = std::make_shared<BattleRoundData>();
+    battleRoundData->SetLastBattleData(base.LastBattleData());
   }
 
   for (const auto& drop : base.beforeDropsList()) {
@@ -181,10 +188,8 @@ void Obj_MyselfPlayer::SetUserBagData(const kelgame::message::PBUserBagData& bag
   itemList.clear();
 
   std::vector<int64_t> protectedGuids;
-  if (PlayerModelLinks::protectedCardIds) {
-    for (const auto& text : PlayerModelLinks::protectedCardIds()) {
-      if (const auto guid = ParseGuid(text)) protectedGuids.push_back(*guid);
-    }
+  for (const auto& text : GameManager::get_Instance()->getProtectedCardsID()) {
+    if (const auto guid = ParseGuid(text)) protectedGuids.push_back(*guid);
   }
 
   const auto chosenBefore = updateMaterials;
@@ -257,8 +262,8 @@ void Obj_MyselfPlayer::SetLoginData(const kelgame::message::SCLoginRet& login) {
     PlayerPrefs::SetString(Key(AccountPrefKeys::GuestAccountIdKey), std::to_string(accountID));
   }
 
-  if (login.HasUid() && login.HasUsername() && PlayerModelLinks::setCurrentAccount) {
-    PlayerModelLinks::setCurrentAccount(login.Username(), login.AccountId());
+  if (login.HasUid() && login.HasUsername()) {
+    AccountManager::get_Instance()->SetCurAccount(std::make_shared<AccountInfo>(login.Username(), login.AccountId()));
   }
 
   Debug::Log("Finished tutorial step " + std::to_string(login.Guide_finished_step()));
@@ -295,6 +300,16 @@ void Obj_MyselfPlayer::GMCommand(const kelgame::message::SCGMcmds& reply) {
   } else {
     Debug::LogWarning("No main window to refresh after the game-master command");
   }
+}
+
+void Obj_MyselfPlayer::SetBattleData(const kelgame::message::SCBattleData& reply) {
+  if (!battleRoundData) battleRoundData = std::make_shared<BattleRoundData>();
+  battleRoundData->SetBattleData(reply);
+}
+
+void Obj_MyselfPlayer::SetPVPBattleData(const kelgame::message::SCPVPBattleData& reply) {
+  if (!battleRoundData) battleRoundData = std::make_shared<BattleRoundData>();
+  battleRoundData->SetPVPBattleData(reply);
 }
 
 void Obj_MyselfPlayer::SetClearBattleData(const kelgame::message::SCClearBattleData& reply) {

@@ -26,6 +26,8 @@ class SCLoginRet;
 class SCBindAccount;
 class SCGMcmds;
 class SCClearBattleData;
+class SCBattleData;
+class SCPVPBattleData;
 }  // namespace kelgame::message
 
 class UserFriend;
@@ -87,6 +89,9 @@ class Obj_MyselfPlayer : public Obj_Character {
   void SetVeloBindData(const kelgame::message::SCBindAccount& bind);
   void GMCommand(const kelgame::message::SCGMcmds& reply);
   void SetClearBattleData(const kelgame::message::SCClearBattleData& reply);
+  // Fight replies, handed to the replay model.
+  void SetBattleData(const kelgame::message::SCBattleData& reply);
+  void SetPVPBattleData(const kelgame::message::SCPVPBattleData& reply);
 
   // Bag rebuild.
   void AddCardToBag(const Ptr<UserCardItem>& card);

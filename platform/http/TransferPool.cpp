@@ -87,11 +87,11 @@ void TransferPool::WaitForAll() {
 }
 
 void TransferPool::Run() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++idle_;
+    }
     for (bool justWorked = false;; justWorked = true) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ++idle_;
-        }
         if (justWorked) {
             const auto until = std::chrono::steady_clock::now() + kStayAwake;
             while (queued_.load() == 0 && !aborting_.load() && std::chrono::steady_clock::now() < until)
@@ -101,13 +101,21 @@ void TransferPool::Run() {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            --idle_;
             if (stopping_) return;
+            --idle_;
             client = std::move(jobs_.front());
             jobs_.pop_front();
             --queued_;
         }
-        Perform(*client);
+        HttpResult result = Perform(*client);
+        {
+            // Free for the next post once the transfer is over: the handler's caller may post
+            // again before the handler has returned here.
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++idle_;
+        }
+        // At process exit the handler's world may already be gone.
+        if (!aborting_.load() && client->completed_) client->completed_(*client, result);
         client.reset();
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -117,7 +125,7 @@ void TransferPool::Run() {
     }
 }
 
-void TransferPool::Perform(HttpClient& client) {
+HttpResult TransferPool::Perform(HttpClient& client) {
     HttpResult result;
     result.body.emplace();
     TransferState state{&client, &aborting_, &result};
@@ -177,9 +185,7 @@ void TransferPool::Perform(HttpClient& client) {
         result.cancelled = true;
         result.error = "transfer cancelled";
     }
-    // At process exit the handler's world may already be gone.
-    if (aborting_.load()) return;
-    if (client.completed_) client.completed_(client, result);
+    return result;
 }
 
 }  // namespace http

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "http/HttpResult.h"
+
 namespace http {
 
 class HttpClient;
@@ -27,7 +29,7 @@ public:
 private:
     TransferPool();
     void Run();
-    void Perform(HttpClient& client);
+    HttpResult Perform(HttpClient& client);
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -12,7 +12,6 @@
 #include "engine/Resources.h"
 #include "engine/Transform.h"
 #include "player/AccountPrefKeys.h"
-#include "player/PlayerModelLinks.h"
 #include "player/login/LoginSettings.h"
 #include "player/login/Utf16.h"
 
@@ -60,10 +59,6 @@ eng::Ref<AccountManager> AccountManager::get_Instance() {
 void AccountManager::Awake() {
   forgetPasswordUrl = LoginSettings::Get(LoginSettings::ForgetPasswordUrl);
   agreementUrl = LoginSettings::Get(LoginSettings::AgreementUrl);
-  // A login reply that names a maker account makes it the current one.
-  PlayerModelLinks::setCurrentAccount = [](const std::string& userName, int64_t accountId) {
-    AccountManager::get_Instance()->SetCurAccount(std::make_shared<AccountInfo>(userName, accountId));
-  };
 }
 
 void AccountManager::Messages(eng::MessageTable<AccountManager>& t) {

@@ -1,5 +1,6 @@
 #include "player/login/SplashController.h"
 
+#include "battle/BattleRoundData.h"
 #include "core/BoxManager.h"
 #include "core/CoreScenes.h"
 #include "core/GameManager.h"
@@ -178,5 +179,12 @@ void SplashController::OnGetUserInfo() {
 
 void SplashController::OnGetUserInfoDone(bool) {
   AccountManager::get_Instance()->OnEnterGame();
+  auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+  if (me->battleRoundData && me->battleRoundData->isLastBattle) {
+    // After the resumed fight the stage list reopens at its chapter.
+    me->returnToSubCopy = true;
+    GameManager::get_Instance()->LoadLevel(SceneNames::BattleScene);
+    return;
+  }
   GameManager::get_Instance()->LoadLevel(SceneNames::MainScene);
 }

@@ -68,6 +68,13 @@ bool NetworkReceiver::apply(int32_t id, const std::vector<uint8_t>& data) {
         case ID::SCAskUserData:
             Me().setUserInfo(Parse<msg::SCAskUserData>(data));
             return true;
+        case ID::SCBattleData:
+            Me().SetBattleData(Parse<msg::SCBattleData>(data));
+            eng::Debug::Log("stage fight data applied");
+            return true;
+        case ID::SCPVPBattleData:
+            Me().SetPVPBattleData(Parse<msg::SCPVPBattleData>(data));
+            return true;
         case ID::SCChangeMember: {
             const auto reply = Parse<msg::SCChangeMember>(data);
             if (reply.HasBagData()) Me().SetUserBagData(reply.BagData());

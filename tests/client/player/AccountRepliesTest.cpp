@@ -9,6 +9,7 @@
 #include "protocol/messages/SCGMcmds.h"
 #include "protocol/messages/SCGuide.h"
 #include "protocol/messages/SCLoginRet.h"
+#include "player/login/AccountManager.h"
 
 namespace {
 
@@ -96,20 +97,18 @@ TEST_F(AccountRepliesTest, GameLoginStoresIdsAndTheGuestAccount) {
 }
 
 TEST_F(AccountRepliesTest, GameLoginMakesTheCurrentAccountOnlyWithUidAndName) {
-  std::vector<std::pair<std::string, int64_t>> accounts;
-  PlayerModelLinks::setCurrentAccount = [&](const std::string& name, int64_t id) {
-    accounts.emplace_back(name, id);
-  };
   SCLoginRet login;
   login.SetAccountId(31);
   login.SetUid("u-1");
   Me().SetLoginData(Parsed(login));
-  EXPECT_TRUE(accounts.empty());
+  EXPECT_FALSE(AccountManager::get_Instance()->CurAccount());
 
   login.SetUsername("maker");
   Me().SetLoginData(Parsed(login));
-  ASSERT_EQ(accounts.size(), 1u);
-  EXPECT_EQ(accounts[0], (std::pair<std::string, int64_t>{"maker", 31}));
+  const auto current = AccountManager::get_Instance()->CurAccount();
+  ASSERT_TRUE(current);
+  EXPECT_EQ(current->name, "maker");
+  EXPECT_EQ(current->accountId, 31);
 }
 
 TEST_F(AccountRepliesTest, MakerLoginAndBindStoreOnlyTheirResult) {

@@ -1,6 +1,10 @@
+#include <chrono>
 #include <map>
 
 #include "PlayerTestFixture.h"
+#include "battle/BattleRoundData.h"
+#include "core/GameManager.h"
+#include "engine/Clock.h"
 #include "protocol/messages/DataBattle.h"
 #include "protocol/messages/DropBag.h"
 #include "protocol/messages/ItemInfo.h"
@@ -42,8 +46,8 @@ TEST_F(PlayerModelTest, ReleaseGivesAFreshModelWithTheInitialValues) {
 }
 
 TEST_F(PlayerModelTest, BaseDataCopiesEveryCounterAndZeroesAbsentOnes) {
-  double clockSecondsAgo = -1;
-  PlayerModelLinks::startPowerClock = [&](double s) { clockSecondsAgo = s; };
+  const auto now = eng::Clock::TimePoint{} + std::chrono::seconds(1'700'000'000);
+  eng::Clock::SetNow(now);
   PBUserBaseData base = Base();
   base.SetPowertime((int64_t{1} << 33) + 1);
   base.SetLuckyPoint(3);
@@ -72,19 +76,24 @@ TEST_F(PlayerModelTest, BaseDataCopiesEveryCounterAndZeroesAbsentOnes) {
   EXPECT_EQ(me.friendNumMax, 20);
   EXPECT_EQ(me.purchaseDollar, 600);
   EXPECT_EQ(me.daysAfterFirstLogin, 9);
-  EXPECT_EQ(clockSecondsAgo, static_cast<double>((int64_t{1} << 33) + 1));
+  // The stamina clock starts that many seconds before now.
+  EXPECT_EQ(std::chrono::round<std::chrono::seconds>(now - GameManager::get_Instance()->powerClock).count(),
+            (int64_t{1} << 33) + 1);
 
-  // A record without the optional counters sets them to 0; only a sent fight is rebuilt.
-  int rebuilt = 0;
-  PlayerModelLinks::restoreLastBattle = [&](const kelgame::message::DataBattle&) { ++rebuilt; };
+  // A record without the optional counters sets them to 0; only a fight naming its stage is
+  // an unfinished one (a parsed record always holds an empty fight).
   Me().SetUserBaseData(Base(), 0);
-  EXPECT_EQ(rebuilt, 0);
+  EXPECT_FALSE(Me().battleRoundData->isLastBattle);
   EXPECT_EQ(me.bagMax, 0);
   EXPECT_EQ(me.luckyPoint, 0);
   EXPECT_EQ(me.friendNumMax, 0);
   base.MutableLastBattleData();
   Me().SetUserBaseData(base, 0);
-  EXPECT_EQ(rebuilt, 1);
+  EXPECT_FALSE(Me().battleRoundData->isLastBattle);
+  base.MutableLastBattleData().SetMissionID(1001);
+  Me().SetUserBaseData(base, 0);
+  EXPECT_TRUE(Me().battleRoundData->isLastBattle);
+  EXPECT_EQ(Me().battleRoundData->missionId, 1001);
 }
 
 TEST_F(PlayerModelTest, BeforeDropsAppendAndFreeCountdownChangesOnlyWhenSent) {
@@ -217,9 +226,7 @@ TEST_F(PlayerModelTest, ChosenMaterialsAreReResolvedPackedInReplyOrder) {
 }
 
 TEST_F(PlayerModelTest, ProtectedMarksAndBadEntries) {
-  PlayerModelLinks::protectedCardIds = [] {
-    return std::vector<std::string>{"abc", "2", "", "3x", " 4", "-5", "8589934593"};
-  };
+  GameManager::get_Instance()->saveProtectedCardsID({"abc", "2", "", "3x", " 4", "-5", "8589934593"});
   Me().SetUserBagData(
       Bag({Card(1, 1001), Card(2, 1001), Card(3, 1001), Card(4, 1001), Card(-5, 1001),
            Card((int64_t{1} << 33) + 1, 1001)}));

@@ -10,7 +10,6 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Reset.h"
 #include "player/Obj_MyselfPlayer.h"
-#include "player/PlayerModelLinks.h"
 #include "protocol/messages/CardInfo.h"
 #include "protocol/messages/PBUserBagData.h"
 #include "protocol/messages/PBUserBaseData.h"
@@ -33,7 +32,6 @@ class PlayerTestFixture : public ::testing::Test {
     eng::Debug::Clear();
     QvGame::Table::TableManager::ResetAll();
     Player::ReleaseMe();
-    PlayerModelLinks::Reset();
   }
 
   void TearDown() override { eng::ResetEngine(); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CoreUiWorld.h"
+#include "battle/BattleRoundData.h"
 #include "core/BoxManager.h"
 #include "core/CoreScenes.h"
 #include "core/GameManager.h"
@@ -79,6 +80,34 @@ TEST_F(MainSceneTest, StartOpensTheMainWindowAndTheNoticeOnce) {
   EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, "public notice"), 1u);
   logic->CheckPublicNoticeShow();
   EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, "public notice"), 1u) << "once per process";
+}
+
+// A fight whose result is still to be shown opens its result window instead of the main one.
+class PendingResultTest : public MainSceneTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PendingResultTest, OpensTheResultWindowOfTheFightKind) {
+  const bool pvp = GetParam();
+  auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+  me->isPVPMode = pvp;
+  me->battleRoundData->resultPending = true;
+  world.Step();
+  EXPECT_EQ(ActiveWindows(), std::vector<Index>{pvp ? Index::PVP : Index::BattleEnd});
+  EXPECT_EQ(probe->got, pvp ? std::vector<std::string>{}
+                            : std::vector<std::string>{std::string(MainUILogic::kHideBottomBar)});
+  EXPECT_FALSE(MainUILogic::noticeShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(StageAndRanked, PendingResultTest, ::testing::Bool());
+
+// Without a fight model (dropped by a return to the login screen) the scene gets an empty one.
+TEST_F(MainSceneTest, MissingFightModelIsReplacedByAnEmptyOne) {
+  auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+  me->battleRoundData->resultPending = true;
+  MainUILogic::needReset = true;
+  world.Step();
+  ASSERT_TRUE(me->battleRoundData);
+  EXPECT_FALSE(me->battleRoundData->resultPending);
+  EXPECT_EQ(ActiveWindows(), std::vector<Index>{Index::Main});
 }
 
 TEST_F(MainSceneTest, NoNoticeDuringTheTutorial) {

@@ -13,7 +13,8 @@
 #include "engine/Transform.h"
 #include "engine/test/World.h"
 #include "player/AccountPrefKeys.h"
-#include "player/PlayerModelLinks.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "protocol/messages/SCLoginRet.h"
 #include "player/login/AccountInfo.h"
 #include "player/login/AccountManager.h"
 
@@ -218,8 +219,11 @@ TEST_F(AccountManagerWorld, AccountsSwitchedOffDoNothing) {
 }
 
 TEST_F(AccountManagerWorld, LoginReplyWithAMakerAccountMakesItCurrent) {
-  ASSERT_TRUE(PlayerModelLinks::setCurrentAccount);
-  PlayerModelLinks::setCurrentAccount("fromReply", 31);
+  kelgame::message::SCLoginRet login;
+  login.SetAccountId(31);
+  login.SetUid("u-31");
+  login.SetUsername("fromReply");
+  Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->SetLoginData(login);
   ASSERT_TRUE(manager->CurAccount());
   EXPECT_EQ(manager->CurAccount()->name, "fromReply");
   EXPECT_EQ(PlayerPrefs::GetString(AccountManager::IdKey(-1)), "31");

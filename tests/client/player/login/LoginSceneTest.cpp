@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "GameServer.h"
+#include "battle/BattleRoundData.h"
+#include "battle/BattleScenes.h"
 #include "LoginWorld.h"
 #include "core/BoxManager.h"
 #include "core/CoreScenes.h"
@@ -160,6 +162,27 @@ TEST_F(LoginSceneTest, ASecondLoginAsksWithTheGuestIdAndKeepsTheFormation) {
   // Kept (the model places the leader by its own rules), not rebuilt in team order.
   EXPECT_NE(SavedFormation(), (std::vector<int32_t>{1000, 1001, 1002, 1003, 1004, -1}));
   EXPECT_EQ(SavedFormation()[1], 1003);
+}
+
+class UnfinishedFightLoginTest : public LoginSceneTest {
+ protected:
+  static ServerOptions WithLastBattle() {
+    ServerOptions options = Options();
+    options.lastBattle = true;
+    return options;
+  }
+  UnfinishedFightLoginTest() : LoginSceneTest(WithLastBattle()) { BattleScenes::Register(); }
+};
+
+TEST_F(UnfinishedFightLoginTest, AFightLeftUnfinishedOpensTheBattleScene) {
+  ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
+  ASSERT_TRUE(PressLogin());
+  ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::BattleScene; }, 10.0f));
+  auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+  EXPECT_TRUE(me->returnToSubCopy);
+  ASSERT_TRUE(me->battleRoundData);
+  EXPECT_TRUE(me->battleRoundData->isLastBattle);
+  EXPECT_EQ(me->battleRoundData->missionId, me->normalCopys.at(0)->id) << "the player's first stage";
 }
 
 class NewPlayerLoginTest : public LoginSceneTest {

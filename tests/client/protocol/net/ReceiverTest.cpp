@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "NetTestSupport.h"
+#include "battle/BattleRoundData.h"
 #include "core/BoxManager.h"
 #include "engine/Debug.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -91,6 +92,30 @@ TEST_F(ReceiverTest, FieldsTheReceiverWritesItself) {
     Deliver(20075, guide.ToByteArray());
     EXPECT_EQ(GuideManager::get_Instance()->guideStep, GuideManager::GUIDE_END);
     EXPECT_EQ(calls.size(), 4u);
+}
+
+// A fight reply carrying only its battle log: the snapshot records stay off the wire.
+std::vector<uint8_t> FightReply(int32_t winIdx, int32_t addExp) {
+    msg::DataBattle battle;
+    battle.SetWin_idx(winIdx);
+    battle.SetMissionID(5);
+    battle.SetRound_count(1);
+    battle.SetAdd_exp(addExp);
+    const std::vector<uint8_t> log = battle.ToByteArray();
+    std::vector<uint8_t> body{0x0A, static_cast<uint8_t>(log.size())};
+    body.insert(body.end(), log.begin(), log.end());
+    return body;
+}
+
+TEST_F(ReceiverTest, FightRepliesFillTheReplayModel) {
+    auto& fight = *Obj_MyselfPlayer::GetMe()->battleRoundData;
+    Deliver(20021, FightReply(0, 30));
+    EXPECT_TRUE(fight.isWin);
+    EXPECT_EQ(fight.addExp, 30);
+    Deliver(20023, FightReply(1, 12));
+    EXPECT_FALSE(fight.isWin);
+    EXPECT_EQ(fight.addExp, 12);
+    EXPECT_EQ(calls, (std::vector<bool>{true, true}));
 }
 
 TEST_F(ReceiverTest, AnIdWithNoCaseFreesTheSenderAndRemovesTheBoxWithoutCallingBack) {

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/BattleRoundData.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Reset.h"
+#include "player/AssistFriend.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "protocol/messages/BattleCard.h"
+#include "protocol/messages/DataAction.h"
+#include "protocol/messages/DataBattle.h"
+#include "protocol/messages/DataBuffInfo.h"
+#include "protocol/messages/DataRound.h"
+#include "protocol/messages/DataSingleAction.h"
+#include "protocol/messages/DropBag.h"
+#include "protocol/messages/SCBattleData.h"
+#include "protocol/messages/SCPVPBattleData.h"
+#include "tables/TableManager.h"
+
+namespace {
+
+namespace msg = kelgame::message;
+using Games::CharacterLogic::Obj_MyselfPlayer;
+using Games::LogicObject::BattleRoundData;
+
+template <class Message>
+Message Parsed(const Message& message) {
+  Message parsed;
+  parsed.ParseFrom(message.ToByteArray());
+  return parsed;
+}
+
+msg::BattleCard Card(uint64_t guid, int32_t place, int32_t templateId, int32_t isFriend = 0) {
+  msg::BattleCard card;
+  card.SetCardguid(guid);
+  card.SetPlace_idx(place);
+  card.SetCardID(templateId);
+  card.SetState(0);
+  if (isFriend != 0) card.SetIsfriend(isFriend);
+  return card;
+}
+
+msg::DataSingleAction Action(int32_t cardIdx, int32_t skill, int32_t value, int32_t hp) {
+  msg::DataSingleAction action;
+  action.SetCard_idx(cardIdx);
+  action.SetSkillid(skill);
+  action.SetAtt_value(value);
+  action.SetCur_hp(hp);
+  return action;
+}
+
+// A two-round log: own cards at 5 and 0 (in that order) and an enemy at 6; the first round's
+// one step has a combined attack with two buffs and a critical hit that also names a partner;
+// the second round is empty.
+msg::DataBattle Log(int32_t winIdx) {
+  msg::DataBattle battle;
+  battle.SetWin_idx(winIdx);
+  battle.SetMissionID(1001);
+  battle.SetRound_count(2);
+  battle.SetAdd_exp(35);
+  battle.SetGetFriendPoint(10);
+  msg::BattleCard first = Card(501, 5, 1002);
+  first.SetState(1);
+  first.SetInit_hp(900);
+  first.SetCommSkillId(11);
+  first.SetVolSkillId(12);
+  first.SetCombSkillId(13);
+  battle.AddUserCard(first);
+  battle.AddUserCard(Card(500, 0, 1001));
+  msg::BattleCard enemy = Card(900, 6, 1003);
+  enemy.SetState(2);
+  enemy.MutableBag().SetType(2);
+  enemy.MutableBag().SetValue(1003);
+  battle.AddUserCard(enemy);
+  for (const auto& [type, value] : {std::pair{1, 250}, std::pair{3, 7}}) {
+    msg::DropBag drop;
+    drop.SetType(type);
+    drop.SetValue(value);
+    battle.AddDrops(drop);
+  }
+
+  msg::DataAction step;
+  msg::DataSingleAction attack = Action(0, 13, 0, 800);
+  attack.SetHeti_idx(5);
+  attack.SetAtt_type(4);
+  for (const auto& [id, value] : {std::pair{3, 20}, std::pair{4, -5}}) {
+    msg::DataBuffInfo buff;
+    buff.SetBuf_id(id);
+    buff.SetBuf_value(value);
+    attack.AddBuffInfo(buff);
+  }
+  step.AddAttacker_actions(attack);
+  msg::DataSingleAction hit = Action(6, 0, 420, 0);
+  hit.SetBeCrit(3);
+  hit.SetHeti_idx(1);
+  step.AddBe_attacker_actions(hit);
+  step.AddBe_attacker_actions(Action(7, 0, 10, 5));
+  msg::DataRound round;
+  round.AddActions(step);
+  battle.AddRounds(round);
+  battle.AddRounds(msg::DataRound());
+  return battle;
+}
+
+msg::PBUserBaseData BaseRecord(const std::string& name, int32_t money) {
+  msg::PBUserBaseData base;
+  base.SetName(name);
+  base.SetMail(0);
+  base.SetLevel(5);
+  base.SetExp(0);
+  base.SetMoney(money);
+  base.SetDollar(0);
+  base.SetPower(10);
+  base.SetLeadership(20);
+  base.SetFriendpoint(0);
+  return base;
+}
+
+msg::SCBattleData StageReply(int32_t winIdx) {
+  msg::SCBattleData reply;
+  reply.SetBattle(Log(winIdx));
+  reply.SetBaseData(BaseRecord("Hero", 777));
+  return Parsed(reply);
+}
+
+std::shared_ptr<AssistFriend> Friend() {
+  auto chosen = std::make_shared<AssistFriend>();
+  chosen->guid = 42;
+  chosen->name = "Ally";
+  chosen->level = 9;
+  chosen->friendshipNum = 1;
+  chosen->cardGuid = 4200;
+  chosen->cardTemplateId = 1001;
+  return chosen;
+}
+
+class BattleRoundDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::ResetEngine();
+    eng::Debug::SetEcho(false);
+    eng::Application::SetResourcesPath(RESOURCES_DIR);
+    eng::Application::SetPersistentDataPath((std::filesystem::temp_directory_path() / "no-battle-data").string());
+    QvGame::Table::TableManager::ResetAll();
+    Obj_MyselfPlayer::ReleaseMe();
+  }
+  void TearDown() override { eng::ResetEngine(); }
+
+  static Obj_MyselfPlayer& Me() { return *Obj_MyselfPlayer::GetMe(); }
+  static BattleRoundData& Data() { return *Me().battleRoundData; }
+};
+
+TEST_F(BattleRoundDataTest, StageReplyBuildsTheReplayAndKeepsTheRecords) {
+  BattleRoundData& data = Data();
+  // A previous fight's content and flags must not survive.
+  data.SetBattleData(StageReply(1));
+  data.resultPending = true;
+  data.isLastBattle = true;
+  Me().curAssistFriend = Friend();
+
+  data.SetBattleData(StageReply(0));
+  EXPECT_TRUE(data.isWin);
+  EXPECT_FALSE(data.resultPending);
+  EXPECT_FALSE(data.isLastBattle);
+  EXPECT_EQ(data.addExp, 35);
+  EXPECT_EQ(data.missionId, 0) << "only a resumed fight names its stage";
+  EXPECT_EQ(data.baseData.Name(), "Hero");
+  EXPECT_EQ(data.baseData.Money(), 777);
+  EXPECT_EQ(Me().curAssistFriend->friendshipNum, 10);
+  EXPECT_EQ(Me().curAssistFriend->cardGuid, 4200) << "only a resumed fight places the friend card";
+
+  ASSERT_EQ(data.dropList.size(), 2u);
+  EXPECT_EQ(data.dropList[1].type, 3);
+  EXPECT_EQ(data.dropList[1].value, 7);
+
+  // The own list keeps the log's order; the enemy goes to the other side.
+  const auto& own = data.troopData.selfMembers;
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_EQ(own[0]->placeIdx, 5);
+  EXPECT_EQ(own[0]->cardGuid, 501);
+  EXPECT_EQ(own[0]->cardId, 1002);
+  EXPECT_EQ(own[0]->state, 1);
+  EXPECT_EQ(own[0]->initHp, 900);
+  EXPECT_EQ(own[0]->commSkillId, 11);
+  EXPECT_EQ(own[0]->volSkillId, 12);
+  EXPECT_EQ(own[0]->combSkillId, 13);
+  EXPECT_EQ(own[1]->placeIdx, 0);
+  // A card without a drop keeps the default drop record.
+  EXPECT_EQ(own[1]->dropBag.type, 1);
+  EXPECT_EQ(own[1]->dropBag.value, -1);
+  ASSERT_EQ(data.troopData.otherMembers.size(), 1u);
+  EXPECT_EQ(data.troopData.otherMembers[0]->dropBag.type, 2);
+  EXPECT_EQ(data.troopData.otherMembers[0]->dropBag.value, 1003);
+
+  ASSERT_EQ(data.battleRound.turns.size(), 2u);
+  EXPECT_TRUE(data.battleRound.turns[1].steps.empty());
+  ASSERT_EQ(data.battleRound.turns[0].steps.size(), 1u);
+  const auto& step = data.battleRound.turns[0].steps[0];
+  ASSERT_EQ(step.attackActions.size(), 1u);
+  const auto& attack = step.attackActions[0];
+  EXPECT_EQ(attack.cardIdx, 0);
+  EXPECT_EQ(attack.skillId, 13);
+  EXPECT_EQ(attack.curHp, 800);
+  EXPECT_EQ(attack.attType, 4);
+  EXPECT_EQ(attack.hetiIdx, 5);
+  EXPECT_FALSE(attack.beCrit);
+  ASSERT_EQ(attack.buffInfos.size(), 2u);
+  EXPECT_EQ(attack.buffInfos[1].bufId, 4);
+  EXPECT_EQ(attack.buffInfos[1].bufValue, -5);
+  ASSERT_EQ(step.beAttackActions.size(), 2u);
+  EXPECT_EQ(step.beAttackActions[0].cardIdx, 6);
+  EXPECT_EQ(step.beAttackActions[0].attValue, 420);
+  EXPECT_EQ(step.beAttackActions[0].curHp, 0);
+  EXPECT_TRUE(step.beAttackActions[0].beCrit);
+  EXPECT_EQ(step.beAttackActions[0].hetiIdx, -1) << "a partner is read only for attackers";
+  EXPECT_EQ(step.beAttackActions[1].cardIdx, 7);
+}
+
+TEST_F(BattleRoundDataTest, AttackerWithoutPartnerAndEmptyReply) {
+  msg::SCBattleData reply;
+  msg::DataRound round;
+  msg::DataAction step;
+  step.AddAttacker_actions(Action(1, 2, 3, 4));
+  round.AddActions(step);
+  msg::DataBattle& battle = reply.MutableBattle();
+  battle.SetWin_idx(0);
+  battle.SetMissionID(0);
+  battle.SetRound_count(0);
+  battle.AddRounds(round);
+  Data().SetBattleData(Parsed(reply));
+  EXPECT_EQ(Data().battleRound.turns.at(0).steps.at(0).attackActions.at(0).hetiIdx, -1);
+  EXPECT_FALSE(Me().curAssistFriend) << "no assist friend is made for a stage fight";
+
+  // Nothing at all: empty lists and empty kept records.
+  Data().SetBattleData(StageReply(0));
+  Data().SetBattleData(Parsed(msg::SCBattleData()));
+  EXPECT_TRUE(Data().troopData.selfMembers.empty());
+  EXPECT_TRUE(Data().battleRound.turns.empty());
+  EXPECT_TRUE(Data().dropList.empty());
+  EXPECT_EQ(Data().baseData.Name(), "");
+  EXPECT_TRUE(Data().isWin) << "an absent winner index reads as 0";
+}
+
+TEST_F(BattleRoundDataTest, WinnerIndexZeroAloneIsAWinForEverySetter) {
+  for (const int32_t winIdx : {0, 1, -1, 7}) {
+    SCOPED_TRACE(winIdx);
+    const bool win = winIdx == 0;
+    Data().SetBattleData(StageReply(winIdx));
+    EXPECT_EQ(Data().isWin, win);
+    msg::SCPVPBattleData ranked;
+    ranked.SetBattle(Log(winIdx));
+    Data().SetPVPBattleData(Parsed(ranked));
+    EXPECT_EQ(Data().isWin, win);
+    Data().SetLastBattleData(Parsed(Log(winIdx)));
+    EXPECT_EQ(Data().isWin, win);
+  }
+}
+
+TEST_F(BattleRoundDataTest, RankedReplyLeavesTheAssistFriendAlone) {
+  Me().curAssistFriend = Friend();
+  Data().SetLastBattleData(Parsed(Log(0)));
+  Data().resultPending = true;
+  msg::SCPVPBattleData ranked;
+  ranked.SetBattle(Log(1));
+  ranked.SetBaseData(BaseRecord("Ranked", 1));
+  Data().SetPVPBattleData(Parsed(ranked));
+  EXPECT_EQ(Me().curAssistFriend->friendshipNum, 1);
+  EXPECT_FALSE(Data().isLastBattle);
+  EXPECT_FALSE(Data().resultPending);
+  EXPECT_EQ(Data().baseData.Name(), "Ranked");
+  EXPECT_EQ(Data().troopData.selfMembers.size(), 2u) << "the previous fight's cards are gone";
+  EXPECT_EQ(Data().battleRound.turns.size(), 2u);
+}
+
+TEST_F(BattleRoundDataTest, ResumedFightMakesTheAssistFriendAndPlacesItsCard) {
+  Me().level = 3;
+  Me().exp = 40;
+  Data().SetBattleData(StageReply(0));
+  Data().resultPending = true;
+  msg::DataBattle battle = Log(0);
+  battle.SetMissionID((int64_t{1} << 32) + 1002);
+  battle.SetRound_count(3);
+  battle.SetFriendguid(77);
+  battle.SetFriendname("Helper");
+  battle.SetFriendlevel(12);
+  battle.SetFriendCardLev(8);
+  battle.SetIsFriend(0);
+  battle.AddUserCard(Card(7700, 2, 1003, 1));
+  Data().SetLastBattleData(Parsed(battle));
+
+  EXPECT_TRUE(Data().isLastBattle);
+  EXPECT_FALSE(Data().resultPending);
+  EXPECT_EQ(Data().missionId, 1002) << "the low half of the stage field";
+  EXPECT_EQ(Data().roundCount, 3);
+  EXPECT_EQ(Data().baseData.Name(), "Hero") << "the kept records are not touched";
+  const auto& assist = Me().curAssistFriend;
+  ASSERT_TRUE(assist);
+  EXPECT_EQ(assist->guid, 77);
+  EXPECT_EQ(assist->name, "Helper");
+  EXPECT_EQ(assist->level, 12);
+  EXPECT_EQ(assist->cardLevel, 8);
+  EXPECT_EQ(assist->friendshipNum, 10);
+  EXPECT_TRUE(assist->isMyFriend);
+  EXPECT_EQ(assist->cardGuid, 7700);
+  EXPECT_EQ(assist->cardTemplateId, 1003);
+  EXPECT_EQ(Me().battleArray[2], 7700);
+  EXPECT_EQ(Me().battleArray[0], -1) << "only the friend card enters the formation";
+  EXPECT_EQ(Me().beforeLevel, 3);
+  EXPECT_EQ(Me().beforeExp, 40);
+  EXPECT_EQ(Data().troopData.selfMembers.size(), 3u);
+}
+
+TEST_F(BattleRoundDataTest, ResumedFightKeepsAChosenFriendButTakesItsCard) {
+  Me().curAssistFriend = Friend();
+  msg::DataBattle battle = Log(0);
+  battle.SetFriendguid(77);
+  battle.SetFriendname("Helper");
+  battle.AddUserCard(Card(7701, 4, 1002, 1));
+  // An enemy friend flag and an own position outside the formation change nothing there.
+  battle.AddUserCard(Card(7702, 8, 1002, 1));
+  battle.AddUserCard(Card(7703, -1, 1002, 1));
+  Data().SetLastBattleData(Parsed(battle));
+
+  const auto& assist = Me().curAssistFriend;
+  EXPECT_EQ(assist->guid, 42);
+  EXPECT_EQ(assist->name, "Ally");
+  EXPECT_EQ(assist->level, 9);
+  EXPECT_EQ(assist->cardGuid, 7703) << "the last own friend card of the log";
+  EXPECT_EQ(Me().battleArray[4], 7701);
+  for (const size_t i : {0u, 1u, 2u, 3u, 5u}) EXPECT_EQ(Me().battleArray[i], -1) << i;
+  EXPECT_EQ(Data().troopData.selfMembers.size(), 4u);
+}
+
+TEST_F(BattleRoundDataTest, LookupsAndClearing) {
+  Data().SetBattleData(StageReply(0));
+  ASSERT_TRUE(Data().FindCardByGUID(500));
+  EXPECT_EQ(Data().FindCardByGUID(500)->placeIdx, 0);
+  EXPECT_FALSE(Data().FindCardByGUID(900)) << "enemy cards are never returned";
+  EXPECT_FALSE(Data().FindCardByGUID(12345));
+  EXPECT_EQ(Data().GetStateBySlot(5), 1);
+  EXPECT_EQ(Data().GetStateBySlot(6), 2);
+  EXPECT_EQ(Data().GetStateBySlot(3), -1);
+
+  Data().resultPending = true;
+  Data().ClearBattleData();
+  EXPECT_TRUE(Data().troopData.selfMembers.empty());
+  EXPECT_TRUE(Data().troopData.otherMembers.empty());
+  EXPECT_TRUE(Data().battleRound.turns.empty());
+  EXPECT_TRUE(Data().dropList.empty());
+  EXPECT_TRUE(Data().resultPending);
+  EXPECT_TRUE(Data().isWin);
+  EXPECT_EQ(Data().baseData.Name(), "Hero");
+}
+
+}  // namespace
