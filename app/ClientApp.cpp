@@ -11,6 +11,7 @@
 
 #include "ALSystemLib/LinuxSystem.h"
 #include "MainRoadWalk.h"
+#include "battle/BattleScenes.h"
 #include "core/BoxPrefabs.h"
 #include "core/CoreScenes.h"
 #include "core/MediaPrefabs.h"
@@ -95,6 +96,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
       << "; run " << run << "\n";
 
   CoreScenes::Register();
+  BattleScenes::Register();
   StandInAssets::RegisterCore();
   StandInAssets::RegisterSounds();
   BoxPrefabs::Register();
