@@ -3,8 +3,9 @@
 # port and plays the road to the main screen as a scripted player: start and login scenes, the
 # resource update and the server list, a guest login, the user data, the main scene. Each screen
 # reached is printed; the exit status is 0 once the main screen is up, non-zero (with the reason)
-# when it is not reached in time. The data folder is a fresh temporary one. Extra arguments go to
-# the client (see build/run/app/cardclient --help).
+# when it is not reached in time. The data folder (build/run/data) is kept between runs, so a second
+# run finds the preferences of the first. Extra arguments go to the client (see
+# build/run/app/cardclient --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -13,11 +14,12 @@ scripts/install-deps.sh
 cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/run --target cardclient gameserver -j "$(nproc)"
 
-data=$(mktemp -d)
-server_log="$data/gameserver.log"
+data="$root/build/run/data"
+mkdir -p "$data"
+server_log="$root/build/run/gameserver.log"
 build/run/tools/gameserver/gameserver --tables "$root/resources/tables" --seconds 300 >"$server_log" 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -rf "$data"' EXIT
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 
 port=""
 for _ in $(seq 1 100); do
