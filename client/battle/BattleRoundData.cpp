@@ -47,29 +47,24 @@ void BattleRoundData::SetBattleData(const msg::SCBattleData& reply) {
   const msg::DataBattle& battle = reply.Battle();
   Debug::Log("Stage fight: stage " + std::to_string(battle.MissionID()) + ", fight " +
              std::to_string(battle.Round_count()) + ", winner " + std::to_string(battle.Win_idx()));
-  ClearBattleData();
-  baseData = reply.BaseData();
-  bagData = reply.BagData();
-  copyData = reply.CopyData();
-  isLastBattle = false;
-  resultPending = false;
-  isWin = battle.Win_idx() == 0;
-  ReadDrops(battle);
-  addExp = battle.Add_exp();
+  ReadReply(battle, reply.BaseData(), reply.BagData(), reply.CopyData());
   if (const auto& friendCard = Obj_MyselfPlayer::GetMe()->curAssistFriend) {
     friendCard->friendshipNum = battle.GetFriendPoint();
   }
-  ReadCards(battle, false);
-  ReadRounds(battle);
 }
 
 void BattleRoundData::SetPVPBattleData(const msg::SCPVPBattleData& reply) {
   const msg::DataBattle& battle = reply.Battle();
   Debug::Log("Ranked fight received");
+  ReadReply(battle, reply.BaseData(), reply.BagData(), reply.CopyData());
+}
+
+void BattleRoundData::ReadReply(const msg::DataBattle& battle, const msg::PBUserBaseData& base,
+                                const msg::PBUserBagData& bag, const msg::PBUserCopyData& copy) {
   ClearBattleData();
-  baseData = reply.BaseData();
-  bagData = reply.BagData();
-  copyData = reply.CopyData();
+  baseData = base;
+  bagData = bag;
+  copyData = copy;
   isLastBattle = false;
   resultPending = false;
   isWin = battle.Win_idx() == 0;

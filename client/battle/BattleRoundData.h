@@ -53,6 +53,9 @@ class BattleRoundData {
   int32_t GetStateBySlot(int32_t position) const;
 
  private:
+  // What the stage and ranked replies share: the kept records, the flags and the log.
+  void ReadReply(const kelgame::message::DataBattle& battle, const kelgame::message::PBUserBaseData& base,
+                 const kelgame::message::PBUserBagData& bag, const kelgame::message::PBUserCopyData& copy);
   void ReadDrops(const kelgame::message::DataBattle& battle);
   void ReadCards(const kelgame::message::DataBattle& battle, bool lastBattle);
   void ReadRounds(const kelgame::message::DataBattle& battle);
