@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <span>
 #include <string>
@@ -33,4 +34,13 @@ class TextConvert {
   // Composite formatting ("{0}", "{1,-5}", "{{"), never raising: a placeholder that is malformed
   // or names a missing argument stays in the text as written.
   static std::string Format(std::string_view pattern, std::span<const std::string> args);
+
+  // Text as the original runtime counts it: UTF-16 code units. Bytes that are not valid UTF-8
+  // become one replacement character each, as that runtime's decoder does.
+  static std::u16string Utf16FromUtf8(std::string_view text);
+
+  // Standard Base64 with padding.
+  static std::string Base64Encode(std::string_view bytes);
+  // Strict standard Base64 with padding; nothing on any other text.
+  static std::optional<std::string> Base64Decode(std::string_view text);
 };

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/MoskWebView.h"
+#include "core/TextConvert.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
@@ -13,7 +14,6 @@
 #include "engine/Transform.h"
 #include "player/AccountPrefKeys.h"
 #include "player/login/LoginSettings.h"
-#include "player/login/Utf16.h"
 
 namespace {
 
@@ -191,7 +191,7 @@ void AccountManager::ClearAllAccount() {
 
 int32_t AccountManager::CheckUsername(std::string_view text) {
   if (text.empty()) return Empty;
-  const std::u16string units = Utf16::FromUtf8(text);
+  const std::u16string units = TextConvert::Utf16FromUtf8(text);
   size_t length = units.size();
   const size_t at = units.rfind(u'@');
   if (at != std::u16string::npos) length = at;
@@ -207,7 +207,7 @@ int32_t AccountManager::CheckUsername(std::string_view text) {
 
 int32_t AccountManager::CheckPassword(std::string_view text) {
   if (text.empty()) return Empty;
-  const std::u16string units = Utf16::FromUtf8(text);
+  const std::u16string units = TextConvert::Utf16FromUtf8(text);
   if (units.size() < 4) return TooShort;
   if (units.size() > 16) return TooLong;
   for (const char16_t c : units) {
