@@ -109,7 +109,11 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
 
   using Clock = std::chrono::steady_clock;
   auto next = Clock::now();
+  auto frameStart = next;
   std::string scene = eng::Application::loadedLevelName();
+  // A frame advances the game by the wall time it took, so that a call that blocked the frame
+  // counts in full against the timers that watch it; the first frame takes one nominal step.
+  float dt = 0.0f;
   for (long frame = 0; !gStop; ++frame) {
     if (options.frames && frame >= *options.frames) break;
     if (options.seconds && static_cast<double>(eng::Time::time()) >= *options.seconds) break;
@@ -117,18 +121,22 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
         static_cast<double>(eng::Time::time()) >= DefaultWalkSeconds)
       break;
     const int fps = eng::Time::targetFrameRate() > 0 ? eng::Time::targetFrameRate() : DefaultFrameRate;
-    const float dt = 1.0f / static_cast<float>(fps);
-    eng::Engine::Step(dt);
+    const float step = 1.0f / static_cast<float>(fps);
+    eng::Engine::Step(frame == 0 ? step : dt);
     if (options.walk && walk.AfterFrame() != MainRoadWalk::State::Walking) break;
     if (options.dump && eng::Application::loadedLevelName() != scene) PrintDump(out, "scene loaded");
     scene = eng::Application::loadedLevelName();
     // Keep pace with the wall clock, without racing to catch up after a stall.
-    next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(dt));
-    const auto now = Clock::now();
-    if (next > now)
+    next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(step));
+    auto now = Clock::now();
+    if (next > now) {
       std::this_thread::sleep_until(next);
-    else
+      now = Clock::now();
+    } else {
       next = now;
+    }
+    dt = std::chrono::duration<float>(now - frameStart).count();
+    frameStart = now;
   }
   if (options.walk) walk.GiveUp();
   if (options.dump) PrintDump(out, "exit");

@@ -20,17 +20,36 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread \
 cmake --build build/tsan -j "$jobs" --target thread-tests
 ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 300
 
-# Fuzzes the message reader for a bounded time: clang with libFuzzer, ASan and UBSan, starting
-# from the seeds kept in the repository (new finds go to the build folder, not the repository).
+# Fuzzes every reader of outside input for a bounded time each: clang with libFuzzer, ASan and
+# UBSan, starting from the corpora kept in the repository. New finds go to the build folder, not
+# the repository; scripts/fuzz-merge.sh folds them into the kept corpora.
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSANITIZE=address,undefined -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DPROTOCOL_FUZZER=ON \
   -DWARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build build/fuzz -j "$jobs" --target protocol_messages_fuzz
-rm -rf build/fuzz/corpus-work && mkdir -p build/fuzz/corpus-work
-if ! build/fuzz/tests/client/protocol/messages/fuzz/protocol_messages_fuzz -max_total_time=45 -timeout=10 \
-  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build/fuzz/ \
-  build/fuzz/corpus-work tests/client/protocol/messages/fuzz/corpus >build/fuzz/fuzz.log 2>&1; then
-  tail -n 80 build/fuzz/fuzz.log
-  exit 1
-fi
-tail -n 5 build/fuzz/fuzz.log
+fuzz_dir=tests/client/protocol/messages/fuzz
+# target, kept corpus, seconds
+fuzz_runs=(
+  "protocol_messages_fuzz corpus 45"
+  "reply_path_fuzz corpus-reply 20"
+  "table_file_fuzz corpus-table 15"
+  "server_list_fuzz corpus-server-list 15"
+  "updater_header_fuzz corpus-updater-header 15"
+  "updater_version_fuzz corpus-updater-version 15"
+)
+targets=()
+for run in "${fuzz_runs[@]}"; do targets+=("${run%% *}"); done
+cmake --build build/fuzz -j "$jobs" --target "${targets[@]}"
+export PROJECT_SOURCE_DIR="$PWD"
+for run in "${fuzz_runs[@]}"; do
+  read -r target corpus seconds <<<"$run"
+  work=build/fuzz/corpus-work/$corpus
+  rm -rf "$work" && mkdir -p "$work"
+  if ! "build/fuzz/$fuzz_dir/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="build/fuzz/$target-" "$work" "$fuzz_dir/$corpus" \
+    >"build/fuzz/$target.log" 2>&1; then
+    tail -n 80 "build/fuzz/$target.log"
+    echo "fuzz: $target failed; the input is build/fuzz/$target-*, keep it in $fuzz_dir/$corpus as a regression case"
+    exit 1
+  fi
+  echo "fuzz: $target: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build/fuzz/$target.log" | grep -o '[0-9]*$') runs"
+done

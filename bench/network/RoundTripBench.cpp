@@ -1,6 +1,8 @@
 // A request's round trip (encode, post, reply queued, then parsed and applied by the tick, the
 // tick's one-second wait left out) against a bare libcurl POST of the same bytes to the same
-// server, side by side in one run.
+// server, side by side in one run, in the game's two patterns: one request at a time with the
+// transfer worker gone idle in between (the game applies replies on a one-second tick), and back
+// to back. The bare POST always runs alone, with no transfer of the pool running.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
@@ -125,9 +127,15 @@ void BM_RequestRoundTrip(benchmark::State& state) {
     Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
 }
 
+// How long the worker is left idle between requests in the game's pattern: long enough for it to
+// be asleep, as it is through the game's one-second tick.
+constexpr auto kIdleGap = std::chrono::milliseconds(5);
+
 // The two alternated in one loop, so that both meet the same machine load; reports their mean
-// times and round_trip / bare.
+// times and round_trip / bare. Argument: 1 leaves the worker idle before each request, 0 sends
+// back to back.
 void BM_SideBySide(benchmark::State& state) {
+    const bool idle = state.range(0) != 0;
     const std::string url = TheServer().url();
     const std::vector<uint8_t> body = Request()->ToByteArray();
     HTTPClientAPI::serverUri = url;
@@ -137,12 +145,20 @@ void BM_SideBySide(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Clock::duration bare{}, roundTrip{};
     for (auto _ : state) {
+        state.PauseTiming();
+        http::HttpClient::WaitForAll();  // the bare POST runs alone
+        if (idle) std::this_thread::sleep_for(kIdleGap);
+        state.ResumeTiming();
         const auto start = Clock::now();
         if (!BarePost(url, body)) state.SkipWithError("bare POST failed");
         const auto between = Clock::now();
-        RoundTrip(sender, callback);
-        roundTrip += Clock::now() - between;
         bare += between - start;
+        state.PauseTiming();
+        if (idle) std::this_thread::sleep_for(kIdleGap);
+        state.ResumeTiming();
+        const auto sent = Clock::now();
+        RoundTrip(sender, callback);
+        roundTrip += Clock::now() - sent;
         state.PauseTiming();
         eng::Debug::Clear();
         state.ResumeTiming();
@@ -160,4 +176,5 @@ void BM_SideBySide(benchmark::State& state) {
 // Repeated and summarised by median: the machine's other load moves single runs a lot.
 BENCHMARK(BM_BareCurlPost)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RequestRoundTrip)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SideBySide)->UseRealTime()->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SideBySide)->ArgName("idle")->Arg(1)->Arg(0)->UseRealTime()->MinTime(1.0)->Repetitions(5)
+    ->ReportAggregatesOnly(true);

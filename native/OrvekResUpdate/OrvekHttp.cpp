@@ -97,9 +97,21 @@ void OrvekHttp::setInterruptFlag(const std::atomic<bool>* flag) { _interrupt = f
 
 bool OrvekHttp::interrupted() const { return _interrupt && _interrupt->load(); }
 
+void OrvekHttp::setDeadline(std::chrono::steady_clock::time_point deadline) { _deadline = deadline; }
+
+bool OrvekHttp::pastDeadline() const {
+  return _deadline != std::chrono::steady_clock::time_point{} && std::chrono::steady_clock::now() >= _deadline;
+}
+
+unsigned long OrvekHttp::boundedWait(unsigned long timeoutMs) const {
+  if (_deadline == std::chrono::steady_clock::time_point{}) return timeoutMs;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(_deadline - std::chrono::steady_clock::now()).count();
+  return left <= 0 ? 0 : std::min<unsigned long>(timeoutMs, static_cast<unsigned long>(left));
+}
+
 int OrvekHttp::waitSocket(bool forRead, unsigned long timeoutMs) {
   using Clock = std::chrono::steady_clock;
-  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  auto deadline = Clock::now() + std::chrono::milliseconds(boundedWait(timeoutMs));
   for (;;) {
     if (interrupted()) return 0;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -112,6 +124,10 @@ int OrvekHttp::waitSocket(bool forRead, unsigned long timeoutMs) {
 int OrvekHttp::doGet(const char* body, unsigned bodyLength, unsigned long timeoutMs, unsigned long rangeStart,
                      unsigned long rangeEnd) {
   release();
+  if (pastDeadline()) {
+    _lastError = "error: the exchange ran out of time.";
+    return -2;
+  }
   // Control characters in an address could smuggle header lines into the request.
   if (hasControlCharacter(_url) || hasControlCharacter(_request)) {
     _lastError = "error: address holds control characters.";
@@ -126,7 +142,7 @@ int OrvekHttp::doGet(const char* body, unsigned bodyLength, unsigned long timeou
   curl_easy_setopt(curl, CURLOPT_URL, _url.c_str());
   curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<unsigned long>(timeoutMs, 1)));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<unsigned long>(boundedWait(timeoutMs), 1)));
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onTransferInfo);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(_interrupt));
@@ -211,6 +227,11 @@ int OrvekHttp::doRecv(char* buffer, unsigned size, unsigned long timeoutMs) {
   waitSocket(true, timeoutMs);
   if (interrupted()) {
     _lastError = "error: doRecv() interrupted.";
+    return -1;
+  }
+  // A peer that trickles its reply passes every single wait; the whole exchange still ends.
+  if (pastDeadline()) {
+    _lastError = "error: doRecv() the exchange ran out of time.";
     return -1;
   }
   size_t n = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <ostream>
 #include <string>
@@ -54,10 +55,16 @@ class OrvekHttp {
 
   // While the flag is set, waits end early and the transfer fails.
   void setInterruptFlag(const std::atomic<bool>* flag);
+  // Bounds a whole exchange: past this time every connect, send and receive fails at once,
+  // however each wait went. A default-made time point removes the bound.
+  void setDeadline(std::chrono::steady_clock::time_point deadline);
 
  private:
   int waitSocket(bool forRead, unsigned long timeoutMs);
   bool interrupted() const;
+  bool pastDeadline() const;
+  // The wait of timeoutMs cut to the time left before the deadline.
+  unsigned long boundedWait(unsigned long timeoutMs) const;
   const char* header(const char* name) const;
   void release();
 
@@ -70,6 +77,7 @@ class OrvekHttp {
   long _socket = -1;
   std::map<std::string, std::string> _headers;
   const std::atomic<bool>* _interrupt = nullptr;
+  std::chrono::steady_clock::time_point _deadline{};
 };
 
 }  // namespace orvek

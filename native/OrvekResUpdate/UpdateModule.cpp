@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -494,6 +495,11 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
 
 // --- check and download -----------------------------------------------------------------
 
+void UpdateModule::beginCheckWindow() {
+  Guard g(_lock);
+  _checkWindowEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCheckTimeLimitMs);
+}
+
 int UpdateModule::isNeedUpdate(unsigned long timeoutMs) {
   {
     Guard g(_lock);
@@ -515,7 +521,11 @@ int UpdateModule::isNeedUpdate(unsigned long timeoutMs) {
 
   std::string request = _update_req + _app_path + kVersionFile;
   std::string fetched = _res_cache + kVersionFile;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCheckTimeLimitMs);
+  if (_checkWindowEnd != std::chrono::steady_clock::time_point{}) deadline = std::min(deadline, _checkWindowEnd);
+  _http.setDeadline(deadline);
   int r = downFile(request, request, fetched);
+  _http.setDeadline({});
   if (r <= 0) {
     _log.log("ERROR: downFile() error. fullpath:%s. request:%s. ret:%d. url:%s", fetched.c_str(), request.c_str(), r,
              request.c_str());

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <string>
 
 #include "OrvekResUpdate/OrvekHttp.h"
@@ -34,11 +35,19 @@ class UpdateModule : public Singleton<UpdateModule> {
   enum State { kIdle = 0, kChecking = 1, kUpdating = 2, kFinished = 3 };
   // Download results beyond the engine's historic codes.
   static constexpr int kUnpackFailed = -40003;
+  // The check blocks its caller's thread, so it ends within this bound whatever each single
+  // wait does: the pre-login watchdog's window, past which the update is abandoned anyway.
+  static constexpr unsigned long kCheckTimeLimitMs = 10000;
 
   UpdateModule();
   ~UpdateModule();
 
+  // timeoutMs bounds each wait of the check; kCheckTimeLimitMs bounds it whole, and so does the
+  // end of a window begun with beginCheckWindow: a check made after the window ends fails at once.
   int isNeedUpdate(unsigned long timeoutMs);
+  // The update begins: every check from now on ends within kCheckTimeLimitMs of this call, so
+  // that a retried check cannot block the caller again once the watchdog's window is over.
+  void beginCheckWindow();
   int doUpdate(bool inBackground);
   void interrupt(unsigned long unused);
   void setAppDirectory(const char* dir);
@@ -96,6 +105,7 @@ class UpdateModule : public Singleton<UpdateModule> {
   UpdateRU _cur;
   UpdateRU _last;
   std::atomic<bool> _interrupt{false};
+  std::chrono::steady_clock::time_point _checkWindowEnd{};
   OrvekThread _thread;
   OrvekMutex _lock;
   int _state = kIdle;

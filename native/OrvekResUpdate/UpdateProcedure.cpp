@@ -52,6 +52,8 @@ void UpdateProcedure::Init() {
   checkConnectCount = 0;
   m_updateSuccess = false;
   m_Status = STATUS_CHECK;
+  // The pre-login watchdog's window starts with the update; the checks must end within it.
+  _facade->beginCheckWindow();
   uiEventPushBack(UI_EVENT_INIT, "", MSG_NONE);
 }
 

@@ -2,8 +2,10 @@
 
 #include <curl/curl.h>
 
-#include <chrono>
+#include <algorithm>
+#include <exception>
 #include <string>
+#include <string_view>
 
 #include "http/HttpClient.h"
 
@@ -13,36 +15,62 @@ namespace {
 
 // Enough for the game's one request plus late transfers left running after a time-out.
 constexpr size_t kMaxWorkers = 8;
-// A worker that just finished stays awake this long before sleeping: the game sends its next
-// request right after applying a reply, and waking a sleeping thread costs more than the post.
-constexpr auto kStayAwake = std::chrono::milliseconds(2);
 
 struct TransferState {
     HttpClient* client;
     const std::atomic<bool>* aborting;
     HttpResult* result;
+    size_t maxReplyBytes;
+    bool tooLarge = false;
+    bool outOfMemory = false;
 };
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Returning less than given makes libcurl end the transfer with a write error; nothing may be
+// thrown through its C frames.
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-    auto& body = *static_cast<TransferState*>(user)->result->body;
-    body.insert(body.end(), data, data + size * count);
-    return size * count;
+    auto* state = static_cast<TransferState*>(user);
+    auto& body = *state->result->body;
+    const size_t bytes = size * count;
+    if (bytes > state->maxReplyBytes - std::min(body.size(), state->maxReplyBytes)) {
+        state->tooLarge = true;
+        return 0;
+    }
+    try {
+        body.insert(body.end(), data, data + bytes);
+    } catch (const std::exception&) {
+        state->outOfMemory = true;
+        return 0;
+    }
+    return bytes;
 }
 
 size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
-    auto* result = static_cast<TransferState*>(user)->result;
-    std::string line(data, size * count);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    if (line.rfind("HTTP/", 0) == 0) {
-        result->headers.clear();  // a new status line (after 100 Continue) starts over
-        return size * count;
+    auto* state = static_cast<TransferState*>(user);
+    auto* result = state->result;
+    try {
+        std::string_view line(data, size * count);
+        while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+        if (line.rfind("HTTP/", 0) == 0) {
+            result->headers.clear();  // a new status line (after 100 Continue) starts over
+            return size * count;
+        }
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos || colon == 0) return size * count;
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+        result->headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    } catch (const std::exception&) {
+        state->outOfMemory = true;
+        return 0;
     }
-    const size_t colon = line.find(':');
-    if (colon == std::string::npos || colon == 0) return size * count;
-    size_t start = colon + 1;
-    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
-    result->headers.emplace_back(line.substr(0, colon), line.substr(start));
     return size * count;
+}
+
+void Fail(HttpResult& result, std::string error) {
+    result.body.reset();
+    result.error = std::move(error);
 }
 
 int CheckStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -73,7 +101,6 @@ void TransferPool::Start(std::shared_ptr<HttpClient> client) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(client));
-        ++queued_;
         ++active_;
         if (idle_ < jobs_.size() && workers_.size() < kMaxWorkers)
             workers_.emplace_back([this] { Run(); });
@@ -91,12 +118,7 @@ void TransferPool::Run() {
         std::lock_guard<std::mutex> lock(mutex_);
         ++idle_;
     }
-    for (bool justWorked = false;; justWorked = true) {
-        if (justWorked) {
-            const auto until = std::chrono::steady_clock::now() + kStayAwake;
-            while (queued_.load() == 0 && !aborting_.load() && std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
-        }
+    for (;;) {
         std::shared_ptr<HttpClient> client;
         {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -105,9 +127,15 @@ void TransferPool::Run() {
             --idle_;
             client = std::move(jobs_.front());
             jobs_.pop_front();
-            --queued_;
         }
-        HttpResult result = Perform(*client);
+        HttpResult result;
+        try {
+            result = Perform(*client);
+        } catch (const std::exception& e) {
+            Fail(result, std::string("transfer failed: ") + e.what());
+        } catch (...) {
+            Fail(result, "transfer failed");
+        }
         {
             // Free for the next post once the transfer is over: the handler's caller may post
             // again before the handler has returned here.
@@ -115,7 +143,13 @@ void TransferPool::Run() {
             ++idle_;
         }
         // At process exit the handler's world may already be gone.
-        if (!aborting_.load() && client->completed_) client->completed_(*client, result);
+        if (!aborting_.load() && client->completed_) {
+            // The handler has had its one call; whatever it throws must not end the worker.
+            try {
+                client->completed_(*client, result);
+            } catch (...) {
+            }
+        }
         client.reset();
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -128,7 +162,7 @@ void TransferPool::Run() {
 HttpResult TransferPool::Perform(HttpClient& client) {
     HttpResult result;
     result.body.emplace();
-    TransferState state{&client, &aborting_, &result};
+    TransferState state{&client, &aborting_, &result, client.maxReplyBytes_};
 
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -164,7 +198,11 @@ HttpResult TransferPool::Perform(HttpClient& client) {
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
         const CURLcode code = curl_easy_perform(curl);
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-        if (code == CURLE_ABORTED_BY_CALLBACK) {
+        if (state.tooLarge) {
+            Fail(result, "reply larger than " + std::to_string(client.maxReplyBytes_) + " bytes");
+        } else if (state.outOfMemory) {
+            Fail(result, "out of memory for the reply");
+        } else if (code == CURLE_ABORTED_BY_CALLBACK) {
             result.body.reset();
             result.cancelled = true;
             result.error = "transfer cancelled";

@@ -40,7 +40,6 @@ private:
     size_t active_ = 0;  // queued or running
     bool stopping_ = false;
     std::atomic<bool> aborting_{false};
-    std::atomic<size_t> queued_{0};
 };
 
 }  // namespace http

@@ -1,5 +1,6 @@
 #include "CppGenerator.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <sstream>
@@ -147,7 +148,7 @@ std::string CppGenerator::ClassHeader(const Schema::Message& m) const {
     }
     const int words = (static_cast<int>(m.fields.size()) + 31) / 32;
     h << "\nnamespace " << Namespace() << " {\n\n";
-    h << "// Message " << m.id << ".\n";
+    h << "// Message " << schema_.IdOf(m.name) << ".\n";
     h << "class " << m.name << " final : public ::PacketDistributed {\npublic:\n";
     int bit = 0;
     for (const Schema::Field& f : m.fields) {
@@ -193,9 +194,10 @@ std::string CppGenerator::ClassHeader(const Schema::Message& m) const {
     h << "    void ReadFields(::google::protobuf::io::CodedInputStream& input, int end, int depth);\n";
     h << "    size_t ComputeSize() const;\n";
     h << "    int32_t CachedSize() const { return cachedSize_; }\n";
-    h << "    uint8_t* WriteFields(uint8_t* ptr, ::google::protobuf::io::EpsCopyOutputStream* stream) const;\n\n";
+    h << "    // Writes the fields with the sizes the last ComputeSize left; returns the end.\n";
+    h << "    uint8_t* WriteFields(uint8_t* ptr) const;\n\n";
     h << "protected:\n";
-    h << "    void WriteSizedTo(::google::protobuf::io::CodedOutputStream& output) const override;\n\n";
+    h << "    uint8_t* WriteSizedToArray(uint8_t* target) const override;\n\n";
     h << "private:\n";
     for (const Schema::Field& f : m.fields) {
         const std::string type = CppType(f);
@@ -225,7 +227,7 @@ std::string CppGenerator::FileSource(const Schema::File& file) const {
     c << "\n#include <typeinfo>\n\n#include \"protocol/messages/CodedWire.h\"\n\n";
     c << "using ::google::protobuf::io::CodedInputStream;\n";
     c << "using ::google::protobuf::io::CodedOutputStream;\n";
-    c << "using ::google::protobuf::io::EpsCopyOutputStream;\n\n";
+    c << "\n";
     c << "namespace " << Namespace() << " {\n";
     for (const Schema::Message& m : file.messages) {
         const std::string& cls = m.name;
@@ -385,16 +387,13 @@ std::string CppGenerator::FileSource(const Schema::File& file) const {
         c << "    cachedSize_ = ::CodedWire::ClampSize(size);\n    return size;\n}\n\n";
         c << "int32_t " << cls << "::SerializedSize() const {\n    return ::CodedWire::ClampSize(ComputeSize());\n}\n\n";
 
-        // Writing: straight into the stream's buffer, which EnsureSpace keeps at least 16 bytes
-        // ahead of the pointer (a tag of up to 2 bytes and a varint of up to 10 fit).
+        // Writing: the sizes are known before the first byte, so the fields go straight into
+        // an array of exactly that size through the coded stream's static array writers.
         c << "void " << cls << "::WriteTo(CodedOutputStream& output) const {\n";
-        c << "    ::CodedWire::CheckSize(ComputeSize());\n    output.SetCur(WriteFields(output.Cur(), output.EpsCopy()));\n}\n\n";
-        c << "void " << cls << "::WriteSizedTo(CodedOutputStream& output) const {\n"
-             "    output.SetCur(WriteFields(output.Cur(), output.EpsCopy()));\n}\n\n";
-        c << "uint8_t* " << cls << "::WriteFields(uint8_t* ptr, EpsCopyOutputStream* stream) const {\n";
-        if (m.fields.empty()) {
-            c << "    static_cast<void>(stream);\n";
-        }
+        c << "    const size_t size = ComputeSize();\n    ::CodedWire::CheckSize(size);\n";
+        c << "    ::CodedWire::WriteArray(output, static_cast<int>(size), [this](uint8_t* ptr) { return WriteFields(ptr); });\n}\n\n";
+        c << "uint8_t* " << cls << "::WriteSizedToArray(uint8_t* target) const {\n    return WriteFields(target);\n}\n\n";
+        c << "uint8_t* " << cls << "::WriteFields(uint8_t* ptr) const {\n";
         for (const Schema::Field& f : m.fields) {
             const std::string member = Member(f);
             std::string tagBytes;
@@ -411,25 +410,24 @@ std::string CppGenerator::FileSource(const Schema::File& file) const {
             std::string write;
             switch (f.type) {
                 case Schema::Scalar::Int32:
-                    write = "        ptr = stream->EnsureSpace(ptr);\n" + tagBytes +
+                    write = tagBytes +
                             "        ptr = CodedOutputStream::WriteVarint32SignExtendedToArray(v, ptr);\n";
                     break;
                 case Schema::Scalar::Int64:
-                    write = "        ptr = stream->EnsureSpace(ptr);\n" + tagBytes +
+                    write = tagBytes +
                             "        ptr = CodedOutputStream::WriteVarint64ToArray(static_cast<uint64_t>(v), ptr);\n";
                     break;
                 case Schema::Scalar::UInt64:
-                    write = "        ptr = stream->EnsureSpace(ptr);\n" + tagBytes +
+                    write = tagBytes +
                             "        ptr = CodedOutputStream::WriteVarint64ToArray(v, ptr);\n";
                     break;
                 case Schema::Scalar::String:
-                    write = "        ptr = stream->EnsureSpace(ptr);\n"
-                            "        ptr = stream->WriteString(" + std::to_string(f.number) + ", v, ptr);\n";
+                    write = tagBytes + "        ptr = CodedOutputStream::WriteStringWithSizeToArray(v, ptr);\n";
                     break;
                 case Schema::Scalar::Record:
-                    write = "        ptr = stream->EnsureSpace(ptr);\n" + tagBytes +
+                    write = tagBytes +
                             "        ptr = CodedOutputStream::WriteVarint32ToArray(static_cast<uint32_t>(v.CachedSize()), ptr);\n"
-                            "        ptr = v.WriteFields(ptr, stream);\n";
+                            "        ptr = v.WriteFields(ptr);\n";
                     break;
             }
             if (f.label == Schema::Label::Repeated) {
@@ -454,21 +452,9 @@ std::string CppGenerator::MessageIdHeader() const {
     std::ostringstream h;
     h << "#pragma once\n" << kHeaderBanner << "\n#include <cstdint>\n\nnamespace " << Namespace() << " {\n\n";
     h << "enum class MessageID : int32_t {\n";
-    const Schema::Enum* named = nullptr;
-    for (const Schema::File& file : schema_.files) {
-        for (const Schema::Enum& e : file.enums) {
-            named = &e;
-        }
-    }
-    if (named != nullptr) {
-        for (const Schema::EnumValue& value : named->values) {
+    if (const Schema::Enum* table = schema_.IdTable()) {
+        for (const Schema::EnumValue& value : table->values) {
             h << "    " << value.name << " = " << value.value << ",\n";
-        }
-    } else {
-        for (const Schema::File& file : schema_.files) {
-            for (const Schema::Message& m : file.messages) {
-                h << "    " << m.name << " = " << m.id << ",\n";
-            }
         }
     }
     h << "};\n\n}  // namespace " << Namespace() << "\n";
@@ -476,12 +462,30 @@ std::string CppGenerator::MessageIdHeader() const {
 }
 
 std::string CppGenerator::FactoryHeader() const {
+    std::vector<int32_t> ids;
+    for (const Schema::File& file : schema_.files) {
+        for (const Schema::Message& m : file.messages) {
+            ids.push_back(schema_.IdOf(m.name));
+        }
+    }
+    std::sort(ids.begin(), ids.end());
     std::ostringstream h;
     h << "#pragma once\n" << kHeaderBanner << "\n#include <cstdint>\n#include <memory>\n\n";
     h << "#include \"protocol/messages/PacketDistributed.h\"\n\nnamespace " << Namespace() << " {\n\n";
-    h << "// Builds the class that has the given @id; null for any other id.\n";
-    h << "class MessageFactory {\npublic:\n    static std::unique_ptr<::PacketDistributed> New(int32_t id);\n};\n\n";
-    h << "}  // namespace " << Namespace() << "\n";
+    h << "// Builds the class that MessageID gives the id; null for any other id.\n";
+    h << "class MessageFactory {\npublic:\n    static std::unique_ptr<::PacketDistributed> New(int32_t id);\n\n";
+    h << "    // The ids that have a class, ascending.\n";
+    h << "    static constexpr int32_t kClassCount = " << ids.size() << ";\n";
+    if (!ids.empty()) {
+        h << "    static constexpr int32_t kFirstId = " << ids.front() << ";\n";
+        h << "    static constexpr int32_t kLastId = " << ids.back() << ";\n";
+        h << "    static constexpr int32_t kClassIds[kClassCount] = {";
+        for (size_t i = 0; i < ids.size(); ++i) {
+            h << (i % 10 == 0 ? "\n        " : " ") << ids[i] << ",";
+        }
+        h << "\n    };\n";
+    }
+    h << "};\n\n}  // namespace " << Namespace() << "\n";
     return h.str();
 }
 
@@ -493,7 +497,7 @@ std::string CppGenerator::FactorySource() const {
     c << "std::unique_ptr<::PacketDistributed> MessageFactory::New(int32_t id) {\n    switch (id) {\n";
     for (const Schema::File& file : schema_.files) {
         for (const Schema::Message& m : file.messages) {
-            c << "        case " << m.id << ": return std::make_unique<" << m.name << ">();\n";
+            c << "        case " << schema_.IdOf(m.name) << ": return std::make_unique<" << m.name << ">();\n";
         }
     }
     c << "        default: return nullptr;\n    }\n}\n\n}  // namespace " << Namespace() << "\n";

@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include <stdexcept>
+
 namespace protogen {
 
 const Schema::Message* Schema::FindMessage(const std::string& name) const {
@@ -11,6 +13,28 @@ const Schema::Message* Schema::FindMessage(const std::string& name) const {
         }
     }
     return nullptr;
+}
+
+const Schema::Enum* Schema::IdTable() const {
+    for (const File& file : files) {
+        for (const Enum& e : file.enums) {
+            if (e.name == "MessageID") {
+                return &e;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int32_t Schema::IdOf(const std::string& messageName) const {
+    if (const Enum* table = IdTable()) {
+        for (const EnumValue& value : table->values) {
+            if (value.name == messageName) {
+                return value.value;
+            }
+        }
+    }
+    throw std::logic_error("no MessageID entry for " + messageName);
 }
 
 std::string Schema::Package() const {

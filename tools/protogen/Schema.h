@@ -24,8 +24,11 @@ public:
 
     struct Message {
         std::string name;
-        int32_t id = 0;
-        bool hasId = false;
+        // An "@id" comment above the message, if any: only checked against MessageID, which
+        // alone gives the class its id.
+        int32_t statedId = 0;
+        bool hasStatedId = false;
+        int statedIdLine = 0;
         std::vector<Field> fields;  // sorted by number once parsed
         std::string file;
         int line = 0;
@@ -56,6 +59,10 @@ public:
     std::vector<File> files;
 
     const Message* FindMessage(const std::string& name) const;
+    // The MessageID enumeration, the one list of message ids; null when there is none.
+    const Enum* IdTable() const;
+    // The id MessageID gives that class; the validator makes sure every message has one.
+    int32_t IdOf(const std::string& messageName) const;
     // The package of the messages; a file that holds only the id enumeration may name another
     // package (its names would clash with the classes in some tools), but the enumeration is
     // generated beside the classes.

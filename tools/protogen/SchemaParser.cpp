@@ -229,11 +229,9 @@ void SchemaParser::ParseMessage(Schema::File& file, const Token& keyword) {
     message.name = Expect(Token::Kind::Word, "a message name").text;
     message.file = path_;
     message.line = keyword.line;
-    if (!keyword.hasId) {
-        Fail(keyword.line, "message " + message.name + " has no '// @id <number>' line above it");
-    }
-    message.hasId = true;
-    message.id = static_cast<int32_t>(keyword.id);
+    message.hasStatedId = keyword.hasId;
+    message.statedId = static_cast<int32_t>(keyword.id);
+    message.statedIdLine = keyword.idLine;
     ExpectSymbol("{");
     while (!AcceptSymbol("}")) {
         const Token label = Expect(Token::Kind::Word, "a field label");

@@ -55,7 +55,7 @@ bool SchemaValidator::IsReservedName(const std::string& name) {
     static const std::set<std::string> reserved = {
         "IsInitialized", "MergeFrom", "WriteTo", "SerializedSize", "ToByteArray", "ParseFrom",
         "CreatePacket", "getMessageID", "ReadFields", "ComputeSize", "CachedSize", "WriteFields",
-        "WriteSizedTo", "PacketDistributed", "std", "google", "kelgame", "has_", "cachedSize_",
+        "WriteSizedToArray", "PacketDistributed", "std", "google", "kelgame", "has_", "cachedSize_",
         "int32_t", "int64_t", "uint32_t", "uint64_t", "size_t", "MessageID", "MessageFactory"};
     return reserved.count(name) != 0 || CppKeywords().count(name) != 0;
 }
@@ -186,17 +186,6 @@ void SchemaValidator::ValidateRecordGraph() const {
 }
 
 void SchemaValidator::ValidateIds() const {
-    std::map<int32_t, const Schema::Message*> ids;
-    for (const Schema::File& file : schema_.files) {
-        for (const Schema::Message& message : file.messages) {
-            const auto [it, fresh] = ids.emplace(message.id, &message);
-            if (!fresh) {
-                throw SchemaError(message.file, message.line,
-                                  "@id " + std::to_string(message.id) + " of " + message.name +
-                                      " is taken by " + it->second->name);
-            }
-        }
-    }
     const Schema::Enum* messageIds = nullptr;
     for (const Schema::File& file : schema_.files) {
         for (const Schema::Enum& e : file.enums) {
@@ -209,27 +198,38 @@ void SchemaValidator::ValidateIds() const {
             messageIds = &e;
         }
     }
-    if (messageIds == nullptr) {
-        return;
-    }
-    std::set<std::string> names;
+    std::map<std::string, const Schema::EnumValue*> byName;
     std::set<int32_t> values;
-    for (const Schema::EnumValue& value : messageIds->values) {
-        if (!IsIdentifier(value.name) || CppKeywords().count(value.name) != 0) {
-            throw SchemaError(messageIds->file, value.line, "'" + value.name + "' cannot name an id");
-        }
-        if (!names.insert(value.name).second) {
-            throw SchemaError(messageIds->file, value.line, "id name " + value.name + " is used twice");
-        }
-        if (!values.insert(value.value).second) {
-            throw SchemaError(messageIds->file, value.line,
-                              "id " + std::to_string(value.value) + " is named twice");
+    if (messageIds != nullptr) {
+        for (const Schema::EnumValue& value : messageIds->values) {
+            if (!IsIdentifier(value.name) || CppKeywords().count(value.name) != 0) {
+                throw SchemaError(messageIds->file, value.line, "'" + value.name + "' cannot name an id");
+            }
+            if (!byName.emplace(value.name, &value).second) {
+                throw SchemaError(messageIds->file, value.line, "id name " + value.name + " is used twice");
+            }
+            if (!values.insert(value.value).second) {
+                throw SchemaError(messageIds->file, value.line,
+                                  "id " + std::to_string(value.value) + " is named twice");
+            }
         }
     }
-    for (const auto& [id, message] : ids) {
-        if (values.count(id) == 0) {
-            throw SchemaError(message->file, message->line,
-                              "@id " + std::to_string(id) + " of " + message->name + " is missing from MessageID");
+    // MessageID alone gives each class its id, by the class's name; a class it does not name
+    // would have none, and an @id comment that says otherwise shows a name swapped or stale.
+    for (const Schema::File& file : schema_.files) {
+        for (const Schema::Message& message : file.messages) {
+            const auto entry = byName.find(message.name);
+            if (entry == byName.end()) {
+                throw SchemaError(message.file, message.line,
+                                  "message " + message.name + " has no entry in MessageID");
+            }
+            if (message.hasStatedId && message.statedId != entry->second->value) {
+                throw SchemaError(message.file, message.statedIdLine,
+                                  "@id " + std::to_string(message.statedId) + " of " + message.name +
+                                      " disagrees with MessageID, which gives it " +
+                                      std::to_string(entry->second->value) + " at " + messageIds->file + ":" +
+                                      std::to_string(entry->second->line));
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <google/protobuf/io/coded_stream.h>
 
@@ -69,6 +70,19 @@ public:
 
     static int32_t ClampSize(size_t size) {
         return size > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(size);
+    }
+
+    // Writes size bytes through write(uint8_t* target) -> end: into the stream's own buffer when
+    // it has them in one piece, else through an array of that size.
+    template <class Writer>
+    static void WriteArray(google::protobuf::io::CodedOutputStream& output, int size, const Writer& write) {
+        if (uint8_t* direct = output.GetDirectBufferForNBytesAndAdvance(size)) {
+            write(direct);
+            return;
+        }
+        std::vector<uint8_t> bytes(static_cast<size_t>(size));
+        write(bytes.data());
+        output.WriteRaw(bytes.data(), size);
     }
 
     // Encodings are limited to 2 GiB by their int32 lengths.

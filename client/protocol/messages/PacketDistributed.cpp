@@ -1,20 +1,13 @@
 #include "protocol/messages/PacketDistributed.h"
 
 #include <google/protobuf/io/coded_stream.h>
-#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 
 #include "protocol/messages/CodedWire.h"
 #include "protocol/messages/MessageFactory.h"
 
-namespace {
-
-constexpr int32_t kFirstMessageId = 20002;
-constexpr uint32_t kMessageIdCount = 111;
-
-}  // namespace
-
 std::unique_ptr<PacketDistributed> PacketDistributed::CreatePacket(int32_t id) {
-    if (static_cast<uint32_t>(id) - static_cast<uint32_t>(kFirstMessageId) >= kMessageIdCount) {
+    using Factory = kelgame::message::MessageFactory;
+    if (id < Factory::kFirstId || id > Factory::kLastId) {
         return nullptr;
     }
     std::unique_ptr<PacketDistributed> packet = kelgame::message::MessageFactory::New(id);
@@ -31,14 +24,9 @@ std::vector<uint8_t> PacketDistributed::ToByteArray() const {
     const int32_t size = SerializedSize();
     CodedWire::CheckSize(static_cast<size_t>(size));
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    google::protobuf::io::ArrayOutputStream array(bytes.data(), size);
-    {
-        google::protobuf::io::CodedOutputStream output(&array);
-        WriteSizedTo(output);
-        output.Trim();
-        if (output.HadError() || output.ByteCount() != size) {
-            throw InvalidProtocolBufferException("Encoding did not fill its buffer exactly");
-        }
+    const uint8_t* end = WriteSizedToArray(bytes.data());
+    if (end != bytes.data() + size) {
+        throw InvalidProtocolBufferException("Encoding did not fill its buffer exactly");
     }
     return bytes;
 }

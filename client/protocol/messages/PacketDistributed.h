@@ -9,7 +9,6 @@
 namespace google::protobuf::io {
 class CodedInputStream;
 class CodedOutputStream;
-class EpsCopyOutputStream;
 }  // namespace google::protobuf::io
 
 // Base of every protocol message. The message id travels beside the encoding, never in it.
@@ -17,7 +16,7 @@ class PacketDistributed {
 public:
     virtual ~PacketDistributed() = default;
 
-    // A new empty message of the class with that id (20002 to 20112), or null.
+    // A new empty message of the class with that id (the ids MessageID gives the classes), or null.
     static std::unique_ptr<PacketDistributed> CreatePacket(int32_t id);
 
     // The encoding; throws InvalidProtocolBufferException when a required field is missing.
@@ -43,8 +42,9 @@ protected:
     PacketDistributed& operator=(const PacketDistributed&) = default;
     PacketDistributed& operator=(PacketDistributed&&) noexcept = default;
 
-    // Writes with the sizes the last SerializedSize left, so ToByteArray sizes only once.
-    virtual void WriteSizedTo(google::protobuf::io::CodedOutputStream& output) const = 0;
+    // Writes into target, which holds the size the last SerializedSize gave, with the sizes that
+    // left, so ToByteArray sizes only once; returns the end of what was written.
+    virtual uint8_t* WriteSizedToArray(uint8_t* target) const = 0;
 
 private:
     int32_t id_ = 0;

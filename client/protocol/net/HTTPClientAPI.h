@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 class PacketDistributed;
@@ -26,6 +28,9 @@ public:
     // never answers cannot keep the sender in flight; longer than the waiting box's time-out,
     // so that a late reply is still applied.
     static long transferTimeoutSeconds;
+    // A reply body larger than this ends its request as failed; far above the largest reply
+    // the game receives.
+    static size_t maxReplyBytes;
 
     // The session token, shared with the transfer threads.
     static std::string sessionId();
@@ -34,8 +39,10 @@ public:
 
     // Starts the POST and returns at once. A failure to start ends the request in flight.
     static void SendByProtoBuf(const PacketDistributed& packet);
-    // Completion of one post; runs on a transfer thread.
-    static void uploadComplate(http::HttpClient& sender, const http::HttpResult& e);
+    // Completion of the post of request number `request` (NetworkSender's count); runs on a
+    // transfer thread. A failure ends that request only. A session header that is no valid
+    // header value is refused: the session stays as it was and the rest of the reply applies.
+    static void uploadComplate(http::HttpClient& sender, http::HttpResult& e, uint64_t request);
 };
 
 }  // namespace card_net

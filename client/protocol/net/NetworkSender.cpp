@@ -135,7 +135,11 @@ void NetworkSender::send(OnReceive callback, std::shared_ptr<PacketDistributed> 
         NetManager::lastShowWaiting = showWaiting;
     }
     eng::Debug::Log("sending message " + std::to_string(packet->getMessageID()));
-    busy = true;
+    {
+        std::lock_guard<std::mutex> guard(requestLock_);
+        busy = true;
+        ++requestNumber_;
+    }
     if (showWaiting) BoxManager::showMessageByID(kWaitingPopup);
     UIListener& listener = UIListener::Instance();
     listener.callback = std::move(callback);
@@ -146,7 +150,28 @@ void NetworkSender::send(OnReceive callback, std::shared_ptr<PacketDistributed> 
 void NetworkSender::sendFinish(bool ok) {
     if (!ok) eng::Debug::LogError("request ended without a reply");
     eng::Debug::Log("request finished");
+    std::lock_guard<std::mutex> guard(requestLock_);
     busy = false;
+}
+
+void NetworkSender::sendFinish(bool ok, uint64_t request) {
+    bool own = false;
+    {
+        std::lock_guard<std::mutex> guard(requestLock_);
+        own = request == requestNumber_;
+        if (own) busy = false;
+    }
+    if (!own) {
+        eng::Debug::LogWarning("an earlier request ended late; the request in flight goes on");
+        return;
+    }
+    if (!ok) eng::Debug::LogError("request ended without a reply");
+    eng::Debug::Log("request finished");
+}
+
+uint64_t NetworkSender::currentRequest() const {
+    std::lock_guard<std::mutex> guard(requestLock_);
+    return requestNumber_;
 }
 
 void NetworkSender::VeloLogin(OnReceive callback, int32_t type, const std::string& userName,

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ public:
     void send(OnReceive callback, std::shared_ptr<PacketDistributed> packet, bool showWaiting);
     // Ends the request in flight; any thread.
     void sendFinish(bool ok);
+    // Ends the request in flight only while it is still the one numbered `request`: the late
+    // end of an earlier transfer leaves a newer request alone. Any thread.
+    void sendFinish(bool ok, uint64_t request);
+    // The number of the request sent last; any thread.
+    uint64_t currentRequest() const;
 
     // Login (empty userName: passwordOrToken is a platform token).
     void VeloLogin(OnReceive callback, int32_t type, const std::string& userName, const std::string& passwordOrToken,
@@ -101,6 +107,11 @@ public:
 
 private:
     NetworkSender() = default;
+
+    // Taken while a request starts or ends, so that a late end cannot free a request started
+    // between its check and its clearing of `busy`.
+    mutable std::mutex requestLock_;
+    uint64_t requestNumber_ = 0;
 };
 
 }  // namespace card_net

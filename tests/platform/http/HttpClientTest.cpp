@@ -130,6 +130,63 @@ TEST(HttpClientTest, CancelEndsATransferThatNeverAnswers) {
     release.notify_all();
 }
 
+TEST(HttpClientTest, HeaderValuesAreTrimmedOnBothSides) {
+    RawSocketServer server("HTTP/1.1 200 OK\r\nX-Message-Id:  20085 \t\r\nX-Empty: \r\nContent-Length: 0\r\n\r\n");
+    Outcome out = Post(server.url(), {1});
+    ASSERT_TRUE(out.result.body.has_value()) << out.result.error;
+    EXPECT_EQ(out.result.Header("X-Message-Id"), std::optional<std::string>("20085"));
+    EXPECT_EQ(out.result.Header("X-Empty"), std::optional<std::string>(""));
+}
+
+// The limit is on the bytes buffered, whatever the reply declares or how it is chunked.
+TEST(HttpClientTest, AReplyOverTheSizeLimitFailsAndTheNextTransferWorks) {
+    LoopbackServer server([](const httplib::Request& req, httplib::Response& res) {
+        const size_t size = std::stoul(req.get_header_value("X-Size"));
+        if (req.has_header("X-Chunked")) {
+            res.set_chunked_content_provider("application/octet-stream", [size](size_t offset, httplib::DataSink& sink) {
+                if (offset >= size) {
+                    sink.done();
+                    return true;
+                }
+                const std::string block(std::min<size_t>(4096, size - offset), 'x');
+                return sink.write(block.data(), block.size());
+            });
+        } else {
+            res.set_content(std::string(size, 'x'), "application/octet-stream");
+        }
+    });
+    const size_t limit = HttpClient::kDefaultMaxReplyBytes;
+    struct Case {
+        size_t size;
+        bool chunked;
+        bool fits;
+    } cases[] = {{limit, false, true}, {limit + 1, false, false}, {limit, true, true}, {3 * limit, true, false}};
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> headers{{"X-Size", std::to_string(c.size)}};
+        if (c.chunked) headers.emplace_back("X-Chunked", "1");
+        Outcome out = Post(server.url(), {1}, headers);
+        EXPECT_EQ(out.result.body.has_value(), c.fits) << c.size << (c.chunked ? " chunked" : "");
+        if (c.fits && out.result.body) {
+            EXPECT_EQ(out.result.body->size(), c.size);
+        }
+        if (!c.fits) {
+            EXPECT_NE(out.result.error.find("larger than"), std::string::npos) << out.result.error;
+        }
+    }
+}
+
+TEST(HttpClientTest, AThrowingHandlerDoesNotEndTheWorkers) {
+    LoopbackServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    for (int i = 0; i < 3; ++i) {
+        auto client = HttpClient::Create();
+        client->SetCompleted([](HttpClient&, const HttpResult&) { throw std::runtime_error("handler failed"); });
+        client->UploadDataAsync(server.url(), {1});
+    }
+    HttpClient::WaitForAll();
+    Outcome out = Post(server.url(), {1});
+    ASSERT_TRUE(out.result.body.has_value()) << out.result.error;
+}
+
 TEST(HttpClientTest, RefusesToStartBadPosts) {
     auto client = HttpClient::Create();
     EXPECT_THROW(client->UploadDataAsync("ftp://127.0.0.1/", {}), http::WebException);

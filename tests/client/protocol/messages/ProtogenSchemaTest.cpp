@@ -27,26 +27,28 @@ TEST(ProtogenSchemaTest, RefusesSchemasThatCannotBecomeClasses) {
         const char* error;  // expected start of the message, after "t.proto:"
     };
     const Case cases[] = {
-        {"message without id", "message A {}\n", "3: message A has no '// @id"},
+        {"message without an id", "message A {}\n", "3: message A has no entry in MessageID"},
+        {"message the table does not name", "enum MessageID { B = 2; }\nmessage A {}\n",
+         "4: message A has no entry in MessageID"},
+        {"two names swapped against the table",
+         "enum MessageID { A = 1; B = 2; }\n// @id 2\nmessage A {}\n// @id 1\nmessage B {}\n",
+         "4: @id 2 of A disagrees with MessageID, which gives it 1 at t.proto:3"},
         {"id on something else", "// @id 1\nenum MessageID { A = 1; }\n", "3: @id must stand"},
-        {"id twice", "// @id 1\nmessage A {}\n// @id 1\nmessage B {}\n", "6: @id 1 of B is taken by A"},
-        {"field number twice", "// @id 1\nmessage A {\n optional int32 x = 1;\n optional int32 y = 1;\n}\n",
-         "6: field number 1 is used twice"},
-        {"field number zero", "// @id 1\nmessage A {\n optional int32 x = 0;\n}\n", "5: field number 0 is out of range"},
-        {"unknown record", "// @id 1\nmessage A {\n optional B b = 1;\n}\n", "5: unknown record type B"},
-        {"unsupported type", "// @id 1\nmessage A {\n optional bool b = 1;\n}\n", "5: type 'bool' is not supported"},
-        {"nested message", "// @id 1\nmessage A {\n message B {}\n}\n", "5: nested declarations"},
-        {"record holding itself", "// @id 1\nmessage A {\n optional A a = 1;\n}\n", "5: records contain each other"},
-        {"records holding each other",
-         "// @id 1\nmessage A {\n repeated B b = 1;\n}\n// @id 2\nmessage B {\n optional A a = 1;\n}\n",
-         "9: records contain each other: A -> B -> A"},
-        {"keyword as field name", "// @id 1\nmessage A {\n optional int32 delete = 1;\n}\n", "5: field delete gives"},
-        {"accessors that clash", "// @id 1\nmessage A {\n repeated int32 a = 1;\n optional int32 aList = 2;\n}\n",
-         "6: field aList gives the accessor aList, which field a gives too"},
-        {"accessor named like the class", "// @id 1\nmessage A {\n optional int32 A = 1;\n}\n", "5: field A gives"},
-        {"id missing from MessageID", "enum MessageID { B = 2; }\n// @id 1\nmessage A {}\n",
-         "5: @id 1 of A is missing from MessageID"},
-        {"field without number", "// @id 1\nmessage A {\n optional int32 x;\n}\n", "5: expected '='"},
+        {"id named twice", "enum MessageID { A = 1; B = 1; }\nmessage A {}\nmessage B {}\n", "3: id 1 is named twice"},
+        {"field number twice", "message A {\n optional int32 x = 1;\n optional int32 y = 1;\n}\n",
+         "5: field number 1 is used twice"},
+        {"field number zero", "message A {\n optional int32 x = 0;\n}\n", "4: field number 0 is out of range"},
+        {"unknown record", "message A {\n optional B b = 1;\n}\n", "4: unknown record type B"},
+        {"unsupported type", "message A {\n optional bool b = 1;\n}\n", "4: type 'bool' is not supported"},
+        {"nested message", "message A {\n message B {}\n}\n", "4: nested declarations"},
+        {"record holding itself", "message A {\n optional A a = 1;\n}\n", "4: records contain each other"},
+        {"records holding each other", "message A {\n repeated B b = 1;\n}\nmessage B {\n optional A a = 1;\n}\n",
+         "7: records contain each other: A -> B -> A"},
+        {"keyword as field name", "message A {\n optional int32 delete = 1;\n}\n", "4: field delete gives"},
+        {"accessors that clash", "message A {\n repeated int32 a = 1;\n optional int32 aList = 2;\n}\n",
+         "5: field aList gives the accessor aList, which field a gives too"},
+        {"accessor named like the class", "message A {\n optional int32 A = 1;\n}\n", "4: field A gives"},
+        {"field without number", "message A {\n optional int32 x;\n}\n", "4: expected '='"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,19 +63,26 @@ TEST(ProtogenSchemaTest, RefusesSchemasThatCannotBecomeClasses) {
     }
 }
 
-TEST(ProtogenSchemaTest, AcceptsARecordListingItselfAndAnIdEnumOfAnotherPackage) {
+TEST(ProtogenSchemaTest, AcceptsARecordListingItselfAndTakesItsIdFromAnIdEnumOfAnotherPackage) {
     protogen::Schema schema;
     schema.files.push_back(protogen::SchemaParser(
         "ids.proto", "syntax = \"proto2\";\npackage t.ids;\nenum MessageID { Gone = -1; Tree = 7; }\n").Parse());
     schema.files.push_back(protogen::SchemaParser(
-        "tree.proto", std::string(kHead) + "// @id 7\nmessage Tree {\n repeated Tree kids = 1;\n}\n").Parse());
+        "tree.proto", std::string(kHead) + "message Tree {\n repeated Tree kids = 1;\n}\n").Parse());
     ASSERT_NO_THROW(protogen::SchemaValidator(schema).Validate());
     const auto files = protogen::CppGenerator(schema, "gen").Generate();
     ASSERT_EQ(files.count("gen/MessageID.h"), 1u);
     const std::string& ids = files.at("gen/MessageID.h");
     EXPECT_NE(ids.find("namespace t {"), std::string::npos) << "the enum sits beside the classes";
     EXPECT_NE(ids.find("Gone = -1,"), std::string::npos);
-    EXPECT_EQ(files.count("gen/Tree.h"), 1u);
+    ASSERT_EQ(files.count("gen/Tree.h"), 1u);
+    EXPECT_NE(files.at("gen/Tree.h").find("// Message 7."), std::string::npos);
+    // The class's id, the factory's range and its list of ids all come from the table.
+    const std::string& factory = files.at("gen/MessageFactory.h");
+    EXPECT_NE(factory.find("kClassCount = 1;"), std::string::npos) << factory;
+    EXPECT_NE(factory.find("kFirstId = 7;"), std::string::npos) << factory;
+    EXPECT_NE(factory.find("kLastId = 7;"), std::string::npos) << factory;
+    EXPECT_NE(files.at("gen/MessageFactory.cpp").find("case 7: return std::make_unique<Tree>()"), std::string::npos);
     EXPECT_EQ(files.count("gen/tree_messages.cpp"), 1u);
 }
 

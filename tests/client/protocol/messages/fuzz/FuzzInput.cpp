@@ -8,12 +8,14 @@
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 
 #include "fixtures/MessageFactory.h"
+#include "protocol/messages/MessageFactory.h"
 
 namespace {
 
-constexpr int32_t kFirstId = 20002;
-constexpr int32_t kRealCount = 111;
-constexpr int32_t kFixtureCount = 4;
+using RealFactory = kelgame::message::MessageFactory;
+using FixtureFactory = fixture::MessageFactory;
+constexpr int32_t kRealCount = RealFactory::kClassCount;
+constexpr int32_t kFixtureCount = FixtureFactory::kClassCount;
 
 // Encodes without the required-field test, so that partial messages round-trip too.
 std::vector<uint8_t> Encode(const PacketDistributed& message) {
@@ -35,9 +37,9 @@ std::vector<uint8_t> Encode(const PacketDistributed& message) {
 std::unique_ptr<PacketDistributed> FuzzInput::Pick(uint8_t selector) {
     const int32_t index = selector % (kRealCount + kFixtureCount);
     if (index < kRealCount) {
-        return PacketDistributed::CreatePacket(kFirstId + index);
+        return PacketDistributed::CreatePacket(RealFactory::kClassIds[index]);
     }
-    return fixture::MessageFactory::New(index - kRealCount + 1);
+    return FixtureFactory::New(FixtureFactory::kClassIds[index - kRealCount]);
 }
 
 void FuzzInput::Run(const uint8_t* data, size_t size) {
