@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release and runs every one of them.
+# Builds the benchmarks in Release and runs every one of them; then prints the round trip's two
+# patterns with their ratios to the bare POST.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)"
 find build/bench/bench -type f -executable -name '*_bench' | sort | while read -r b; do
-  echo "== $b"; "$b"
+  echo "== $b"; "$b" | tee "$b.out"
 done
+network=build/bench/bench/network/network_bench.out
+if [[ -f $network ]]; then
+  echo "== round trip / bare libcurl POST (medians)"
+  awk '/BM_SideBySide\/idle:1\/.*_median/ { for (i = 1; i <= NF; i++) if ($i ~ /^ratio=/) print "  one at a time, worker idle between: " substr($i, 7) }
+       /BM_SideBySide\/idle:0\/.*_median/ { for (i = 1; i <= NF; i++) if ($i ~ /^ratio=/) print "  back to back:                       " substr($i, 7) }' "$network"
+fi

@@ -48,7 +48,7 @@ void UpdaterFuzzInput::RunVersionFile(const uint8_t* data, size_t size) {
     if (!orvek::read_json(root, VersionPath()) || !root.isObject() || !root["v"].isString()) return;
     // What the check does with a fetched version against the device's.
     const std::string server = root["v"].asString();
-    for (const std::string device : {std::string("1.2.3.4.a"), server}) {
+    for (const std::string& device : {std::string("1.2.3.4.a"), server}) {
         orvek::UpdateModule::cmpAppVersion(server, device);
         orvek::UpdateModule::cmpResourceDocServer(server, device);
         orvek::UpdateModule::cmp_v(server, device);
