@@ -147,9 +147,12 @@ void Obj_MyselfPlayer::SetUserBaseData(const kelgame::message::PBUserBaseData& b
              std::to_string(dollar) + ", power " + std::to_string(power) + ", leadership " +
              std::to_string(leadership));
 
+  // The server's seconds, bounded so that no value it sends can overflow the clock arithmetic.
+  constexpr double kMaxPowerSeconds = 2147483647.0;
+  const double powerSeconds = std::clamp(static_cast<double>(base.Powertime()), -kMaxPowerSeconds, kMaxPowerSeconds);
   GameManager::get_Instance()->powerClock =
       eng::Clock::Now() - std::chrono::duration_cast<eng::Clock::TimePoint::duration>(
-                              std::chrono::duration<double>(static_cast<double>(base.Powertime())));
+                              std::chrono::duration<double>(powerSeconds));
 
   luckyPoint = base.LuckyPoint();
   bagMax = base.BagCapacity();
