@@ -23,9 +23,11 @@ ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 300
 # Fuzzes every reader of outside input for a bounded time each: clang with libFuzzer, ASan and
 # UBSan, starting from the corpora kept in the repository. New finds go to the build folder, not
 # the repository; scripts/fuzz-merge.sh folds them into the kept corpora.
+# clang 14 cannot build coroutines under coverage with UBSan's function check, so that one check
+# is left out here.
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSANITIZE=address,undefined -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DPROTOCOL_FUZZER=ON \
-  -DWARNINGS_AS_ERRORS=ON >/dev/null
+  -DSANITIZE=address,undefined "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -fno-sanitize=function" \
+  -DPROTOCOL_FUZZER=ON -DWARNINGS_AS_ERRORS=ON >/dev/null
 fuzz_dir=tests/client/protocol/messages/fuzz
 # target, kept corpus, seconds
 fuzz_runs=(
