@@ -39,8 +39,8 @@ public:
 
     // Starts the POST and returns at once; the handler then runs exactly once on a worker
     // thread. Nothing thrown during the transfer leaves the worker: it ends the transfer as
-    // failed; an exception out of the handler itself is dropped. Throws WebException when the address is not http(s) or the post was already
-    // started.
+    // failed; an exception out of the handler itself is dropped. Throws WebException when the
+    // address is not http(s) or the post was already started.
     void UploadDataAsync(const std::string& uri, std::vector<uint8_t> body);
     // Ends a running transfer soon; its handler sees no body and `cancelled`. Safe from any
     // thread, also after completion (then it does nothing).
