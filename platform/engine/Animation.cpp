@@ -61,6 +61,12 @@ const AnimationClip* Animation::GetClip(std::string_view clipName) const {
   return nullptr;
 }
 
+std::vector<const AnimationClip*> Animation::GetClips() const {
+  std::vector<const AnimationClip*> out;
+  for (const auto& c : clips_) out.push_back(c.get());
+  return out;
+}
+
 bool Animation::Play() { return Play(clip, PlayMode::StopAll); }
 
 bool Animation::Play(std::string_view clipName, PlayMode) {

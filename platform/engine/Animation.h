@@ -37,6 +37,8 @@ class Animation : public Behaviour {
   bool AddClip(AnimationClip clip);
   const AnimationClip* GetClip(std::string_view name) const;
   int GetClipCount() const { return static_cast<int>(clips_.size()); }
+  // Every clip, in the order added.
+  std::vector<const AnimationClip*> GetClips() const;
 
   // Plays the default clip; false (warning) when it is not there.
   bool Play();
