@@ -77,7 +77,6 @@ bool Animation::Play(std::string_view clipName, PlayMode) {
     Debug::LogWarning("no animation clip '" + std::string(clipName) + "' on '" + name() + "'");
     return false;
   }
-  // One clip plays at a time, so both modes stop the others.
   playing_ = std::move(found);
   elapsed_ = 0.0;
   nextEvent_ = 0;

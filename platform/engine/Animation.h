@@ -10,7 +10,8 @@
 
 namespace eng {
 
-enum class PlayMode { StopSameLayer, StopAll };
+// One clip plays at a time, so starting a clip always stops the others.
+enum class PlayMode { StopAll };
 
 // The legacy animation component: named clips of which one plays at a time, each event
 // sent by name (RequireReceiver) to this object.
@@ -44,7 +45,7 @@ class Animation : public Behaviour {
   bool Play();
   // Stops whatever plays and plays the named clip from its start; false (warning) when it
   // is not there.
-  bool Play(std::string_view name, PlayMode mode = PlayMode::StopSameLayer);
+  bool Play(std::string_view name, PlayMode mode = PlayMode::StopAll);
   bool IsPlaying(std::string_view name) const;
   bool isPlaying() const { return playing_ != nullptr; }
   void Stop();
