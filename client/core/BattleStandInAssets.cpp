@@ -101,8 +101,8 @@ std::shared_ptr<tk2dSpriteAnimation> BuildLibrary(const LibrarySpec& spec) {
   for (const auto& c : spec.clips) {
     tk2dSpriteAnimationClip clip{c.name, {}, c.fps, c.wrap};
     for (int i = 0; i < c.frames; ++i)
-      clip.frames.push_back({sheet, sheet->GetSpriteIdByName(std::string(c.name) + "_" + std::to_string(i)),
-                             c.everyFrameEvent});
+      clip.frames.push_back(
+          {sheet, sheet->GetSpriteIdByName(std::string(c.name) + "_" + std::to_string(i)), c.everyFrameEvent});
     library->AddClip(std::move(clip));
   }
   return library;
@@ -146,11 +146,14 @@ eng::AnimationClip BattleStandInAssets::LegacyClip(std::string_view name) {
   const auto once = [](std::string_view clip, float length, std::vector<eng::AnimationEvent> events) {
     return eng::AnimationClip{std::string(clip), length, eng::WrapMode::Once, std::move(events)};
   };
-  if (name == DropCardClip) return once(name, kPickupSeconds, {Event(kPickupSeconds, DropBox::OnDropCardAnimFinishMessage)});
-  if (name == DropItemClip) return once(name, kPickupSeconds, {Event(kPickupSeconds, DropBox::OnDropItemAnimFinishMessage)});
+  if (name == DropCardClip)
+    return once(name, kPickupSeconds, {Event(kPickupSeconds, DropBox::OnDropCardAnimFinishMessage)});
+  if (name == DropItemClip)
+    return once(name, kPickupSeconds, {Event(kPickupSeconds, DropBox::OnDropItemAnimFinishMessage)});
   if (name == DropMoneyClip)
     return once(name, kPickupSeconds, {Event(kPickupSeconds, DropMoney::OnDropMoneyAnimFinishMessage)});
-  if (name == RoundTipClip) return once(name, kBannerSeconds, {Event(kBannerSeconds, RoundTip::OnAnimationCompletedMessage)});
+  if (name == RoundTipClip)
+    return once(name, kBannerSeconds, {Event(kBannerSeconds, RoundTip::OnAnimationCompletedMessage)});
   if (name == HitNumberClip)
     return once(name, kNumberSeconds,
                 {Event(0.0f, HitTextAnimation::OnTextShowMessage),

@@ -16,9 +16,7 @@ std::vector<eng::Ref<iTween>>& Running() {
   return *running;
 }
 
-eng::Vector3 Lerp(eng::Vector3 a, eng::Vector3 b, double f) {
-  return a + (b - a) * static_cast<float>(f);
-}
+eng::Vector3 Lerp(eng::Vector3 a, eng::Vector3 b, double f) { return a + (b - a) * static_cast<float>(f); }
 
 }  // namespace
 
@@ -127,7 +125,8 @@ void iTween::StepAll(float dt) {
     if (!tween->isActiveAndEnabled() || tween->gameObject()->destroyPending()) continue;
     tween->Advance(dt);
   }
-  std::erase_if(list, [](const eng::Ref<iTween>& tween) { return !tween || tween->stopped_ || tween->destroyPending(); });
+  std::erase_if(list,
+                [](const eng::Ref<iTween>& tween) { return !tween || tween->stopped_ || tween->destroyPending(); });
 }
 
 void iTween::DescribeState(std::string& out) const {

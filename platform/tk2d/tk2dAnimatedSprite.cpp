@@ -80,7 +80,9 @@ void tk2dAnimatedSprite::Advance(float dt) {
   const int id = playingId_;
   const eng::Ref<tk2dAnimatedSprite> self(this);
   const eng::Ref<eng::GameObject> go = gameObject();
-  const auto unchanged = [&] { return self && generation_ == generation && !destroyPending() && !go->destroyPending(); };
+  const auto unchanged = [&] {
+    return self && generation_ == generation && !destroyPending() && !go->destroyPending();
+  };
   clock_ += static_cast<double>(dt);
   const auto frames = static_cast<int64_t>(clip->frames.size());
   const auto reached = static_cast<int64_t>(std::floor(clock_ * static_cast<double>(clip->fps)));

@@ -4,9 +4,10 @@
 
 bool tk2dBaseSprite::SetSprite(std::shared_ptr<const tk2dSpriteCollectionData> collection, int id) {
   if (!collection || !collection->IsValidSpriteId(id)) {
-    eng::Debug::LogError("sprite " + std::to_string(id) + " is not in " +
-                         (collection ? "collection '" + collection->name() + "'" : std::string("a missing collection")) +
-                         " (on '" + name() + "')");
+    eng::Debug::LogError(
+        "sprite " + std::to_string(id) + " is not in " +
+        (collection ? "collection '" + collection->name() + "'" : std::string("a missing collection")) + " (on '" +
+        name() + "')");
     return false;
   }
   collection_ = std::move(collection);

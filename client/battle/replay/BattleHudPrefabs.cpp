@@ -125,9 +125,12 @@ void Add(std::string_view path, eng::PrefabAsset::Builder build) {
 void BattleHudPrefabs::Register() {
   Add(CopyPromptPath, BuildCopyPrompt);
   Add(HeTiPromptPath, BuildHeTiPrompt);
-  Add(DropCardPath, [](eng::PrefabBuilder& b) { BuildPickup<DropBox>(b, kDropCardName, BattleStandInAssets::DropCardClip); });
-  Add(DropItemPath, [](eng::PrefabBuilder& b) { BuildPickup<DropBox>(b, kDropItemName, BattleStandInAssets::DropItemClip); });
-  Add(DropMoneyPath, [](eng::PrefabBuilder& b) { BuildPickup<DropMoney>(b, kDropMoneyName, BattleStandInAssets::DropMoneyClip); });
+  Add(DropCardPath,
+      [](eng::PrefabBuilder& b) { BuildPickup<DropBox>(b, kDropCardName, BattleStandInAssets::DropCardClip); });
+  Add(DropItemPath,
+      [](eng::PrefabBuilder& b) { BuildPickup<DropBox>(b, kDropItemName, BattleStandInAssets::DropItemClip); });
+  Add(DropMoneyPath,
+      [](eng::PrefabBuilder& b) { BuildPickup<DropMoney>(b, kDropMoneyName, BattleStandInAssets::DropMoneyClip); });
   Add(DamageNumberPath, [](eng::PrefabBuilder& b) { BuildNumber(b, kDamageNumberName); });
   Add(HealNumberPath, [](eng::PrefabBuilder& b) { BuildNumber(b, kHealNumberName); });
   for (size_t i = 0; i < 4; ++i)

@@ -102,8 +102,8 @@ void BattleTopUI::ShowPhase(bool ranked) {
       ShowFight(false);
       ShowFrame(true);
       // While a round plays it is the next one; once they are over, the number played.
-      const int32_t shown = battlePlayer->battlePhase == Phase::BattleRound ? battlePlayer->turnIndex + 1
-                                                                             : battlePlayer->turnIndex;
+      const int32_t shown =
+          battlePlayer->battlePhase == Phase::BattleRound ? battlePlayer->turnIndex + 1 : battlePlayer->turnIndex;
       if (roundLabel) roundLabel->SetText(std::string(RoundTextPrefix) + std::to_string(shown));
       return;
     }
@@ -111,7 +111,8 @@ void BattleTopUI::ShowPhase(bool ranked) {
       ShowRound(false);
       ShowFight(!ranked);
       ShowFrame(!ranked);
-      if (!ranked && fightLabel) fightLabel->SetText(std::to_string(battlePlayer->roundIndex) + std::string(FightTextSuffix));
+      if (!ranked && fightLabel)
+        fightLabel->SetText(std::to_string(battlePlayer->roundIndex) + std::string(FightTextSuffix));
       return;
   }
 }

@@ -14,7 +14,9 @@
 
 using QvGame::Table::TableManager;
 
-void CopyPromptUI::Messages(eng::MessageTable<CopyPromptUI>& t) { t.On(std::string(OnScreenTouchedMessage), &CopyPromptUI::OnScreenTouched); }
+void CopyPromptUI::Messages(eng::MessageTable<CopyPromptUI>& t) {
+  t.On(std::string(OnScreenTouchedMessage), &CopyPromptUI::OnScreenTouched);
+}
 
 void CopyPromptUI::Start() {
   if (!battlePlayer) battlePlayer = BattlePlayer::Find();
@@ -32,12 +34,14 @@ void CopyPromptUI::Show(int32_t id, bool front, int32_t card) {
     eng::Debug::LogError("stage prompt: card " + std::to_string(card) + " has no appearance");
   }
   if (const auto* stage = TableManager::GetCopydetailByID(id)) {
-    if (textLabel) textLabel->SetText(LanguageManger::GetMe().GetWords(front ? stage->get_FontText() : stage->get_BackText()));
+    if (textLabel)
+      textLabel->SetText(LanguageManger::GetMe().GetWords(front ? stage->get_FontText() : stage->get_BackText()));
   } else {
     eng::Debug::LogError("stage prompt: stage " + std::to_string(id) + " has no row");
   }
   const int64_t account = Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID;
-  eng::PlayerPrefs::SetInt(front ? BattlePlayer::FrontPromptShownKey(account, id) : BattlePlayer::BackPromptShownKey(account, id), 1);
+  eng::PlayerPrefs::SetInt(
+      front ? BattlePlayer::FrontPromptShownKey(account, id) : BattlePlayer::BackPromptShownKey(account, id), 1);
 }
 
 void CopyPromptUI::OnScreenTouched() {

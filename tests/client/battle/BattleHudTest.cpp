@@ -49,11 +49,10 @@ class BattleHudTest : public ::testing::Test {
 // ---------------------------------------------------------------- stand-in art
 
 TEST_F(BattleHudTest, EveryPrefabEventHasAReceiverOnItsObject) {
-  std::vector<std::string_view> paths = {BattleHudPrefabs::CopyPromptPath,   BattleHudPrefabs::HeTiPromptPath,
-                                         BattleHudPrefabs::DropCardPath,     BattleHudPrefabs::DropItemPath,
-                                         BattleHudPrefabs::DropMoneyPath,    BattleHudPrefabs::DamageNumberPath,
-                                         BattleHudPrefabs::HealNumberPath,   BattleHudPrefabs::ResultPanelPath,
-                                         BattleHudPrefabs::TopUIPath};
+  std::vector<std::string_view> paths = {
+      BattleHudPrefabs::CopyPromptPath, BattleHudPrefabs::HeTiPromptPath,  BattleHudPrefabs::DropCardPath,
+      BattleHudPrefabs::DropItemPath,   BattleHudPrefabs::DropMoneyPath,   BattleHudPrefabs::DamageNumberPath,
+      BattleHudPrefabs::HealNumberPath, BattleHudPrefabs::ResultPanelPath, BattleHudPrefabs::TopUIPath};
   for (const auto path : BattleHudPrefabs::RoundTipPaths) paths.push_back(path);
   int events = 0;
   for (const auto path : paths) {
@@ -82,21 +81,23 @@ TEST_F(BattleHudTest, EveryLibraryClipAndBackgroundTheTablesNameIsRegistered) {
   };
   for (const auto& [id, row] : TableManager::GetSkillDisplay()) {
     EXPECT_TRUE(hasClip(BattleStandInAssets::SkillLibraryPath(row.get_AttackLib()), row.get_AttackAnim())) << id;
-    EXPECT_TRUE(hasClip(BattleStandInAssets::SkillLibraryPath(row.get_ProjectileLib()), row.get_ProjectileAnim())) << id;
+    EXPECT_TRUE(hasClip(BattleStandInAssets::SkillLibraryPath(row.get_ProjectileLib()), row.get_ProjectileAnim()))
+        << id;
     EXPECT_TRUE(hasClip(BattleStandInAssets::SkillLibraryPath(row.get_BehitLib()), row.get_BehitAnim())) << id;
   }
   for (const auto& [id, row] : TableManager::GetBuffEffect())
     EXPECT_TRUE(hasClip(BattleStandInAssets::BuffLibraryPath(row.get_BuffLib()), row.get_BuffAnim())) << id;
   for (const auto& [id, row] : TableManager::GetCopydetail()) {
-    const auto sheet = eng::Resources::Load<tk2dSpriteCollectionData>(BattleStandInAssets::SceneCollectionPath(row.get_SceneLib()));
+    const auto sheet =
+        eng::Resources::Load<tk2dSpriteCollectionData>(BattleStandInAssets::SceneCollectionPath(row.get_SceneLib()));
     ASSERT_TRUE(sheet) << id;
     for (const auto suffix : BattleBackground::SpriteSuffixes)
       EXPECT_GE(sheet->GetSpriteIdByName(row.get_SceneName() + std::string(suffix)), 0) << id;
   }
   // The pickups', banners' and numbers' clips are once-clips.
-  for (const auto clip : {BattleStandInAssets::DropCardClip, BattleStandInAssets::DropItemClip,
-                          BattleStandInAssets::DropMoneyClip, BattleStandInAssets::RoundTipClip,
-                          BattleStandInAssets::HitNumberClip})
+  for (const auto clip :
+       {BattleStandInAssets::DropCardClip, BattleStandInAssets::DropItemClip, BattleStandInAssets::DropMoneyClip,
+        BattleStandInAssets::RoundTipClip, BattleStandInAssets::HitNumberClip})
     EXPECT_EQ(BattleStandInAssets::LegacyClip(clip).wrapMode, eng::WrapMode::Once) << clip;
   EXPECT_EQ(eng::Resources::Load(BattleStandInAssets::SkillLibraryPath("NoSuchLib")), nullptr)
       << "an unknown cell loads as null";
@@ -280,7 +281,8 @@ TopBarView View(const eng::Ref<BattleTopUI>& bar) {
 }
 
 TEST_F(BattleHudTest, TopBarFollowsTheStageFightOverSevenRounds) {
-  auto bar = BattleHudWorld::Spawn(BattleHudPrefabs::TopUIPath, BattleTopUI::TopUIObjectName)->GetComponent<BattleTopUI>();
+  auto bar =
+      BattleHudWorld::Spawn(BattleHudPrefabs::TopUIPath, BattleTopUI::TopUIObjectName)->GetComponent<BattleTopUI>();
   world.Step();
   EXPECT_EQ(bar->battlePlayer, world.player);
   EXPECT_EQ(bar->moneyCountLabel->text(), "0");
@@ -315,7 +317,8 @@ TEST_F(BattleHudTest, TopBarFollowsTheStageFightOverSevenRounds) {
 }
 
 TEST_F(BattleHudTest, TopBarInTheTutorialAndInARankedFight) {
-  auto bar = BattleHudWorld::Spawn(BattleHudPrefabs::TopUIPath, BattleTopUI::TopUIObjectName)->GetComponent<BattleTopUI>();
+  auto bar =
+      BattleHudWorld::Spawn(BattleHudPrefabs::TopUIPath, BattleTopUI::TopUIObjectName)->GetComponent<BattleTopUI>();
   Me().isGuideBattle = true;
   world.player->battlePhase = Phase::BattleRound;
   world.Step();
@@ -419,7 +422,8 @@ TEST_F(BattleHudTest, PickupsCountWhenTheirClipEndsAndGoAwayATenthLater) {
   };
   for (const Case c : {Case{1.0f, 32}, Case{3.0f, 11}}) {
     eng::Time::SetTimeScale(c.speed);
-    auto bar = BattleHudWorld::Spawn(BattleHudPrefabs::TopUIPath, BattleTopUI::TopUIObjectName)->GetComponent<BattleTopUI>();
+    auto bar =
+        BattleHudWorld::Spawn(BattleHudPrefabs::TopUIPath, BattleTopUI::TopUIObjectName)->GetComponent<BattleTopUI>();
     auto coins = BattleHudWorld::Spawn(BattleHudPrefabs::DropMoneyPath);
     auto card = BattleHudWorld::Spawn(BattleHudPrefabs::DropCardPath);
     auto item = BattleHudWorld::Spawn(BattleHudPrefabs::DropItemPath);

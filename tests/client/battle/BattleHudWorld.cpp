@@ -25,7 +25,8 @@ BattleHudWorld::BattleHudWorld()
   LanguageManger::ResetForTests();
   Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
   StandInAssets::RegisterCore();
-  for (const char* picture : {"body_1008", "heti_1008", "heti_1012"}) StandInAssets::RegisterCardPicture(picture, 256, 256);
+  for (const char* picture : {"body_1008", "heti_1008", "heti_1012"})
+    StandInAssets::RegisterCardPicture(picture, 256, 256);
   BattleStandInAssets::Register();
   BattleHudPrefabs::Register();
   auto root = eng::GameObject::Create(std::string(BattlePlayer::BattlePlayerObjectName));

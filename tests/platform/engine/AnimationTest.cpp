@@ -41,7 +41,8 @@ class AnimationTest : public ::testing::Test {
     auto go = eng::GameObject::Create("Banner");
     go->AddComponent<Listener>();
     auto anim = go->AddComponent<eng::Animation>();
-    EXPECT_TRUE(anim->AddClip({"pop", 0.5f, eng::WrapMode::Once, {Mark(0, "start"), Mark(0.25f, "mid"), Mark(0.5f, "end")}}));
+    EXPECT_TRUE(
+        anim->AddClip({"pop", 0.5f, eng::WrapMode::Once, {Mark(0, "start"), Mark(0.25f, "mid"), Mark(0.5f, "end")}}));
     anim->clip = "pop";
     return anim;
   }
@@ -120,7 +121,8 @@ TEST_F(AnimationTest, AHandlerMayDestroyItsObject) {
   auto go = eng::GameObject::Create("Drop");
   go->AddComponent<Listener>();
   auto anim = go->AddComponent<eng::Animation>();
-  anim->AddClip({"fall", 0.25f, eng::WrapMode::Once, {{0.125f, "Vanish", {}}, Mark(0.125f, "after"), Mark(0.25f, "end")}});
+  anim->AddClip(
+      {"fall", 0.25f, eng::WrapMode::Once, {{0.125f, "Vanish", {}}, Mark(0.125f, "after"), Mark(0.25f, "end")}});
   anim->clip = "fall";
   Play(anim);
   world.Steps(20);

@@ -53,9 +53,8 @@ class AnimatedSpriteTest : public ::testing::Test {
         [](eng::Ref<tk2dAnimatedSprite>, const tk2dSpriteAnimationClip*, const tk2dSpriteAnimationFrame*, int frame) {
           heard.emplace_back(eng::Time::frameCount() - start, "e" + std::to_string(frame));
         });
-    sprite->animationCompleteDelegate.Add([](eng::Ref<tk2dAnimatedSprite>, int) {
-      heard.emplace_back(eng::Time::frameCount() - start, "done");
-    });
+    sprite->animationCompleteDelegate.Add(
+        [](eng::Ref<tk2dAnimatedSprite>, int) { heard.emplace_back(eng::Time::frameCount() - start, "done"); });
     return sprite;
   }
   void Play(const eng::Ref<tk2dAnimatedSprite>& sprite, const std::string& clip) {
@@ -143,13 +142,13 @@ TEST_F(AnimatedSpriteTest, StopDestroyAndAnInactiveObjectEndOrHoldTheClip) {
 
 TEST_F(AnimatedSpriteTest, AHandlerMayStopAndDestroyItsSprite) {
   auto sprite = Sprite("hit");
-  sprite->animationEventDelegate.Add(
-      [](eng::Ref<tk2dAnimatedSprite> s, const tk2dSpriteAnimationClip* clip, const tk2dSpriteAnimationFrame*, int frame) {
-        if (frame != 3) return;
-        EXPECT_EQ(clip->frames.size(), 8u);
-        s->Stop();
-        eng::Object::Destroy(s->gameObject());
-      });
+  sprite->animationEventDelegate.Add([](eng::Ref<tk2dAnimatedSprite> s, const tk2dSpriteAnimationClip* clip,
+                                        const tk2dSpriteAnimationFrame*, int frame) {
+    if (frame != 3) return;
+    EXPECT_EQ(clip->frames.size(), 8u);
+    s->Stop();
+    eng::Object::Destroy(s->gameObject());
+  });
   auto go = sprite->gameObject();
   Play(sprite, "hit");
   world.Step(2.0f);
@@ -159,7 +158,8 @@ TEST_F(AnimatedSpriteTest, AHandlerMayStopAndDestroyItsSprite) {
 
   // A completion handler that destroys the sprite is fine as well.
   auto other = Sprite("hit");
-  other->animationCompleteDelegate.Add([](eng::Ref<tk2dAnimatedSprite> s, int) { eng::Object::Destroy(s->gameObject()); });
+  other->animationCompleteDelegate.Add(
+      [](eng::Ref<tk2dAnimatedSprite> s, int) { eng::Object::Destroy(s->gameObject()); });
   auto otherGo = other->gameObject();
   Play(other, "hit");
   world.Steps(17);
