@@ -12,6 +12,8 @@
 #include "ALSystemLib/LinuxSystem.h"
 #include "MainRoadWalk.h"
 #include "battle/BattleScenes.h"
+#include "battle/replay/BattleHudPrefabs.h"
+#include "core/BattleStandInAssets.h"
 #include "core/BoxPrefabs.h"
 #include "core/CoreScenes.h"
 #include "core/MediaPrefabs.h"
@@ -99,10 +101,12 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   BattleScenes::Register();
   StandInAssets::RegisterCore();
   StandInAssets::RegisterSounds();
+  BattleStandInAssets::Register();
   BoxPrefabs::Register();
   WindowPrefabs::Register();
   MediaPrefabs::Register();
   LoginPrefabs::Register();
+  BattleHudPrefabs::Register();
   MainRoadWalk walk(out);
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;
   if (options.dump) PrintDump(out, "scene loaded");

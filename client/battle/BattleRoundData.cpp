@@ -24,6 +24,7 @@ using Games::CharacterLogic::Obj_MyselfPlayer;
 namespace msg = kelgame::message;
 
 constexpr int32_t kOwnPositions = 6;
+constexpr int32_t kPositions = 12;
 
 StepAction ReadAction(const msg::DataSingleAction& action, bool attacker) {
   StepAction step;
@@ -138,14 +139,19 @@ void BattleRoundData::ReadCards(const msg::DataBattle& battle, bool lastBattle) 
     }
     Debug::Log("Fight card: position " + std::to_string(member->placeIdx) + ", template " +
                std::to_string(member->cardId) + ", guid " + std::to_string(guid));
+    // A card without a slot on the field would be written outside the slot arrays later.
+    if (card.Place_idx() < 0 || card.Place_idx() >= kPositions) {
+      Debug::LogError("Fight card " + std::to_string(guid) + " skipped: position " +
+                      std::to_string(card.Place_idx()) + " is outside 0.." + std::to_string(kPositions - 1));
+      continue;
+    }
     const bool own = card.Place_idx() < kOwnPositions;
     if (lastBattle && own && card.Isfriend() == 1) {
       if (me->curAssistFriend) {
         me->curAssistFriend->cardGuid = guid;
         me->curAssistFriend->cardTemplateId = card.CardID();
       }
-      // Only the six formation entries can take the card.
-      if (card.Place_idx() >= 0) me->battleArray[static_cast<size_t>(card.Place_idx())] = guid;
+      me->battleArray[static_cast<size_t>(card.Place_idx())] = guid;
     }
     (own ? troopData.selfMembers : troopData.otherMembers).push_back(std::move(member));
   }

@@ -4,7 +4,8 @@
 namespace eng {
 
 // The frame loop. Step runs one frame in a fixed order: clocks; the main-thread queue;
-// pending Starts; Update; coroutines; timers (audio, delayed destroys); LateUpdate; then
+// pending Starts; Update; coroutines; animations (AnimationSteppers: legacy Animation, then
+// sprite animations, then tweens); timers (delayed destroys, audio); LateUpdate; then
 // teardown of destroyed objects and a pending scene switch.
 class Engine {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/AnimationSteppers.h"
 #include "engine/AsyncOperation.h"
 #include "engine/AudioSource.h"
 #include "engine/Debug.h"
@@ -493,6 +494,7 @@ void EngineState::Step(float realDt) {
   for (MonoBehaviour* m : updaters_)
     if (m->started_ && m->enabledFired_ && !m->markedForDestroy_) Guard("Update", m, [m] { m->Update(); });
   RunCoroutines();
+  AnimationSteppers::Run(Time::deltaTime());
   RunTimers();
   for (MonoBehaviour* m : lateUpdaters_)
     if (m->started_ && m->enabledFired_ && !m->markedForDestroy_) Guard("LateUpdate", m, [m] { m->LateUpdate(); });

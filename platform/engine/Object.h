@@ -23,6 +23,9 @@ class Object : public std::enable_shared_from_this<Object> {
 
   virtual const std::string& name() const = 0;
   uint64_t GetInstanceID() const { return id_; }
+  // Destroyed, or due for teardown at the end of this frame: animation steppers end such an
+  // object's clips and tweens without a completion.
+  bool destroyPending() const { return markedForDestroy_ || tornDown_; }
 
   // Marks the object (or component) for teardown at the end of this frame, or after
   // delaySeconds of scaled time. It stays readable until then. Asking twice keeps the earliest.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/ActionBag.h"
 #include "battle/BattleRoundData.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -145,6 +146,7 @@ class BattleRoundDataTest : public ::testing::Test {
   void SetUp() override {
     eng::ResetEngine();
     eng::Debug::SetEcho(false);
+    eng::Debug::Clear();
     eng::Application::SetResourcesPath(RESOURCES_DIR);
     eng::Application::SetPersistentDataPath((std::filesystem::temp_directory_path() / "no-battle-data").string());
     QvGame::Table::TableManager::ResetAll();
@@ -154,6 +156,12 @@ class BattleRoundDataTest : public ::testing::Test {
 
   static Obj_MyselfPlayer& Me() { return *Obj_MyselfPlayer::GetMe(); }
   static BattleRoundData& Data() { return *Me().battleRoundData; }
+  static size_t ErrorsWith(const std::string& text) {
+    size_t n = 0;
+    for (const auto& e : eng::Debug::Entries())
+      n += e.type == eng::LogType::Error && e.message.find(text) != std::string::npos;
+    return n;
+  }
 };
 
 TEST_F(BattleRoundDataTest, StageReplyBuildsTheReplayAndKeepsTheRecords) {
@@ -322,19 +330,21 @@ TEST_F(BattleRoundDataTest, ResumedFightKeepsAChosenFriendButTakesItsCard) {
   battle.SetFriendguid(77);
   battle.SetFriendname("Helper");
   battle.AddUserCard(Card(7701, 4, 1002, 1));
-  // An enemy friend flag and an own position outside the formation change nothing there.
+  // An enemy friend flag and a position without a slot change nothing there.
   battle.AddUserCard(Card(7702, 8, 1002, 1));
   battle.AddUserCard(Card(7703, -1, 1002, 1));
   Data().SetLastBattleData(Parsed(battle));
+  EXPECT_EQ(ErrorsWith("position -1 is outside 0..11"), 1u);
 
   const auto& assist = Me().curAssistFriend;
   EXPECT_EQ(assist->guid, 42);
   EXPECT_EQ(assist->name, "Ally");
   EXPECT_EQ(assist->level, 9);
-  EXPECT_EQ(assist->cardGuid, 7703) << "the last own friend card of the log";
+  EXPECT_EQ(assist->cardGuid, 7701) << "the own friend card of the log";
   EXPECT_EQ(Me().battleArray[4], 7701);
   for (const size_t i : {0u, 1u, 2u, 3u, 5u}) EXPECT_EQ(Me().battleArray[i], -1) << i;
-  EXPECT_EQ(Data().troopData.selfMembers.size(), 4u);
+  EXPECT_EQ(Data().troopData.selfMembers.size(), 3u) << "the card at -1 is in neither list";
+  EXPECT_EQ(Data().troopData.otherMembers.size(), 2u);
 }
 
 TEST_F(BattleRoundDataTest, LookupsAndClearing) {
@@ -356,6 +366,117 @@ TEST_F(BattleRoundDataTest, LookupsAndClearing) {
   EXPECT_TRUE(Data().resultPending);
   EXPECT_TRUE(Data().isWin);
   EXPECT_EQ(Data().baseData.Name(), "Hero");
+}
+
+// Positions outside 0..11 have no slot: skipped with an error line, in neither list.
+TEST_F(BattleRoundDataTest, PositionsOutsideTheFieldAreSkipped) {
+  msg::DataBattle battle;
+  battle.SetWin_idx(0);
+  battle.SetMissionID(1);
+  battle.SetRound_count(1);
+  for (const int32_t place : {-1, 0, 5, 6, 11, 12}) battle.AddUserCard(Card(100 + static_cast<uint64_t>(place + 1), place, 1001, 1));
+  Data().SetLastBattleData(Parsed(battle));
+  struct Row {
+    int32_t place;
+    bool own;
+    bool enemy;
+  };
+  for (const Row row : {Row{-1, false, false}, Row{0, true, false}, Row{5, true, false}, Row{6, false, true},
+                        Row{11, false, true}, Row{12, false, false}}) {
+    bool own = false, enemy = false;
+    for (const auto& m : Data().troopData.selfMembers) own |= m->placeIdx == row.place;
+    for (const auto& m : Data().troopData.otherMembers) enemy |= m->placeIdx == row.place;
+    EXPECT_EQ(own, row.own) << row.place;
+    EXPECT_EQ(enemy, row.enemy) << row.place;
+    EXPECT_EQ(ErrorsWith("position " + std::to_string(row.place) + " is outside"), row.own || row.enemy ? 0u : 1u)
+        << row.place;
+  }
+  // The formation takes the own friend cards at 0 and 5 only.
+  EXPECT_EQ(Me().battleArray[0], 101);
+  EXPECT_EQ(Me().battleArray[5], 106);
+  for (const size_t i : {1u, 2u, 3u, 4u}) EXPECT_EQ(Me().battleArray[i], -1) << i;
+}
+
+// The byte examples of the battle log records, read as the server sends them.
+TEST_F(BattleRoundDataTest, StoredReplyFromTheRecordExamples) {
+  const auto parse = [](const std::vector<uint8_t>& bytes) {
+    msg::DataSingleAction action;
+    action.ParseFrom(bytes);
+    return action;
+  };
+  const msg::DataSingleAction hit =
+      parse({0x08, 0x07, 0x18, 0x88, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x38, 0x01, 0x40, 0x00});
+  const msg::DataSingleAction attack =
+      parse({0x08, 0x02, 0x10, 0xF9, 0x55, 0x22, 0x05, 0x08, 0xB9, 0x17, 0x10, 0x02, 0x40, 0xDE, 0x02, 0x48, 0x03});
+  msg::DropBag drop;
+  drop.ParseFrom({0x08, 0x01, 0x10, 0xF4, 0x03});
+
+  msg::DataBattle battle;
+  battle.SetWin_idx(0);
+  battle.SetMissionID(1);
+  battle.SetRound_count(1);
+  battle.AddUserCard(Card(20, 2, 1001));
+  msg::BattleCard enemy = Card(70, 7, 1003);
+  enemy.SetBag(drop);
+  battle.AddUserCard(enemy);
+  msg::DataAction step;
+  step.AddAttacker_actions(attack);
+  step.AddBe_attacker_actions(hit);
+  msg::DataRound round;
+  round.AddActions(step);
+  battle.AddRounds(round);
+  msg::SCBattleData reply;
+  reply.SetBattle(battle);
+  Data().SetBattleData(Parsed(reply));
+
+  const auto& s = Data().battleRound.turns.at(0).steps.at(0);
+  ASSERT_EQ(s.attackActions.size(), 1u);
+  const auto& a = s.attackActions[0];
+  EXPECT_EQ(a.cardIdx, 2);
+  EXPECT_EQ(a.skillId, 11001);
+  EXPECT_EQ(a.curHp, 350);
+  EXPECT_EQ(a.hetiIdx, 3);
+  ASSERT_EQ(a.buffInfos.size(), 1u);
+  EXPECT_EQ(a.buffInfos[0].bufId, 3001);
+  EXPECT_EQ(a.buffInfos[0].bufValue, 2);
+  ASSERT_EQ(s.beAttackActions.size(), 1u);
+  const auto& h = s.beAttackActions[0];
+  EXPECT_EQ(h.cardIdx, 7);
+  EXPECT_EQ(h.attValue, -120);
+  EXPECT_TRUE(h.beCrit);
+  EXPECT_EQ(h.curHp, 0);
+  EXPECT_TRUE(h.buffInfos.empty());
+  EXPECT_EQ(h.hetiIdx, -1);
+  ASSERT_EQ(Data().troopData.otherMembers.size(), 1u);
+  EXPECT_EQ(Data().troopData.otherMembers[0]->dropBag.type, 1);
+  EXPECT_EQ(Data().troopData.otherMembers[0]->dropBag.value, 500);
+}
+
+// Hits are handed over in the order of the log; a target named twice keeps its first entry.
+TEST(ActionBagTest, TargetsKeepTheOrderOfTheHitsAndOneEntryEach) {
+  using Games::LogicObject::ActionBag;
+  using Games::LogicObject::BattleCard;
+  using Games::LogicObject::BeHitBag;
+  std::vector<std::shared_ptr<BattleCard>> cards;
+  for (int i = 0; i < 3; ++i) cards.push_back(std::make_shared<BattleCard>());
+  ActionBag bag;
+  const auto hit = [](int32_t value) {
+    BeHitBag b;
+    b.attValue = value;
+    return b;
+  };
+  EXPECT_TRUE(bag.AddBeHitBag(cards[2], hit(-30)));
+  EXPECT_TRUE(bag.AddBeHitBag(cards[0], hit(-10)));
+  EXPECT_FALSE(bag.AddBeHitBag(cards[2], hit(-99))) << "the duplicate is reported";
+  EXPECT_TRUE(bag.AddBeHitBag(cards[1], hit(-20)));
+  ASSERT_EQ(bag.beHitBags.size(), 3u);
+  EXPECT_EQ(bag.beHitBags[0].first, cards[2]);
+  EXPECT_EQ(bag.beHitBags[0].second.attValue, -30) << "the first entry stays";
+  EXPECT_EQ(bag.beHitBags[1].first, cards[0]);
+  EXPECT_EQ(bag.beHitBags[2].first, cards[1]);
+  ASSERT_NE(bag.FindBeHitBag(cards[1]), nullptr);
+  EXPECT_EQ(bag.FindBeHitBag(cards[1])->attValue, -20);
+  EXPECT_EQ(bag.FindBeHitBag(std::make_shared<BattleCard>()), nullptr);
 }
 
 }  // namespace
