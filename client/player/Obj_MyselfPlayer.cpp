@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/BattleRoundData.h"
+#include "core/BoxManager.h"
 #include "core/GameManager.h"
 #include "engine/Clock.h"
 #include "engine/Debug.h"
@@ -15,6 +16,10 @@
 #include "player/AccountPrefKeys.h"
 #include "player/AssistFriend.h"
 #include "player/FormationKeys.h"
+#include "player/PVPPlayerInfo.h"
+#include "player/PurchaseInfo.h"
+#include "player/UserFriend.h"
+#include "player/UserTask.h"
 #include "player/login/AccountInfo.h"
 #include "player/login/AccountManager.h"
 #include "protocol/messages/CardInfo.h"
@@ -26,13 +31,36 @@
 #include "protocol/messages/PBUserBagData.h"
 #include "protocol/messages/PBUserBaseData.h"
 #include "protocol/messages/PBUserCopyData.h"
+#include "protocol/messages/SC30038.h"
+#include "protocol/messages/SC30040.h"
+#include "protocol/messages/SCADDFriend.h"
+#include "protocol/messages/SCAskPVPList.h"
 #include "protocol/messages/SCAskUserData.h"
 #include "protocol/messages/SCBattleData.h"
-#include "protocol/messages/SCPVPBattleData.h"
 #include "protocol/messages/SCBindAccount.h"
+#include "protocol/messages/SCCardCombiningRet.h"
+#include "protocol/messages/SCCardEvolveRet.h"
+#include "protocol/messages/SCCardStrengthenRet.h"
 #include "protocol/messages/SCClearBattleData.h"
+#include "protocol/messages/SCDeleteFriend.h"
+#include "protocol/messages/SCFinishTask.h"
+#include "protocol/messages/SCFriendsList.h"
 #include "protocol/messages/SCGMcmds.h"
+#include "protocol/messages/SCGambleRet.h"
+#include "protocol/messages/SCGetFriendPower.h"
+#include "protocol/messages/SCGetRandomAssistanceList.h"
+#include "protocol/messages/SCGiveFriendPower.h"
 #include "protocol/messages/SCLoginRet.h"
+#include "protocol/messages/SCMailList.h"
+#include "protocol/messages/SCMailSystem.h"
+#include "protocol/messages/SCPPProductList.h"
+#include "protocol/messages/SCPVPBattleData.h"
+#include "protocol/messages/SCPVPShopRet.h"
+#include "protocol/messages/SCProductList.h"
+#include "protocol/messages/SCRandomCardFree.h"
+#include "protocol/messages/SCSearchFriend.h"
+#include "protocol/messages/SCSellCard.h"
+#include "protocol/messages/SCTaskList.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
 
@@ -297,11 +325,15 @@ void Obj_MyselfPlayer::GMCommand(const kelgame::message::SCGMcmds& reply) {
   SetUserBagData(reply.BagData());
   SetUserBaseData(reply.BaseData(), 0);
   SetUserCopyData(reply.CopyData());
+  RefreshMainWindow("the game-master command");
+}
+
+void Obj_MyselfPlayer::RefreshMainWindow(std::string_view after) const {
   const eng::Ref<eng::GameObject> mainWindow = eng::GameObject::FindWithTag(MainWindowTag);
   if (mainWindow) {
     mainWindow->SendMessage(RefreshTopBarMessage);
   } else {
-    Debug::LogWarning("No main window to refresh after the game-master command");
+    Debug::LogWarning("No main window to refresh after " + std::string(after));
   }
 }
 
@@ -322,6 +354,188 @@ void Obj_MyselfPlayer::SetClearBattleData(const kelgame::message::SCClearBattleD
   }
   if (reply.HasBaseData()) SetUserBaseData(reply.BaseData(), 1);
   if (reply.HasCopyData()) SetUserCopyData(reply.CopyData());
+}
+
+void Obj_MyselfPlayer::setFriendsData(const kelgame::message::SCFriendsList& reply, int32_t,
+                                      int32_t friendsMax) {
+  friendNumMax = friendsMax;
+  friendList.clear();
+  for (const auto& info : reply.friendsListList()) {
+    friendList.push_back(std::make_shared<UserFriend>(info));
+  }
+}
+
+void Obj_MyselfPlayer::setSearchResult(const kelgame::message::SCSearchFriend& reply) {
+  searchFriend = std::make_shared<UserFriend>(reply.Friend_info());
+}
+
+void Obj_MyselfPlayer::setAssistanceList(const kelgame::message::SCGetRandomAssistanceList& reply) {
+  assistFriendList.clear();
+  Debug::Log("Assist candidates: " + std::to_string(reply.assistanceListCount()));
+  for (const auto& info : reply.assistanceListList()) {
+    assistFriendList.push_back(std::make_shared<AssistFriend>(info));
+  }
+}
+
+void Obj_MyselfPlayer::giveFriendPower(const kelgame::message::SCGiveFriendPower& reply) {
+  for (const auto& user : friendList) {
+    if (user->guid == reply.Friend_guid()) user->canGivePower = false;
+  }
+}
+
+void Obj_MyselfPlayer::getFriendPower(const kelgame::message::SCGetFriendPower& reply) {
+  power = reply.New_power_num();
+  for (const auto& user : friendList) {
+    if (user->guid == reply.Friend_guid()) user->canGetPower = false;
+  }
+  RefreshMainWindow("collecting stamina");
+}
+
+void Obj_MyselfPlayer::addFriend(const kelgame::message::SCADDFriend& reply) {
+  if (reply.State() == 2 || reply.State() == 3) BoxManager::showMessageByID(kAddFriendPopup);
+}
+
+void Obj_MyselfPlayer::deleteFriend(const kelgame::message::SCDeleteFriend& reply) {
+  const auto at = std::find_if(friendList.begin(), friendList.end(), [&](const Ptr<UserFriend>& f) {
+    return f->guid == reply.Friend_guid();
+  });
+  if (at != friendList.end()) friendList.erase(at);
+}
+
+void Obj_MyselfPlayer::setTaskData(const kelgame::message::SCTaskList& reply) {
+  taskList.clear();
+  for (const auto& task : reply.pbTaskList()) {
+    const auto* quest = TableManager::GetQuestByID(task.Templet_id());
+    if (quest == nullptr) {
+      Debug::LogWarning("Task " + std::to_string(task.Templet_id()) +
+                        " has no Quest row; it is left out of the task list");
+      continue;
+    }
+    auto entry = std::make_shared<UserTask>(task, *quest);
+    if (entry->state == UserTask::kClaimableState && !taskList.empty()) {
+      taskList.insert(taskList.begin(), std::move(entry));
+    } else {
+      taskList.push_back(std::move(entry));
+    }
+  }
+}
+
+void Obj_MyselfPlayer::ApplyReward(const kelgame::message::PBUserBaseData& base,
+                                   const kelgame::message::PBUserBagData& bag) {
+  SetUserBaseData(base, 0);
+  if (bag.cardInfoCount() > 0 || bag.itemInfoCount() > 0) SetUserBagData(bag);
+}
+
+void Obj_MyselfPlayer::setFinishTask(const kelgame::message::SCFinishTask& reply) {
+  ApplyReward(reply.BaseData(), reply.BagData());
+}
+
+void Obj_MyselfPlayer::receiveGoods(const kelgame::message::SCMailSystem& reply) {
+  ApplyReward(reply.BaseData(), reply.BagData());
+}
+
+void Obj_MyselfPlayer::FillPurchaseInfo(const std::vector<kelgame::message::ProductInfo>& products,
+                                        bool logPrices) {
+  if (logPrices) Debug::Log("Product list received");
+  purchaseInfoList.clear();
+  for (const auto& product : products) {
+    if (logPrices) Debug::Log("Product price " + product.GoodsPrice());
+    // One bad price costs that product only, not the rest of the list.
+    if (!PurchaseInfo::PriceOf(product.GoodsPrice())) {
+      Debug::LogError("Product " + product.ProductId() + " has the price \"" +
+                      product.GoodsPrice() + "\", which is not a whole number; it is not offered");
+      continue;
+    }
+    purchaseInfoList.push_back(std::make_shared<PurchaseInfo>(product));
+  }
+}
+
+void Obj_MyselfPlayer::setPurchaseInfoData(const kelgame::message::SCProductList& reply) {
+  FillPurchaseInfo(reply.productList(), false);
+}
+
+void Obj_MyselfPlayer::setPurchaseInfoData(const kelgame::message::SC30038& reply) {
+  FillPurchaseInfo(reply.productList(), true);
+}
+
+void Obj_MyselfPlayer::setPurchaseInfoData(const kelgame::message::SC30040& reply) {
+  FillPurchaseInfo(reply.productList(), true);
+}
+
+void Obj_MyselfPlayer::setPurchaseInfoData(const kelgame::message::SCPPProductList& reply) {
+  FillPurchaseInfo(reply.productList(), true);
+}
+
+void Obj_MyselfPlayer::setMailList(const kelgame::message::SCMailList& reply) {
+  mailList.clear();
+  for (const auto& record : reply.pbMailList()) {
+    auto entry = std::make_shared<MailInfo>(record);
+    if (entry->type == MailInfo::kFriendRequestType && !mailList.empty()) {
+      mailList.insert(mailList.begin(), std::move(entry));
+    } else {
+      mailList.push_back(std::move(entry));
+    }
+  }
+  mailIsFull = reply.Isfull();
+  friendMailIsFull = reply.FriendIsfull();
+  Debug::Log("Mail list: " + std::to_string(mailList.size()) + " mails");
+}
+
+void Obj_MyselfPlayer::SetPVPPlayerInfoData(const kelgame::message::SCAskPVPList& reply) {
+  pvpRank = reply.NHeroRank();
+  pvpTimes = reply.NHeroPVPTimes();
+  pvpScore = reply.NHeroScore();
+  if (!pvpPlayerInfoList) pvpPlayerInfoList.emplace();
+  pvpPlayerInfoList->clear();
+  for (const auto& info : reply.userInfoList()) {
+    pvpPlayerInfoList->push_back(std::make_shared<PVPPlayerInfo>(info));
+  }
+}
+
+void Obj_MyselfPlayer::SetPvPShopBuyRetData(const kelgame::message::SCPVPShopRet& reply) {
+  pvpScore = reply.NScore();  // widened with its sign
+  SetUserBagData(reply.BaseBagData());
+}
+
+void Obj_MyselfPlayer::SetCardCombingData(const kelgame::message::SCCardCombiningRet& reply) {
+  if (reply.Combine_result() != 1) return;
+  SetUserBaseData(reply.BaseData(), 0);
+  SetUserBagData(reply.BagData());
+}
+
+void Obj_MyselfPlayer::SetCardEvolutionData(const kelgame::message::SCCardEvolveRet& reply) {
+  if (reply.Evolve_result() != 1) return;
+  SetUserBagData(reply.BagData());
+  SetUserBaseData(reply.BaseData(), 0);
+}
+
+void Obj_MyselfPlayer::SetCardStrengthenData(const kelgame::message::SCCardStrengthenRet& reply) {
+  if (reply.Streng_result() != 1) return;
+  SetUserBaseData(reply.BaseData(), 0);
+  SetUserBagData(reply.BagData());
+}
+
+void Obj_MyselfPlayer::setSellCard(const kelgame::message::SCSellCard& reply) {
+  for (const int64_t guid : reply.card_guidList()) {
+    const auto at = std::find_if(cardBagList.begin(), cardBagList.end(),
+                                 [&](const Ptr<UserCardItem>& card) { return card->cardGuid == guid; });
+    if (at != cardBagList.end()) cardBagList.erase(at);
+  }
+  money = reply.New_money();
+  Debug::Log("Cards sold: " + std::to_string(reply.card_guidCount()) + ", money " +
+             std::to_string(money));
+}
+
+void Obj_MyselfPlayer::setLotteryData(const kelgame::message::SCGambleRet& reply) {
+  SetUserBaseData(reply.BaseData(), 0);
+  SetUserBagData(reply.BagData());
+  lotteryResultIds = reply.templateIDList();
+}
+
+void Obj_MyselfPlayer::setFreeLotteryData(const kelgame::message::SCRandomCardFree& reply) {
+  SetUserBaseData(reply.BaseData(), 0);
+  SetUserBagData(reply.BagData());
+  lotteryResultIds = {reply.TemplateID()};
 }
 
 void Obj_MyselfPlayer::AddCardToBag(const Ptr<UserCardItem>& card) {
@@ -484,6 +698,12 @@ void Obj_MyselfPlayer::SetBattleBeforeDate() {
   beforeExp = exp;
 }
 
+void Obj_MyselfPlayer::OnBattleEnd() {
+  isPVPBattle = false;
+  pvpEnemyGuid = -1;
+  pvpEnemyName.clear();
+}
+
 void Obj_MyselfPlayer::ResetCultivateData() {
   selectHeroMode = 0;
   selectHeroFlag = true;
@@ -496,6 +716,42 @@ Obj_MyselfPlayer::Ptr<Obj_MyselfPlayer::UserCardItem> Obj_MyselfPlayer::GetUserC
     int64_t guid) const {
   for (const auto& card : cardBagList) {
     if (card->cardGuid == guid) return card;
+  }
+  return nullptr;
+}
+
+bool Obj_MyselfPlayer::ChangeHeroInfoState(int32_t templateId, int32_t state) {
+  for (const auto& entry : heroInfoList) {
+    if (entry->templateId == templateId && entry->state < state) {
+      entry->state = state;
+      return state == kHeroOwnedState;
+    }
+  }
+  return false;
+}
+
+Obj_MyselfPlayer::Ptr<Obj_MyselfPlayer::UserItem> Obj_MyselfPlayer::GetUserItemByID(
+    int32_t itemId) const {
+  for (const auto& item : itemList) {
+    if (item->itemId == itemId) return item;
+  }
+  return nullptr;
+}
+
+int32_t Obj_MyselfPlayer::GetItemCountByType(ItemType type) const {
+  const auto item = GetUserItemByID(static_cast<int32_t>(type));
+  return item ? item->count : 0;
+}
+
+bool Obj_MyselfPlayer::IsCardInBag(const UserCardItem& card) const {
+  return GetUserCardByGUID(card.cardGuid) != nullptr;
+}
+
+Obj_MyselfPlayer::Ptr<Obj_MyselfPlayer::PVPPlayerInfo> Obj_MyselfPlayer::GetPvPPlayerInfoByGuid(
+    int64_t guid) const {
+  if (!pvpPlayerInfoList) return nullptr;
+  for (const auto& entry : *pvpPlayerInfoList) {
+    if (entry->guid == guid) return entry;
   }
   return nullptr;
 }

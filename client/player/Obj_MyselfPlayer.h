@@ -10,6 +10,7 @@
 #include "player/CopyType.h"
 #include "player/DropBag.h"
 #include "player/HeroInfo.h"
+#include "player/ItemType.h"
 #include "player/MailInfo.h"
 #include "player/MainCopy.h"
 #include "player/Obj_Character.h"
@@ -28,6 +29,30 @@ class SCGMcmds;
 class SCClearBattleData;
 class SCBattleData;
 class SCPVPBattleData;
+class SCFriendsList;
+class SCSearchFriend;
+class SCGetRandomAssistanceList;
+class SCGiveFriendPower;
+class SCGetFriendPower;
+class SCADDFriend;
+class SCDeleteFriend;
+class SCTaskList;
+class SCFinishTask;
+class SCProductList;
+class SC30038;
+class SC30040;
+class SCPPProductList;
+class ProductInfo;
+class SCMailList;
+class SCMailSystem;
+class SCAskPVPList;
+class SCPVPShopRet;
+class SCCardCombiningRet;
+class SCCardEvolveRet;
+class SCCardStrengthenRet;
+class SCSellCard;
+class SCGambleRet;
+class SCRandomCardFree;
 }  // namespace kelgame::message
 
 class UserFriend;
@@ -61,9 +86,10 @@ class Obj_MyselfPlayer : public Obj_Character {
   using CopyType = Games::LogicObject::CopyType;
   using BattleRoundData = Games::LogicObject::BattleRoundData;
   using PVPPlayerInfo = Games::LogicObject::PVPPlayerInfo;
+  using ItemType = Games::LogicObject::ItemType;
 
   // The main window object, found by its tag, refills its top bar on this message after a
-  // game-master command.
+  // game-master command or collected stamina.
   static constexpr std::string_view MainWindowTag = "MainWindow";
   static constexpr std::string_view RefreshTopBarMessage = "refreshTopBar";
 
@@ -71,6 +97,10 @@ class Obj_MyselfPlayer : public Obj_Character {
   static constexpr int kBattlePositions = 6;
   static constexpr int kUpdateMaterialSlots = 6;
   static constexpr int kEvolutionMaterialSlots = 5;
+  // Shown when the server answers a friend request with state 2 or 3.
+  static constexpr int32_t kAddFriendPopup = 147;
+  // The handbook state that ChangeHeroInfoState reports as newly reached.
+  static constexpr int32_t kHeroOwnedState = 2;
 
   // The instance, built on first use. Callers never keep it across a ReleaseMe.
   static Obj_MyselfPlayer* GetMe();
@@ -92,6 +122,47 @@ class Obj_MyselfPlayer : public Obj_Character {
   // Fight replies, handed to the replay model.
   void SetBattleData(const kelgame::message::SCBattleData& reply);
   void SetPVPBattleData(const kelgame::message::SCPVPBattleData& reply);
+
+  // Lists and results. Each rebuilt list holds new records; a record a screen still holds
+  // (curFriend, searchFriend, curMail, curAssistFriend, curPvpEnemy) keeps its old values.
+  // friendsNum is passed and not used.
+  void setFriendsData(const kelgame::message::SCFriendsList& reply, int32_t friendsNum,
+                      int32_t friendsMax);
+  // An absent Friend_info gives a friend with guid 0 and an empty name.
+  void setSearchResult(const kelgame::message::SCSearchFriend& reply);
+  void setAssistanceList(const kelgame::message::SCGetRandomAssistanceList& reply);
+  void giveFriendPower(const kelgame::message::SCGiveFriendPower& reply);
+  // Also sends RefreshTopBarMessage to the object tagged MainWindowTag, when there is one.
+  void getFriendPower(const kelgame::message::SCGetFriendPower& reply);
+  // States 2 and 3 show kAddFriendPopup; the model is not changed.
+  void addFriend(const kelgame::message::SCADDFriend& reply);
+  void deleteFriend(const kelgame::message::SCDeleteFriend& reply);
+  // Claimable tasks first, the last received at the front; a task without a Quest row is
+  // dropped.
+  void setTaskData(const kelgame::message::SCTaskList& reply);
+  // The base record, then the bag record when it holds a card or an item.
+  void setFinishTask(const kelgame::message::SCFinishTask& reply);
+  // A product whose price PurchaseInfo::PriceOf cannot read is skipped with an error line.
+  void setPurchaseInfoData(const kelgame::message::SCProductList& reply);
+  void setPurchaseInfoData(const kelgame::message::SC30038& reply);
+  void setPurchaseInfoData(const kelgame::message::SC30040& reply);
+  void setPurchaseInfoData(const kelgame::message::SCPPProductList& reply);
+  // Friend requests first, the last received at the front.
+  void setMailList(const kelgame::message::SCMailList& reply);
+  // As setFinishTask.
+  void receiveGoods(const kelgame::message::SCMailSystem& reply);
+  void SetPVPPlayerInfoData(const kelgame::message::SCAskPVPList& reply);
+  void SetPvPShopBuyRetData(const kelgame::message::SCPVPShopRet& reply);
+  // A result other than 1 changes nothing. Evolution applies the bag record before the base
+  // record; level-up and training the base record first.
+  void SetCardCombingData(const kelgame::message::SCCardCombiningRet& reply);
+  void SetCardEvolutionData(const kelgame::message::SCCardEvolveRet& reply);
+  void SetCardStrengthenData(const kelgame::message::SCCardStrengthenRet& reply);
+  // Removes one owned card per GUID named, then sets money; the team, the formation and the
+  // chosen materials are left as they are.
+  void setSellCard(const kelgame::message::SCSellCard& reply);
+  void setLotteryData(const kelgame::message::SCGambleRet& reply);
+  void setFreeLotteryData(const kelgame::message::SCRandomCardFree& reply);
 
   // Bag rebuild.
   void AddCardToBag(const Ptr<UserCardItem>& card);
@@ -123,9 +194,21 @@ class Obj_MyselfPlayer : public Obj_Character {
 
   // Pre-fight snapshot for the result screen.
   void SetBattleBeforeDate();
+  // Forgets the ranked opponent of the fight just shown (isPVPMode stays).
+  void OnBattleEnd();
   // Clears the growth screens' selection (not the level-up card and its materials).
   void ResetCultivateData();
   Ptr<UserCardItem> GetUserCardByGUID(int64_t guid) const;
+  // Raises the first handbook entry of the template whose state is below state; true exactly
+  // when that new state is kHeroOwnedState. No such entry: nothing changes, false.
+  bool ChangeHeroInfoState(int32_t templateId, int32_t state);
+  // The first owned item stack with that id, else null.
+  Ptr<UserItem> GetUserItemByID(int32_t itemId) const;
+  // The count of the first owned stack of that item, else 0.
+  int32_t GetItemCountByType(ItemType type) const;
+  bool IsCardInBag(const UserCardItem& card) const;
+  // The first opponent of the last opponent list with that guid, else null.
+  Ptr<PVPPlayerInfo> GetPvPPlayerInfoByGuid(int64_t guid) const;
 
   Obj_MyselfPlayer();
   Obj_MyselfPlayer(const Obj_MyselfPlayer&) = delete;
@@ -224,6 +307,12 @@ class Obj_MyselfPlayer : public Obj_Character {
 
  private:
   void InitState();
+  // The base record, then the bag record when it holds a card or an item.
+  void ApplyReward(const kelgame::message::PBUserBaseData& base,
+                   const kelgame::message::PBUserBagData& bag);
+  void FillPurchaseInfo(const std::vector<kelgame::message::ProductInfo>& products,
+                        bool logPrices);
+  void RefreshMainWindow(std::string_view after) const;
 
   static std::unique_ptr<Obj_MyselfPlayer> instance_;
 };

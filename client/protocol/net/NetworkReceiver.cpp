@@ -42,6 +42,13 @@ void ApplyVerification(const std::vector<uint8_t>& data) {
     Me().dollar = reply.PlayerDollar();
 }
 
+void CloseWaitingBox() {
+    UIListener& listener = UIListener::Instance();
+    if (!listener.waiting) return;
+    BoxManager::removeMessage();
+    listener.waiting = false;
+}
+
 void CopyIntPref(std::string_view from, const char* to) {
     PlayerPrefs::SetInt(to, PlayerPrefs::GetInt(std::string(from), 0));
 }
@@ -80,6 +87,82 @@ bool NetworkReceiver::apply(int32_t id, const std::vector<uint8_t>& data) {
             if (reply.HasBagData()) Me().SetUserBagData(reply.BagData());
             return true;
         }
+        case ID::SCCardCombiningRet:
+            Me().SetCardCombingData(Parse<msg::SCCardCombiningRet>(data));
+            return true;
+        case ID::SCCardEvolveRet:
+            Me().SetCardEvolutionData(Parse<msg::SCCardEvolveRet>(data));
+            return true;
+        case ID::SCCardStrengthenRet:
+            Me().SetCardStrengthenData(Parse<msg::SCCardStrengthenRet>(data));
+            return true;
+        case ID::SCFriendsList: {
+            const auto reply = Parse<msg::SCFriendsList>(data);
+            Me().setFriendsData(reply, reply.Friends_num(), reply.Friends_max());
+            return true;
+        }
+        case ID::SCSearchFriend:
+            Me().setSearchResult(Parse<msg::SCSearchFriend>(data));
+            return true;
+        case ID::SCGiveFriendPower:
+            Me().giveFriendPower(Parse<msg::SCGiveFriendPower>(data));
+            return true;
+        case ID::SCGetFriendPower:
+            Me().getFriendPower(Parse<msg::SCGetFriendPower>(data));
+            return true;
+        case ID::SCADDFriend: {
+            const auto reply = Parse<msg::SCADDFriend>(data);
+            // Its pop-up would take the waiting box's place and then go with it when the
+            // request ends; the waiting box goes first instead.
+            CloseWaitingBox();
+            Me().addFriend(reply);
+            return true;
+        }
+        case ID::SCDeleteFriend:
+            Me().deleteFriend(Parse<msg::SCDeleteFriend>(data));
+            return true;
+        case ID::SCGetRandomAssistanceList:
+            Me().setAssistanceList(Parse<msg::SCGetRandomAssistanceList>(data));
+            return true;
+        case ID::SCSellCard:
+            Me().setSellCard(Parse<msg::SCSellCard>(data));
+            return true;
+        case ID::SCMailList:
+            Me().setMailList(Parse<msg::SCMailList>(data));
+            return true;
+        case ID::SCMailSystem:
+            Me().receiveGoods(Parse<msg::SCMailSystem>(data));
+            return true;
+        case ID::SCTaskList:
+            Me().setTaskData(Parse<msg::SCTaskList>(data));
+            return true;
+        case ID::SCFinishTask:
+            Me().setFinishTask(Parse<msg::SCFinishTask>(data));
+            return true;
+        case ID::SCGambleRet:
+            Me().setLotteryData(Parse<msg::SCGambleRet>(data));
+            return true;
+        case ID::SCAskPVPList:
+            Me().SetPVPPlayerInfoData(Parse<msg::SCAskPVPList>(data));
+            return true;
+        case ID::SCPVPShopRet:
+            Me().SetPvPShopBuyRetData(Parse<msg::SCPVPShopRet>(data));
+            return true;
+        case ID::SCProductList:
+            Me().setPurchaseInfoData(Parse<msg::SCProductList>(data));
+            return true;
+        case ID::SCRandomCardFree:
+            Me().setFreeLotteryData(Parse<msg::SCRandomCardFree>(data));
+            return true;
+        case ID::SC30038:
+            Me().setPurchaseInfoData(Parse<msg::SC30038>(data));
+            return true;
+        case ID::SC30040:
+            Me().setPurchaseInfoData(Parse<msg::SC30040>(data));
+            return true;
+        case ID::SCPPProductList:
+            Me().setPurchaseInfoData(Parse<msg::SCPPProductList>(data));
+            return true;
         case ID::SCMailDelete:
             Parse<msg::SCMailDelete>(data);
             return true;
