@@ -24,6 +24,7 @@
 #include "engine/HierarchyDump.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
+#include "native/NativeBridge.h"
 #include "player/login/LoginPrefabs.h"
 
 namespace fs = std::filesystem;
@@ -83,6 +84,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   eng::Application::SetPersistentDataPath(fs::absolute(data).lexically_normal().string());
   // The updater keeps its log and cache in the documents folder, which is the data folder here.
   LinuxSystem::setDocumentDirectory(eng::Application::persistentDataPath());
+  NativeBridge::Start();
 
   const std::string prefsFile = eng::PlayerPrefs::FilePath();
   const bool hadPrefs = eng::File::Exists(prefsFile);
@@ -119,6 +121,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     const int fps = eng::Time::targetFrameRate() > 0 ? eng::Time::targetFrameRate() : DefaultFrameRate;
     const float dt = 1.0f / static_cast<float>(fps);
     eng::Engine::Step(dt);
+    NativeBridge::RunFrame(dt);
     if (options.walk && walk.AfterFrame() != MainRoadWalk::State::Walking) break;
     if (options.dump && eng::Application::loadedLevelName() != scene) PrintDump(out, "scene loaded");
     scene = eng::Application::loadedLevelName();
