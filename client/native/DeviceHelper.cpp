@@ -39,7 +39,9 @@ std::string_view DeviceHelper::NetworkStateText(int state) {
   return kNetworkStateTexts[3];
 }
 
-std::string DeviceHelper::GetNetworkState() { return std::string(NetworkStateText(OnDevice() ? _getNetworkState() : 3)); }
+std::string DeviceHelper::GetNetworkState() {
+  return std::string(NetworkStateText(OnDevice() ? _getNetworkState() : 3));
+}
 std::string DeviceHelper::GetDeviceName() { return OnDevice() ? TakeText(_getDeviceName()) : std::string(); }
 std::optional<std::string> DeviceHelper::GetMacAddress() {
   return OnDevice() ? Take(_getMacAddress()) : Utils::TestMacAddress();

@@ -30,7 +30,8 @@ std::string CountryOf(const std::string& locale) {
 bool WifiHasIPv4() {
   const auto* wifi = ios::NetworkInterfaces::Find(ios::NetworkInterfaces::kWifi);
   if (!wifi) return false;
-  return std::any_of(wifi->ipv4.begin(), wifi->ipv4.end(), [](const std::string& a) { return a.rfind("127.", 0) != 0; });
+  return std::any_of(wifi->ipv4.begin(), wifi->ipv4.end(),
+                     [](const std::string& a) { return a.rfind("127.", 0) != 0; });
 }
 
 }  // namespace
@@ -62,19 +63,19 @@ char* _getMacAddress() {
   return address ? NativeText::Copy(*address) : nullptr;
 }
 
-char* _getChannelID() { return Setting(DeviceSettings::ChannelId); }
+char* _getChannelID() { return Setting(DeviceSettings::kChannelId); }
 void _setupAnalytics() { Platform::Instance().SetupAnalytics(); }
 void _initState() { Platform::Instance().InitState(); }
 bool _useConfigIp() { return true; }
-char* _getConfigIp() { return Setting(DeviceSettings::ConfigIp); }
+char* _getConfigIp() { return Setting(DeviceSettings::kConfigIp); }
 void _openUMFeed() { Platform::Instance().OpenUMFeed(); }
 void _sendTrackPurchase() { Platform::Instance().SendTrack(Platform::kPurchaseTrack); }
 void _sendTrackLogin() { Platform::Instance().SendTrack(Platform::kLoginTrack); }
-char* _getServerListUrl() { return Setting(DeviceSettings::ServerListUrl); }
-char* _getUpdateServerUrl() { return Setting(DeviceSettings::UpdateServerUrl); }
-char* _getUpdateServerRoot() { return Setting(DeviceSettings::UpdateServerRoot); }
-char* _getVersionNumber() { return Setting(DeviceSettings::VersionNumber); }
-char* _getNoticeUrl() { return Setting(DeviceSettings::NoticeUrl); }
+char* _getServerListUrl() { return Setting(DeviceSettings::kServerListUrl); }
+char* _getUpdateServerUrl() { return Setting(DeviceSettings::kUpdateServerUrl); }
+char* _getUpdateServerRoot() { return Setting(DeviceSettings::kUpdateServerRoot); }
+char* _getVersionNumber() { return Setting(DeviceSettings::kVersionNumber); }
+char* _getNoticeUrl() { return Setting(DeviceSettings::kNoticeUrl); }
 void _prepareToUpdate() {}
 void _ppLogin() {}
 void _ppCenter() {}

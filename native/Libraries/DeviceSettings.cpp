@@ -28,7 +28,7 @@ std::optional<std::string> Lookup(const std::optional<std::string>& file, std::s
 
 std::optional<std::string> ReadUnder(const std::string& folder) {
   if (folder.empty()) return std::nullopt;
-  return eng::File::ReadAllText(folder + "/" + std::string(DeviceSettings::FileName));
+  return eng::File::ReadAllText(folder + "/" + std::string(DeviceSettings::kFileName));
 }
 
 }  // namespace

@@ -8,25 +8,25 @@
 // missing key answers empty. The tracking key lives here and nowhere in the code.
 class DeviceSettings {
  public:
-  static constexpr std::string_view FileName = "settings/device.txt";
+  static constexpr std::string_view kFileName = "settings/device.txt";
 
-  static constexpr std::string_view ChannelId = "channel_id";
-  static constexpr std::string_view ServerListUrl = "server_list_url";
-  static constexpr std::string_view UpdateServerUrl = "update_server_url";
-  static constexpr std::string_view UpdateServerRoot = "update_server_root";
-  static constexpr std::string_view NoticeUrl = "notice_url";
-  static constexpr std::string_view VersionNumber = "version_number";
+  static constexpr std::string_view kChannelId = "channel_id";
+  static constexpr std::string_view kServerListUrl = "server_list_url";
+  static constexpr std::string_view kUpdateServerUrl = "update_server_url";
+  static constexpr std::string_view kUpdateServerRoot = "update_server_root";
+  static constexpr std::string_view kNoticeUrl = "notice_url";
+  static constexpr std::string_view kVersionNumber = "version_number";
   // The test server's address:port.
-  static constexpr std::string_view ConfigIp = "config_ip";
-  static constexpr std::string_view BundleId = "bundle_id";
+  static constexpr std::string_view kConfigIp = "config_ip";
+  static constexpr std::string_view kBundleId = "bundle_id";
   // Scheme, host and the path "adapi/", ending in "/".
-  static constexpr std::string_view TrackingBaseUrl = "tracking_base_url";
-  static constexpr std::string_view TrackingKey = "tracking_key";
-  static constexpr std::string_view TrackerAppId = "tracker_app_id";
-  static constexpr std::string_view ConversionId = "conversion_id";
-  static constexpr std::string_view ConversionLabel = "conversion_label";
+  static constexpr std::string_view kTrackingBaseUrl = "tracking_base_url";
+  static constexpr std::string_view kTrackingKey = "tracking_key";
+  static constexpr std::string_view kTrackerAppId = "tracker_app_id";
+  static constexpr std::string_view kConversionId = "conversion_id";
+  static constexpr std::string_view kConversionLabel = "conversion_label";
   // The account system's site: scheme, host and port, without a trailing "/".
-  static constexpr std::string_view AccountSite = "account_site";
+  static constexpr std::string_view kAccountSite = "account_site";
 
   static std::string Get(std::string_view key);
 };

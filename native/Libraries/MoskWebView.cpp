@@ -49,7 +49,7 @@ bool MoskWebView::SameOrigin(const std::string& a, const std::string& b) {
 }
 
 bool MoskWebView::ShouldStartLoad(ios::WebView&, const std::string& url, ios::WebView::NavigationType) {
-  const std::string site = DeviceSettings::Get(DeviceSettings::AccountSite);
+  const std::string site = DeviceSettings::Get(DeviceSettings::kAccountSite);
   if (site.empty()) return true;
   const std::string closeAddress = site + kClosePath;
   if (url.rfind(closeAddress, 0) != 0) return true;

@@ -15,25 +15,25 @@ Platform& Platform::Instance() {
 }
 
 void Platform::InitState() {
-  ios::ConversionTrackers::StartFirst(DeviceSettings::Get(DeviceSettings::TrackerAppId));
+  ios::ConversionTrackers::StartFirst(DeviceSettings::Get(DeviceSettings::kTrackerAppId));
   ios::ConversionTrackers::ReportDownloadGoal();
-  ios::ConversionTrackers::ReportConversion(DeviceSettings::Get(DeviceSettings::ConversionId),
-                                            DeviceSettings::Get(DeviceSettings::ConversionLabel), kConversionValue,
+  ios::ConversionTrackers::ReportConversion(DeviceSettings::Get(DeviceSettings::kConversionId),
+                                            DeviceSettings::Get(DeviceSettings::kConversionLabel), kConversionValue,
                                             false);
 }
 
 void Platform::SetupAnalytics() {
-  VeloTracker::BeginConnect(DeviceSettings::Get(DeviceSettings::BundleId), GetVeloTrackUDID(),
-                            DeviceSettings::Get(DeviceSettings::TrackingKey));
+  VeloTracker::BeginConnect(DeviceSettings::Get(DeviceSettings::kBundleId), GetVeloTrackUDID(),
+                            DeviceSettings::Get(DeviceSettings::kTrackingKey));
 }
 
 void Platform::SendTrack(std::string_view event) {
   if (event == kLoginTrack)
-    VeloTracker::SendLogin(DeviceSettings::Get(DeviceSettings::BundleId), GetVeloTrackUDID(),
-                           DeviceSettings::Get(DeviceSettings::TrackingKey));
+    VeloTracker::SendLogin(DeviceSettings::Get(DeviceSettings::kBundleId), GetVeloTrackUDID(),
+                           DeviceSettings::Get(DeviceSettings::kTrackingKey));
   else if (event == kPurchaseTrack)
-    VeloTracker::SendPurchase(DeviceSettings::Get(DeviceSettings::BundleId), GetVeloTrackUDID(),
-                              DeviceSettings::Get(DeviceSettings::TrackingKey));
+    VeloTracker::SendPurchase(DeviceSettings::Get(DeviceSettings::kBundleId), GetVeloTrackUDID(),
+                              DeviceSettings::Get(DeviceSettings::kTrackingKey));
 }
 
 std::string Platform::GetVeloTrackUDID() {

@@ -25,7 +25,7 @@ std::string VeloTracker::Escape(std::string_view value) {
 
 std::string VeloTracker::PingAddress(std::string_view event, const std::string& bundleId, const std::string& macAddr,
                                      const std::string& secretKey) {
-  return DeviceSettings::Get(DeviceSettings::TrackingBaseUrl) + std::string(event) + "?bundleid=" + Escape(bundleId) +
+  return DeviceSettings::Get(DeviceSettings::kTrackingBaseUrl) + std::string(event) + "?bundleid=" + Escape(bundleId) +
          "&uid=" + Escape(macAddr) + "&secretkey=" + Escape(secretKey);
 }
 

@@ -77,7 +77,8 @@ TEST_F(DeviceHelperTest, CarrierOfTwoOrMoreCharactersElseUnknow) {
   const std::pair<std::optional<std::string>, const char*> cases[] = {
       {std::nullopt, "Unknow"}, {"", "Unknow"},     {"X", "Unknow"},
       {"\xE7\xA7\xBB", "Unknow"},  // one Chinese character, three bytes
-      {"AT", "AT"},             {"\xE4\xB8\xAD\xE5\x9B\xBD\xE7\xA7\xBB\xE5\x8A\xA8", "\xE4\xB8\xAD\xE5\x9B\xBD\xE7\xA7\xBB\xE5\x8A\xA8"},
+      {"AT", "AT"},
+      {"\xE4\xB8\xAD\xE5\x9B\xBD\xE7\xA7\xBB\xE5\x8A\xA8", "\xE4\xB8\xAD\xE5\x9B\xBD\xE7\xA7\xBB\xE5\x8A\xA8"},
   };
   for (const auto& [carrier, text] : cases) {
     ios::DeviceFacts::Current().carrierName = carrier;

@@ -16,9 +16,13 @@ namespace {
 // Records the callbacks in order.
 class Journal : public ios::URLConnection::Delegate {
  public:
-  void DidReceiveResponse(ios::URLConnection&, long status) override { events.push_back("response " + std::to_string(status)); }
+  void DidReceiveResponse(ios::URLConnection&, long status) override {
+    events.push_back("response " + std::to_string(status));
+  }
   void DidReceiveData(ios::URLConnection&, std::string_view bytes) override { body.append(bytes); }
-  void DidFailWithError(ios::URLConnection&, const ios::URLError& e) override { events.push_back("failed " + e.description); }
+  void DidFailWithError(ios::URLConnection&, const ios::URLError& e) override {
+    events.push_back("failed " + e.description);
+  }
   void DidFinishLoading(ios::URLConnection&) override { events.push_back("finished"); }
   std::vector<std::string> events;
   std::string body;
