@@ -50,7 +50,11 @@ void RunLoop::Run(double seconds) {
     tasks.swap(posted_);
   }
   for (const auto& task : tasks) Guarded(task);
-  for (size_t i = 0; i < sources_.size(); ++i) Guarded(sources_[i]);
+  // By index over copies: a source may add another.
+  for (size_t i = 0; i < sources_.size(); ++i) {
+    const Task poll = sources_[i];
+    Guarded(poll);
+  }
 
   std::vector<std::pair<double, TimerId>> due;
   for (const auto& [id, timer] : timers_)
