@@ -26,6 +26,7 @@
 #include "engine/HierarchyDump.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
+#include "native/NativeBridge.h"
 #include "player/login/LoginPrefabs.h"
 
 namespace fs = std::filesystem;
@@ -85,6 +86,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   eng::Application::SetPersistentDataPath(fs::absolute(data).lexically_normal().string());
   // The updater keeps its log and cache in the documents folder, which is the data folder here.
   LinuxSystem::setDocumentDirectory(eng::Application::persistentDataPath());
+  NativeBridge::Start();
 
   const std::string prefsFile = eng::PlayerPrefs::FilePath();
   const bool hadPrefs = eng::File::Exists(prefsFile);
@@ -126,7 +128,9 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
       break;
     const int fps = eng::Time::targetFrameRate() > 0 ? eng::Time::targetFrameRate() : DefaultFrameRate;
     const float step = 1.0f / static_cast<float>(fps);
-    eng::Engine::Step(frame == 0 ? step : dt);
+    const float frameDt = frame == 0 ? step : dt;
+    eng::Engine::Step(frameDt);
+    NativeBridge::RunFrame(frameDt);
     if (options.walk && walk.AfterFrame() != MainRoadWalk::State::Walking) break;
     if (options.dump && eng::Application::loadedLevelName() != scene) PrintDump(out, "scene loaded");
     scene = eng::Application::loadedLevelName();

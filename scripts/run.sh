@@ -36,7 +36,7 @@ if [ -z "$port" ]; then
 fi
 echo "run: local game server on 127.0.0.1:$port"
 
-# The client's login settings, pointed at this server (the data folder's copy overrides the
+# The client's login and device settings, pointed at this server (the data folder's copy overrides the
 # built-in one).
 mkdir -p "$data/settings"
 cat >"$data/settings/login.txt" <<SETTINGS
@@ -44,6 +44,14 @@ server_list_url=http://127.0.0.1:$port/serverlist.txt
 update_server_url=http://127.0.0.1:$port/update/
 update_server_root=card/
 notice_url=http://127.0.0.1:$port/notice.html
+SETTINGS
+cat >"$data/settings/device.txt" <<SETTINGS
+server_list_url=http://127.0.0.1:$port/serverlist.txt
+update_server_url=http://127.0.0.1:$port/update/
+notice_url=http://127.0.0.1:$port/notice.html
+config_ip=127.0.0.1:$port
+tracking_base_url=http://127.0.0.1:$port/adapi/
+account_site=http://127.0.0.1:$port
 SETTINGS
 
 # The updater reads its message dictionary from the current folder.

@@ -1,5 +1,7 @@
 #include "core/WebMediator.h"
 
+#include <vector>
+
 #include "core/WebViewPlugin.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -10,6 +12,36 @@ bool WebMediator::clearCache = false;
 bool WebMediator::handedVisibility_ = false;
 
 namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t at; (at = text.find(sep, start)) != std::string::npos; start = at + 1)
+    parts.push_back(text.substr(start, at - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
 const bool kResetRegistered = [] {
   eng::OnReset([] { WebMediator::clearCache = false; });
   return true;
@@ -67,4 +99,32 @@ void WebMediator::Update() {
     loadRequest = false;
     WebViewPlugin::LoadUrl(url, clearCache);
   }
+}
+
+bool WebMediator::IsVisible() { return instance_ && instance_->visibility; }
+void WebMediator::SetClearCache() { clearCache = true; }
+void WebMediator::SetCache() { clearCache = false; }
+
+WebMediator::WebMediatorMessage WebMediator::WebMediatorMessage::Parse(const std::string& text) {
+  WebMediatorMessage message;
+  const auto parts = Split(text, '?');
+  message.path = parts[0];
+  if (parts.size() < 2) return message;
+  for (const auto& piece : Split(parts[1], '&')) {
+    const auto pair = Split(piece, '=');
+    if (pair.size() < 2) continue;
+    message.args[pair[0]] = Unescape(pair[1]);
+  }
+  return message;
+}
+
+std::optional<WebMediator::WebMediatorMessage> WebMediator::PollMessage() {
+  if (!Installed("PollMessage")) return std::nullopt;
+  const auto text = WebViewPlugin::PollMessage();
+  if (!text) return std::nullopt;
+  return WebMediatorMessage::Parse(*text);
+}
+
+void WebMediator::MakeTransparentWebViewBackground() {
+  if (Installed("MakeTransparentWebViewBackground")) WebViewPlugin::MakeTransparentBackground();
 }

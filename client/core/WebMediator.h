@@ -1,4 +1,6 @@
 #pragma once
+#include <map>
+#include <optional>
 #include <string>
 
 #include "engine/Ref.h"
@@ -9,6 +11,15 @@
 class WebMediator : public eng::Script<WebMediator> {
  public:
   static constexpr const char* ObjectName = "WebMediator";
+
+  // A message the page left to be polled: "path?name=value&name=value", values URL-unescaped.
+  struct WebMediatorMessage {
+    std::string path;
+    std::map<std::string, std::string> args;
+
+    // A piece without "=" is skipped; a bad percent sequence stays as written.
+    static WebMediatorMessage Parse(const std::string& text);
+  };
 
   std::string url;
   bool loadRequest = false;
@@ -27,6 +38,13 @@ class WebMediator : public eng::Script<WebMediator> {
   static void SetMargin(int left, int top, int right, int bottom);
   static void Show();
   static void Hide();
+  // The wanted visibility (false before Install).
+  static bool IsVisible();
+  static void SetClearCache();
+  static void SetCache();
+  // None when the page has no message (or before Install).
+  static std::optional<WebMediatorMessage> PollMessage();
+  static void MakeTransparentWebViewBackground();
 
   void Update() override;
 

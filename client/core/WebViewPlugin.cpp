@@ -1,45 +1,22 @@
 #include "core/WebViewPlugin.h"
 
-#include "engine/Reset.h"
+#include <cstdlib>
 
-namespace {
+#include "Libraries/WebViewPlugin.h"
 
-struct State {
-  int installs = 0;
-  bool visible = false;
-  WebViewPlugin::Margins margins;
-  std::vector<WebViewPlugin::Load> loads;
-  std::vector<bool> visibilityChanges;
-};
-
-State& S() {
-  static State state;
-  return state;
+void WebViewPlugin::Install() { WebViewPluginInstall(); }
+void WebViewPlugin::LoadUrl(const std::string& url, bool clearCache) { WebViewPluginLoadUrl(url.c_str(), clearCache); }
+void WebViewPlugin::SetVisibility(bool visible) { WebViewPluginSetVisibility(visible); }
+void WebViewPlugin::SetMargins(int left, int top, int right, int bottom) {
+  WebViewPluginSetMargins(left, top, right, bottom);
 }
 
-const bool kResetRegistered = [] {
-  eng::OnReset([] { S() = State{}; });
-  return true;
-}();
-
-}  // namespace
-
-void WebViewPlugin::Install() {
-  ++S().installs;
-  S().visible = false;
+std::optional<std::string> WebViewPlugin::PollMessage() {
+  char* native = WebViewPluginPollMessage();
+  if (!native) return std::nullopt;
+  std::string text(native);
+  std::free(native);
+  return text;
 }
 
-void WebViewPlugin::LoadUrl(const std::string& url, bool clearCache) { S().loads.push_back({url, clearCache}); }
-
-void WebViewPlugin::SetVisibility(bool visible) {
-  S().visible = visible;
-  S().visibilityChanges.push_back(visible);
-}
-
-void WebViewPlugin::SetMargins(int left, int top, int right, int bottom) { S().margins = {left, top, right, bottom}; }
-
-int WebViewPlugin::installCount() { return S().installs; }
-bool WebViewPlugin::visible() { return S().visible; }
-const WebViewPlugin::Margins& WebViewPlugin::margins() { return S().margins; }
-const std::vector<WebViewPlugin::Load>& WebViewPlugin::loads() { return S().loads; }
-const std::vector<bool>& WebViewPlugin::visibilityChanges() { return S().visibilityChanges; }
+void WebViewPlugin::MakeTransparentBackground() { WebViewPluginMakeTransparentBackground(); }

@@ -1,20 +1,88 @@
 #include "native/DeviceHelper.h"
 
+#include <cstdlib>
+
+#include "Libraries/DevicePlugin.h"
+#include "core/Utils.h"
+#include "engine/Application.h"
 #include "player/login/LoginSettings.h"
+
+namespace {
+
+// Takes over a plug-in text; null reads as none.
+std::optional<std::string> Take(char* native) {
+  if (!native) return std::nullopt;
+  std::string text(native);
+  std::free(native);
+  return text;
+}
+
+std::string TakeText(char* native) { return Take(native).value_or(std::string()); }
+
+}  // namespace
 
 const std::string DeviceHelper::PPChannelID = "12";
 
-std::string DeviceHelper::GetChannelID() { return std::string(kChannelId); }
-std::string DeviceHelper::GetSystemName() { return GetChannelID(); }
-std::string DeviceHelper::GetNetWorkProvider() { return std::string(kNetworkProvider); }
-std::string DeviceHelper::GetUserContry() { return {}; }
-std::string DeviceHelper::GetUserLocale() { return {}; }
-std::string DeviceHelper::GetNetworkState() { return std::string(kNetworkStateTexts[3]); }
-std::string DeviceHelper::GetDeviceName() { return {}; }
-std::string DeviceHelper::GetVersionNumber() { return std::string(kVersionNumber); }
-std::string DeviceHelper::GetServerListUrl() { return {}; }
-std::string DeviceHelper::GetUpdateServerUrl() { return LoginSettings::Get(LoginSettings::UpdateServerUrl); }
-std::string DeviceHelper::GetUpdateServerRoot() { return LoginSettings::Get(LoginSettings::UpdateServerRoot); }
-std::string DeviceHelper::GetNoticeUrl() { return LoginSettings::Get(LoginSettings::NoticeUrl); }
-bool DeviceHelper::IsUseConfigIp() { return false; }
-std::string DeviceHelper::GetConfigIp() { return {}; }
+bool DeviceHelper::OnDevice() { return eng::Application::platform() == eng::RuntimePlatform::IPhonePlayer; }
+
+std::string DeviceHelper::GetChannelID() { return OnDevice() ? TakeText(_getChannelID()) : std::string(kChannelId); }
+std::string DeviceHelper::GetSystemName() { return OnDevice() ? TakeText(_getSystemName()) : GetChannelID(); }
+std::string DeviceHelper::GetNetWorkProvider() {
+  return OnDevice() ? TakeText(_getNetworkProvider()) : std::string(kNetworkProvider);
+}
+std::string DeviceHelper::GetUserContry() { return OnDevice() ? TakeText(_getUserContry()) : std::string(); }
+std::string DeviceHelper::GetUserLocale() { return OnDevice() ? TakeText(_getUserLocale()) : std::string(); }
+
+std::string_view DeviceHelper::NetworkStateText(int state) {
+  if (state <= 0) return kNetworkStateTexts[0];
+  if (state == 1 || state == 2) return kNetworkStateTexts[state];
+  return kNetworkStateTexts[3];
+}
+
+std::string DeviceHelper::GetNetworkState() {
+  return std::string(NetworkStateText(OnDevice() ? _getNetworkState() : 3));
+}
+std::string DeviceHelper::GetDeviceName() { return OnDevice() ? TakeText(_getDeviceName()) : std::string(); }
+std::optional<std::string> DeviceHelper::GetMacAddress() {
+  return OnDevice() ? Take(_getMacAddress()) : Utils::TestMacAddress();
+}
+std::string DeviceHelper::GetVersionNumber() {
+  return OnDevice() ? TakeText(_getVersionNumber()) : std::string(kVersionNumber);
+}
+std::string DeviceHelper::GetServerListUrl() { return OnDevice() ? TakeText(_getServerListUrl()) : std::string(); }
+std::string DeviceHelper::GetUpdateServerUrl() {
+  return OnDevice() ? TakeText(_getUpdateServerUrl()) : LoginSettings::Get(LoginSettings::UpdateServerUrl);
+}
+std::string DeviceHelper::GetUpdateServerRoot() {
+  return OnDevice() ? TakeText(_getUpdateServerRoot()) : LoginSettings::Get(LoginSettings::UpdateServerRoot);
+}
+std::string DeviceHelper::GetNoticeUrl() {
+  return OnDevice() ? TakeText(_getNoticeUrl()) : LoginSettings::Get(LoginSettings::NoticeUrl);
+}
+bool DeviceHelper::IsUseConfigIp() { return OnDevice() && _useConfigIp(); }
+std::string DeviceHelper::GetConfigIp() { return OnDevice() ? TakeText(_getConfigIp()) : std::string(); }
+
+void DeviceHelper::SetupAnalytics() {
+  if (OnDevice()) _setupAnalytics();
+}
+void DeviceHelper::InitState() {
+  if (OnDevice()) _initState();
+}
+void DeviceHelper::OpenUMFeed() {
+  if (OnDevice()) _openUMFeed();
+}
+void DeviceHelper::SendTrackPurchase() {
+  if (OnDevice()) _sendTrackPurchase();
+}
+void DeviceHelper::SendTrackLogin() {
+  if (OnDevice()) _sendTrackLogin();
+}
+void DeviceHelper::PrepareToUpdate() {
+  if (OnDevice()) _prepareToUpdate();
+}
+void DeviceHelper::PPLogin() {
+  if (OnDevice()) _ppLogin();
+}
+void DeviceHelper::PPCenter() {
+  if (OnDevice()) _ppCenter();
+}

@@ -1,10 +1,13 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
-// The scripts' access to the device plug-in. This build runs off the device, so every function
-// gives its fixed answer; the addresses come from the login settings, whose defaults point at
-// the local game server.
+// The scripts' access to the device plug-in. Each method asks the engine for the platform: on
+// the iPhone player it calls the plug-in's C function (text comes back as a copy this class
+// frees), anywhere else it gives the fixed answer below, so the game runs without the device.
+// Off the device the addresses come from the login settings, whose defaults point at the
+// local game server.
 class DeviceHelper {
  public:
   // The channel id of the PP store, which switches that store's login road on.
@@ -16,15 +19,22 @@ class DeviceHelper {
   // The network-state texts sent with the login, for states <= 0, 1, 2 and any other.
   static constexpr std::string_view kNetworkStateTexts[4] = {"none", "wwan", "wifi", "other"};
 
+  static bool OnDevice();
+
   static std::string GetChannelID();
   static std::string GetSystemName();
   static std::string GetNetWorkProvider();
   static std::string GetUserContry();
   static std::string GetUserLocale();
   static std::string GetNetworkState();
+  // The text of a plug-in network state.
+  static std::string_view NetworkStateText(int state);
   static std::string GetDeviceName();
+  // On the device "en0"'s hardware address; elsewhere the machine's first one. None when there
+  // is no such address.
+  static std::optional<std::string> GetMacAddress();
   static std::string GetVersionNumber();
-  // Empty: off the device the list address is the downloader's built-in default.
+  // Empty off the device: the list address is then the downloader's built-in default.
   static std::string GetServerListUrl();
   static std::string GetUpdateServerUrl();
   static std::string GetUpdateServerRoot();
@@ -33,12 +43,12 @@ class DeviceHelper {
   static std::string GetConfigIp();
 
   // Device-only actions: nothing happens off the device.
-  static void SetupAnalytics() {}
-  static void InitState() {}
-  static void OpenUMFeed() {}
-  static void SendTrackPurchase() {}
-  static void SendTrackLogin() {}
-  static void PrepareToUpdate() {}
-  static void PPLogin() {}
-  static void PPCenter() {}
+  static void SetupAnalytics();
+  static void InitState();
+  static void OpenUMFeed();
+  static void SendTrackPurchase();
+  static void SendTrackLogin();
+  static void PrepareToUpdate();
+  static void PPLogin();
+  static void PPCenter();
 };

@@ -4,6 +4,7 @@
 
 #include "engine/AsyncOperation.h"
 #include "engine/EngineState.h"
+#include "engine/Reset.h"
 
 namespace eng {
 namespace {
@@ -15,6 +16,11 @@ std::string& ResourcesPath() {
   static std::string path = "resources";
   return path;
 }
+RuntimePlatform gPlatform = RuntimePlatform::LinuxPlayer;
+const bool kResetRegistered = [] {
+  OnReset([] { gPlatform = RuntimePlatform::LinuxPlayer; });
+  return true;
+}();
 }  // namespace
 
 const std::string& Application::persistentDataPath() { return DataPath(); }
@@ -27,6 +33,9 @@ std::string Application::DefaultPersistentDataPath() {
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/cardclient";
   return ".cardclient";
 }
+
+RuntimePlatform Application::platform() { return gPlatform; }
+void Application::SetPlatform(RuntimePlatform platform) { gPlatform = platform; }
 
 void Application::LoadLevel(const std::string& name) { EngineState::Get().RequestLevel(name); }
 std::shared_ptr<AsyncOperation> Application::LoadLevelAsync(const std::string& name) {

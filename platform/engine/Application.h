@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/RuntimePlatform.h"
+
 namespace eng {
 
 class AsyncOperation;
@@ -30,6 +32,10 @@ class Application {
   static void SetAsyncLoadFrames(int frames);
   // The scene loaded last (empty before the first).
   static const std::string& loadedLevelName();
+
+  // The platform the scripts see: LinuxPlayer until set; an engine reset sets it back.
+  static RuntimePlatform platform();
+  static void SetPlatform(RuntimePlatform platform);
 
   // OnApplicationQuit on every live script, the preference store saved, then everything torn
   // down (at the end of the frame when called during one).

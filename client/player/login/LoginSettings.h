@@ -17,6 +17,8 @@ class LoginSettings {
   static constexpr std::string_view AgreementUrl = "agreement_url";
   // "false" turns the pre-login resource update off.
   static constexpr std::string_view UseResUpdate = "use_res_update";
+  // "true" makes the client report the iPhone player, so the device plug-in answers.
+  static constexpr std::string_view DevicePlugin = "device_plugin";
 
   static std::string Get(std::string_view key);
   static bool GetBool(std::string_view key, bool defaultValue);

@@ -8,7 +8,6 @@
 #include "core/ResourceManager.h"
 #include "core/WebMediator.h"
 #include "core/WebViewBox.h"
-#include "core/WebViewPlugin.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/PrefabBuilder.h"
@@ -16,11 +15,36 @@
 #include "engine/Screen.h"
 #include "engine/Transform.h"
 #include "engine/iPhoneSettings.h"
+#include "ios/EngineView.h"
+#include "ios/WebView.h"
 #include "CoreTestWorld.h"
 
 namespace {
 
-using Margins = WebViewPlugin::Margins;
+struct Margins {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const Margins&) const = default;
+};
+
+// What reached the native web view, read from the phone stand-in.
+struct Native {
+  static ios::WebView* View() {
+    const auto& views = ios::EngineView::Main().subviews();
+    return views.empty() ? nullptr : views.front().get();
+  }
+  static int installCount() { return static_cast<int>(ios::EngineView::Main().subviews().size()); }
+  static bool visible() { return View() && !View()->hidden; }
+  static std::vector<std::string> loads() { return View() ? View()->loads() : std::vector<std::string>{}; }
+  // The margins in pixels, back from the frame the plug-in gave the view.
+  static Margins margins() {
+    const ios::EngineView& root = ios::EngineView::Main();
+    const ios::Rect f = View()->frame;
+    const double s = root.contentScaleFactor;
+    const int left = static_cast<int>(f.x * s), top = static_cast<int>(f.y * s);
+    return {left, top, static_cast<int>((root.screenBounds.width - f.width) * s) - left,
+            static_cast<int>((root.screenBounds.height - f.height) * s) - top};
+  }
+};
 using Mode = MoskWebView::webViewMode;
 
 class WebViewBoxTest : public ::testing::Test {
@@ -41,7 +65,7 @@ class WebViewBoxTest : public ::testing::Test {
 
   static eng::Ref<WebViewBox> Box() { return MoskWebView::webBox->GetComponent<WebViewBox>(); }
   static std::string LastLoad() {
-    return WebViewPlugin::loads().empty() ? std::string() : WebViewPlugin::loads().back().url;
+    return Native::loads().empty() ? std::string() : Native::loads().back();
   }
   static size_t LiveBoxes() {
     size_t n = 0;
@@ -84,10 +108,10 @@ TEST_F(WebViewBoxTest, EachModeLoadsThePageWithTheMarginsAndFrameOfTheDevice) {
     const std::string label = "mode " + std::to_string(static_cast<int>(c.mode)) + " generation " +
                               std::to_string(c.generation);
     MoskWebView::ShowWebView("http://pages/x", c.mode);
-    EXPECT_EQ(WebViewPlugin::margins(), c.margins) << label;
+    EXPECT_EQ(Native::margins(), c.margins) << label;
     world().Step();
     EXPECT_EQ(LastLoad(), "http://pages/x") << label;
-    EXPECT_TRUE(WebViewPlugin::visible()) << label;
+    EXPECT_TRUE(Native::visible()) << label;
     auto root = MoskWebView::webBox;
     for (const char* frame : {MediaPrefabs::DefaultFrameName, MediaPrefabs::NoticeFrameName,
                               MediaPrefabs::StrategyFrameName})
@@ -104,7 +128,7 @@ TEST_F(WebViewBoxTest, TheBoxSitsUnderTheMainCameraAndTheUrlOnlyOverloadIsTheDef
   EXPECT_EQ(t->localPosition(), (eng::Vector3{0, 0, -70}));
   EXPECT_EQ(t->localScale(), (eng::Vector3{1, 1, 1}));
   EXPECT_EQ(Box()->url, "http://pages/account");
-  EXPECT_EQ(WebViewPlugin::margins(), (Margins{0, 132, 0, 0}));
+  EXPECT_EQ(Native::margins(), (Margins{0, 132, 0, 0}));
 }
 
 TEST_F(WebViewBoxTest, ASecondBoxInTheSameFrameLeavesOneShowingTheSecondAddress) {
@@ -112,7 +136,7 @@ TEST_F(WebViewBoxTest, ASecondBoxInTheSameFrameLeavesOneShowingTheSecondAddress)
   MoskWebView::ShowWebView("http://pages/second", Mode::PublicNotice);
   world().Steps(2);
   EXPECT_EQ(LiveBoxes(), 1u);
-  EXPECT_TRUE(WebViewPlugin::visible());
+  EXPECT_TRUE(Native::visible());
   EXPECT_EQ(LastLoad(), "http://pages/second");
   EXPECT_TRUE(MoskWebView::webBox->transform()->Find(MediaPrefabs::NoticeFrameName)->gameObject()->activeSelf());
 }
@@ -120,16 +144,16 @@ TEST_F(WebViewBoxTest, ASecondBoxInTheSameFrameLeavesOneShowingTheSecondAddress)
 TEST_F(WebViewBoxTest, ClosingHidesTheWebViewAtOnceAndLoadsTheBlankPage) {
   MoskWebView::ShowWebView("http://pages/notice", Mode::PublicNotice);
   world().Step();
-  ASSERT_TRUE(WebViewPlugin::visible());
+  ASSERT_TRUE(Native::visible());
   auto box = MoskWebView::webBox;
   ASSERT_TRUE(world().Tap(box->transform()->Find(MediaPrefabs::CloseButtonName)->gameObject()));
   EXPECT_FALSE(WebMediator::instance()->visibility);
   EXPECT_FALSE(MoskWebView::webBox);
   world().Step();
-  EXPECT_FALSE(WebViewPlugin::visible());
+  EXPECT_FALSE(Native::visible());
   EXPECT_EQ(LastLoad(), WebViewBox::BlankPage);
   EXPECT_FALSE(box);
-  EXPECT_EQ(WebViewPlugin::installCount(), 1);
+  EXPECT_EQ(Native::installCount(), 1);
 }
 
 TEST_F(WebViewBoxTest, DestroyingTheBoxHidesTheWebView) {
@@ -139,7 +163,7 @@ TEST_F(WebViewBoxTest, DestroyingTheBoxHidesTheWebView) {
   world().Step();
   EXPECT_FALSE(MoskWebView::webBox);
   world().Step();
-  EXPECT_FALSE(WebViewPlugin::visible());
+  EXPECT_FALSE(Native::visible());
   EXPECT_EQ(LastLoad(), WebViewBox::BlankPage);
   // The web view stays installed for the next box.
   EXPECT_TRUE(WebMediator::instance());
@@ -149,15 +173,15 @@ TEST_F(WebViewBoxTest, AnUnknownModeOpensTheBoxWithoutLoadingOrShowing) {
   MoskWebView::ShowWebView("http://pages/x", static_cast<Mode>(3));
   world().Step();
   ASSERT_TRUE(MoskWebView::webBox);
-  EXPECT_TRUE(WebViewPlugin::loads().empty());
-  EXPECT_FALSE(WebViewPlugin::visible());
+  EXPECT_TRUE(Native::loads().empty());
+  EXPECT_FALSE(Native::visible());
 
   Box()->OpenWebWinow(static_cast<WebViewBox::WebViewType>(-1), "http://pages/y");
   world().Step();
   EXPECT_EQ(Box()->url, "http://pages/y");
   EXPECT_FALSE(Box()->defaultFrame->activeSelf());
   EXPECT_FALSE(Box()->noticeFrame->activeSelf());
-  EXPECT_TRUE(WebViewPlugin::loads().empty());
+  EXPECT_TRUE(Native::loads().empty());
 }
 
 TEST_F(WebViewBoxTest, APrefabWithoutTheComponentStaysOpenWithoutAWebView) {
@@ -166,25 +190,27 @@ TEST_F(WebViewBoxTest, APrefabWithoutTheComponentStaysOpenWithoutAWebView) {
   MoskWebView::ShowWebView("http://pages/x", Mode::Rauder);
   world().Step();
   EXPECT_TRUE(MoskWebView::webBox);
-  EXPECT_TRUE(WebViewPlugin::loads().empty());
+  EXPECT_TRUE(Native::loads().empty());
   EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, "has no WebViewBox"), 1u);
 }
 
 TEST_F(WebViewBoxTest, MediatorHandsOverTheLastWishOfAFrame) {
+  // Shown by hand: a hand-over of the hidden state would show.
+  Native::View()->hidden = false;
   WebMediator::LoadUrl("http://a");
   WebMediator::LoadUrl("http://b");
   WebMediator::Show();
   WebMediator::Hide();
   WebMediator::SetMargin(20, 40, 20, 40);
-  EXPECT_EQ(WebViewPlugin::margins(), (Margins{20, 40, 20, 40}));
+  EXPECT_EQ(Native::margins(), (Margins{20, 40, 20, 40}));
   world().Step();
-  ASSERT_EQ(WebViewPlugin::loads().size(), 1u);
+  ASSERT_EQ(Native::loads().size(), 1u);
   EXPECT_EQ(LastLoad(), "http://b");
-  EXPECT_TRUE(WebViewPlugin::visibilityChanges().empty());
+  EXPECT_FALSE(Native::View()->hidden);
   world().Step();
-  EXPECT_EQ(WebViewPlugin::loads().size(), 1u);
+  EXPECT_EQ(Native::loads().size(), 1u);
   WebMediator::Install();
-  EXPECT_EQ(WebViewPlugin::installCount(), 1);
+  EXPECT_EQ(Native::installCount(), 1);
 }
 
 TEST_F(WebViewBoxTest, RectangleTableAndCentredNoticeWindow) {
@@ -223,7 +249,7 @@ TEST(WebMediatorTest, CallsBeforeInstallOnlyWarn) {
   WebMediator::LoadUrl("http://a");
   WebMediator::Show();
   world.Step();
-  EXPECT_TRUE(WebViewPlugin::loads().empty());
+  EXPECT_TRUE(Native::loads().empty());
   EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Warning, "before the web view is installed"), 2u);
 }
 

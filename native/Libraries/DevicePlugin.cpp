@@ -1,0 +1,82 @@
+#include "Libraries/DevicePlugin.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Libraries/DeviceSettings.h"
+#include "Libraries/NativeText.h"
+#include "Libraries/Platform.h"
+#include "ios/DeviceFacts.h"
+#include "ios/NetworkInterfaces.h"
+#include "ios/Reachability.h"
+
+namespace {
+
+constexpr const char* kNoCarrier = "Unknow";
+constexpr const char* kNoCountry = "Unknown";
+
+char* Setting(std::string_view key) { return NativeText::Copy(DeviceSettings::Get(key)); }
+
+std::string CountryOf(const std::string& locale) {
+  const size_t sep = locale.find('_');
+  if (sep == std::string::npos) return kNoCountry;
+  const std::string code = locale.substr(sep + 1);
+  const auto& codes = ios::DeviceFacts::IsoCountryCodes();
+  if (std::find(codes.begin(), codes.end(), code) == codes.end()) return kNoCountry;
+  if (code == "HK" || code == "MO" || code == "TW") return "CN";
+  return code;
+}
+
+bool WifiHasIPv4() {
+  const auto* wifi = ios::NetworkInterfaces::Find(ios::NetworkInterfaces::kWifi);
+  if (!wifi) return false;
+  return std::any_of(wifi->ipv4.begin(), wifi->ipv4.end(),
+                     [](const std::string& a) { return a.rfind("127.", 0) != 0; });
+}
+
+}  // namespace
+
+extern "C" {
+
+char* _getNetworkProvider() {
+  const auto& carrier = ios::DeviceFacts::Current().carrierName;
+  if (!carrier || NativeText::CodePoints(*carrier) < 2) return NativeText::Copy(kNoCarrier);
+  return NativeText::Copy(*carrier);
+}
+
+char* _getUserContry() { return NativeText::Copy(CountryOf(ios::DeviceFacts::Current().localeIdentifier)); }
+char* _getUserLocale() { return NativeText::Copy(ios::DeviceFacts::Current().localeIdentifier); }
+
+int _getNetworkState() {
+  const auto flags = ios::Reachability::FlagsFor(ios::Reachability::kZeroAddress);
+  if (!flags) return -1;
+  if (!(*flags & ios::Reachability::Reachable) || (*flags & ios::Reachability::ConnectionRequired)) return 0;
+  if (*flags & ios::Reachability::IsWWAN) return 1;
+  return WifiHasIPv4() ? 2 : 3;
+}
+
+char* _getSystemName() { return NativeText::Copy(ios::DeviceFacts::Current().systemName); }
+char* _getDeviceName() { return NativeText::Copy(ios::DeviceFacts::Current().deviceName); }
+
+char* _getMacAddress() {
+  const auto address = Platform::Instance().GetMacAddr();
+  return address ? NativeText::Copy(*address) : nullptr;
+}
+
+char* _getChannelID() { return Setting(DeviceSettings::kChannelId); }
+void _setupAnalytics() { Platform::Instance().SetupAnalytics(); }
+void _initState() { Platform::Instance().InitState(); }
+bool _useConfigIp() { return true; }
+char* _getConfigIp() { return Setting(DeviceSettings::kConfigIp); }
+void _openUMFeed() { Platform::Instance().OpenUMFeed(); }
+void _sendTrackPurchase() { Platform::Instance().SendTrack(Platform::kPurchaseTrack); }
+void _sendTrackLogin() { Platform::Instance().SendTrack(Platform::kLoginTrack); }
+char* _getServerListUrl() { return Setting(DeviceSettings::kServerListUrl); }
+char* _getUpdateServerUrl() { return Setting(DeviceSettings::kUpdateServerUrl); }
+char* _getUpdateServerRoot() { return Setting(DeviceSettings::kUpdateServerRoot); }
+char* _getVersionNumber() { return Setting(DeviceSettings::kVersionNumber); }
+char* _getNoticeUrl() { return Setting(DeviceSettings::kNoticeUrl); }
+void _prepareToUpdate() {}
+void _ppLogin() {}
+void _ppCenter() {}
+}

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "GameServer.h"
+#include "LoginWorld.h"
+#include "PingServer.h"
+#include "core/CoreScenes.h"
+#include "core/LoginLogic.h"
+#include "core/SceneNames.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Scenes.h"
+#include "engine/Transform.h"
+#include "ios/DeviceFacts.h"
+#include "native/NativeBridge.h"
+#include "player/login/LoginPrefabs.h"
+#include "player/login/ServerListDownloader.h"
+#include "player/login/SplashController.h"
+#include "protocol/messages/CSLogin.h"
+
+namespace {
+
+namespace msg = kelgame::message;
+
+constexpr int32_t kCSLogin = 20002;
+constexpr const char* kCarrier = "\xE4\xB8\xAD\xE5\x9B\xBD\xE7\xA7\xBB\xE5\x8A\xA8";
+
+// New guests are past the tutorial unless a test says otherwise.
+ServerOptions Options() {
+  ServerOptions options;
+  const char* source = std::getenv("PROJECT_SOURCE_DIR");
+  options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
+  options.readyGuest = true;
+  return options;
+}
+
+// The login scene on the device: the platform forced to the iPhone player, the device settings
+// pointing at the local game server and at the test's tracking server, the phone's facts from
+// the stand-in. Each frame also turns the run loop, as the client does.
+class DeviceLoginRoadTest : public ::testing::Test {
+ protected:
+  explicit DeviceLoginRoadTest(ServerOptions options = Options())
+      : server(options), tracking(std::string(R"({"status":1})")), world(server.BaseUrl()) {
+    ServerListDownloader::useResUpdate = false;
+    eng::Application::SetPlatform(eng::RuntimePlatform::IPhonePlayer);
+    std::ofstream(world.data() / "settings" / "device.txt")
+        << "server_list_url=" << server.BaseUrl() << "/serverlist.txt\n"
+        << "update_server_url=" << server.BaseUrl() << "/update/\nupdate_server_root=card/\n"
+        << "channel_id=1\nversion_number=1.0.0.0\nbundle_id=net.cardclient.game\n"
+        << "tracking_base_url=" << tracking.url() << "/adapi/\ntracking_key=7302958146203\n";
+    ios::DeviceFacts::Current().localeIdentifier = "zh_TW";
+    ios::DeviceFacts::Current().carrierName = kCarrier;
+    NativeBridge::WireMessages();
+    CoreScenes::Register();
+    eng::Scenes::Register(SceneNames::MainScene, [] {
+      auto camera = eng::GameObject::Create("Main Camera");
+      camera->SetTag(eng::Camera::kMainCameraTag);
+      camera->AddComponent<eng::Camera>();
+    });
+  }
+
+  bool StepUntil(const std::function<bool()>& pred, float seconds) {
+    for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
+      if (pred()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      world.Step();
+      NativeBridge::RunFrame(eng::test::World::kStep);
+    }
+    return pred();
+  }
+  bool LoginReady() const {
+    auto splash = eng::Object::FindObjectOfType<SplashController>();
+    auto downloader = splash ? splash->GetComponent<ServerListDownloader>() : eng::Ref<ServerListDownloader>();
+    return downloader && !downloader->enabled();
+  }
+  bool PressLogin() {
+    auto splash = eng::Object::FindObjectOfType<SplashController>();
+    return splash && world.Tap(splash->loginPanel->transform()->Find(LoginPrefabs::LoginButtonChild)->gameObject());
+  }
+  std::vector<std::string> PingPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& line : tracking.requestLines()) paths.push_back(line.substr(0, line.find('?')));
+    return paths;
+  }
+
+  GameServer server;
+  PingServer tracking;
+  LoginWorld world;
+};
+
+TEST_F(DeviceLoginRoadTest, TheLoginCarriesThePhonesFactsAndOnlyTheFirstLaunchIsReported) {
+  world.Boot(SceneNames::LoginScene);
+  ASSERT_TRUE(StepUntil([&] { return LoginReady() && tracking.requests() == 1; }, 5.0f));
+  ASSERT_TRUE(PressLogin());
+  ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
+
+  std::vector<GameServer::Request> logins;
+  for (const auto& r : server.Requests())
+    if (r.messageId == kCSLogin) logins.push_back(r);
+  ASSERT_EQ(logins.size(), 1u);
+  msg::CSLogin login;
+  login.ParseFrom(std::vector<uint8_t>(logins[0].body.begin(), logins[0].body.end()));
+  EXPECT_EQ(login.Area(), "zh_TW");
+  EXPECT_EQ(login.Country(), "CN");
+  EXPECT_EQ(login.DeviceSystem(), "iPhone OS");
+  EXPECT_EQ(login.NetworkType(), "wifi");
+  EXPECT_EQ(login.DownloadType(), "1");
+  EXPECT_EQ(login.Operator(), kCarrier);
+  EXPECT_EQ(login.Version(), "1.0.0.0");
+
+  // The second launch keeps the preferences: no activation ping, and a player past the
+  // tutorial sends no login ping.
+  world.Boot(SceneNames::LoginScene);
+  ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
+  world.Steps(16);
+  EXPECT_EQ(PingPaths(), std::vector<std::string>{"GET /adapi/activate"});
+}
+
+class NewDevicePlayerTest : public DeviceLoginRoadTest {
+ protected:
+  static ServerOptions NewPlayer() {
+    ServerOptions options = Options();
+    options.readyGuest = false;
+    return options;
+  }
+  NewDevicePlayerTest() : DeviceLoginRoadTest(NewPlayer()) {}
+};
+
+TEST_F(NewDevicePlayerTest, ANewAccountsFirstLoginSendsTheLoginPing) {
+  world.Boot(SceneNames::LoginScene);
+  ASSERT_TRUE(StepUntil([&] { return LoginReady() && tracking.requests() == 1; }, 5.0f));
+  ASSERT_TRUE(PressLogin());
+  auto root = eng::GameObject::Find(CoreScenes::LoginRootName)->GetComponent<LoginLogic>();
+  ASSERT_TRUE(StepUntil([&] { return root->currentIndex == LoginLogic::ChildIndex::Guide && tracking.requests() == 2; },
+                        10.0f));
+  EXPECT_EQ(PingPaths(), (std::vector<std::string>{"GET /adapi/activate", "GET /adapi/login"}));
+}
+
+}  // namespace
