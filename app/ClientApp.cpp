@@ -25,6 +25,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "player/login/LoginPrefabs.h"
+#include "tutorial/TutorialPrefabs.h"
 
 namespace fs = std::filesystem;
 
@@ -103,6 +104,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   WindowPrefabs::Register();
   MediaPrefabs::Register();
   LoginPrefabs::Register();
+  TutorialPrefabs::Register();
   MainRoadWalk walk(out);
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;
   if (options.dump) PrintDump(out, "scene loaded");
