@@ -6,11 +6,13 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <thread>
 
 #include "ALSystemLib/LinuxSystem.h"
 #include "MainRoadWalk.h"
+#include "NewPlayerWalk.h"
 #include "battle/BattleScenes.h"
 #include "battle/replay/BattleHudPrefabs.h"
 #include "core/BattleStandInAssets.h"
@@ -28,6 +30,7 @@
 #include "engine/Time.h"
 #include "native/NativeBridge.h"
 #include "player/login/LoginPrefabs.h"
+#include "tutorial/TutorialPrefabs.h"
 
 namespace fs = std::filesystem;
 
@@ -109,7 +112,11 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   MediaPrefabs::Register();
   LoginPrefabs::Register();
   BattleHudPrefabs::Register();
-  MainRoadWalk walk(out);
+  TutorialPrefabs::Register();
+  const bool walking = options.walk != ClientOptions::Walk::None;
+  std::unique_ptr<MainRoadWalk> walk = options.walk == ClientOptions::Walk::NewPlayer
+                                           ? std::make_unique<NewPlayerWalk>(out)
+                                           : std::make_unique<MainRoadWalk>(out);
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;
   if (options.dump) PrintDump(out, "scene loaded");
 
@@ -123,7 +130,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   for (long frame = 0; !gStop; ++frame) {
     if (options.frames && frame >= *options.frames) break;
     if (options.seconds && static_cast<double>(eng::Time::time()) >= *options.seconds) break;
-    if (options.walk && !options.seconds && !options.frames &&
+    if (walking && !options.seconds && !options.frames &&
         static_cast<double>(eng::Time::time()) >= DefaultWalkSeconds)
       break;
     const int fps = eng::Time::targetFrameRate() > 0 ? eng::Time::targetFrameRate() : DefaultFrameRate;
@@ -131,7 +138,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     const float frameDt = frame == 0 ? step : dt;
     eng::Engine::Step(frameDt);
     NativeBridge::RunFrame(frameDt);
-    if (options.walk && walk.AfterFrame() != MainRoadWalk::State::Walking) break;
+    if (walking && walk->AfterFrame() != MainRoadWalk::State::Walking) break;
     if (options.dump && eng::Application::loadedLevelName() != scene) PrintDump(out, "scene loaded");
     scene = eng::Application::loadedLevelName();
     // Keep pace with the wall clock, without racing to catch up after a stall.
@@ -146,12 +153,12 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     dt = std::chrono::duration<float>(now - frameStart).count();
     frameStart = now;
   }
-  if (options.walk) walk.GiveUp();
+  if (walking) walk->GiveUp();
   if (options.dump) PrintDump(out, "exit");
   eng::Application::Quit();
   if (!eng::PlayerPrefs::Save()) {
     err << "cardclient: the preferences could not be saved to " << prefsFile << "\n";
     return 1;
   }
-  return options.walk && walk.state() != MainRoadWalk::State::Arrived ? WalkFailed : 0;
+  return walking && walk->state() != MainRoadWalk::State::Arrived ? WalkFailed : 0;
 }

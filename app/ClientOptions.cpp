@@ -37,6 +37,8 @@ std::string ClientOptions::Usage() {
          "  --dump            print the scene's object tree when a scene has loaded and at exit\n"
          "  --walk            play the road to the main screen: log in as guest on the listed server;\n"
          "                    exits 0 once the main screen is up, 3 when it is not reached in time\n"
+         "  --walk=new-player as a brand-new account: the story, the first fight, the card choice;\n"
+         "                    exits 0 at the main screen in the tutorial's next step, 3 where it stopped\n"
          "  --help            show this text\n";
 }
 
@@ -50,12 +52,24 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
       name = name.substr(0, eq);
     }
     const bool takesValue = name == "--data" || name == "--resources" || name == "--frames" || name == "--seconds";
+    if (name == "--walk" && inlineValue) {
+      if (*inlineValue != "new-player") {
+        error = "--walk takes no value or 'new-player', not '" + *inlineValue + "'";
+        return std::nullopt;
+      }
+      options.walk = Walk::NewPlayer;
+      continue;
+    }
+    if (name == "--walk") {
+      options.walk = Walk::MainRoad;
+      continue;
+    }
     if (!takesValue) {
-      if (inlineValue || (name != "--dump" && name != "--help" && name != "--walk")) {
+      if (inlineValue || (name != "--dump" && name != "--help")) {
         error = "unknown option '" + args[i] + "' (see --help)";
         return std::nullopt;
       }
-      (name == "--dump" ? options.dump : name == "--walk" ? options.walk : options.help) = true;
+      (name == "--dump" ? options.dump : options.help) = true;
       continue;
     }
     std::string value;

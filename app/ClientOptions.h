@@ -13,7 +13,10 @@ class ClientOptions {
   std::optional<long> frames;
   std::optional<double> seconds;
   bool dump = false;
-  bool walk = false;  // play the main road as a scripted player
+  // The road a scripted player plays: none, the main road (--walk), or a new player's
+  // (--walk=new-player).
+  enum class Walk { None, MainRoad, NewPlayer };
+  Walk walk = Walk::None;
   bool help = false;
 
   // Null with `error` set (one line, no program name) for an unknown option or a bad value.

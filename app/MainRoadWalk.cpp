@@ -42,6 +42,7 @@ MainRoadWalk::State MainRoadWalk::AfterFrame() {
   LookAtWebPage();
   if (scene == SceneNames::LoginScene) LookAtLoginScene();
   if (scene == SceneNames::MainScene) LookAtMainScene();
+  if (scene == SceneNames::BattleScene) LookAtBattleScene();
   out_.flush();
   return state_;
 }

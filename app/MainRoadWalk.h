@@ -16,6 +16,7 @@ class MainRoadWalk {
   enum class State { Walking, Arrived, Failed };
 
   explicit MainRoadWalk(std::ostream& out) : out_(out) {}
+  virtual ~MainRoadWalk() = default;
 
   // Looks at the screen after a frame; the state tells whether the walk is over.
   State AfterFrame();
@@ -23,19 +24,23 @@ class MainRoadWalk {
   void GiveUp();
   State state() const { return state_; }
 
- private:
-  void LookAtLoginScene();
-  void LookAtMainScene();
-  void LookAtPopup();
-  void LookAtWebPage();
+ protected:
+  virtual void LookAtLoginScene();
+  virtual void LookAtMainScene();
+  virtual void LookAtBattleScene() {}
   // Prints the window's name once it becomes current, with the texts its labels show.
   void ReachWindow(const std::string& window, const eng::Ref<eng::GameObject>& holder);
   void Fail(const std::string& reason);
 
   std::ostream& out_;
   State state_ = State::Walking;
-  std::string scene_;
   std::string window_;
+
+ private:
+  void LookAtPopup();
+  void LookAtWebPage();
+
+  std::string scene_;
   std::string popup_;
   std::string webPage_;
   bool listShown_ = false;

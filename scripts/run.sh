@@ -5,7 +5,9 @@
 # reached is printed; the exit status is 0 once the main screen is up, non-zero (with the reason)
 # when it is not reached in time. The data folder (build/run/data) is kept between runs, so a second
 # run finds the preferences of the first. Extra arguments go to the client (see
-# build/run/app/cardclient --help).
+# build/run/app/cardclient --help). With --walk=new-player the server makes each new guest a
+# brand-new account and the client starts from a fresh data folder (build/run/data-new-player):
+# the walk then plays the story, the first fight and the starting card choice.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,10 +17,22 @@ cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF 
 cmake --build build/run --target cardclient gameserver -j "$(nproc)"
 
 data="$root/build/run/data"
+server_data="$root/build/run/server"
+server_args=(--ready-guest 1)
+walk_args=(--walk)
+for arg in "$@"; do
+  if [ "$arg" = "--walk=new-player" ]; then
+    data="$root/build/run/data-new-player"
+    server_data="$root/build/run/server-new-player"
+    server_args=()
+    walk_args=()
+    rm -rf "$data" "$server_data"
+  fi
+done
 mkdir -p "$data"
 server_log="$root/build/run/gameserver.log"
-build/run/tools/gameserver/gameserver --tables "$root/resources/tables" --data "$root/build/run/server" \
-  --ready-guest 1 --seconds 300 >"$server_log" 2>&1 &
+build/run/tools/gameserver/gameserver --tables "$root/resources/tables" --data "$server_data" \
+  "${server_args[@]}" --seconds 300 >"$server_log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 
@@ -56,5 +70,5 @@ SETTINGS
 
 # The updater reads its message dictionary from the current folder.
 status=0
-(cd resources/updater && "$root/build/run/app/cardclient" --data "$data" --walk "$@") || status=$?
+(cd resources/updater && "$root/build/run/app/cardclient" --data "$data" "${walk_args[@]}" "$@") || status=$?
 exit "$status"

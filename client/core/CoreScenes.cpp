@@ -13,6 +13,14 @@
 #include "player/Obj_MyselfPlayer.h"
 
 namespace {
+// The tagged UI root with the tutorial's anchor; the scene's root goes under it.
+eng::Ref<eng::GameObject> AddUIRoot() {
+  auto uiRoot = eng::GameObject::Create(CoreScenes::UIRootName);
+  uiRoot->SetTag(CoreScenes::UIRootTag);
+  eng::GameObject::Create(CoreScenes::GuideAnchorName)->transform()->SetParent(uiRoot->transform(), false);
+  return uiRoot;
+}
+
 void AddMainCamera() {
   auto camera = eng::GameObject::Create(CoreScenes::CameraName);
   camera->SetTag(eng::Camera::kMainCameraTag);
@@ -27,19 +35,22 @@ void CoreScenes::Register() {
   });
   eng::Scenes::Register(SceneNames::LoginScene, [] {
     AddMainCamera();
-    auto uiRoot = eng::GameObject::Create(UIRootName);
+    auto uiRoot = AddUIRoot();
     auto fps = eng::GameObject::Create(FpsLabelName);
     fps->transform()->SetParent(uiRoot->transform(), false);
     fps->AddComponent<UILabel>();
     fps->AddComponent<HUDFPS>();
     auto root = eng::GameObject::Create(LoginRootName);
+    root->transform()->SetParent(uiRoot->transform(), false);
     auto windows = eng::GameObject::Create(WindowRootName);
     windows->transform()->SetParent(root->transform(), false);
     root->AddComponent<LoginLogic>()->windowRoot = windows;
   });
   eng::Scenes::Register(SceneNames::MainScene, [] {
     AddMainCamera();
+    auto uiRoot = AddUIRoot();
     auto root = eng::GameObject::Create(std::string(MainUILogic::kRootName));
+    root->transform()->SetParent(uiRoot->transform(), false);
     auto windows = eng::GameObject::Create(WindowRootName);
     windows->transform()->SetParent(root->transform(), false);
     auto bar = eng::GameObject::Create(MainBarName);

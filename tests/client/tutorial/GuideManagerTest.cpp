@@ -6,12 +6,14 @@
 #include "engine/Debug.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Object.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Scenes.h"
 #include "engine/Transform.h"
 #include "engine/test/World.h"
 #include "ngui/TweenScale.h"
-#include "tutorial/GuideDirector.h"
+#include "tutorial/GuideCopy1_2.h"
+#include "tutorial/GuideCopy1_2_End.h"
 #include "tutorial/GuideManager.h"
 
 namespace {
@@ -20,10 +22,11 @@ class GuideManagerTest : public ::testing::Test {
  protected:
   eng::test::World world;
 
-  static GuideManager& Guide() { return *GuideManager::get_Instance(); }
-  static const std::vector<GuideDirector::Request>& Requests() {
-    return GuideDirector::get_Instance()->Requests();
+  GuideManagerTest() {
+    // This world has no overlay: the scripts it starts say so.
+    world.AllowErrors();
   }
+  static GuideManager& Guide() { return *GuideManager::get_Instance(); }
 };
 
 TEST_F(GuideManagerTest, SuccessorFollowsTheFinishedStepNotTheCurrentOne) {
@@ -51,15 +54,18 @@ TEST_F(GuideManagerTest, CheckStartsTheOverlayOnce) {
   Guide().guideStep = 202;
   EXPECT_TRUE(Guide().checkGuideState(0));
   EXPECT_FALSE(Guide().checkGuideState(1));
-  ASSERT_EQ(Requests().size(), 1u);
-  EXPECT_EQ(Requests()[0].step, 202);
-  EXPECT_EQ(Requests()[0].sub, 0);
+  // Started once, at the stage list (sub-step 2, then counted past it).
+  const auto stage = eng::Object::FindObjectOfType<GuideCopy1_2>();
+  ASSERT_TRUE(stage);
+  EXPECT_EQ(stage->subStep, 3);
 
   // After the step is done the next one starts.
   Guide().FinishedStep(GuideManager::GUIDE_COPY1_2);
   EXPECT_TRUE(Guide().checkGuideState(1));
-  ASSERT_EQ(Requests().size(), 2u);
-  EXPECT_EQ(Requests()[1].step, 104);
+  const auto talk = eng::Object::FindObjectOfType<GuideCopy1_2_End>();
+  ASSERT_TRUE(talk);
+  EXPECT_EQ(talk->subStep, 1);
+  EXPECT_EQ(stage->subStep, 3);
 }
 
 TEST_F(GuideManagerTest, NoOverlayAtTheStartAndTheEndButTheFlagStaysSet) {
@@ -69,7 +75,7 @@ TEST_F(GuideManagerTest, NoOverlayAtTheStartAndTheEndButTheFlagStaysSet) {
     EXPECT_FALSE(Guide().checkGuideState(1)) << step;
     EXPECT_TRUE(Guide().guideShowing) << step;
   }
-  EXPECT_TRUE(Requests().empty());
+  EXPECT_FALSE(eng::Object::FindObjectOfType<GuideBasic>());
 }
 
 TEST_F(GuideManagerTest, TimeOutKeepsOnlyTheTeamDrivenSteps) {

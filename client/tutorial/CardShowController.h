@@ -1,0 +1,75 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/Script.h"
+
+class LoginLogic;
+class UILabel;
+class UISprite;
+class UITexture;
+
+// Login window 2: the chosen starting card's details, with start and skip. Either creates the
+// player with that card; starting then goes to step 101, skipping reports step 901 and the
+// server's acknowledgement sets 900 before the main scene loads. A template without Card or
+// Appearance row shows nothing (error log). A second press while a request is in flight does
+// nothing.
+class CardShowController : public eng::Script<CardShowController> {
+ public:
+  static constexpr std::string_view NameChild = "Name";
+  static constexpr std::string_view AttackChild = "Attack";
+  static constexpr std::string_view HpChild = "Hp";
+  static constexpr std::string_view PictureChild = "Picture";
+  static constexpr std::string_view SkillNamePrefix = "Skills/Name";
+  static constexpr std::string_view SkillDescriptionPrefix = "Skills/Describe";
+  static constexpr std::string_view LeaderNameChild = "Leader/Name";
+  static constexpr std::string_view LeaderNoteChild = "Leader/Note";
+  static constexpr std::string_view ElementChild = "Element";
+  static constexpr std::string_view StarsChild = "Stars";
+  static constexpr std::string_view LeadershipChild = "Leadership";
+  static constexpr std::string_view LevelChild = "Level";
+  static constexpr std::string_view ConfirmButtonChild = "ConfirmButton";
+  static constexpr std::string_view StartButtonChild = "StartButton";
+  static constexpr std::string_view SkipButtonChild = "SkipButton";
+  static constexpr std::string_view BackButtonChild = "BackButton";
+  static constexpr int32_t kStarPlaces = 7;
+  static constexpr std::string_view FullStarSprite = "star_full";
+  static constexpr std::string_view HighStarSprite = "star_high";
+  static constexpr int32_t kConfirmedUsage = 9;
+  static constexpr int32_t kBackUsage = 10;
+
+  static void Messages(eng::MessageTable<CardShowController>& t);
+
+  eng::Ref<LoginLogic> loginLogic;
+  bool startGuide = false;
+  eng::Ref<UILabel> nameLabel;
+  eng::Ref<UILabel> attackLabel;
+  eng::Ref<UILabel> hpLabel;
+  eng::Ref<UITexture> picture;
+  std::array<eng::Ref<UILabel>, 3> skillNameLabels;
+  std::array<eng::Ref<UILabel>, 3> skillDescribeLabels;
+  eng::Ref<UILabel> leaderNameLabel;
+  eng::Ref<UILabel> leaderNoteLabel;
+  eng::Ref<UISprite> elementSprite;
+  eng::Ref<eng::GameObject> starContainer;
+  eng::Ref<UILabel> leadershipLabel;
+  eng::Ref<UILabel> levelLabel;
+
+  void Start() override;
+  void OnEnable() override;
+  void OnConfrimSelected();
+  void StartGuide(eng::Ref<eng::GameObject> button);
+  void SkipGuide(eng::Ref<eng::GameObject> button);
+  void OnCreateNewUser(int32_t templateId);
+  void OnCreateNewUserDone(bool ok);
+  void OnFinishGuideCardChooseDone(bool ok);
+  void backToPreviousWindow();
+
+ private:
+  void Fill(int32_t templateId);
+  bool Busy() const;
+  bool created_ = false;
+};

@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/MainUILogic.h"
+#include "engine/Coroutine.h"
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/Script.h"
+
+class GuidePlayer;
+class UIPanel;
+
+// Base of the fifteen step scripts (see GuideScript): the overlay and the main scene root
+// they work with, the highlighted screen object, the sub-step and tip counters, and the
+// building blocks the sub-steps are made of. Main thread only.
+//
+// A sub-step's waits poll every `waitTime` of game time and never time out: a step whose
+// window or anchor never comes stays at that sub-step. Every wait lasts at least one interval,
+// even when what it waits for is already there. The results of a wait arrive in a Found slot,
+// which the awaiting coroutine owns:
+//
+//   auto window = Found();
+//   co_await WaitForWindow(MainUILogic::ChildIndex::PveSceneList, window);
+//   auto anchor = Found();
+//   co_await WaitFor([w = *window] { return w->GetComponent<PVEMainController>()->getGuideItem(); }, anchor);
+//   FreezeList<PVEMainController>(*window);
+//   PointAt(*anchor, Arrow::GS);
+class GuideBasic : public eng::Script<GuideBasic> {
+ public:
+  static constexpr float kWaitTime = 0.02f;
+
+  eng::Ref<GuidePlayer> guidePlayer;
+  eng::Ref<MainUILogic> mainUILogic;
+  eng::Ref<eng::GameObject> keyObj;
+  eng::Ref<UIPanel> keyPanel;
+  bool addedPanel = false;
+  eng::Ref<eng::GameObject> panelOwner;
+  int32_t subStep = 0;
+  int32_t labelIndex = 0;
+  float waitTime = kWaitTime;
+
+  void InitGuide(eng::Ref<GuidePlayer> player, eng::Ref<MainUILogic> root);
+  void SetKeyObj(eng::Ref<eng::GameObject> obj) { keyObj = std::move(obj); }
+  // Lifts keyObj 300 units toward the camera above the mask, on a panel of its own (added when
+  // it has none), unable to drag its list and without its press offset; the undo puts it back
+  // and removes only a panel it added (the offset stays gone). Without keyObj, nothing.
+  void UpdateKeyObject();
+  void RecoverKeyObject();
+  // The same for an object shown above the mask beside keyObj; the undo removes only a panel
+  // that UpdateGameObject added.
+  void UpdateGameObject(eng::Ref<eng::GameObject> obj);
+  void RecoverGameObject(eng::Ref<eng::GameObject> obj);
+  // The card of that team slot speaks the text, mask on and arrow off. A slot without a card
+  // makes the guide character speak, with a warning.
+  void ShowLabel(int32_t slot, int32_t textId);
+  void ShowLabel(int32_t slot, const std::string& text);
+
+  // Building blocks of the sub-steps.
+  using Found = std::shared_ptr<eng::Ref<eng::GameObject>>;
+  static Found NewFound() { return std::make_shared<eng::Ref<eng::GameObject>>(); }
+  enum class Arrow { S, PS, GS, GPS };
+
+  // Waits one interval, reads, and again while the read gives nothing; then fills found.
+  eng::Coroutine WaitFor(std::function<eng::Ref<eng::GameObject>()> read, Found found);
+  // The window once it has been opened in this scene (MainUILogic::getController).
+  eng::Coroutine WaitForWindow(MainUILogic::ChildIndex index, Found found);
+  // The main screen's bar object (the one carrying MainController).
+  eng::Coroutine WaitForMainBar(Found found);
+  // keyObj := anchor, highlighted, with the arrow on it; the next button does nothing.
+  void PointAt(eng::Ref<eng::GameObject> anchor, Arrow arrow);
+  // Stops the list of that window scrolling away from the pointed item, and lets it scroll
+  // again; Screen is the window's controller, which has SetPanelListEnable(bool).
+  template <class Screen>
+  void FreezeList(eng::Ref<eng::GameObject> window);
+  template <class Screen>
+  void UnfreezeList();
+  // Mask and arrow off; the next button does nothing.
+  void Hide();
+
+ protected:
+  // The overlay, or null with an error naming the script and what it wanted to do.
+  GuidePlayer* Overlay(const char* action) const;
+  // The start kinds of PlayGuide; the next-step callback is the script's own NextStep.
+  void StartShowing(bool listen, const std::function<void()>& nextStep, const std::function<void()>& run);
+  void Listen(const std::function<void()>& nextStep);
+  // The next tip of the list spoken by that slot, the next button then advancing.
+  void Speak(int32_t slot, const int32_t* tips, size_t tipCount, const std::function<void()>& nextStep);
+
+ private:
+  // Moves the object by dz on its local z axis, then re-registers it under its panel.
+  void SetSpeaker(GuidePlayer& overlay, int32_t slot) const;
+  static void Lift(const eng::Ref<eng::GameObject>& obj, float dz);
+  // The objects whose panel UpdateGameObject added.
+  std::vector<eng::Ref<eng::GameObject>> addedPanels_;
+};
+
+template <class Screen>
+void GuideBasic::FreezeList(eng::Ref<eng::GameObject> window) {
+  const auto screen = window ? window->GetComponent<Screen>() : eng::Ref<Screen>();
+  if (!screen) {
+    eng::Debug::LogError(name() + ": no list screen to freeze");
+    return;
+  }
+  panelOwner = window;
+  screen->SetPanelListEnable(false);
+}
+
+template <class Screen>
+void GuideBasic::UnfreezeList() {
+  if (!panelOwner) return;
+  if (const auto screen = panelOwner->GetComponent<Screen>()) screen->SetPanelListEnable(true);
+}

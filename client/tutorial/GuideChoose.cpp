@@ -1,0 +1,5 @@
+#include "tutorial/GuideChoose.h"
+
+void GuideChoose::PlayGuide(int32_t /*sub*/) {
+  PlayKindA();
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "tutorial/GuideScript.h"
+
+// Step 202: the second guided stage. Starts at the stage list (sub 0, sub-step 2) or the main screen (sub 1).
+class GuideCopy1_2 : public GuideScript<GuideCopy1_2> {
+ public:
+  static constexpr std::string_view kObjectName = "GuideCopy1_2";
+  // Tip ids in the order the speeches take them (never shown).
+  static constexpr std::array<int32_t, 3> kTipIds{3005, 3006, 3007};
+
+  enum GUIDE_COPY_STEP : int32_t {
+    STEP_0 = 0,
+    STEP_1 = 1,
+    STEP_2 = 2,
+    STEP_3 = 3,
+    STEP_4 = 4,
+    STEP_5 = 5,
+    STEP_6 = 6,
+    STEP_7 = 7,
+  };
+
+  void PlayGuide(int32_t sub);
+};

@@ -1,0 +1,5 @@
+#include "tutorial/GuideGift.h"
+
+void GuideGift::PlayGuide(int32_t /*sub*/) {
+  PlayKindA();
+}

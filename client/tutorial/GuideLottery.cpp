@@ -1,0 +1,5 @@
+#include "tutorial/GuideLottery.h"
+
+void GuideLottery::PlayGuide(int32_t /*sub*/) {
+  PlayKindA();
+}

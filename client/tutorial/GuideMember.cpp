@@ -1,0 +1,5 @@
+#include "tutorial/GuideMember.h"
+
+void GuideMember::PlayGuide(int32_t /*sub*/) {
+  PlayKindB();
+}

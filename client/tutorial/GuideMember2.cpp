@@ -1,0 +1,5 @@
+#include "tutorial/GuideMember2.h"
+
+void GuideMember2::PlayGuide(int32_t /*sub*/) {
+  PlayKindB();
+}

@@ -1,0 +1,5 @@
+#include "tutorial/GuideUpdate.h"
+
+void GuideUpdate::PlayGuide() {
+  PlayKindA();
+}

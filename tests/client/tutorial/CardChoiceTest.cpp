@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TutorialWorld.h"
+#include "core/PlayerPrefsX.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Shader.h"
+#include "engine/Transform.h"
+#include "ngui/UILabel.h"
+#include "ngui/UISprite.h"
+#include "ngui/UITexture.h"
+#include "tutorial/CardChooseController.h"
+#include "tutorial/CardShowController.h"
+#include "tutorial/GuideChoose.h"
+
+namespace {
+
+int32_t Usage(int32_t id) { return eng::PlayerPrefs::GetInt(PlayerPrefsX::ButtonStatKeyOf(id), 0); }
+
+// The login scene at step 100, as the stored fight leaves it: window 1 opens at start.
+class CardChoiceTest : public ::testing::Test {
+ protected:
+  CardChoiceTest() {
+    GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_CHOOSE;
+    world.Boot(SceneNames::LoginScene);
+    world.Step();
+    root = eng::GameObject::Find(CoreScenes::LoginRootName)->GetComponent<LoginLogic>();
+    choice = root->windows.at(LoginLogic::ChildIndex::CardChoose)->GetComponent<CardChooseController>();
+  }
+  eng::Ref<eng::GameObject> Button(int32_t id) const {
+    return choice->transform()->Find(std::string(CardChooseController::CardButtonPrefix) + std::to_string(id))->gameObject();
+  }
+  std::string Frame(int32_t id) const {
+    return Button(id)->transform()->Find(CardChooseController::FrameChild)->GetComponent<UISprite>()->spriteName();
+  }
+  std::string PictureShader(int32_t id) const {
+    const auto shader =
+        Button(id)->transform()->Find(CardChooseController::PictureChild)->GetComponent<UITexture>()->shader();
+    return shader ? shader->name() : std::string();
+  }
+  std::string Label(int32_t i) const {
+    return choice->transform()->Find(std::string(CardChooseController::LabelPrefix) + std::to_string(i))
+        ->GetComponent<UILabel>()->text();
+  }
+
+  TutorialWorld world;
+  eng::Ref<LoginLogic> root;
+  eng::Ref<CardChooseController> choice;
+};
+
+TEST_F(CardChoiceTest, OpensWithTheFirstCardSelectedItsTextsAndTheGuidesWord) {
+  EXPECT_EQ(root->currentIndex, LoginLogic::ChildIndex::CardChoose);
+  EXPECT_EQ(choice->selectedId, 1016);
+  EXPECT_EQ(GuideManager::get_Instance()->selectedTempletID(), 1016);
+  for (int32_t i = 1; i <= 9; ++i) EXPECT_EQ(Label(i), QvGame::Table::TableManager::GetLanguageByID(4008 + i)->get_Chinese());
+  EXPECT_EQ(Label(1), "Storm Sage");
+  EXPECT_EQ(Usage(5), 1);
+  EXPECT_EQ(choice->descriptionSprite->spriteName(), "desc_1016");
+  EXPECT_EQ(Frame(1016), "card_frame");
+  EXPECT_EQ(PictureShader(1016), CardChooseController::NormalShader);
+  // The card choice's lesson runs: the guide character speaks its tip.
+  EXPECT_TRUE(GuideManager::get_Instance()->guideShowing);
+  EXPECT_TRUE(eng::Object::FindObjectOfType<GuideChoose>());
+}
+
+TEST_F(CardChoiceTest, ChoosingTheSameCardTwiceDimsNothingTheSecondTime) {
+  ASSERT_TRUE(world.Tap(Button(1012)));
+  EXPECT_EQ(Frame(1016), "card_frame_gray");
+  EXPECT_EQ(PictureShader(1016), CardChooseController::DimShader);
+  EXPECT_EQ(Frame(1012), "card_frame");
+  EXPECT_EQ(Label(1), "Tide Dancer");
+  EXPECT_EQ(Usage(6), 1);
+
+  ASSERT_TRUE(world.Tap(Button(1012)));
+  EXPECT_EQ(Frame(1016), "card_frame_gray");  // not suffixed twice
+  EXPECT_EQ(Frame(1012), "card_frame");
+  EXPECT_EQ(PictureShader(1012), CardChooseController::NormalShader);
+  EXPECT_EQ(Label(9), "Choose me!");
+  EXPECT_EQ(Usage(6), 2);
+  EXPECT_EQ(Usage(5), 1);
+  EXPECT_EQ(GuideManager::get_Instance()->selectedTempletID(), 1012);
+}
+
+TEST_F(CardChoiceTest, ThePresentationShowsTheChosenCard) {
+  ASSERT_TRUE(world.Tap(Button(1008)));
+  ASSERT_TRUE(world.Tap(choice->transform()->Find(CardChooseController::DetailButtonChild)->gameObject()));
+  ASSERT_EQ(root->currentIndex, LoginLogic::ChildIndex::CardInfo);
+  world.Step();
+  const auto show = root->windows.at(LoginLogic::ChildIndex::CardInfo)->GetComponent<CardShowController>();
+  const auto* card = QvGame::Table::TableManager::GetCardByID(1008);
+  EXPECT_EQ(show->nameLabel->text(), "Ember Blade");
+  EXPECT_EQ(show->attackLabel->text(), std::to_string(card->get_AttackBase()));
+  EXPECT_EQ(show->hpLabel->text(), std::to_string(card->get_HpBase()));
+  EXPECT_EQ(show->leadershipLabel->text(), std::to_string(card->get_LeaderBase()));
+  EXPECT_EQ(show->levelLabel->text(), std::to_string(card->get_LevelBase()));
+  const auto stars = show->starContainer->transform();
+  for (int32_t i = 0; i < stars->childCount(); ++i) {
+    const auto place = stars->GetChild(i)->gameObject();
+    const std::string expected = i < card->get_Star() ? "star_full" : i < card->get_HighStarDisplay() ? "star_high" : "";
+    EXPECT_EQ(place->activeSelf(), !expected.empty()) << i;
+    if (!expected.empty()) {
+      EXPECT_EQ(place->GetComponent<UISprite>()->spriteName(), expected) << i;
+    }
+  }
+
+  // Back: the choice again, counted.
+  ASSERT_TRUE(world.Tap(show->transform()->Find(CardShowController::BackButtonChild)->gameObject()));
+  EXPECT_EQ(root->currentIndex, LoginLogic::ChildIndex::CardChoose);
+  EXPECT_EQ(Usage(10), 1);
+
+  // A template without rows shows nothing new, with an error.
+  world.ExpectLog(eng::LogType::Error, "has no Card or Appearance row");
+  GuideManager::get_Instance()->SetTempletID(4242);
+  show->gameObject()->SetActive(false);
+  show->gameObject()->SetActive(true);
+  EXPECT_EQ(show->nameLabel->text(), "Ember Blade");
+}
+
+}  // namespace
