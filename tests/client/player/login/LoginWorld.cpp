@@ -17,6 +17,7 @@
 #include "engine/Camera.h"
 #include "engine/DefaultWebBackend.h"
 #include "engine/Object.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Prefabs.h"
 #include "engine/WebBackend.h"
 #include "native/ResUpdate.h"
@@ -84,6 +85,15 @@ LoginWorld::LoginWorld() {
 
 LoginWorld::LoginWorld(const std::string& serverBaseUrl) {
   Prepare();
+  UseServer(serverBaseUrl);
+}
+
+LoginWorld::LoginWorld(const std::string& serverBaseUrl, std::filesystem::path dataFolder) {
+  Prepare(std::move(dataFolder));
+  UseServer(serverBaseUrl);
+}
+
+void LoginWorld::UseServer(const std::string& serverBaseUrl) {
   std::ofstream(data_ / std::string(LoginSettings::FileName))
       << LoginSettings::ServerListUrl << "=" << serverBaseUrl << "/serverlist.txt\n"
       << LoginSettings::UpdateServerUrl << "=" << serverBaseUrl << "/update/\n"
@@ -92,13 +102,16 @@ LoginWorld::LoginWorld(const std::string& serverBaseUrl) {
   ResUpdate::SetFunctionsForTests(ResUpdate::NativeFunctions());
 }
 
-void LoginWorld::Prepare() {
+void LoginWorld::Prepare(std::filesystem::path dataFolder) {
   static std::atomic<int> serial{0};
-  data_ = std::filesystem::temp_directory_path() /
-          ("login-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+  ownsData_ = dataFolder.empty();
+  data_ = ownsData_ ? std::filesystem::temp_directory_path() /
+                          ("login-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++))
+                    : std::move(dataFolder);
   std::filesystem::create_directories(data_ / "settings");
   const char* source = std::getenv("PROJECT_SOURCE_DIR");
   eng::Application::SetPersistentDataPath(data_.string());
+  if (!ownsData_) eng::PlayerPrefs::ResetForTests(false);
   eng::Application::SetResourcesPath((std::filesystem::path(source ? source : ".") / "resources").string());
   QvGame::Table::TableManager::ResetAll();
   BoxManager::ResetForTests();
@@ -120,7 +133,7 @@ LoginWorld::~LoginWorld() {
   LinuxSystem::resetConfiguration();
   QvGame::Table::TableManager::ResetAll();
   std::error_code ec;
-  std::filesystem::remove_all(data_, ec);
+  if (ownsData_) std::filesystem::remove_all(data_, ec);
 }
 
 eng::Ref<eng::GameObject> LoginWorld::OpenSplash() {

@@ -31,6 +31,9 @@ class LoginWorld : public eng::test::World {
   LoginWorld();
   // The real transport and the native updater, with the login settings pointing at a server.
   explicit LoginWorld(const std::string& serverBaseUrl);
+  // The same on a data folder the test owns, which is kept, and with the preference store on
+  // its file there, as a started game has it.
+  LoginWorld(const std::string& serverBaseUrl, std::filesystem::path dataFolder);
   ~LoginWorld();
 
   // The splash window, built from its prefab and placed in the scene (which starts it).
@@ -43,8 +46,10 @@ class LoginWorld : public eng::test::World {
   std::shared_ptr<eng::FakeWebBackend> web = std::make_shared<eng::FakeWebBackend>();
 
  private:
-  void Prepare();
+  void Prepare(std::filesystem::path dataFolder = {});
+  void UseServer(const std::string& serverBaseUrl);
   std::filesystem::path data_;
+  bool ownsData_ = true;
   eng::Ref<eng::GameObject> camera_;
   eng::Ref<eng::GameObject> window_;
 };
