@@ -99,6 +99,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   BattleScenes::Register();
   StandInAssets::RegisterCore();
   StandInAssets::RegisterSounds();
+  StandInAssets::RegisterNamedByTables();
   BoxPrefabs::Register();
   WindowPrefabs::Register();
   MediaPrefabs::Register();

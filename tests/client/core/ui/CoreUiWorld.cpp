@@ -52,7 +52,9 @@ CoreUiWorld::~CoreUiWorld() {
 }
 
 void CoreUiWorld::WriteTable(std::string_view baseName, std::string_view content) const {
-  std::ofstream out(data_ / (std::string(baseName) + ".txt"), std::ios::binary);
+  const std::filesystem::path path = QvGame::Table::TableManager::UpdatedCopyPath(baseName);
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
   ASSERT_TRUE(out.good());
   QvGame::Table::TableManager::ResetAll();
