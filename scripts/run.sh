@@ -17,7 +17,8 @@ cmake --build build/run --target cardclient gameserver -j "$(nproc)"
 data="$root/build/run/data"
 mkdir -p "$data"
 server_log="$root/build/run/gameserver.log"
-build/run/tools/gameserver/gameserver --tables "$root/resources/tables" --seconds 300 >"$server_log" 2>&1 &
+build/run/tools/gameserver/gameserver --tables "$root/resources/tables" --data "$root/build/run/server" \
+  --ready-guest 1 --seconds 300 >"$server_log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 

@@ -21,6 +21,7 @@ class MainRoadWalkTest : public ::testing::Test {
   static ServerOptions Options(int32_t serverState) {
     ServerOptions options;
     options.serverState = serverState;
+    options.readyGuest = true;
     const char* source = std::getenv("PROJECT_SOURCE_DIR");
     options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
     return options;

@@ -4,41 +4,54 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 
-#include "SampleTables.h"
-#include "protocol/messages/CSLogin.h"
-#include "protocol/messages/SCAskUserData.h"
-#include "protocol/messages/SCLoginRet.h"
+#include "AccountHandlers.h"
+#include "Refusal.h"
+#include "protocol/messages/Messages.h"
 
 namespace msg = kelgame::message;
+using ID = msg::MessageID;
 
 namespace {
 
-constexpr int32_t kCSLogin = 20002;
-constexpr int32_t kSCLoginRet = 20003;
-constexpr int32_t kCSAskUserData = 20004;
-constexpr int32_t kSCAskUserData = 20008;
-constexpr int32_t kTeamSize = 5;
-constexpr const char* kInstalledVersion = "1.0.0.0.a";
-constexpr const char* kNewerVersion = "1.0.0.1.a";
+constexpr const char* kChecksumName = "md5.ru";
+constexpr const char* kArchiveSuffix = ".zip";
+constexpr const char* kBodyType = "application/octet-stream";
+constexpr auto kSilenceLimit = std::chrono::seconds(30);
 
-std::string Encode(const PacketDistributed& packet) {
-  const std::vector<uint8_t> bytes = packet.ToByteArray();
-  return std::string(bytes.begin(), bytes.end());
+std::vector<uint8_t> ErrorBody(int32_t code) {
+  msg::SCErrorMsg error;
+  error.SetType(code);
+  return error.ToByteArray();
 }
 
 }  // namespace
 
 GameServer::GameServer(ServerOptions options, int port)
-    : options_(std::move(options)), server_(std::make_unique<httplib::Server>()),
-      nextGuestId_(options_.firstGuestId) {
+    : options_(std::move(options)),
+      tables_(options_.tablesDir),
+      rules_(tables_, options_.seed),
+      store_(options_.dataDir, options_.firstGuestId),
+      handlers_(HandlerTable::Full()),
+      server_(std::make_unique<httplib::Server>()),
+      faults_(options_.faults) {
+  if (!options_.updateDir.empty()) {
+    std::string error;
+    update_ = UpdatePackage::Build(options_.updateDir, error);
+    if (!update_) throw std::runtime_error(error);
+  }
+  if (!store_.loadErrors().empty()) throw std::runtime_error("unreadable player file: " + store_.loadErrors().front());
   server_->Get(ServerListPath, [this](const httplib::Request&, httplib::Response& res) { ServeList(res); });
   // The updater writes its request line with the whole address (absolute form).
   const std::string absolute = "(?:http://[^/]+)?";
   server_->Get(absolute + UpdateRootPath + "update\\.ru",
                [this](const httplib::Request&, httplib::Response& res) { ServeVersion(res); });
   server_->Get(absolute + ResourcePath + ".*",
-               [this](const httplib::Request&, httplib::Response& res) { ServeResource(res); });
+               [this](const httplib::Request& req, httplib::Response& res) { ServeResource(req.path, res); });
+  // The tracking events arrive under any prefix; only the event name is kept.
+  server_->Get(absolute + "(?:/[^?]*)?" + TrackingPath + "([A-Za-z0-9_.-]+)",
+               [this](const httplib::Request& req, httplib::Response& res) { ServeTracking(req.matches[1], res); });
   server_->Post(GamePath, [this](const httplib::Request& req, httplib::Response& res) { ServeGame(req, res); });
 
   port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
@@ -49,7 +62,11 @@ GameServer::GameServer(ServerOptions options, int port)
 }
 
 GameServer::~GameServer() {
-  stopping_ = true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  faultsChanged_.notify_all();
   server_->stop();
   if (thread_.joinable()) thread_.join();
 }
@@ -59,6 +76,54 @@ std::string GameServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_s
 std::vector<GameServer::Request> GameServer::Requests() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return requests_;
+}
+
+Player GameServer::NewPlayer() {
+  std::lock_guard<std::mutex> lock(store_.mutex());
+  Player player = rules_.NewPlayer(store_.NextAccountId(), Now());
+  if (options_.readyGuest) rules_.MakeReadyGuest(player);
+  return player;
+}
+
+int64_t GameServer::PutPlayer(Player player) {
+  std::lock_guard<std::mutex> lock(store_.mutex());
+  return store_.Put(std::move(player)).accountId;
+}
+
+std::optional<Player> GameServer::GetPlayer(int64_t accountId) {
+  std::lock_guard<std::mutex> lock(store_.mutex());
+  const Player* player = store_.Find(accountId);
+  return player ? std::optional<Player>(*player) : std::nullopt;
+}
+
+void GameServer::SetFault(int32_t requestId, Fault fault) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_[requestId] = std::move(fault);
+  }
+  faultsChanged_.notify_all();
+}
+
+void GameServer::ClearFaults() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_.clear();
+  }
+  faultsChanged_.notify_all();
+}
+
+void GameServer::AdvanceClock(int64_t seconds) { clockOffset_ += seconds; }
+
+int64_t GameServer::Now() const {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::seconds>(since).count() + clockOffset_;
+}
+
+void GameServer::Log(const std::string& line) {
+  if (!options_.logRequests) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
 }
 
 void GameServer::ServeList(httplib::Response& res) {
@@ -73,121 +138,142 @@ void GameServer::ServeList(httplib::Response& res) {
 }
 
 void GameServer::ServeVersion(httplib::Response& res) const {
-  const std::string version = options_.stallUpdate ? kNewerVersion : kInstalledVersion;
+  const std::string version = options_.stallUpdate || update_ ? UpdateVersion : InstalledVersion;
   res.set_content("{\"url\":\"" + BaseUrl() + "/res\",\"v\":\"" + version + "\"}", "application/json");
 }
 
-void GameServer::ServeResource(httplib::Response& res) const {
+void GameServer::ServeResource(const std::string& path, httplib::Response& res) const {
+  const auto endsWith = [&](const std::string& tail) {
+    return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  // The one version on offer: its checksum file and archive, whatever folder names them.
+  if (update_ && endsWith(std::string("/") + kChecksumName)) {
+    res.set_content(update_->ChecksumFile(), "application/json");
+    return;
+  }
+  if (update_ && endsWith(kArchiveSuffix)) {
+    // Ranges (a resumed download) are served by the HTTP library from the whole content.
+    res.set_content(update_->archive(), "application/zip");
+    return;
+  }
   // A stalled update: the files never come. Wait until the client gives up or the server stops.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto until = std::chrono::steady_clock::now() + kSilenceLimit;
   while (options_.stallUpdate && !stopping_ && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   res.status = 404;
 }
 
+void GameServer::ServeTracking(const std::string& event, httplib::Response& res) {
+  Log("adapi " + event);
+  res.set_content("{\"status\":1}", "application/json");
+}
+
+std::optional<Fault> GameServer::TakeFault(int32_t id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = faults_.find(id);
+  if (found == faults_.end() || found->second.times == 0) return std::nullopt;
+  Fault fault = found->second;
+  if (found->second.times > 0) --found->second.times;
+  return fault;
+}
+
 void GameServer::ServeGame(const httplib::Request& req, httplib::Response& res) {
   int32_t id = 0;
   const std::string idText = req.get_header_value(MessageIdHeader);
   const auto [ptr, ec] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
-  if (ec != std::errc() || ptr != idText.data() + idText.size()) {
-    res.status = 400;
-    return;
-  }
-  std::string session;
+  const bool idOk = !idText.empty() && ec == std::errc() && ptr == idText.data() + idText.size();
+  const std::string session = req.get_header_value(SessionHeader);
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    requests_.push_back({id, req.get_header_value(SessionHeader), req.body});
+    requests_.push_back({id, session, req.body});
   }
-  std::string reply;
-  int32_t replyId = 0;
-  try {
-    if (id == kCSLogin) {
-      session = Login(req.body, reply);
-      replyId = kSCLoginRet;
-    } else if (id == kCSAskUserData) {
-      session = UserData(reply);
-      replyId = kSCAskUserData;
-    } else {
-      res.status = 404;
-      return;
-    }
-  } catch (const std::exception&) {
-    res.status = 400;
+  const std::vector<uint8_t> body(req.body.begin(), req.body.end());
+  Answer answer;
+  const std::optional<Fault> fault = idOk ? TakeFault(id) : std::nullopt;
+  if (!idOk) {
+    answer = {static_cast<int32_t>(ID::SCErrorMsg), ErrorBody(Refusal::kServerError), session, "no request id", 0};
+  } else if (fault && fault->kind == Fault::Kind::ErrorCode) {
+    answer = {static_cast<int32_t>(ID::SCErrorMsg), ErrorBody(fault->code), session, "fault error", 0};
+  } else if (fault && fault->kind == Fault::Kind::StoredBody) {
+    answer = {fault->replyId, fault->body, session, "fault stored body", 0};
+  } else if (fault && fault->kind == Fault::Kind::Silence) {
+    Log(std::to_string(id) + " silent");
+    std::unique_lock<std::mutex> lock(mutex_);
+    faultsChanged_.wait_for(lock, kSilenceLimit, [&] { return stopping_.load() || !faults_.count(id); });
+    res.status = 500;
     return;
+  } else {
+    if (fault && fault->kind == Fault::Kind::Late)
+      std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    answer = Handle(id, session, body);
+    if (fault && fault->kind == Fault::Kind::CutBody) answer.body.resize(answer.body.size() / 2);
   }
-  res.set_header(MessageIdHeader, std::to_string(replyId));
-  res.set_header(SessionHeader, session);
-  res.set_content(reply, "application/octet-stream");
+  Log(std::to_string(id) + " account " + std::to_string(answer.account) + " -> " + std::to_string(answer.id) + " " +
+      answer.result);
+  res.set_header(MessageIdHeader, std::to_string(answer.id));
+  res.set_header(SessionHeader, answer.session);
+  res.set_content(std::string(answer.body.begin(), answer.body.end()), kBodyType);
 }
 
-std::string GameServer::Login(const std::string& body, std::string& reply) {
-  msg::CSLogin login;
-  login.ParseFrom(std::vector<uint8_t>(body.begin(), body.end()));
-  std::lock_guard<std::mutex> lock(mutex_);
-  int64_t account = 0;
-  const std::string& given = login.AccountId();
-  const auto [ptr, ec] = std::from_chars(given.data(), given.data() + given.size(), account);
-  if (given.empty() || ec != std::errc() || ptr != given.data() + given.size() || account <= 0) {
-    account = nextGuestId_++;
+GameServer::Answer GameServer::Handle(int32_t id, const std::string& session, const std::vector<uint8_t>& body) {
+  const auto refuse = [&](int32_t code, int64_t account, const std::string& keep) {
+    return Answer{static_cast<int32_t>(ID::SCErrorMsg), ErrorBody(code), keep, "refused " + std::to_string(code),
+                  account};
+  };
+  std::lock_guard<std::mutex> lock(store_.mutex());
+  const int64_t now = Now();
+  if (id == static_cast<int32_t>(ID::CSLogin)) {
+    try {
+      int64_t account = 0;
+      Exchange::Reply reply =
+          AccountHandlers::Login(store_, rules_, {options_.readyGuest, now}, body, account);
+      std::string error;
+      if (account != 0 && !store_.Save(account, error)) {
+        Log("save failed: " + error);
+        return refuse(Refusal::kServerError, account, "");
+      }
+      return {reply.id, std::move(reply.body), account != 0 ? store_.OpenSession(account) : "", "ok", account};
+    } catch (const Refusal& refusal) {
+      return refuse(refusal.code(), 0, "");
+    } catch (const std::exception& e) {
+      Log(std::string("login failed: ") + e.what());
+      return refuse(Refusal::kServerError, 0, "");
+    }
   }
-  accountId_ = account;
-  msg::SCLoginRet ret;
-  ret.SetState(1);
-  ret.SetAccountId(account);
-  ret.SetGuide_finished_step(options_.guideStep);
-  ret.SetRetCode(0);
-  ret.SetUid("uid-" + std::to_string(account));
-  // A game login is answered without a type; an account login gets its own type back.
-  if (login.HasType()) ret.SetType(login.Type());
-  reply = Encode(ret);
-  return "session-" + std::to_string(nextSession_++);
-}
+  const std::optional<int64_t> account = store_.SessionAccount(session);
+  Player* me = account ? store_.Find(*account) : nullptr;
+  if (!me) return refuse(Refusal::kSessionMissing, 0, "");
+  const HandlerTable::Handler* handler = handlers_.Find(id);
+  if (!handler) return refuse(Refusal::kServerError, *account, session);
 
-std::string GameServer::UserData(std::string& reply) const {
-  msg::SCAskUserData data;
-  msg::PBUserBaseData& base = data.MutableBaseData();
-  base.SetName("Local Player");
-  base.SetMail(0);
-  base.SetLevel(5);
-  base.SetExp(0);
-  base.SetMoney(1000);
-  base.SetDollar(50);
-  base.SetPower(30);
-  base.SetLeadership(100);
-  base.SetFriendpoint(0);
-  base.SetPowertime(0);
-  base.SetBagCapacity(50);
-  base.SetFinish_step(options_.guideStep);
-
-  const std::vector<int32_t> cards = SampleTables::Ids(options_.tablesDir, "Card");
-  const std::vector<int32_t> stages = SampleTables::Ids(options_.tablesDir, "Copydetail");
-  msg::PBUserBagData& bag = data.MutableBagData();
-  bag.SetBagCapacity(50);
-  for (int32_t i = 0; i < kTeamSize && i < static_cast<int32_t>(cards.size()); ++i) {
-    msg::CardInfo card;
-    card.SetCardId(1000 + i);
-    card.SetTemplateId(cards[static_cast<size_t>(i)]);
-    card.SetLevel(1);
-    card.SetSkill_level(1);
-    card.SetCurLevExp(0);
-    card.SetMemberID(i);
-    bag.AddCardInfo(std::move(card));
+  // A refused or failed request leaves every account as it was.
+  const std::vector<Player*> all = store_.All();
+  std::vector<Player> before;
+  for (const Player* p : all) before.push_back(*p);
+  const auto restore = [&] {
+    for (size_t i = 0; i < all.size(); ++i) *all[i] = before[i];
+  };
+  rules_.Regain(*me, now);
+  Exchange exchange{store_, rules_, *me, now, body, {}};
+  try {
+    Exchange::Reply reply = (*handler)(exchange);
+    std::string error;
+    exchange.touched.insert(*account);
+    for (const int64_t changed : exchange.touched) {
+      if (!store_.Save(changed, error)) {
+        Log("save failed: " + error);
+        restore();
+        return refuse(Refusal::kServerError, *account, session);
+      }
+    }
+    return {reply.id, std::move(reply.body), session, "ok", *account};
+  } catch (const Refusal& refusal) {
+    restore();
+    return refuse(refusal.code(), *account, session);
+  } catch (const std::exception& e) {
+    restore();
+    Log(std::to_string(id) + " failed: " + e.what());
+    return refuse(Refusal::kServerError, *account, session);
   }
-  msg::PBUserCopyData& copies = data.MutableCopyData();
-  if (!stages.empty()) {
-    msg::MissionInfo first;
-    first.SetBattleId(stages.front());
-    first.SetCount(0);
-    copies.AddNormalCopy(std::move(first));
-  }
-  if (options_.lastBattle) {
-    msg::DataBattle& battle = base.MutableLastBattleData();
-    battle.SetWin_idx(0);
-    battle.SetMissionID(stages.empty() ? 1 : stages.front());
-    battle.SetRound_count(0);
-  }
-  reply = Encode(data);
-  std::lock_guard<std::mutex> lock(mutex_);
-  return "session-" + std::to_string(nextSession_ - 1);
 }

@@ -1,14 +1,23 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Fault.h"
+#include "GameRules.h"
+#include "HandlerTable.h"
+#include "Player.h"
+#include "PlayerStore.h"
+#include "SampleTables.h"
 #include "ServerOptions.h"
+#include "UpdatePackage.h"
 
 namespace httplib {
 class Server;
@@ -16,9 +25,30 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
-// The local game server on 127.0.0.1: the server list, the update server's files and the game
-// protocol (login and user data) for one built-in player. It runs on its own threads and stops
-// and joins them when destroyed. Loopback only; a development and test tool.
+// The local game server on 127.0.0.1: the server list, the update server's files (with an
+// update folder: the next resource version, built from it; see UpdatePackage), the game
+// protocol for every request of the client, and the tracking route. Accounts persist in the
+// data folder (see PlayerFile); the rules are GameRules'. It serves on the HTTP library's
+// threads and stops and joins them when destroyed. Loopback only; a development and test tool.
+//
+// The game protocol: a POST to GamePath with the request id in MessageIdHeader and the session
+// in SessionHeader. The login (20002) opens a session; every other request needs the current
+// one, or is answered SCErrorMsg 7 (log in again). An id without a handler, or a body that does
+// not parse, is answered SCErrorMsg 8. A refused request is answered SCErrorMsg with the
+// reason's code (Refusal) and changes nothing.
+//
+// Test interface, in the test's own process:
+//   GameServer server(options);                  // options.tablesDir = the sample tables
+//   Player p = server.NewPlayer();               // a new account's player with the next id
+//   p.level = 12; p.money = 5000; p.finishStep = 900;
+//   p.team = {p.AddCard(1008), p.AddCard(1012)}; // cards by template; ids come back
+//   p.items[10000] = 3; p.stages[4] = 0;         // stage 4 open
+//   const int64_t id = server.PutPlayer(p);      // log in with CSLogin AccountId = id
+//   server.SetFault(20015, Fault::Error(46).Times(1)); // the next fight answers error 46
+//   server.SetFault(20004, Fault::Silent());     // also Delay(ms), Cut(), Stored(id, body)
+//   server.AdvanceClock(600);                    // stamina regains two points
+//   server.GetPlayer(id)->cards                  // the state after the requests
+// Or as a file: "<data>/players/<id>.json" (see PlayerFile), read when the server starts.
 class GameServer {
  public:
   static constexpr const char* MessageIdHeader = "X-Message-Id";
@@ -27,7 +57,11 @@ class GameServer {
   static constexpr const char* UpdateRootPath = "/update/card/";
   static constexpr const char* GamePath = "/game";
   static constexpr const char* ResourcePath = "/res/";
+  static constexpr const char* TrackingPath = "/adapi/";
   static constexpr const char* ServerName = "Local";
+  // The resource versions: the one the client ships and the one an update folder makes.
+  static constexpr const char* InstalledVersion = "1.0.0.0.a";
+  static constexpr const char* UpdateVersion = "1.0.0.1.a";
 
   // What the server saw of one game request.
   struct Request {
@@ -36,7 +70,8 @@ class GameServer {
     std::string body;
   };
 
-  // Listens on the port (0: any free one).
+  // Listens on the port (0: any free one). Throws when the port cannot be had, a player file of
+  // the data folder cannot be read or the update folder cannot be packed.
   explicit GameServer(ServerOptions options, int port = 0);
   ~GameServer();
   GameServer(const GameServer&) = delete;
@@ -47,23 +82,52 @@ class GameServer {
   std::vector<Request> Requests() const;
   int32_t ListRequests() const { return listRequests_; }
 
+  // Players made to measure (see above): a new account's player as the login would make it,
+  // with the next free account id; not stored until PutPlayer.
+  Player NewPlayer();
+  // Stores the player (replacing one with its id) and saves it; returns its account id.
+  int64_t PutPlayer(Player player);
+  std::optional<Player> GetPlayer(int64_t accountId);
+  // Faults on demand; a new fault for an id replaces the old one.
+  void SetFault(int32_t requestId, Fault fault);
+  void ClearFaults();
+  // Moves the server's clock on (stamina, the free draw).
+  void AdvanceClock(int64_t seconds);
+  // The server's clock, in seconds.
+  int64_t Now() const;
+
  private:
+  struct Answer {
+    int32_t id = 0;
+    std::vector<uint8_t> body;
+    std::string session;
+    std::string result;  // for the log line
+    int64_t account = 0;
+  };
+
   void ServeList(httplib::Response& res);
   void ServeVersion(httplib::Response& res) const;
-  void ServeResource(httplib::Response& res) const;
+  void ServeResource(const std::string& path, httplib::Response& res) const;
+  void ServeTracking(const std::string& event, httplib::Response& res);
   void ServeGame(const httplib::Request& req, httplib::Response& res);
-  std::string Login(const std::string& body, std::string& reply);
-  std::string UserData(std::string& reply) const;
+  Answer Handle(int32_t id, const std::string& session, const std::vector<uint8_t>& body);
+  std::optional<Fault> TakeFault(int32_t id);
+  void Log(const std::string& line);
 
   ServerOptions options_;
+  std::optional<UpdatePackage> update_;
+  SampleTables tables_;
+  GameRules rules_;
+  PlayerStore store_;
+  HandlerTable handlers_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<int32_t> listRequests_{0};
-  mutable std::mutex mutex_;
+  std::atomic<int64_t> clockOffset_{0};
+  mutable std::mutex mutex_;  // requests_, faults_ and the log
+  std::condition_variable faultsChanged_;
   std::vector<Request> requests_;
-  int64_t nextGuestId_ = 0;
-  int64_t accountId_ = 0;
-  int32_t nextSession_ = 1;
+  std::map<int32_t, Fault> faults_;
 };

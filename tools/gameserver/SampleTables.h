@@ -1,12 +1,27 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
-// The ids the built-in player is made of, read from the client's sample tables.
+// The client's sample tables as the server reads them: per table, its rows by id, each row the
+// cells after the id. Columns are counted from 1, the first cell after the id, as in the
+// client's table descriptions. A table that cannot be read is empty.
 class SampleTables {
  public:
-  // The ids in the first column of "<tablesDir>/<name>.txt", in file order; empty when the file
-  // cannot be read. Lines whose first field is not a number are passed over.
-  static std::vector<int32_t> Ids(const std::string& tablesDir, const std::string& name);
+  using Row = std::vector<std::string>;
+
+  SampleTables() = default;
+  // Reads "<tablesDir>/<name>.txt" for every table the server's rules use.
+  explicit SampleTables(const std::string& tablesDir);
+
+  // The ids of a table, ascending.
+  std::vector<int32_t> Ids(const std::string& table) const;
+  bool Has(const std::string& table, int32_t id) const;
+  // The cell as a number; fallback when the row, the cell or the number is missing.
+  int32_t Int(const std::string& table, int32_t id, int column, int32_t fallback = 0) const;
+  std::string Text(const std::string& table, int32_t id, int column) const;
+
+ private:
+  std::map<std::string, std::map<int32_t, Row>> tables_;
 };

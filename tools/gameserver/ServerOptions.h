@@ -1,24 +1,37 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 
-// How the local game server behaves; the defaults serve the ordinary road to the main screen.
+#include "Fault.h"
+
+// How the local game server behaves; the defaults serve a fresh account per new guest.
 struct ServerOptions {
-  // Folder of the client's sample tables (Card.txt, Copydetail.txt).
+  // Folder of the client's sample tables.
   std::string tablesDir;
-  // The player's finished tutorial step in the login reply; 0 makes a new player.
-  int32_t guideStep = 900;
-  // The user data carries an unfinished fight.
-  bool lastBattle = false;
+  // Folder of the player files; empty: accounts live in memory only.
+  std::string dataDir;
+  // Folder whose files make the resource update on offer; empty: no update is offered.
+  std::string updateDir;
+  // Seed of the server's random outcomes (draws, fights).
+  uint32_t seed = 1;
+  // New accounts are made the run command's guest: past the tutorial, a team of five.
+  bool readyGuest = false;
   // The listed game server's state (4: under maintenance).
   int32_t serverState = 1;
   // The server list answers with an error this many times before it answers properly.
   int32_t failListTimes = 0;
   // The update server announces a newer version whose files never arrive.
   bool stallUpdate = false;
-  // The guest id given to a login without an account id.
+  // The account id given to the first new account.
   int64_t firstGuestId = 10001;
+  // Each request is logged on one line to standard output.
+  bool logRequests = false;
+  // Faults by request id (see Fault).
+  std::map<int32_t, Fault> faults;
 
-  // Reads "--name value" pairs; false with a message on anything else.
-  bool Parse(int argc, char** argv, std::string& error, int& port, double& seconds);
+  // The option text that --help prints.
+  static std::string Help();
+  // Reads "--name value" pairs; false with a message on anything else. help is set by --help.
+  bool Parse(int argc, char** argv, std::string& error, int& port, double& seconds, bool& help);
 };

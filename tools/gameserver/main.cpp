@@ -13,12 +13,18 @@ void OnSignal(int) { g_stop = 1; }
 // Serves on 127.0.0.1 until a signal or the --seconds limit; prints the port it listens on.
 int main(int argc, char** argv) {
   ServerOptions options;
+  options.logRequests = true;
   std::string error;
   int port = 0;
   double seconds = 600;
-  if (!options.Parse(argc, argv, error, port, seconds)) {
-    std::fprintf(stderr, "gameserver: %s\n", error.c_str());
+  bool help = false;
+  if (!options.Parse(argc, argv, error, port, seconds, help)) {
+    std::fprintf(stderr, "gameserver: %s\n%s", error.c_str(), ServerOptions::Help().c_str());
     return 2;
+  }
+  if (help) {
+    std::printf("%s", ServerOptions::Help().c_str());
+    return 0;
   }
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGINT, OnSignal);

@@ -1,44 +1,19 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <cstdlib>
-#include <string>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
-#include "GameServer.h"
-#include "protocol/messages/CSAskUserData.h"
-#include "protocol/messages/CSLogin.h"
-#include "protocol/messages/SCAskUserData.h"
-#include "protocol/messages/SCLoginRet.h"
+#include "ServerTestClient.h"
 
 namespace {
 
-namespace msg = kelgame::message;
-
-ServerOptions Options() {
-  ServerOptions options;
-  const char* source = std::getenv("PROJECT_SOURCE_DIR");
-  options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
-  return options;
-}
-
-httplib::Result Post(httplib::Client& client, int32_t id, const PacketDistributed& packet,
-                     const std::string& session = "") {
-  const std::vector<uint8_t> bytes = packet.ToByteArray();
-  httplib::Headers headers = {{GameServer::MessageIdHeader, std::to_string(id)},
-                              {GameServer::SessionHeader, session}};
-  return client.Post(GameServer::GamePath, headers, std::string(bytes.begin(), bytes.end()),
-                     "application/octet-stream");
-}
-
-template <class T>
-T Parse(const std::string& body) {
-  T message;
-  message.ParseFrom(std::vector<uint8_t>(body.begin(), body.end()));
-  return message;
-}
+using ID = msg::MessageID;
 
 TEST(GameServerTest, ListNamesTheGameAddressAndFailsAsOftenAsAsked) {
-  ServerOptions options = Options();
+  ServerOptions options = TestOptions();
   options.failListTimes = 1;
   options.serverState = 4;
   GameServer server(options);
@@ -51,52 +26,187 @@ TEST(GameServerTest, ListNamesTheGameAddressAndFailsAsOftenAsAsked) {
   EXPECT_EQ(server.ListRequests(), 2);
 }
 
-TEST(GameServerTest, GuestLoginThenUserDataFromTheSampleTables) {
-  GameServer server(Options());
+TEST(GameServerTest, TrackingEventsAnswerStatusOne) {
+  GameServer server(TestOptions());
   httplib::Client client("127.0.0.1", server.port());
-  msg::CSLogin login;
-  login.SetMid("00:11:22:33:44:55");
-  login.SetVersion("1.0.0.0");
-  login.SetType(1);
-  const auto first = Post(client, 20002, login);
-  ASSERT_TRUE(first);
-  ASSERT_EQ(first->status, 200);
-  EXPECT_EQ(first->get_header_value(GameServer::MessageIdHeader), "20003");
-  const std::string session = first->get_header_value(GameServer::SessionHeader);
-  EXPECT_FALSE(session.empty());
-  const auto ret = Parse<msg::SCLoginRet>(first->body);
-  EXPECT_EQ(ret.State(), 1);
-  EXPECT_EQ(ret.AccountId(), 10001);
-  EXPECT_EQ(ret.Guide_finished_step(), 900);
-  EXPECT_EQ(ret.Type(), 1);
-
-  login.SetAccountId("10001");
-  EXPECT_EQ(Parse<msg::SCLoginRet>(Post(client, 20002, login)->body).AccountId(), 10001);
-
-  msg::CSAskUserData ask;
-  ask.SetIsNewUser(0);
-  const auto data = Post(client, 20004, ask, session);
-  ASSERT_TRUE(data);
-  EXPECT_EQ(data->get_header_value(GameServer::MessageIdHeader), "20008");
-  const auto user = Parse<msg::SCAskUserData>(data->body);
-  ASSERT_TRUE(user.HasBagData());
-  ASSERT_EQ(user.BagData().cardInfoCount(), 5);
-  EXPECT_EQ(user.BagData().cardInfoList()[0].TemplateId(), 1001);
-  EXPECT_EQ(user.BagData().cardInfoList()[4].MemberID(), 4);
-  EXPECT_EQ(user.BaseData().LastBattleData().MissionID(), 0);  // no unfinished fight
-  ASSERT_EQ(user.CopyData().normalCopyCount(), 1);
-
-  const auto seen = server.Requests();
-  ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[2].session, session);
+  for (const char* path : {"/adapi/launch", "/track/v1/adapi/first_pay?device=abc"}) {
+    const auto res = client.Get(path);
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->status, 200) << path;
+    EXPECT_EQ(res->body, "{\"status\":1}") << path;
+  }
 }
 
-TEST(GameServerTest, UnknownOrMalformedRequestsAreRefused) {
-  GameServer server(Options());
-  httplib::Client client("127.0.0.1", server.port());
-  EXPECT_EQ(client.Post(GameServer::GamePath, {{GameServer::MessageIdHeader, "x"}}, "", "a/b")->status, 400);
-  EXPECT_EQ(client.Post(GameServer::GamePath, {{GameServer::MessageIdHeader, "20002"}}, "\xff\xff", "a/b")->status, 400);
-  EXPECT_EQ(client.Post(GameServer::GamePath, {{GameServer::MessageIdHeader, "20010"}}, "", "a/b")->status, 404);
+TEST(GameServerTest, ANewGuestChoosesItsLeaderAndSkipsTheTutorial) {
+  GameServer server(TestOptions());
+  ServerTestClient client(server);
+  const msg::SCLoginRet login = client.Login();
+  EXPECT_EQ(login.State(), 1);
+  EXPECT_EQ(login.AccountId(), 10001);
+  EXPECT_EQ(login.Guide_finished_step(), 0);
+  EXPECT_FALSE(login.HasType());
+  EXPECT_FALSE(client.session.empty());
+
+  const msg::SCAskUserData fresh = client.UserData();
+  EXPECT_EQ(fresh.BagData().cardInfoCount(), 0);
+  EXPECT_EQ(fresh.BaseData().Finish_step(), 0);
+  ASSERT_GE(fresh.CopyData().normalCopyCount(), 1);
+  EXPECT_EQ(fresh.CopyData().normalCopyList()[0].BattleId(), 1);
+
+  msg::CSAskUserData create;
+  create.SetIsNewUser(1);
+  create.SetUserName("Rook");
+  create.SetCardTempletId(1012);
+  const msg::SCAskUserData made = ServerTestClient::Parse<msg::SCAskUserData>(client.Send(ID::CSAskUserData, create));
+  EXPECT_EQ(made.BaseData().Name(), "Rook");
+  ASSERT_EQ(made.BagData().cardInfoCount(), 1);
+  EXPECT_EQ(made.BagData().cardInfoList()[0].TemplateId(), 1012);
+  EXPECT_EQ(made.BagData().cardInfoList()[0].MemberID(), 0);
+  // A second creation is refused and changes nothing.
+  create.SetCardTempletId(1008);
+  EXPECT_EQ(ServerTestClient::ErrorOf(client.Send(ID::CSAskUserData, create)), 8);
+  EXPECT_EQ(server.GetPlayer(10001)->cards.size(), 1u);
+
+  msg::CSGuide skip;
+  skip.SetPlayer_guid(10001);
+  skip.SetFinish_step(901);
+  const auto guide = client.Send(ID::CSGuide, skip);
+  ASSERT_EQ(guide.id, static_cast<int32_t>(ID::SCGuide));
+  EXPECT_EQ(ServerTestClient::Parse<msg::SCGuide>(guide).BaseData().Finish_step(), 900);
+  EXPECT_EQ(client.Login("10001").Guide_finished_step(), 900);
+}
+
+TEST(GameServerTest, RequestsWithoutSessionOrUnknownAreAnsweredWithErrorsAndChangeNothing) {
+  GameServer server(TestOptions());
+  Player made = server.NewPlayer();
+  made.team = {made.AddCard(1001), made.AddCard(1003)};
+  const int64_t id = server.PutPlayer(made);
+  ServerTestClient client(server);
+
+  msg::CSChangeMember change;
+  change.AddCardguidList(made.team[1]);
+  EXPECT_EQ(ServerTestClient::ErrorOf(client.Send(ID::CSChangeMember, change)), 7);
+  EXPECT_TRUE(client.session.empty());
+  EXPECT_EQ(ServerTestClient::ErrorOf(client.SendRaw(static_cast<int32_t>(ID::CSAskUserData), "\x08\x02")), 7);
+
+  client.Login(std::to_string(id));
+  const std::string session = client.session;
+  EXPECT_EQ(ServerTestClient::ErrorOf(client.SendRaw(20010, "")), 8);
+  EXPECT_EQ(ServerTestClient::ErrorOf(client.SendRaw(static_cast<int32_t>(ID::CSChangeMember), "\xff\xff")), 8);
+  // A required field missing is a body that does not parse.
+  EXPECT_EQ(ServerTestClient::ErrorOf(client.SendRaw(static_cast<int32_t>(ID::CSGuide), "")), 8);
+  EXPECT_EQ(client.session, session);
+  httplib::Client raw("127.0.0.1", server.port());
+  const auto noId = raw.Post(GameServer::GamePath, {{GameServer::MessageIdHeader, "x"}}, "", "a/b");
+  ASSERT_TRUE(noId);
+  EXPECT_EQ(noId->get_header_value(GameServer::MessageIdHeader), "20049");
+  EXPECT_EQ(server.GetPlayer(id)->team, made.team);
+}
+
+TEST(GameServerTest, EveryRequestOfTheClientHasAHandler) {
+  const HandlerTable table = HandlerTable::Full();
+  for (const ID id :
+       {ID::CSAskUserData, ID::CSBattleData, ID::CSPVPBattleData, ID::CSChangeMember, ID::CSCardCombining,
+        ID::CSCardEvolve, ID::CSCardStrengthen, ID::CSFriendsList, ID::CSSearchFriend, ID::CSGiveFriendPower,
+        ID::CSGetFriendPower, ID::CSADDFriend, ID::CSDeleteFriend, ID::CSGetRandomAssistanceList, ID::CSSellCard,
+        ID::CSMailList, ID::CSMailDelete, ID::CSMailSend, ID::CSMailFriend, ID::CSMailSystem, ID::CSMailRead,
+        ID::CSGMcmds, ID::CSTaskList, ID::CSFinishTask, ID::CSShop, ID::CSGamble, ID::CSGuide, ID::CSChangeName,
+        ID::CSBindAccount, ID::CSAskPVPList, ID::CSAskScoreShopFresh, ID::CSPVPShop, ID::CSProductList,
+        ID::CSClearBattleData, ID::CSRandomCardFree, ID::CS20038, ID::CS20039, ID::CS20040, ID::CS20041,
+        ID::CSscode, ID::CSPPProductList, ID::CSPPVerifyCharge})
+    EXPECT_NE(table.Find(static_cast<int32_t>(id)), nullptr) << static_cast<int32_t>(id);
+}
+
+TEST(GameServerTest, FaultsOnDemand) {
+  GameServer server(TestOptions());
+  ServerTestClient client(server);
+  client.Login();
+  const int64_t id = 10001;
+
+  server.SetFault(static_cast<int32_t>(ID::CSAskUserData), Fault::Error(46).Times(1));
+  EXPECT_EQ(ServerTestClient::ErrorOf(client.SendRaw(static_cast<int32_t>(ID::CSAskUserData), "\x08\x02")), 46);
+  // Used up after one request.
+  EXPECT_EQ(client.UserData().BaseData().Level(), 1);
+
+  msg::SCBattleData recorded;
+  recorded.MutableBattle().SetMissionID(7);
+  recorded.MutableBattle().SetWin_idx(0);
+  recorded.MutableBattle().SetRound_count(1);
+  server.SetFault(static_cast<int32_t>(ID::CSBattleData),
+                  Fault::Stored(static_cast<int32_t>(ID::SCBattleData), recorded.ToByteArray()));
+  const auto fight = client.SendRaw(static_cast<int32_t>(ID::CSBattleData), "");
+  EXPECT_EQ(fight.id, static_cast<int32_t>(ID::SCBattleData));
+  EXPECT_EQ(ServerTestClient::Parse<msg::SCBattleData>(fight).Battle().MissionID(), 7);
+  EXPECT_EQ(server.GetPlayer(id)->fight.missionId, 0);
+
+  // "\x08\x02": IsNewUser 2, the user data.
+  const std::string whole = client.SendRaw(static_cast<int32_t>(ID::CSAskUserData), "\x08\x02").body;
+  server.SetFault(static_cast<int32_t>(ID::CSAskUserData), Fault::Cut());
+  EXPECT_EQ(client.SendRaw(static_cast<int32_t>(ID::CSAskUserData), "\x08\x02").body.size(), whole.size() / 2);
+
+  server.SetFault(static_cast<int32_t>(ID::CSAskUserData), Fault::Delay(200));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.SendRaw(static_cast<int32_t>(ID::CSAskUserData), "\x08\x02").id, static_cast<int32_t>(ID::SCAskUserData));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+
+  server.SetFault(static_cast<int32_t>(ID::CSAskUserData), Fault::Silent());
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server.ClearFaults();
+  });
+  EXPECT_EQ(client.SendRaw(static_cast<int32_t>(ID::CSAskUserData), "\x08\x02").status, 500);
+  release.join();
+}
+
+TEST(GameServerTest, ARestartedServerKnowsItsAccounts) {
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / ("gameserver-test-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  ServerOptions options = TestOptions();
+  options.dataDir = data.string();
+  options.readyGuest = true;
+  int64_t account = 0;
+  std::vector<int64_t> team;
+  {
+    GameServer server(options);
+    ServerTestClient client(server);
+    account = client.Login().AccountId();
+    const msg::SCAskUserData data0 = client.UserData();
+    ASSERT_EQ(data0.BagData().cardInfoCount(), 5);
+    msg::CSChangeMember change;
+    change.AddCardguidList(data0.BagData().cardInfoList()[2].CardId());
+    change.AddCardguidList(data0.BagData().cardInfoList()[0].CardId());
+    client.Send(ID::CSChangeMember, change);
+    team = change.cardguidListList();
+  }
+  EXPECT_TRUE(std::filesystem::exists(data / "players" / (std::to_string(account) + ".json")));
+  {
+    GameServer server(options);
+    ServerTestClient client(server);
+    EXPECT_EQ(client.Login(std::to_string(account)).AccountId(), account);
+    const msg::SCAskUserData again = client.UserData();
+    EXPECT_EQ(again.BagData().cardInfoCount(), 5);
+    EXPECT_EQ(again.BaseData().Finish_step(), 900);
+    EXPECT_EQ(server.GetPlayer(account)->team, team);
+    EXPECT_GE(again.CopyData().normalCopyCount(), 3);
+    // A new guest gets a new id, after the known ones.
+    ServerTestClient other(server);
+    EXPECT_EQ(other.Login().AccountId(), account + 1);
+  }
+  // A player file written by hand.
+  std::ofstream(data / "players" / "20001.json")
+      << R"({"accountId": 20001, "name": "Hand", "level": 7, "finishStep": 900,
+             "cards": [{"id": 5, "templateId": 1009, "level": 3}], "team": [5]})";
+  {
+    GameServer server(options);
+    ServerTestClient client(server);
+    EXPECT_EQ(client.Login("20001").Guide_finished_step(), 900);
+    const msg::SCAskUserData hand = client.UserData();
+    EXPECT_EQ(hand.BaseData().Level(), 7);
+    ASSERT_EQ(hand.BagData().cardInfoCount(), 1);
+    EXPECT_EQ(hand.BagData().cardInfoList()[0].TemplateId(), 1009);
+    EXPECT_EQ(hand.BagData().cardInfoList()[0].MemberID(), 0);
+  }
+  std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
-#include <thread>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
 
 #include "GameServer.h"
 #include "LoginWorld.h"
@@ -82,6 +85,39 @@ TEST_F(StalledUpdateTest, TheWatchdogAbandonsTheUpdateAfterTenSecondsOfGameTime)
   ASSERT_TRUE(WaitForList(2.0f));
   EXPECT_EQ(server.ListRequests(), 1);
   EXPECT_TRUE(world.splash()->loginPanel->activeSelf());
+}
+
+// An update folder on the server: the pre-login update installs its archive.
+class RealUpdateTest : public LoginRoadTest {
+ protected:
+  static std::filesystem::path Folder() {
+    return std::filesystem::temp_directory_path() / ("login-update-" + std::to_string(::getpid()));
+  }
+  static ServerOptions WithUpdate() {
+    std::filesystem::remove_all(Folder());
+    std::filesystem::create_directories(Folder() / "tables");
+    std::ofstream(Folder() / "tables" / "Notice.txt") << "updated notice";
+    ServerOptions options = Options();
+    options.updateDir = Folder().string();
+    return options;
+  }
+  RealUpdateTest() : LoginRoadTest(WithUpdate()) {}
+  ~RealUpdateTest() override { std::filesystem::remove_all(Folder()); }
+};
+
+TEST_F(RealUpdateTest, ThePreLoginUpdateInstallsTheServersArchive) {
+  world.OpenSplash();
+  ASSERT_TRUE(WaitForList(10.0f));
+  const std::filesystem::path work = ServerListDownloader::WorkFolder();
+  std::ifstream installed(work / "tables" / "Notice.txt");
+  std::stringstream text;
+  text << installed.rdbuf();
+  EXPECT_EQ(text.str(), "updated notice");
+  std::ifstream version(work / "update.ru");
+  std::stringstream record;
+  record << version.rdbuf();
+  EXPECT_NE(record.str().find(GameServer::UpdateVersion), std::string::npos) << record.str();
+  EXPECT_EQ(server.ListRequests(), 1);
 }
 
 class FlakyListTest : public LoginRoadTest {

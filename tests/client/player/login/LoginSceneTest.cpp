@@ -27,6 +27,7 @@
 #include "player/login/ServerListDownloader.h"
 #include "player/login/SplashController.h"
 #include "protocol/messages/CSLogin.h"
+#include "protocol/messages/DataBattle.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetPrefKeys.h"
 #include "tutorial/GuideManager.h"
@@ -41,10 +42,12 @@ namespace msg = kelgame::message;
 constexpr int32_t kCSLogin = 20002;
 constexpr int32_t kCSAskUserData = 20004;
 
+// New guests are the run command's guest: past the tutorial with a team of five.
 ServerOptions Options() {
   ServerOptions options;
   const char* source = std::getenv("PROJECT_SOURCE_DIR");
   options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
+  options.readyGuest = true;
   return options;
 }
 
@@ -88,11 +91,20 @@ class LoginSceneTest : public ::testing::Test {
     }
     return out;
   }
-  // A saved formation with the team in reverse order.
-  static void SaveReversedFormation() {
+  // A saved formation with the team (five card ids) in reverse order.
+  static void SaveReversedFormation(const std::vector<int64_t>& team) {
     PlayerPrefs::SetInt(std::string(FormationKeys::FormationSetKey), 1);
-    for (int i = 0; i < 5; ++i) PlayerPrefs::SetInt(std::string(FormationKeys::PositionKeys[i]), 1004 - i);
+    for (int i = 0; i < 5; ++i)
+      PlayerPrefs::SetInt(std::string(FormationKeys::PositionKeys[i]), static_cast<int32_t>(team[static_cast<size_t>(4 - i)]));
     PlayerPrefs::SetInt(std::string(FormationKeys::PositionKeys[5]), -1);
+  }
+  // The server's guest account 10001, made now so that its card ids are known.
+  std::vector<int64_t> PutGuest(const std::function<void(Player&)>& change = {}) {
+    Player guest = server.NewPlayer();
+    if (change) change(guest);
+    server.PutPlayer(guest);
+    PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), std::to_string(guest.accountId));
+    return guest.team;
   }
   static std::vector<int32_t> SavedFormation() {
     std::vector<int32_t> positions;
@@ -112,7 +124,7 @@ class LoginSceneTest : public ::testing::Test {
 TEST_F(LoginSceneTest, GuestLoginReachesTheMainSceneWithTheModelFilled) {
   PlayerPrefsX::CountUsage(5);
   PlayerPrefsX::CountUsage(5);
-  SaveReversedFormation();
+  SaveReversedFormation({1004, 1003, 1002, 1001, 1000});
   ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
   const std::string gameUrl = server.BaseUrl() + GameServer::GamePath;
   EXPECT_EQ(HTTPClientAPI::serverUri, gameUrl);
@@ -134,15 +146,17 @@ TEST_F(LoginSceneTest, GuestLoginReachesTheMainSceneWithTheModelFilled) {
 
   const auto asks = Sent(kCSAskUserData);
   ASSERT_EQ(asks.size(), 1u);
-  EXPECT_FALSE(asks[0].session.empty());
-  EXPECT_EQ(asks[0].session, "session-1");  // the session header of the login reply comes back
+  EXPECT_EQ(asks[0].session.size(), 32u);  // the session header of the login reply comes back
 
   EXPECT_EQ(PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey)), "10001");
   EXPECT_EQ(PlayerPrefs::GetString(std::string(NetPrefKeys::LastServerAccountIdKey)), "10001");
   EXPECT_EQ(PlayerPrefs::GetString(std::string(NetPrefKeys::LastUidKey)), "uid-10001");
   // The first login to a server dropped the saved formation; the user data saved the team's.
   EXPECT_EQ(PlayerPrefs::GetInt(std::string(FormationKeys::FormationSetKey)), 1);
-  EXPECT_EQ(SavedFormation(), (std::vector<int32_t>{1000, 1001, 1002, 1003, 1004, -1}));
+  const std::vector<int64_t> guestTeam = server.GetPlayer(10001)->team;
+  std::vector<int32_t> team(guestTeam.begin(), guestTeam.end());
+  team.push_back(-1);
+  EXPECT_EQ(SavedFormation(), team);
   EXPECT_EQ(PlayerPrefs::GetString(std::string(SplashController::LastServerAddressKey)), gameUrl);
   auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
   EXPECT_EQ(me->accountID, 10001);
@@ -151,31 +165,39 @@ TEST_F(LoginSceneTest, GuestLoginReachesTheMainSceneWithTheModelFilled) {
 
 TEST_F(LoginSceneTest, ASecondLoginAsksWithTheGuestIdAndKeepsTheFormation) {
   ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
-  PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), "10001");
+  const std::vector<int64_t> team = PutGuest();
   PlayerPrefs::SetString(std::string(SplashController::LastServerAddressKey), HTTPClientAPI::serverUri);
-  SaveReversedFormation();
+  SaveReversedFormation(team);
   ASSERT_TRUE(PressLogin());
   ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
   const auto logins = Sent(kCSLogin);
   ASSERT_EQ(logins.size(), 1u);
   EXPECT_EQ(LoginRequest(logins[0]).AccountId(), "10001");
   // Kept (the model places the leader by its own rules), not rebuilt in team order.
-  EXPECT_NE(SavedFormation(), (std::vector<int32_t>{1000, 1001, 1002, 1003, 1004, -1}));
-  EXPECT_EQ(SavedFormation()[1], 1003);
+  std::vector<int32_t> inOrder(team.begin(), team.end());
+  inOrder.push_back(-1);
+  EXPECT_NE(SavedFormation(), inOrder);
+  EXPECT_EQ(SavedFormation()[1], team[3]);
 }
 
 class UnfinishedFightLoginTest : public LoginSceneTest {
  protected:
-  static ServerOptions WithLastBattle() {
-    ServerOptions options = Options();
-    options.lastBattle = true;
-    return options;
-  }
-  UnfinishedFightLoginTest() : LoginSceneTest(WithLastBattle()) { BattleScenes::Register(); }
+  UnfinishedFightLoginTest() { BattleScenes::Register(); }
 };
 
 TEST_F(UnfinishedFightLoginTest, AFightLeftUnfinishedOpensTheBattleScene) {
   ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
+  // The guest left the first fight of its first stage won and unclosed.
+  PutGuest([](Player& guest) {
+    msg::DataBattle battle;
+    battle.SetWin_idx(0);
+    battle.SetMissionID(guest.stages.begin()->first);
+    battle.SetRound_count(1);
+    guest.fight.missionId = guest.stages.begin()->first;
+    guest.fight.round = 1;
+    guest.fight.won = true;
+    guest.fight.log = battle.ToByteArray();
+  });
   ASSERT_TRUE(PressLogin());
   ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::BattleScene; }, 10.0f));
   auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
@@ -189,7 +211,7 @@ class NewPlayerLoginTest : public LoginSceneTest {
  protected:
   static ServerOptions NewPlayer() {
     ServerOptions options = Options();
-    options.guideStep = 0;
+    options.readyGuest = false;
     return options;
   }
   NewPlayerLoginTest() : LoginSceneTest(NewPlayer()) {}

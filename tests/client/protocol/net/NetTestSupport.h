@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "GameServer.h"
+#include "ScriptedServer.h"
 #include "engine/test/World.h"
 #include "protocol/messages/PacketDistributed.h"
 
@@ -43,6 +43,6 @@ protected:
     static eng::Ref<MessageBoxController> OpenBox();
 
     eng::test::World world;
-    GameServer server;
+    ScriptedServer server;
     std::vector<bool> calls;
 };

@@ -127,7 +127,7 @@ TEST_F(RequestRoadTest, BadRepliesEndTheRequestAndLaterRepliesStillWork) {
     RawSocketServer garbage("HTTP/9 nonsense\r\n\r\n");
     struct Case {
         const char* what;
-        GameServer::Reply reply;
+        ScriptedServer::Reply reply;
         std::string uri;
         std::string token;  // the session token after the reply
     } cases[] = {

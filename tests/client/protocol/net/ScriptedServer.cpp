@@ -1,4 +1,4 @@
-#include "GameServer.h"
+#include "ScriptedServer.h"
 
 #include <httplib.h>
 
@@ -8,7 +8,7 @@
 
 using card_net::HTTPClientAPI;
 
-GameServer::GameServer() {
+ScriptedServer::ScriptedServer() {
     server_ = std::make_unique<LoopbackServer>([this](const httplib::Request& req, httplib::Response& res) {
         std::unique_lock<std::mutex> guard(lock_);
         Request seen{req.get_header_value(HTTPClientAPI::MessageIdHeader),
@@ -30,17 +30,17 @@ GameServer::GameServer() {
     });
 }
 
-GameServer::~GameServer() {
+ScriptedServer::~ScriptedServer() {
     Release();
     server_.reset();
 }
 
-void GameServer::Answer(int32_t requestId, Reply reply) {
+void ScriptedServer::Answer(int32_t requestId, Reply reply) {
     std::lock_guard<std::mutex> guard(lock_);
     script_[std::to_string(requestId)] = std::move(reply);
 }
 
-void GameServer::Release() {
+void ScriptedServer::Release() {
     {
         std::lock_guard<std::mutex> guard(lock_);
         released_ = true;
@@ -48,12 +48,12 @@ void GameServer::Release() {
     changed_.notify_all();
 }
 
-std::vector<GameServer::Request> GameServer::Requests() const {
+std::vector<ScriptedServer::Request> ScriptedServer::Requests() const {
     std::lock_guard<std::mutex> guard(lock_);
     return requests_;
 }
 
-bool GameServer::WaitForRequests(size_t count) const {
+bool ScriptedServer::WaitForRequests(size_t count) const {
     std::unique_lock<std::mutex> guard(lock_);
     return changed_.wait_for(guard, std::chrono::seconds(5), [&] { return requests_.size() >= count; });
 }

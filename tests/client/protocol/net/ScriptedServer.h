@@ -11,8 +11,9 @@
 
 #include "LoopbackServer.h"
 
-// A game server on loopback: answers each POST by its message-id header with a scripted reply.
-class GameServer {
+// A scripted game server on loopback for byte-level transport tests: answers each POST by its
+// message-id header with a scripted reply.
+class ScriptedServer {
 public:
     struct Request {
         std::string idHeader;
@@ -27,8 +28,8 @@ public:
         bool hold = false;  // answered only after Release()
     };
 
-    GameServer();
-    ~GameServer();
+    ScriptedServer();
+    ~ScriptedServer();
 
     // The reply to every request with that id (replaces an earlier script for it). A request
     // with no script gets status 500.

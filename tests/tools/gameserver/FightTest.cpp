@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "ServerTestClient.h"
+
+namespace {
+
+using ID = msg::MessageID;
+
+// One account with the given team templates at level 10; logs in and asks for stage 1's fights.
+class Fighter {
+ public:
+  Fighter(GameServer& server, const std::vector<int32_t>& templates) : client(server) {
+    Player p = server.NewPlayer();
+    p.name = "F" + std::to_string(p.accountId);
+    p.finishStep = 900;
+    for (const int32_t t : templates) p.team.push_back(p.AddCard(t));
+    for (Player::Card& card : p.cards) card.level = 10;
+    team = p.team;
+    id = server.PutPlayer(p);
+    client.Login(std::to_string(id));
+  }
+
+  ServerTestClient::Reply Fight(int32_t round, int32_t stage = 1) {
+    msg::CSBattleData ask;
+    ask.SetMissionID(stage);
+    ask.SetRound(round);
+    ask.SetFriendguid(0);
+    for (size_t i = 0; i < team.size(); ++i) {
+      msg::BattleCard card;
+      card.SetCardguid(static_cast<uint64_t>(team[i]));
+      card.SetPlace_idx(static_cast<int32_t>(i));
+      card.SetState(0);
+      ask.AddInfo(card);
+    }
+    return client.Send(ID::CSBattleData, ask);
+  }
+
+  ServerTestClient client;
+  std::vector<int64_t> team;
+  int64_t id = 0;
+};
+
+TEST(FightTest, TheSameSeedGivesTheSameLogAndAnotherTeamAnother) {
+  GameServer first(TestOptions());
+  GameServer second(TestOptions());
+  Fighter one(first, {1391, 1004, 1003});
+  Fighter two(second, {1391, 1004, 1003});
+  const auto log1 = ServerTestClient::Parse<msg::SCBattleData>(one.Fight(1)).Battle().ToByteArray();
+  const auto log2 = ServerTestClient::Parse<msg::SCBattleData>(two.Fight(1)).Battle().ToByteArray();
+  EXPECT_EQ(log1, log2);
+  const auto battle = ServerTestClient::Parse<msg::SCBattleData>(one.Fight(1)).Battle();
+  EXPECT_GT(battle.roundsCount(), 0);
+  EXPECT_EQ(battle.userCardCount(), 3 + 2);  // stage 1's first fight: two stand-in enemies
+
+  GameServer third(TestOptions());
+  Fighter other(third, {1001, 1002});
+  const auto log3 = ServerTestClient::Parse<msg::SCBattleData>(other.Fight(1)).Battle().ToByteArray();
+  EXPECT_NE(log1, log3);
+}
+
+TEST(FightTest, ALogShowsHitsDeathsAndDrops) {
+  GameServer server(TestOptions());
+  Fighter f(server, {1391, 1391, 1391});
+  const auto battle = ServerTestClient::Parse<msg::SCBattleData>(f.Fight(1)).Battle();
+  EXPECT_EQ(battle.Win_idx(), 0);
+  EXPECT_EQ(battle.MissionID(), 1);
+  bool enemyDied = false;
+  for (const auto& round : battle.roundsList()) {
+    for (const auto& action : round.actionsList()) {
+      ASSERT_EQ(action.attacker_actionsCount(), 1);
+      ASSERT_EQ(action.be_attacker_actionsCount(), 1);
+      const auto& hit = action.be_attacker_actionsList()[0];
+      EXPECT_NE(hit.Att_value(), 0);
+      if (hit.Card_idx() >= 6 && hit.Cur_hp() == 0) enemyDied = true;
+    }
+  }
+  EXPECT_TRUE(enemyDied);
+  ASSERT_GE(battle.dropsCount(), 1);
+  EXPECT_EQ(battle.dropsList()[0].Type(), 1);  // the first enemy's share of the stage's gold
+}
+
+TEST(FightTest, AnUnfinishedFightComesBackAndTheCloseAppliesIt) {
+  GameServer server(TestOptions());
+  Fighter f(server, {1391, 1391, 1391, 1391});
+  ASSERT_EQ(f.Fight(1).id, static_cast<int32_t>(ID::SCBattleData));
+  // The next fight must follow the last one: fight 3 before fight 2 is refused.
+  EXPECT_EQ(ServerTestClient::ErrorOf(f.Fight(3)), 19);
+  const msg::SCAskUserData data = f.client.UserData();
+  EXPECT_EQ(data.BaseData().LastBattleData().MissionID(), 1);
+  EXPECT_EQ(data.BaseData().LastBattleData().Round_count(), 1);
+  EXPECT_GE(data.BaseData().beforeDropsCount(), 1);
+  ASSERT_EQ(f.Fight(2).id, static_cast<int32_t>(ID::SCBattleData));
+  ASSERT_EQ(f.Fight(3).id, static_cast<int32_t>(ID::SCBattleData));
+  EXPECT_EQ(ServerTestClient::ErrorOf(f.Fight(4)), 19);
+  const Player before = *server.GetPlayer(f.id);
+  ASSERT_TRUE(before.fight.won);
+  msg::CSClearBattleData close;
+  close.SetCopyDetial(1);
+  ASSERT_EQ(ServerTestClient::Parse<msg::SCClearBattleData>(f.client.Send(ID::CSClearBattleData, close)).Result(), 0);
+  const Player after = *server.GetPlayer(f.id);
+  EXPECT_EQ(after.money, before.money + before.fight.money);
+  EXPECT_GT(after.exp + after.level * 100000, before.exp + before.level * 100000);
+  EXPECT_EQ(after.stages.at(1), 1);
+  EXPECT_EQ(f.client.UserData().BaseData().LastBattleData().MissionID(), 0);
+}
+
+TEST(FightTest, AClosedStageLockedOrTooTiredIsRefused) {
+  GameServer server(TestOptions());
+  Fighter f(server, {1001});
+  EXPECT_EQ(ServerTestClient::ErrorOf(f.Fight(1, 5)), 16);  // stage 5 is not open
+  Player p = *server.GetPlayer(f.id);
+  p.power = 0;
+  p.powerTime = server.Now();
+  server.PutPlayer(p);
+  EXPECT_EQ(ServerTestClient::ErrorOf(f.Fight(1)), 46);
+  EXPECT_EQ(server.GetPlayer(f.id)->fight.missionId, 0);
+}
+
+TEST(FightTest, ARankedFightAgainstAnotherAccountMovesTheScore) {
+  GameServer server(TestOptions());
+  Fighter strong(server, {1391, 1391, 1391});
+  Fighter weak(server, {1001});
+  msg::CSAskPVPList ask;
+  ask.SetHeroGuid(static_cast<int32_t>(strong.id));
+  const auto list = ServerTestClient::Parse<msg::SCAskPVPList>(strong.client.Send(ID::CSAskPVPList, ask));
+  ASSERT_EQ(list.userInfoCount(), 1);
+  EXPECT_EQ(list.userInfoList()[0].NGuid(), weak.id);
+  EXPECT_EQ(list.userInfoList()[0].NTempleID(), 1001);
+
+  msg::CSPVPBattleData fight;
+  fight.SetGuid(weak.id);
+  fight.SetRound(3);
+  for (size_t i = 0; i < strong.team.size(); ++i) {
+    msg::BattleCard card;
+    card.SetCardguid(static_cast<uint64_t>(strong.team[i]));
+    card.SetPlace_idx(static_cast<int32_t>(i));
+    card.SetState(0);
+    fight.AddInfo(card);
+  }
+  const auto reply = ServerTestClient::Parse<msg::SCPVPBattleData>(strong.client.Send(ID::CSPVPBattleData, fight));
+  EXPECT_EQ(reply.Battle().Win_idx(), 0);
+  EXPECT_EQ(server.GetPlayer(strong.id)->pvpScore, 20);
+  EXPECT_EQ(server.GetPlayer(strong.id)->pvpLeft, 9);
+  msg::CSAskScoreShopFresh score;
+  score.SetGuid(static_cast<int32_t>(strong.id));
+  EXPECT_EQ(ServerTestClient::Parse<msg::SCAskScoreShopFresh>(strong.client.Send(ID::CSAskScoreShopFresh, score)).NScore(),
+            20);
+}
+
+}  // namespace

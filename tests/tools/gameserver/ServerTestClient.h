@@ -1,0 +1,80 @@
+#pragma once
+#include <httplib.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "GameServer.h"
+#include "protocol/messages/Messages.h"
+
+namespace msg = kelgame::message;
+
+// The sample tables of the source tree.
+inline ServerOptions TestOptions() {
+  ServerOptions options;
+  const char* source = std::getenv("PROJECT_SOURCE_DIR");
+  options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
+  return options;
+}
+
+// A client of the game protocol over loopback that keeps the session it was given, as the
+// client's transport does.
+class ServerTestClient {
+ public:
+  struct Reply {
+    int32_t id = 0;
+    std::string body;
+    int status = 0;
+  };
+
+  explicit ServerTestClient(const GameServer& server) : http_("127.0.0.1", server.port()) {}
+
+  template <class T>
+  Reply Send(msg::MessageID id, const T& request) {
+    const std::vector<uint8_t> bytes = request.ToByteArray();
+    return SendRaw(static_cast<int32_t>(id), std::string(bytes.begin(), bytes.end()));
+  }
+
+  Reply SendRaw(int32_t id, const std::string& body) {
+    httplib::Headers headers = {{GameServer::MessageIdHeader, std::to_string(id)},
+                                {GameServer::SessionHeader, session}};
+    const auto result = http_.Post(GameServer::GamePath, headers, body, "application/octet-stream");
+    if (!result) return {};
+    session = result->get_header_value(GameServer::SessionHeader);
+    return {std::atoi(result->get_header_value(GameServer::MessageIdHeader).c_str()), result->body, result->status};
+  }
+
+  // Logs in as the account (empty: a new guest); returns the reply.
+  msg::SCLoginRet Login(const std::string& accountId = "") {
+    msg::CSLogin login;
+    login.SetMid("00:11:22:33:44:55");
+    login.SetVersion("1.0.0.0");
+    if (!accountId.empty()) login.SetAccountId(accountId);
+    return Parse<msg::SCLoginRet>(Send(msg::MessageID::CSLogin, login));
+  }
+
+  msg::SCAskUserData UserData() {
+    msg::CSAskUserData ask;
+    ask.SetIsNewUser(2);
+    return Parse<msg::SCAskUserData>(Send(msg::MessageID::CSAskUserData, ask));
+  }
+
+  template <class T>
+  static T Parse(const Reply& reply) {
+    T message;
+    message.ParseFrom(std::vector<uint8_t>(reply.body.begin(), reply.body.end()));
+    return message;
+  }
+
+  // The error code of an SCErrorMsg reply, or -1 when the reply is something else.
+  static int32_t ErrorOf(const Reply& reply) {
+    if (reply.id != static_cast<int32_t>(msg::MessageID::SCErrorMsg)) return -1;
+    return Parse<msg::SCErrorMsg>(reply).Type();
+  }
+
+  std::string session;
+
+ private:
+  httplib::Client http_;
+};

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "ServerTestClient.h"
+
+namespace {
+
+using ID = msg::MessageID;
+
+// Two accounts made to measure; the walk's steps each send requests over loopback and check the
+// player's state on the server afterwards.
+class WalkTest : public ::testing::Test {
+ protected:
+  WalkTest() : server(TestOptions()), a(server), b(server) {
+    Player pa = server.NewPlayer();
+    pa.name = "Ada";
+    pa.level = 5;
+    pa.money = 50000;
+    pa.dollar = 5000;
+    pa.finishStep = 900;
+    pa.bagCapacity = 40;
+    for (int i = 0; i < 5; ++i) pa.team.push_back(pa.AddCard(1391));
+    for (Player::Card& card : pa.cards) card.level = 15;
+    fodder = pa.AddCard(1388);
+    spare = pa.AddCard(1003);
+    idA = server.PutPlayer(pa);
+    Player pb = server.NewPlayer();
+    pb.name = "Bo";
+    pb.team = {pb.AddCard(1001)};
+    idB = server.PutPlayer(pb);
+    a.Login(std::to_string(idA));
+    b.Login(std::to_string(idB));
+  }
+
+  Player A() { return *server.GetPlayer(idA); }
+  Player B() { return *server.GetPlayer(idB); }
+
+  GameServer server;
+  ServerTestClient a;
+  ServerTestClient b;
+  int64_t idA = 0;
+  int64_t idB = 0;
+  int64_t fodder = 0;
+  int64_t spare = 0;
+};
+
+TEST_F(WalkTest, AFreshAccountThroughTheGame) {
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"user data",
+       [&] {
+         const msg::SCAskUserData data = a.UserData();
+         EXPECT_EQ(data.BaseData().Name(), "Ada");
+         EXPECT_EQ(data.BagData().cardInfoCount(), 7);
+         EXPECT_EQ(data.BaseData().Power(), A().power);
+       }},
+      {"team change",
+       [&] {
+         msg::CSChangeMember change;
+         change.AddCardguidList(A().team[1]);
+         change.AddCardguidList(A().team[0]);
+         const auto reply = ServerTestClient::Parse<msg::SCChangeMember>(a.Send(ID::CSChangeMember, change));
+         EXPECT_EQ(reply.Issuccess(), 1);
+         EXPECT_EQ(A().team, change.cardguidListList());
+         // A card not owned refuses the change.
+         change.AddCardguidList(999);
+         EXPECT_EQ(ServerTestClient::Parse<msg::SCChangeMember>(a.Send(ID::CSChangeMember, change)).Issuccess(), 0);
+         EXPECT_EQ(A().team.size(), 2u);
+       }},
+      {"stage fight and close",
+       [&] {
+         const int32_t power = A().power;
+         int32_t round = 1;
+         bool won = true;
+         for (; round <= 3 && won; ++round) {
+           msg::CSBattleData ask;
+           ask.SetMissionID(1);
+           ask.SetRound(round);
+           ask.SetFriendguid(0);
+           for (size_t i = 0; i < A().team.size(); ++i) {
+             msg::BattleCard card;
+             card.SetCardguid(static_cast<uint64_t>(A().team[i]));
+             card.SetPlace_idx(static_cast<int32_t>(i));
+             card.SetState(0);
+             ask.AddInfo(card);
+           }
+           const auto reply = a.Send(ID::CSBattleData, ask);
+           ASSERT_EQ(reply.id, static_cast<int32_t>(ID::SCBattleData)) << ServerTestClient::ErrorOf(reply);
+           const auto fight = ServerTestClient::Parse<msg::SCBattleData>(reply);
+           EXPECT_EQ(fight.Battle().Round_count(), round);
+           won = fight.Battle().Win_idx() == 0;
+           EXPECT_EQ(A().fight.round, round);
+         }
+         EXPECT_TRUE(won);  // five trained six-star cards against the first stage
+         EXPECT_EQ(A().power, power - 4);
+         const int32_t money = A().money;
+         const int32_t kept = A().fight.money;
+         msg::CSClearBattleData close;
+         close.SetCopyDetial(1);
+         const auto closed = ServerTestClient::Parse<msg::SCClearBattleData>(a.Send(ID::CSClearBattleData, close));
+         EXPECT_EQ(closed.Result(), 0);
+         EXPECT_EQ(A().money, money + kept);
+         EXPECT_EQ(A().stages.at(1), 1);
+         EXPECT_EQ(A().stages.count(2), 1u);
+         EXPECT_EQ(A().fight.missionId, 0);
+         // Nothing left to close.
+         EXPECT_EQ(ServerTestClient::Parse<msg::SCClearBattleData>(a.Send(ID::CSClearBattleData, close)).Result(), 1);
+       }},
+      {"level-up",
+       [&] {
+         const Player before = A();
+         const int64_t hero = before.team[0];
+         msg::CSCardCombining combine;
+         combine.SetHero_cardguid(hero);
+         combine.AddSwallowed_cardguid(fodder);
+         const auto reply = ServerTestClient::Parse<msg::SCCardCombiningRet>(a.Send(ID::CSCardCombining, combine));
+         EXPECT_EQ(reply.Combine_result(), 1);
+         EXPECT_EQ(A().money, before.money - 15 * 100);
+         EXPECT_EQ(A().FindCard(fodder), nullptr);
+         EXPECT_GT(A().FindCard(hero)->exp + A().FindCard(hero)->level * 1000,
+                   before.FindCard(hero)->exp + before.FindCard(hero)->level * 1000);
+         // A team card is no material.
+         msg::CSCardCombining teamMaterial;
+         teamMaterial.SetHero_cardguid(hero);
+         teamMaterial.AddSwallowed_cardguid(before.team[1]);
+         EXPECT_EQ(ServerTestClient::ErrorOf(a.Send(ID::CSCardCombining, teamMaterial)), 11);
+       }},
+      {"draw",
+       [&] {
+         const Player before = A();
+         msg::CSGamble gamble;
+         gamble.SetType(1);
+         gamble.SetTimes(1);
+         const auto reply = ServerTestClient::Parse<msg::SCGambleRet>(a.Send(ID::CSGamble, gamble));
+         ASSERT_EQ(reply.templateIDCount(), 1);
+         EXPECT_EQ(A().dollar, before.dollar - 280);
+         EXPECT_EQ(A().cards.size(), before.cards.size() + 1);
+         EXPECT_EQ(A().cards.back().templateId, reply.templateIDList()[0]);
+         // Friendship points are short.
+         gamble.SetType(0);
+         EXPECT_EQ(ServerTestClient::ErrorOf(a.Send(ID::CSGamble, gamble)), 27);
+       }},
+      {"sale",
+       [&] {
+         msg::CSSellCard sell;
+         sell.AddCard_guid(spare);
+         const int32_t money = A().money;
+         const auto reply = ServerTestClient::Parse<msg::SCSellCard>(a.Send(ID::CSSellCard, sell));
+         EXPECT_EQ(reply.New_money(), money + 50);
+         EXPECT_EQ(A().FindCard(spare), nullptr);
+         const auto cards = a.UserData().BagData().cardInfoList();
+         EXPECT_TRUE(std::none_of(cards.begin(), cards.end(), [&](const auto& c) { return c.CardId() == spare; }));
+       }},
+      {"friend request between two accounts",
+       [&] {
+         msg::CSADDFriend add;
+         add.SetFriend_guid(idB);
+         EXPECT_EQ(ServerTestClient::Parse<msg::SCADDFriend>(a.Send(ID::CSADDFriend, add)).State(), 2);
+         msg::CSMailList list;
+         list.SetPlayer_guid(idB);
+         const auto mails = ServerTestClient::Parse<msg::SCMailList>(b.Send(ID::CSMailList, list));
+         ASSERT_EQ(mails.pbMailCount(), 1);
+         EXPECT_EQ(mails.pbMailList()[0].Type(), 3);
+         EXPECT_EQ(mails.pbMailList()[0].Friend_id(), idA);
+         msg::CSMailFriend accept;
+         accept.SetMail_id(mails.pbMailList()[0].Mail_id());
+         accept.SetState(1);
+         EXPECT_EQ(b.Send(ID::CSMailFriend, accept).id, static_cast<int32_t>(ID::SCMailFriend));
+         ASSERT_EQ(A().friends.size(), 1u);
+         EXPECT_EQ(A().friends[0].id, idB);
+         EXPECT_EQ(B().friends[0].id, idA);
+         msg::CSFriendsList friends;
+         friends.SetUser_guid(idA);
+         const auto listed = ServerTestClient::Parse<msg::SCFriendsList>(a.Send(ID::CSFriendsList, friends));
+         ASSERT_EQ(listed.Friends_num(), 1);
+         EXPECT_EQ(listed.friendsListList()[0].Name(), "Bo");
+         EXPECT_EQ(listed.friendsListList()[0].Assist_card_templet_id(), 1001);
+       }},
+      {"mail",
+       [&] {
+         msg::CSMailSend send;
+         send.SetFriend_id(idB);
+         send.SetContent("hello");
+         EXPECT_EQ(ServerTestClient::Parse<msg::SCMailSend>(a.Send(ID::CSMailSend, send)).State(), 0);
+         const Player bo = B();
+         ASSERT_EQ(bo.mails.size(), 2u);
+         EXPECT_EQ(bo.mails.back().content, "hello");
+         EXPECT_EQ(bo.mails.back().from, "Ada");
+       }},
+      {"task claim",
+       [&] {
+         msg::CSTaskList ask;
+         ask.SetGuid(idA);
+         const auto tasks = ServerTestClient::Parse<msg::SCTaskList>(a.Send(ID::CSTaskList, ask));
+         const auto first = std::find_if(tasks.pbTaskList().begin(), tasks.pbTaskList().end(),
+                                         [](const auto& t) { return t.Templet_id() == 1; });
+         ASSERT_NE(first, tasks.pbTaskList().end());
+         EXPECT_EQ(first->State(), 1);  // the stage cleared above
+         const int32_t money = A().money;
+         msg::CSFinishTask claim;
+         claim.SetPlayer_guid(idA);
+         claim.SetTemplet_id(1);
+         EXPECT_EQ(a.Send(ID::CSFinishTask, claim).id, static_cast<int32_t>(ID::SCFinishTask));
+         EXPECT_EQ(A().money, money + 1000);
+         EXPECT_EQ(ServerTestClient::ErrorOf(a.Send(ID::CSFinishTask, claim)), 32);
+         claim.SetTemplet_id(3);
+         EXPECT_EQ(ServerTestClient::ErrorOf(a.Send(ID::CSFinishTask, claim)), 31);
+       }},
+      {"purchase list and a verified order",
+       [&] {
+         msg::CSProductList ask;
+         ask.SetGuid(idA);
+         const auto list = ServerTestClient::Parse<msg::SCProductList>(a.Send(ID::CSProductList, ask));
+         EXPECT_EQ(list.IsFirst(), 1);
+         ASSERT_EQ(list.productCount(), 3);
+         EXPECT_EQ(list.productList()[0].GoodsNumber(), 60);
+         EXPECT_EQ(list.productList()[0].GoodsPrice(), "6.00");
+         msg::CS20039 order;
+         order.SetGoodsId(1);
+         order.SetWaresId("101");
+         order.SetOrderId("order-1");
+         const int32_t dollar = A().dollar;
+         const auto verified = ServerTestClient::Parse<msg::SC30039>(a.Send(ID::CS20039, order));
+         EXPECT_EQ(verified.Result(), 0);
+         EXPECT_EQ(verified.PlayerDollar(), dollar + 60);
+         EXPECT_EQ(ServerTestClient::Parse<msg::SC30039>(a.Send(ID::CS20039, order)).Result(), 1);
+         EXPECT_EQ(A().dollar, dollar + 60);
+       }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    step();
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_F(WalkTest, AnEvolvedCardKeepsItsId) {
+  Player pa = A();
+  Player::Card* card = pa.FindCard(pa.team[0]);
+  card->templateId = 1008;
+  card->level = 40;
+  const int64_t m1 = pa.AddCard(1388);
+  const int64_t m2 = pa.AddCard(1389);
+  const int64_t m3 = pa.AddCard(1390);
+  server.PutPlayer(pa);
+  msg::CSCardEvolve evolve;
+  evolve.SetEvolve_cardguid(pa.team[0]);
+  // Without the third material the evolution is refused.
+  for (const int64_t m : {m1, m2, m1, m2}) evolve.AddMaterial_cardguid(m);
+  EXPECT_EQ(ServerTestClient::ErrorOf(a.Send(ID::CSCardEvolve, evolve)), 14);
+  evolve.AddMaterial_cardguid(m3);
+  const auto reply = ServerTestClient::Parse<msg::SCCardEvolveRet>(a.Send(ID::CSCardEvolve, evolve));
+  EXPECT_EQ(reply.Evolve_result(), 1);
+  const Player after = A();
+  ASSERT_NE(after.FindCard(pa.team[0]), nullptr);
+  EXPECT_EQ(after.FindCard(pa.team[0])->templateId, 1009);
+  EXPECT_EQ(after.FindCard(pa.team[0])->level, 1);
+  EXPECT_EQ(after.money, pa.money - 3 * 10000);
+  for (const int64_t m : {m1, m2, m3}) EXPECT_EQ(after.FindCard(m), nullptr);
+}
+
+TEST_F(WalkTest, StaminaRegainsOnTheServersClockAndTheShopRefills) {
+  Player pa = A();
+  pa.power = 0;
+  pa.powerTime = server.Now();
+  server.PutPlayer(pa);
+  server.AdvanceClock(2 * GameRules::kStaminaSeconds + 10);
+  EXPECT_EQ(a.UserData().BaseData().Power(), 2);
+  msg::CSShop shop;
+  shop.SetPlayer_guid(static_cast<int32_t>(idA));
+  shop.SetType(2);
+  const auto reply = ServerTestClient::Parse<msg::SCShopRet>(a.Send(ID::CSShop, shop));
+  EXPECT_EQ(reply.BaseData().Power(), 35);  // the level-5 cap
+  EXPECT_EQ(A().dollar, pa.dollar - 50);
+  EXPECT_EQ(ServerTestClient::ErrorOf(a.Send(ID::CSShop, shop)), 40);
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include "AccountHandlers.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <charconv>
+
+#include "HandlerTable.h"
+#include "Snapshot.h"
+#include "protocol/messages/Messages.h"
+
+namespace msg = kelgame::message;
+using ID = msg::MessageID;
+
+namespace {
+
+constexpr int32_t kNewUser = 1;
+constexpr int32_t kRegisterType = 2;
+constexpr int32_t kRetOk = 0;
+constexpr int32_t kRetWrongLogin = 1;   // "The user name or password is wrong."
+constexpr int32_t kRetNameExists = 2;   // "This user name already exists."
+constexpr int32_t kRetAlreadyBound = 3;
+constexpr int32_t kRenamed = 1;
+constexpr int32_t kRenameTaken = 2;
+constexpr int32_t kRenameRefused = 3;
+constexpr int32_t kNameInUse = 86;  // the error map's "This name is already in use."
+constexpr int kSaltBytes = 16;
+constexpr int kHashRounds = 10000;
+constexpr int kHashBytes = 32;
+
+int32_t Low32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+
+std::string Hex(const unsigned char* bytes, size_t size) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < size; ++i) {
+    out += kDigits[bytes[i] >> 4];
+    out += kDigits[bytes[i] & 15];
+  }
+  return out;
+}
+
+// Passwords are kept only as a salted PBKDF2 hash.
+std::string HashPassword(const std::string& password, const std::string& salt) {
+  unsigned char out[kHashBytes];
+  if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                        reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                        kHashRounds, EVP_sha256(), kHashBytes, out) != 1)
+    throw std::runtime_error("password hash failed");
+  return Hex(out, sizeof out);
+}
+
+void SetPassword(Player& player, const std::string& password) {
+  unsigned char salt[kSaltBytes];
+  if (RAND_bytes(salt, sizeof salt) != 1) throw std::runtime_error("no random bytes for a salt");
+  player.passwordSalt = Hex(salt, sizeof salt);
+  player.passwordHash = HashPassword(password, player.passwordSalt);
+}
+
+bool PasswordMatches(const Player& player, const std::string& password) {
+  return !player.passwordHash.empty() && HashPassword(password, player.passwordSalt) == player.passwordHash;
+}
+
+msg::SCAskUserData UserData(const Exchange& ex) {
+  msg::SCAskUserData data;
+  data.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+  data.SetBagData(Snapshot::Bag(ex.me));
+  data.SetCopyData(Snapshot::Copy(ex.me, ex.rules.tables()));
+  return data;
+}
+
+Exchange::Reply AskUserData(Exchange& ex) {
+  const auto request = ex.Request<msg::CSAskUserData>();
+  if (request.IsNewUser() == kNewUser) {
+    // Naming the player and choosing the first card happens once.
+    if (!ex.me.cards.empty() || !ex.me.name.empty()) throw Refusal(Refusal::kServerError);
+    if (request.UserName().empty()) throw Refusal(Refusal::kServerError);
+    if (ex.store.FindByName(request.UserName())) throw Refusal(kNameInUse);
+    if (!ex.rules.tables().Has("Card", request.CardTempletId())) throw Refusal(Refusal::kCardNotUsable);
+    ex.me.name = request.UserName();
+    ex.me.team = {ex.me.AddCard(request.CardTempletId())};
+    ex.rules.RefreshTasks(ex.me);
+  }
+  return Exchange::Answer(static_cast<int32_t>(ID::SCAskUserData), UserData(ex));
+}
+
+Exchange::Reply Guide(Exchange& ex) {
+  const auto request = ex.Request<msg::CSGuide>();
+  const int32_t step = request.Finish_step() == GameRules::kSkipStep ? GameRules::kFinishedStep : request.Finish_step();
+  if (step < 0) throw Refusal(Refusal::kServerError);
+  ex.me.finishStep = step;
+  msg::SCGuide reply;
+  reply.SetPlayer_guid(Low32(ex.me.accountId));
+  reply.SetFinish_step(step);
+  reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+  reply.SetBagData(Snapshot::Bag(ex.me));
+  return Exchange::Answer(static_cast<int32_t>(ID::SCGuide), reply);
+}
+
+Exchange::Reply ChangeName(Exchange& ex) {
+  const auto request = ex.Request<msg::CSChangeName>();
+  msg::SCChangeName reply;
+  const Player* holder = ex.store.FindByName(request.Name());
+  if (request.Name().empty()) {
+    reply.SetType(kRenameRefused);
+  } else if (holder && holder->accountId != ex.me.accountId) {
+    reply.SetType(kRenameTaken);
+  } else {
+    ex.me.name = request.Name();
+    reply.SetType(kRenamed);
+  }
+  reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+  reply.SetBagData(Snapshot::Bag(ex.me));
+  return Exchange::Answer(static_cast<int32_t>(ID::SCChangeName), reply);
+}
+
+Exchange::Reply Bind(Exchange& ex) {
+  const auto request = ex.Request<msg::CSBindAccount>();
+  msg::SCBindAccount reply;
+  // Only the session's own account can be bound, whatever id the request names.
+  if (request.Accountid() != Low32(ex.me.accountId) || request.Username().empty() || request.Password().empty()) {
+    reply.SetRetCode(kRetWrongLogin);
+  } else if (!ex.me.username.empty()) {
+    reply.SetRetCode(kRetAlreadyBound);
+  } else if (ex.store.FindByUsername(request.Username())) {
+    reply.SetRetCode(kRetNameExists);
+  } else {
+    ex.me.username = request.Username();
+    SetPassword(ex.me, request.Password());
+    reply.SetRetCode(kRetOk);
+    reply.SetAccountid(Low32(ex.me.accountId));
+  }
+  return Exchange::Answer(static_cast<int32_t>(ID::SCBindAccount), reply);
+}
+
+Exchange::Reply GiftCode(Exchange& ex) {
+  const auto request = ex.Request<msg::CSscode>();
+  msg::SCscode reply;
+  if (!request.Scode().empty()) {
+    const std::string key = "code:" + request.Scode();
+    if (ex.me.usedCodes.count(key)) throw Refusal(Refusal::kCodeUsed);
+    ex.me.usedCodes.insert(key);
+    ex.me.dollar += GameRules::kGiftDiamonds;
+    reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+    reply.SetBagData(Snapshot::Bag(ex.me));
+  }
+  return Exchange::Answer(static_cast<int32_t>(ID::SCscode), reply);
+}
+
+Exchange::Reply Command(Exchange& ex) {
+  const auto request = ex.Request<msg::CSGMcmds>();
+  msg::SCGMcmds reply;
+  const bool done = ex.rules.Command(ex.me, request.Cmds());
+  reply.SetResult(done ? 0 : 1);
+  if (done) {
+    reply.SetBagData(Snapshot::Bag(ex.me));
+    reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+    reply.SetCopyData(Snapshot::Copy(ex.me, ex.rules.tables()));
+  }
+  return Exchange::Answer(static_cast<int32_t>(ID::SCGMcmds), reply);
+}
+
+}  // namespace
+
+void AccountHandlers::Register(HandlerTable& table) {
+  table.Add(static_cast<int32_t>(ID::CSAskUserData), AskUserData);
+  table.Add(static_cast<int32_t>(ID::CSGuide), Guide);
+  table.Add(static_cast<int32_t>(ID::CSChangeName), ChangeName);
+  table.Add(static_cast<int32_t>(ID::CSBindAccount), Bind);
+  table.Add(static_cast<int32_t>(ID::CSscode), GiftCode);
+  table.Add(static_cast<int32_t>(ID::CSGMcmds), Command);
+}
+
+Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, const LoginSetup& setup,
+                                       const std::vector<uint8_t>& body, int64_t& account) {
+  msg::CSLogin request;
+  try {
+    request.ParseFrom(body);
+  } catch (const std::exception&) {
+    throw Refusal(Refusal::kServerError);
+  }
+  if (!request.IsInitialized()) throw Refusal(Refusal::kServerError);
+  msg::SCLoginRet reply;
+  account = 0;
+  if (request.HasType()) {
+    // A maker-account login or registration: it names an account, it makes none.
+    reply.SetType(request.Type());
+    Player* owner = store.FindByUsername(request.Username());
+    if (request.Type() == kRegisterType) {
+      reply.SetRetCode(request.Username().empty() || owner ? kRetWrongLogin : kRetOk);
+    } else if (owner && PasswordMatches(*owner, request.Password())) {
+      reply.SetRetCode(kRetOk);
+      reply.SetAccountId(owner->accountId);
+      account = owner->accountId;
+    } else {
+      reply.SetRetCode(kRetWrongLogin);
+    }
+    return Exchange::Answer(static_cast<int32_t>(ID::SCLoginRet), reply);
+  }
+  int64_t asked = 0;
+  const std::string& given = request.AccountId();
+  const auto [ptr, ec] = std::from_chars(given.data(), given.data() + given.size(), asked);
+  Player* player = ec == std::errc() && ptr == given.data() + given.size() ? store.Find(asked) : nullptr;
+  if (!player) {
+    Player fresh = rules.NewPlayer(store.NextAccountId(), setup.now);
+    if (setup.readyGuest) rules.MakeReadyGuest(fresh);
+    player = &store.Put(std::move(fresh));
+  }
+  rules.Regain(*player, setup.now);
+  account = player->accountId;
+  reply.SetState(player->username.empty() ? 1 : 0);
+  reply.SetAccountId(player->accountId);
+  reply.SetGuide_finished_step(player->finishStep);
+  reply.SetRetCode(kRetOk);
+  reply.SetUid("uid-" + std::to_string(player->accountId));
+  if (!player->username.empty()) reply.SetUsername(player->username);
+  reply.SetGiftison(1);
+  return Exchange::Answer(static_cast<int32_t>(ID::SCLoginRet), reply);
+}

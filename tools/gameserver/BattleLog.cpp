@@ -1,0 +1,161 @@
+#include "BattleLog.h"
+
+#include <algorithm>
+
+namespace msg = kelgame::message;
+
+namespace {
+
+// Card columns.
+constexpr int kLevelBase = 5;
+constexpr int kAttackBase = 13;
+constexpr int kAttackGrow = 14;
+constexpr int kHpBase = 15;
+constexpr int kHpGrow = 16;
+constexpr int kSkillComm = 30;
+constexpr int kSkillVol = 31;
+constexpr int kSkillComb = 33;
+// Skill columns.
+constexpr int kCamp = 10;
+constexpr int kDamagePer = 12;
+constexpr int kDamageValue = 13;
+constexpr int kFirstBuff = 16;
+constexpr int kFirstBuffChance = 17;
+// Item column.
+constexpr int kItemValue = 5;
+constexpr int32_t kAttackItem = 10000;
+constexpr int32_t kHpItem = 10001;
+constexpr int32_t kHealCamp = 1;
+constexpr int32_t kVolEvery = 3;
+constexpr int32_t kCritOneIn = 5;
+constexpr int32_t kBuffTurns = 2;
+
+struct Card {
+  BattleLog::Fighter from;
+  int32_t hp = 0;
+  int32_t maxHp = 0;
+  int32_t attack = 0;
+  int32_t comm = 0;
+  int32_t vol = 0;
+  int32_t comb = 0;
+  int32_t actions = 0;
+  std::vector<msg::DataBuffInfo> buffs;
+  bool Alive() const { return hp > 0; }
+  bool Mine() const { return from.place < BattleLog::kFirstEnemySlot; }
+};
+
+msg::DataSingleAction Single(const Card& card) {
+  msg::DataSingleAction single;
+  single.SetCard_idx(card.from.place);
+  single.SetCur_hp(std::max(0, card.hp));
+  for (const auto& buff : card.buffs) single.AddBuffInfo(buff);
+  return single;
+}
+
+// Counts down the card's own buffs at its turn.
+void AgeBuffs(Card& card) {
+  for (auto& buff : card.buffs) buff.SetBuf_value(buff.Buf_value() - 1);
+  card.buffs.erase(std::remove_if(card.buffs.begin(), card.buffs.end(), [](const auto& b) { return b.Buf_value() <= 0; }),
+                   card.buffs.end());
+}
+
+}  // namespace
+
+msg::DataBattle BattleLog::Fight(const SampleTables& tables, const std::vector<Fighter>& sides, std::mt19937& random) {
+  msg::DataBattle battle;
+  std::vector<Card> cards;
+  for (const Fighter& f : sides) {
+    Card card;
+    card.from = f;
+    const int32_t grown = std::max(0, f.level - tables.Int("Card", f.templateId, kLevelBase, 1));
+    card.hp = tables.Int("Card", f.templateId, kHpBase, 100) + grown * tables.Int("Card", f.templateId, kHpGrow) +
+              f.hpTimes * tables.Int("Item", kHpItem, kItemValue);
+    card.attack = tables.Int("Card", f.templateId, kAttackBase, 10) + grown * tables.Int("Card", f.templateId, kAttackGrow) +
+                  f.attackTimes * tables.Int("Item", kAttackItem, kItemValue);
+    card.hp = std::max(1, card.hp);
+    card.maxHp = card.hp;
+    card.comm = tables.Int("Card", f.templateId, kSkillComm);
+    card.vol = tables.Int("Card", f.templateId, kSkillVol);
+    card.comb = tables.Int("Card", f.templateId, kSkillComb);
+    msg::BattleCard record;
+    record.SetCardguid(f.guid);
+    record.SetCardID(f.templateId);
+    record.SetPlace_idx(f.place);
+    record.SetState(f.dead ? 1 : 0);
+    record.SetIsfriend(f.isFriend ? 1 : 0);
+    record.SetBag(f.drop);
+    record.SetInit_hp(f.dead ? 0 : card.hp);
+    record.SetCommSkillId(card.comm);
+    record.SetVolSkillId(card.vol);
+    record.SetCombSkillId(card.comb);
+    battle.AddUserCard(std::move(record));
+    if (f.dead) card.hp = 0;
+    cards.push_back(std::move(card));
+  }
+  std::vector<size_t> order(cards.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (cards[a].attack != cards[b].attack) return cards[a].attack > cards[b].attack;
+    return cards[a].from.place < cards[b].from.place;
+  });
+  const auto sideAlive = [&](bool mine) {
+    return std::any_of(cards.begin(), cards.end(), [&](const Card& c) { return c.Mine() == mine && c.Alive(); });
+  };
+  bool won = false;
+  for (int32_t turn = 0; turn < kMaxTurns && sideAlive(true) && sideAlive(false); ++turn) {
+    msg::DataRound round;
+    for (const size_t index : order) {
+      Card& actor = cards[index];
+      if (!actor.Alive() || !sideAlive(true) || !sideAlive(false)) continue;
+      AgeBuffs(actor);
+      ++actor.actions;
+      int32_t skill = actor.actions % kVolEvery == 0 && tables.Has("Skill", actor.vol) ? actor.vol : actor.comm;
+      if (!tables.Has("Skill", skill)) skill = tables.Has("Skill", actor.vol) ? actor.vol : 0;
+      if (skill == 0) continue;
+      const bool heal = tables.Int("Skill", skill, kCamp) == kHealCamp;
+      Card* target = nullptr;
+      for (Card& c : cards) {
+        if (!c.Alive() || (c.Mine() == actor.Mine()) != heal) continue;
+        if (!target || (heal ? c.hp < target->hp : c.from.place < target->from.place)) target = &c;
+      }
+      if (!target) continue;
+      int32_t amount = actor.attack * tables.Int("Skill", skill, kDamagePer, 100) / 100 + tables.Int("Skill", skill, kDamageValue);
+      const bool crit = !heal && random() % kCritOneIn == 0;
+      if (crit) amount = amount * 3 / 2;
+      amount = std::max(1, amount);
+      target->hp = heal ? std::min(target->maxHp, target->hp + amount) : target->hp - amount;
+      const int32_t buff = tables.Int("Skill", skill, kFirstBuff, -1);
+      const int32_t chance = tables.Int("Skill", skill, kFirstBuffChance, 0);
+      if (target->Alive() && buff > 0 && static_cast<int32_t>(random() % 100) < chance) {
+        auto same = std::find_if(target->buffs.begin(), target->buffs.end(), [&](const auto& b) { return b.Buf_id() == buff; });
+        if (same == target->buffs.end()) {
+          msg::DataBuffInfo info;
+          info.SetBuf_id(buff);
+          info.SetBuf_value(kBuffTurns);
+          target->buffs.push_back(info);
+        } else {
+          same->SetBuf_value(kBuffTurns);
+        }
+      }
+      if (!target->Alive()) {
+        target->buffs.clear();
+        if (!target->Mine() && target->from.drop.Type() != 0) battle.AddDrops(target->from.drop);
+      }
+      msg::DataAction action;
+      msg::DataSingleAction acting = Single(actor);
+      acting.SetSkillid(skill);
+      action.AddAttacker_actions(std::move(acting));
+      msg::DataSingleAction reached = Single(*target);
+      reached.SetAtt_value(heal ? amount : -amount);
+      reached.SetBeCrit(crit ? 1 : 0);
+      action.AddBe_attacker_actions(std::move(reached));
+      round.AddActions(std::move(action));
+    }
+    battle.AddRounds(std::move(round));
+  }
+  won = !sideAlive(false) && sideAlive(true);
+  battle.SetWin_idx(won ? 0 : 1);
+  battle.SetMissionID(0);
+  battle.SetRound_count(0);
+  return battle;
+}

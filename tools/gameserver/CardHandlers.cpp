@@ -1,0 +1,285 @@
+#include "CardHandlers.h"
+
+#include <algorithm>
+#include <set>
+
+#include "HandlerTable.h"
+#include "Snapshot.h"
+#include "protocol/messages/Messages.h"
+
+namespace msg = kelgame::message;
+using ID = msg::MessageID;
+
+namespace {
+
+constexpr int32_t kDone = 1;
+constexpr int32_t kRefused = 0;
+constexpr int kMaxLevel = 6;    // Card columns
+constexpr int kStar = 3;
+constexpr int kNextCard = 4;
+constexpr int kLevelBase = 5;
+constexpr int kExpBase = 7;
+constexpr int kOneCost = 1;     // GambleCost columns
+constexpr int kTenCost = 2;
+constexpr int32_t kFriendDraw = 0;
+constexpr int32_t kDiamondDraw = 1;
+constexpr int32_t kLuckyDraw = 2;
+constexpr int32_t kLuckyFull = 100;
+constexpr int32_t kLuckyPerDraw = 10;
+constexpr int32_t kShopBag = 1;
+constexpr int32_t kShopStamina = 2;
+constexpr int32_t kShopFriends = 3;
+constexpr int32_t kShopRanked = 5;
+constexpr int32_t kShopStep = 5;
+constexpr int32_t kEvolveCostPerStar = 10000;
+constexpr int32_t kAttackKind = 0;
+constexpr int32_t kHpKind = 1;
+
+// The owned cards the request names, each once; unknown ids or a repeat refuse.
+std::vector<Player::Card*> OwnedDistinct(Player& me, const std::vector<int64_t>& ids) {
+  std::vector<Player::Card*> cards;
+  std::set<int64_t> seen;
+  for (const int64_t id : ids) {
+    Player::Card* card = me.FindCard(id);
+    if (!card || !seen.insert(id).second) throw Refusal(Refusal::kBadMaterials);
+    cards.push_back(card);
+  }
+  return cards;
+}
+
+void RemoveCards(Player& me, const std::set<int64_t>& ids) {
+  me.cards.erase(std::remove_if(me.cards.begin(), me.cards.end(), [&](const Player::Card& c) { return ids.count(c.id) > 0; }),
+                 me.cards.end());
+}
+
+Exchange::Reply ChangeMember(Exchange& ex) {
+  const auto request = ex.Request<msg::CSChangeMember>();
+  const std::vector<int64_t>& team = request.cardguidListList();
+  msg::SCChangeMember reply;
+  std::set<int64_t> distinct(team.begin(), team.end());
+  const bool owned = std::all_of(team.begin(), team.end(), [&](int64_t id) { return ex.me.FindCard(id) != nullptr; });
+  if (team.empty() || team.size() > static_cast<size_t>(GameRules::kTeamSize) || distinct.size() != team.size() || !owned) {
+    reply.SetIssuccess(kRefused);
+  } else if (ex.rules.TeamCost(ex.me, team) > ex.rules.Leadership(ex.me.level)) {
+    throw Refusal(Refusal::kLeadership);
+  } else {
+    ex.me.team = team;
+    reply.SetIssuccess(kDone);
+  }
+  reply.SetBagData(Snapshot::Bag(ex.me));
+  return Exchange::Answer(static_cast<int32_t>(ID::SCChangeMember), reply);
+}
+
+Exchange::Reply Combine(Exchange& ex) {
+  const auto request = ex.Request<msg::CSCardCombining>();
+  msg::SCCardCombiningRet reply;
+  Player::Card* hero = ex.me.FindCard(request.Hero_cardguid());
+  const auto& ids = request.swallowed_cardguidList();
+  if (!hero || ids.empty() || ids.size() > static_cast<size_t>(GameRules::kMaxMaterials)) {
+    reply.SetCombine_result(kRefused);
+    return Exchange::Answer(static_cast<int32_t>(ID::SCCardCombiningRet), reply);
+  }
+  const std::vector<Player::Card*> materials = OwnedDistinct(ex.me, ids);
+  for (const Player::Card* m : materials) {
+    if (m->id == hero->id) throw Refusal(Refusal::kBadMaterials);
+    if (ex.me.InTeam(m->id)) throw Refusal(Refusal::kInTeam);
+  }
+  if (hero->level >= ex.rules.tables().Int("Card", hero->templateId, kMaxLevel, 1)) throw Refusal(Refusal::kHighestLevel);
+  const std::vector<const Player::Card*> fed(materials.begin(), materials.end());
+  const int32_t cost = ex.rules.CombineCost(*hero, fed);
+  if (ex.me.money < cost) throw Refusal(Refusal::kNoGold);
+  int32_t exp = 0;
+  std::set<int64_t> gone;
+  for (const Player::Card* m : materials) {
+    exp += ex.rules.tables().Int("Card", m->templateId, kExpBase) * m->level;
+    gone.insert(m->id);
+  }
+  ex.me.money -= cost;
+  ex.rules.GainCardExp(*hero, exp);
+  RemoveCards(ex.me, gone);
+  ex.rules.RefreshTasks(ex.me);
+  reply.SetCombine_result(kDone);
+  reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+  reply.SetBagData(Snapshot::Bag(ex.me));
+  return Exchange::Answer(static_cast<int32_t>(ID::SCCardCombiningRet), reply);
+}
+
+Exchange::Reply Evolve(Exchange& ex) {
+  const auto request = ex.Request<msg::CSCardEvolve>();
+  msg::SCCardEvolveRet reply;
+  Player::Card* card = ex.me.FindCard(request.Evolve_cardguid());
+  if (!card) {
+    reply.SetEvolve_result(kRefused);
+    return Exchange::Answer(static_cast<int32_t>(ID::SCCardEvolveRet), reply);
+  }
+  const SampleTables& tables = ex.rules.tables();
+  const int32_t next = tables.Int("Card", card->templateId, kNextCard, -1);
+  if (!tables.Has("Card", next)) throw Refusal(Refusal::kCannotEvolve);
+  if (card->level < tables.Int("Card", card->templateId, kMaxLevel, 1)) throw Refusal(Refusal::kCannotEvolve);
+  // The client names a material once per slot, so one card may stand for two slots of its template.
+  std::set<int64_t> distinct(request.material_cardguidList().begin(), request.material_cardguidList().end());
+  std::set<int32_t> offered;
+  for (const int64_t id : distinct) {
+    const Player::Card* m = ex.me.FindCard(id);
+    if (!m || id == card->id) throw Refusal(Refusal::kBadMaterials);
+    if (ex.me.InTeam(id)) throw Refusal(Refusal::kInTeam);
+    offered.insert(m->templateId);
+  }
+  for (const int32_t needed : ex.rules.EvolveMaterials(*card))
+    if (!offered.count(needed)) throw Refusal(Refusal::kMaterialMissing);
+  const int32_t cost = tables.Int("Card", card->templateId, kStar) * kEvolveCostPerStar;
+  if (ex.me.money < cost) throw Refusal(Refusal::kNoGoldEvolution);
+  ex.me.money -= cost;
+  card->templateId = next;
+  card->level = tables.Int("Card", next, kLevelBase, 1);
+  card->exp = 0;
+  RemoveCards(ex.me, distinct);
+  ex.rules.CountTask(ex.me, GameRules::kQuestEvolve, 1);
+  reply.SetEvolve_result(kDone);
+  reply.SetBagData(Snapshot::Bag(ex.me));
+  reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+  return Exchange::Answer(static_cast<int32_t>(ID::SCCardEvolveRet), reply);
+}
+
+Exchange::Reply Strengthen(Exchange& ex) {
+  const auto request = ex.Request<msg::CSCardStrengthen>();
+  msg::SCCardStrengthenRet reply;
+  Player::Card* card = ex.me.FindCard(request.Streng_cardguid());
+  const int32_t kind = request.Streng_type();
+  if (!card || (kind != kAttackKind && kind != kHpKind)) {
+    reply.SetStreng_result(kRefused);
+    return Exchange::Answer(static_cast<int32_t>(ID::SCCardStrengthenRet), reply);
+  }
+  int32_t& times = kind == kAttackKind ? card->attackTimes : card->hpTimes;
+  const int32_t item = kind == kAttackKind ? GameRules::kAttackItem : GameRules::kHpItem;
+  if (times >= GameRules::kMaxTrainings) throw Refusal(Refusal::kTrainingLimit);
+  if (ex.me.items[item] <= 0) throw Refusal(Refusal::kMaterialMissing);
+  const int32_t cost = (times + 1) * GameRules::kTrainingCost;
+  if (ex.me.money < cost) throw Refusal(Refusal::kNoGoldTraining);
+  ex.me.money -= cost;
+  --ex.me.items[item];
+  ++times;
+  ex.rules.CountTask(ex.me, GameRules::kQuestStrengthen, 1);
+  reply.SetStreng_result(kDone);
+  reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+  reply.SetBagData(Snapshot::Bag(ex.me));
+  return Exchange::Answer(static_cast<int32_t>(ID::SCCardStrengthenRet), reply);
+}
+
+Exchange::Reply Sell(Exchange& ex) {
+  const auto request = ex.Request<msg::CSSellCard>();
+  const std::vector<Player::Card*> cards = OwnedDistinct(ex.me, request.card_guidList());
+  if (cards.empty()) throw Refusal(Refusal::kCardNotUsable);
+  int32_t price = 0;
+  std::set<int64_t> gone;
+  for (const Player::Card* card : cards) {
+    if (ex.me.InTeam(card->id)) throw Refusal(Refusal::kInTeam);
+    price += ex.rules.SellPrice(*card);
+    gone.insert(card->id);
+  }
+  msg::SCSellCard reply;
+  for (const Player::Card* card : cards) reply.AddCard_guid(card->id);
+  RemoveCards(ex.me, gone);
+  ex.me.money += price;
+  ex.rules.RefreshTasks(ex.me);
+  reply.SetNew_money(ex.me.money);
+  return Exchange::Answer(static_cast<int32_t>(ID::SCSellCard), reply);
+}
+
+void CheckRoom(const Exchange& ex, int32_t cards) {
+  if (static_cast<int32_t>(ex.me.cards.size()) + cards > ex.me.bagCapacity) throw Refusal(Refusal::kBagFull);
+}
+
+std::vector<int32_t> AddDrawn(Exchange& ex, int32_t kind, int32_t times) {
+  std::vector<int32_t> drawn = ex.rules.Draw(kind, times);
+  if (drawn.empty()) throw Refusal(Refusal::kCannotDraw);
+  for (const int32_t templateId : drawn) ex.me.AddCard(templateId);
+  ex.rules.RefreshTasks(ex.me);
+  return drawn;
+}
+
+Exchange::Reply Gamble(Exchange& ex) {
+  const auto request = ex.Request<msg::CSGamble>();
+  const int32_t kind = request.Type();
+  const int32_t times = request.Times();
+  if (times != 1 && times != 10) throw Refusal(Refusal::kCannotDraw);
+  if (kind != kFriendDraw && kind != kDiamondDraw && kind != kLuckyDraw) throw Refusal(Refusal::kCannotDraw);
+  const int32_t drawn = kind == kLuckyDraw ? 1 : times;
+  CheckRoom(ex, drawn);
+  if (kind == kLuckyDraw) {
+    if (ex.me.luckyPoint < kLuckyFull) throw Refusal(Refusal::kCannotDraw);
+    ex.me.luckyPoint = 0;
+  } else {
+    const int32_t cost = ex.rules.tables().Int("GambleCost", kind, times == 1 ? kOneCost : kTenCost, -1);
+    if (cost < 0) throw Refusal(Refusal::kCannotDraw);
+    int32_t& purse = kind == kFriendDraw ? ex.me.friendPoint : ex.me.dollar;
+    if (purse < cost) throw Refusal(kind == kFriendDraw ? Refusal::kNoFriendPoints : Refusal::kNoDiamonds);
+    purse -= cost;
+    if (kind == kDiamondDraw) ex.me.luckyPoint = std::min(kLuckyFull, ex.me.luckyPoint + kLuckyPerDraw * times);
+  }
+  msg::SCGambleRet reply;
+  for (const int32_t templateId : AddDrawn(ex, kind == kFriendDraw ? kFriendDraw : kDiamondDraw, drawn))
+    reply.AddTemplateID(templateId);
+  reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+  reply.SetBagData(Snapshot::Bag(ex.me));
+  return Exchange::Answer(static_cast<int32_t>(ID::SCGambleRet), reply);
+}
+
+Exchange::Reply FreeDraw(Exchange& ex) {
+  ex.Request<msg::CSRandomCardFree>();
+  if (ex.now < ex.me.freeDrawTime + GameRules::kFreeDrawSeconds) throw Refusal(Refusal::kFreeDrawNotReady);
+  CheckRoom(ex, 1);
+  msg::SCRandomCardFree reply;
+  const std::vector<int32_t> drawn = AddDrawn(ex, kDiamondDraw, 1);
+  ex.me.freeDrawTime = ex.now;
+  reply.SetTemplateID(drawn.front());
+  reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+  reply.SetBagData(Snapshot::Bag(ex.me));
+  return Exchange::Answer(static_cast<int32_t>(ID::SCRandomCardFree), reply);
+}
+
+Exchange::Reply Shop(Exchange& ex) {
+  const auto request = ex.Request<msg::CSShop>();
+  const int32_t kind = request.Type();
+  if (ex.me.dollar < GameRules::kShopPrice) throw Refusal(Refusal::kNoDiamonds);
+  switch (kind) {
+    case kShopBag:
+      if (ex.me.bagCapacity >= GameRules::kMaxBag) throw Refusal(Refusal::kBagAtMost);
+      ex.me.bagCapacity = std::min(GameRules::kMaxBag, ex.me.bagCapacity + kShopStep);
+      break;
+    case kShopStamina: {
+      const int32_t cap = ex.rules.StaminaCap(ex.me.level);
+      if (ex.me.power >= cap) throw Refusal(Refusal::kCannotBuy);
+      ex.me.power = cap;
+      ex.me.powerTime = ex.now;
+      break;
+    }
+    case kShopFriends:
+      if (ex.me.friendMax >= GameRules::kMaxFriends) throw Refusal(Refusal::kFriendListFull);
+      ex.me.friendMax = std::min(GameRules::kMaxFriends, ex.me.friendMax + kShopStep);
+      break;
+    case kShopRanked:
+      ex.me.pvpLeft += kShopStep;
+      break;
+    default:
+      throw Refusal(Refusal::kCannotBuy);
+  }
+  ex.me.dollar -= GameRules::kShopPrice;
+  msg::SCShopRet reply;
+  reply.SetResult(0);
+  reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+  return Exchange::Answer(static_cast<int32_t>(ID::SCShopRet), reply);
+}
+
+}  // namespace
+
+void CardHandlers::Register(HandlerTable& table) {
+  table.Add(static_cast<int32_t>(ID::CSChangeMember), ChangeMember);
+  table.Add(static_cast<int32_t>(ID::CSCardCombining), Combine);
+  table.Add(static_cast<int32_t>(ID::CSCardEvolve), Evolve);
+  table.Add(static_cast<int32_t>(ID::CSCardStrengthen), Strengthen);
+  table.Add(static_cast<int32_t>(ID::CSSellCard), Sell);
+  table.Add(static_cast<int32_t>(ID::CSGamble), Gamble);
+  table.Add(static_cast<int32_t>(ID::CSRandomCardFree), FreeDraw);
+  table.Add(static_cast<int32_t>(ID::CSShop), Shop);
+}

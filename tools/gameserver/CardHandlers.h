@@ -1,0 +1,9 @@
+#pragma once
+
+class HandlerTable;
+
+// The team, card growth and sale, the lottery, the free draw and the shop.
+class CardHandlers {
+ public:
+  static void Register(HandlerTable& table);
+};

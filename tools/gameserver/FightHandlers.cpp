@@ -1,0 +1,336 @@
+#include "FightHandlers.h"
+
+#include <algorithm>
+
+#include "BattleLog.h"
+#include "HandlerTable.h"
+#include "Snapshot.h"
+#include "protocol/messages/Messages.h"
+
+namespace msg = kelgame::message;
+using ID = msg::MessageID;
+
+namespace {
+
+// Copydetail columns.
+constexpr int kCostValue = 4;
+constexpr int kDropItemFirst = 5;
+constexpr int kFightFirst[] = {8, 14, 20};
+constexpr int kFightSlots = 6;
+constexpr int kStageExp = 29;
+constexpr int kStageGold = 31;
+// PvpShop columns.
+constexpr int kShopScore = 3;
+constexpr int kShopType = 4;
+constexpr int kShopNum = 5;
+constexpr int32_t kShopItems = 1;
+constexpr int32_t kShopDiamonds = 2;
+
+constexpr int32_t kFightsPerStage = 3;
+constexpr int32_t kAssistPoints = 10;
+constexpr int32_t kRankedRound = 3;
+constexpr int32_t kRankedOffers = 5;
+constexpr int32_t kDropMoney = 1;
+constexpr int32_t kDropCard = 2;
+constexpr int32_t kDropItem = 3;
+constexpr int32_t kClosed = 0;
+constexpr int32_t kNotClosed = 1;
+
+// One engine per fight, seeded from the server's seed and the fight, so that a fight's log does
+// not depend on what other accounts did before it.
+std::mt19937 FightRandom(Exchange& ex, int64_t opponent, int32_t round) {
+  std::seed_seq seed{ex.rules.seed(), static_cast<uint32_t>(ex.me.accountId), static_cast<uint32_t>(opponent),
+                     static_cast<uint32_t>(round)};
+  return std::mt19937(seed);
+}
+
+BattleLog::Fighter FromCard(const Player::Card& card, int32_t place, bool isFriend) {
+  BattleLog::Fighter f;
+  f.guid = static_cast<uint64_t>(card.id);
+  f.templateId = card.templateId;
+  f.level = card.level;
+  f.place = place;
+  f.attackTimes = card.attackTimes;
+  f.hpTimes = card.hpTimes;
+  f.isFriend = isFriend;
+  return f;
+}
+
+// The player's side from the request: own cards and the assist friend's lent leader.
+std::vector<BattleLog::Fighter> OwnSide(Exchange& ex, const std::vector<msg::BattleCard>& info, const Player* assist) {
+  std::vector<BattleLog::Fighter> side;
+  for (const auto& card : info) {
+    if (card.Place_idx() < 0 || card.Place_idx() >= BattleLog::kFirstEnemySlot) throw Refusal(Refusal::kCardNotUsable);
+    const auto guid = static_cast<int64_t>(card.Cardguid());
+    const Player::Card* owned = nullptr;
+    if (card.Isfriend() != 0) {
+      if (!assist || assist->team.empty() || assist->team.front() != guid) throw Refusal(Refusal::kCardNotUsable);
+      owned = assist->FindCard(guid);
+    } else {
+      owned = ex.me.FindCard(guid);
+    }
+    if (!owned) throw Refusal(Refusal::kCardNotUsable);
+    BattleLog::Fighter f = FromCard(*owned, card.Place_idx(), card.Isfriend() != 0);
+    f.dead = card.State() == 1;
+    side.push_back(f);
+  }
+  if (side.empty()) throw Refusal(Refusal::kCardNotUsable);
+  return side;
+}
+
+// The stage's enemies of a fight; where the table lists none, stand-ins from the Card table:
+// 1 + the fight's number of cards, at the stage's id as level.
+std::vector<BattleLog::Fighter> Enemies(const SampleTables& tables, int32_t stage, int32_t round) {
+  std::vector<BattleLog::Fighter> enemies;
+  for (int i = 0; i < kFightSlots; ++i) {
+    const int32_t templateId = tables.Int("Copydetail", stage, kFightFirst[round - 1] + i, 0);
+    if (templateId <= 0 || !tables.Has("Card", templateId)) continue;
+    BattleLog::Fighter f;
+    f.templateId = templateId;
+    f.level = std::max(1, stage);
+    f.place = BattleLog::kFirstEnemySlot + i;
+    enemies.push_back(f);
+  }
+  if (enemies.empty()) {
+    const std::vector<int32_t> cards = tables.Ids("Card");
+    for (int32_t i = 0; i <= round && !cards.empty(); ++i) {
+      BattleLog::Fighter f;
+      f.templateId = cards[static_cast<size_t>(stage + round + i) % cards.size()];
+      f.level = std::max(1, stage);
+      f.place = BattleLog::kFirstEnemySlot + i;
+      enemies.push_back(f);
+    }
+  }
+  for (size_t i = 0; i < enemies.size(); ++i) enemies[i].guid = static_cast<uint64_t>(i + 1);
+  return enemies;
+}
+
+// What the enemies leave: the first a share of the stage's gold, the second the fight's item of
+// the stage's drop list, the last enemy of the last fight its own card.
+void GiveBags(const SampleTables& tables, int32_t stage, int32_t round, std::vector<BattleLog::Fighter>& enemies) {
+  if (enemies.empty()) return;
+  enemies[0].drop.SetType(kDropMoney);
+  enemies[0].drop.SetValue(tables.Int("Copydetail", stage, kStageGold) / kFightsPerStage);
+  const int32_t item = tables.Int("Copydetail", stage, kDropItemFirst + round - 1, -1);
+  if (enemies.size() > 1 && tables.Has("Item", item)) {
+    enemies[1].drop.SetType(kDropItem);
+    enemies[1].drop.SetValue(item);
+  }
+  if (round == kFightsPerStage && enemies.size() > 2) {
+    enemies.back().drop.SetType(kDropCard);
+    enemies.back().drop.SetValue(enemies.back().templateId);
+  }
+}
+
+msg::SCBattleData StageReply(const Exchange& ex, const msg::DataBattle& battle) {
+  msg::SCBattleData reply;
+  reply.SetBattle(battle);
+  reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+  reply.SetBagData(Snapshot::Bag(ex.me));
+  reply.SetCopyData(Snapshot::Copy(ex.me, ex.rules.tables()));
+  return reply;
+}
+
+Exchange::Reply StageFight(Exchange& ex) {
+  const auto request = ex.Request<msg::CSBattleData>();
+  const SampleTables& tables = ex.rules.tables();
+  const auto stage = static_cast<int32_t>(request.MissionID());
+  const int32_t round = request.Round();
+  if (!tables.Has("Copydetail", stage) || !ex.me.stages.count(stage)) throw Refusal(Refusal::kStageLocked);
+  if (round < 1 || round > kFightsPerStage) throw Refusal(Refusal::kFightEnded);
+  Player::Fight& fight = ex.me.fight;
+  if (round > 1 && (fight.missionId != stage || fight.round != round - 1 || !fight.won)) throw Refusal(Refusal::kFightEnded);
+  const Player* assist = nullptr;
+  if (request.Friendguid() != 0) {
+    assist = ex.store.Find(static_cast<int64_t>(request.Friendguid()));
+    if (!assist || assist->accountId == ex.me.accountId) throw Refusal(Refusal::kNoSuchPlayer);
+  }
+  std::vector<BattleLog::Fighter> sides = OwnSide(ex, request.infoList(), assist);
+  ex.rules.Regain(ex.me, ex.now);
+  const int32_t stamina = tables.Int("Copydetail", stage, kCostValue);
+  if (round == 1 && ex.me.power < stamina) throw Refusal(Refusal::kNoStamina);
+  const int32_t revive = round == 1 ? 0 : std::max(0, request.Cost_money());
+  if (ex.me.money < revive) throw Refusal(Refusal::kNoGold);
+  if (revive > 0) {
+    // A paid revive brings the fallen cards back.
+    for (auto& f : sides) f.dead = false;
+  }
+
+  std::vector<BattleLog::Fighter> enemies = Enemies(tables, stage, round);
+  GiveBags(tables, stage, round, enemies);
+  sides.insert(sides.end(), enemies.begin(), enemies.end());
+  std::mt19937 random = FightRandom(ex, stage, round);
+  msg::DataBattle battle = BattleLog::Fight(tables, sides, random);
+  const bool won = battle.Win_idx() == 0;
+  const bool last = !won || round == kFightsPerStage;
+
+  if (round == 1) {
+    ex.me.power -= stamina;
+    fight = Player::Fight{};
+    fight.missionId = stage;
+    fight.friendId = assist ? assist->accountId : 0;
+  }
+  ex.me.money -= revive;
+  fight.round = round;
+  fight.won = won;
+  for (const auto& drop : battle.dropsList()) {
+    fight.drops.push_back({drop.Type(), drop.Value()});
+    if (drop.Type() == kDropMoney) fight.money += drop.Value();
+  }
+  const int32_t exp = won && last ? tables.Int("Copydetail", stage, kStageExp) : 0;
+  fight.exp += exp;
+  battle.SetMissionID(stage);
+  battle.SetRound_count(round);
+  battle.SetAdd_exp(exp);
+  if (assist) {
+    fight.friendPoints = kAssistPoints;
+    battle.SetFriendguid(static_cast<uint64_t>(assist->accountId));
+    battle.SetFriendname(assist->name);
+    battle.SetFriendlevel(assist->level);
+    const Player::Card* lent = assist->team.empty() ? nullptr : assist->FindCard(assist->team.front());
+    battle.SetFriendCardLev(lent ? lent->level : 1);
+    battle.SetGetFriendPoint(kAssistPoints);
+    battle.SetIsFriend(ex.me.FindFriend(assist->accountId) ? 0 : 1);
+  }
+  fight.log = battle.ToByteArray();
+  return Exchange::Answer(static_cast<int32_t>(ID::SCBattleData), StageReply(ex, battle));
+}
+
+Exchange::Reply CloseFight(Exchange& ex) {
+  const auto request = ex.Request<msg::CSClearBattleData>();
+  msg::SCClearBattleData reply;
+  Player::Fight& fight = ex.me.fight;
+  if (fight.missionId == 0 || (request.HasCopyDetial() && request.CopyDetial() != fight.missionId)) {
+    reply.SetResult(kNotClosed);
+    return Exchange::Answer(static_cast<int32_t>(ID::SCClearBattleData), reply);
+  }
+  const SampleTables& tables = ex.rules.tables();
+  ex.me.money += fight.money;
+  for (const auto& drop : fight.drops) {
+    if (drop.type == kDropItem) ++ex.me.items[drop.value];
+    // A card that finds the bag full is lost, as the client warns before a fight.
+    if (drop.type == kDropCard && tables.Has("Card", drop.value) &&
+        static_cast<int32_t>(ex.me.cards.size()) < ex.me.bagCapacity)
+      ex.me.AddCard(drop.value);
+  }
+  if (fight.won && fight.round == kFightsPerStage) {
+    ++ex.me.stages[fight.missionId];
+    if (const int32_t next = ex.rules.NextStage(fight.missionId)) ex.me.stages.emplace(next, 0);
+    ex.rules.CountTask(ex.me, GameRules::kQuestStages, 1);
+  }
+  if (fight.friendId != 0) {
+    ex.me.friendPoint += fight.friendPoints;
+    if (Player::Friend* link = ex.me.FindFriend(fight.friendId)) link->friendship += fight.friendPoints;
+  }
+  ex.rules.GainExp(ex.me, fight.exp);
+  fight = Player::Fight{};
+  reply.SetResult(kClosed);
+  reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+  reply.SetCopyData(Snapshot::Copy(ex.me, tables));
+  return Exchange::Answer(static_cast<int32_t>(ID::SCClearBattleData), reply);
+}
+
+Exchange::Reply RankedFight(Exchange& ex) {
+  const auto request = ex.Request<msg::CSPVPBattleData>();
+  const Player* opponent = request.Guid() == ex.me.accountId ? nullptr : ex.store.Find(request.Guid());
+  if (!opponent || opponent->team.empty()) throw Refusal(Refusal::kNoSuchPlayer);
+  if (ex.me.pvpLeft <= 0) throw Refusal(Refusal::kServerError);
+  std::vector<BattleLog::Fighter> sides = OwnSide(ex, request.infoList(), nullptr);
+  for (size_t i = 0; i < opponent->team.size(); ++i) {
+    if (const Player::Card* card = opponent->FindCard(opponent->team[i]))
+      sides.push_back(FromCard(*card, BattleLog::kFirstEnemySlot + static_cast<int32_t>(i), false));
+  }
+  std::mt19937 random = FightRandom(ex, opponent->accountId, kRankedRound);
+  msg::DataBattle battle = BattleLog::Fight(ex.rules.tables(), sides, random);
+  battle.SetRound_count(kRankedRound);
+  const bool won = battle.Win_idx() == 0;
+  ex.me.pvpScore = won ? ex.me.pvpScore + GameRules::kPvpWin : std::max(0, ex.me.pvpScore - GameRules::kPvpLoss);
+  ++ex.me.pvpTimes;
+  --ex.me.pvpLeft;
+  if (won) ex.rules.CountTask(ex.me, GameRules::kQuestPvpWins, 1);
+  msg::SCPVPBattleData reply;
+  reply.SetBattle(battle);
+  reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+  reply.SetBagData(Snapshot::Bag(ex.me));
+  reply.SetCopyData(Snapshot::Copy(ex.me, ex.rules.tables()));
+  return Exchange::Answer(static_cast<int32_t>(ID::SCPVPBattleData), reply);
+}
+
+int32_t RankOf(Exchange& ex, const Player& player) {
+  int32_t rank = 1;
+  for (const Player* other : ex.store.All())
+    if (other->pvpScore > player.pvpScore || (other->pvpScore == player.pvpScore && other->accountId < player.accountId))
+      ++rank;
+  return rank;
+}
+
+Exchange::Reply RankedList(Exchange& ex) {
+  ex.Request<msg::CSAskPVPList>();
+  std::vector<const Player*> others;
+  for (const Player* other : ex.store.All())
+    if (other->accountId != ex.me.accountId && !other->team.empty()) others.push_back(other);
+  std::stable_sort(others.begin(), others.end(), [&](const Player* a, const Player* b) {
+    return std::abs(a->pvpScore - ex.me.pvpScore) < std::abs(b->pvpScore - ex.me.pvpScore);
+  });
+  msg::SCAskPVPList reply;
+  reply.SetNHeroRank(RankOf(ex, ex.me));
+  reply.SetNHeroPVPTimes(ex.me.pvpLeft);
+  reply.SetNHeroScore(ex.me.pvpScore);
+  for (size_t i = 0; i < others.size() && i < static_cast<size_t>(kRankedOffers); ++i) {
+    const Player& other = *others[i];
+    const Player::Card* leader = other.FindCard(other.team.front());
+    msg::PVPUserBaseData info;
+    info.SetNGuid(other.accountId);
+    info.SetName(other.name);
+    info.SetNTempleID(leader ? leader->templateId : 0);
+    info.SetNLevel(other.level);
+    info.SetNRank(RankOf(ex, other));
+    info.SetNFight(other.pvpScore);
+    info.SetSkill_level(leader ? leader->skillLevel : 1);
+    info.SetAdd_quality_att(leader ? leader->attackTimes : 0);
+    info.SetAdd_quality_hp(leader ? leader->hpTimes : 0);
+    reply.AddUserInfo(std::move(info));
+  }
+  return Exchange::Answer(static_cast<int32_t>(ID::SCAskPVPList), reply);
+}
+
+Exchange::Reply ScoreFresh(Exchange& ex) {
+  ex.Request<msg::CSAskScoreShopFresh>();
+  msg::SCAskScoreShopFresh reply;
+  reply.SetNScore(ex.me.pvpScore);
+  return Exchange::Answer(static_cast<int32_t>(ID::SCAskScoreShopFresh), reply);
+}
+
+Exchange::Reply RankedShop(Exchange& ex) {
+  const auto request = ex.Request<msg::CSPVPShop>();
+  const SampleTables& tables = ex.rules.tables();
+  const int32_t row = request.Type();
+  msg::SCPVPShopRet reply;
+  const int32_t type = tables.Int("PvpShop", row, kShopType);
+  const int32_t price = tables.Int("PvpShop", row, kShopScore);
+  const int32_t count = tables.Int("PvpShop", row, kShopNum);
+  if (!tables.Has("PvpShop", row) || (type != kShopItems && type != kShopDiamonds)) {
+    reply.SetResult(2);
+  } else if (ex.me.pvpScore < price) {
+    reply.SetResult(1);
+  } else {
+    ex.me.pvpScore -= price;
+    if (type == kShopItems) ex.me.items[GameRules::kAttackItem] += count;
+    if (type == kShopDiamonds) ex.me.dollar += count;
+    reply.SetResult(0);
+  }
+  reply.SetBaseBagData(Snapshot::Bag(ex.me));
+  reply.SetNScore(ex.me.pvpScore);
+  return Exchange::Answer(static_cast<int32_t>(ID::SCPVPShopRet), reply);
+}
+
+}  // namespace
+
+void FightHandlers::Register(HandlerTable& table) {
+  table.Add(static_cast<int32_t>(ID::CSBattleData), StageFight);
+  table.Add(static_cast<int32_t>(ID::CSClearBattleData), CloseFight);
+  table.Add(static_cast<int32_t>(ID::CSPVPBattleData), RankedFight);
+  table.Add(static_cast<int32_t>(ID::CSAskPVPList), RankedList);
+  table.Add(static_cast<int32_t>(ID::CSAskScoreShopFresh), ScoreFresh);
+  table.Add(static_cast<int32_t>(ID::CSPVPShop), RankedShop);
+}

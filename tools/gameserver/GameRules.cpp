@@ -1,0 +1,252 @@
+#include "GameRules.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+// Card columns.
+constexpr int kStar = 3;
+constexpr int kNextCard = 4;
+constexpr int kLevelBase = 5;
+constexpr int kMaxLevel = 6;
+constexpr int kExpBase = 7;
+constexpr int kSellBase = 9;
+constexpr int kLeaderBase = 10;
+constexpr int kElement = 11;
+// Idexperience columns.
+constexpr int kLevelExp = 1;
+constexpr int kStaminaCap = 2;
+constexpr int kBagLimit = 4;
+constexpr int kFriendLimit = 5;
+// Cardexperience column.
+constexpr int kCardExp = 1;
+// Quest columns.
+constexpr int kQuestType = 3;
+constexpr int kQuestValue = 4;
+// Gamble tables: CardID and weight.
+constexpr int kGambleCard = 2;
+constexpr int kGambleWeight = 3;
+// Copy columns.
+constexpr int kCopyType = 3;
+constexpr int kSubcopyFirst = 11;
+constexpr int kSubcopyCount = 15;
+
+constexpr int32_t kStartMoney = 1000;
+constexpr int32_t kStartDollar = 50;
+constexpr int32_t kBaseLeadership = 30;
+constexpr int32_t kLeadershipPerLevel = 2;
+constexpr int32_t kMaterialCostPerLevel = 100;
+constexpr int32_t kTrainedMaterialCost = 10000;
+constexpr int32_t kEvolveCostPerStar = 10000;
+constexpr int32_t kSixStars = 6;
+constexpr int32_t kReadyLevel = 5;
+constexpr int32_t kReadyMoney = 10000;
+constexpr int32_t kReadyDollar = 500;
+constexpr int32_t kReadyStages = 3;
+
+}  // namespace
+
+GameRules::GameRules(const SampleTables& tables, uint32_t seed) : tables_(tables), seed_(seed), random_(seed) {}
+
+Player GameRules::NewPlayer(int64_t accountId, int64_t now) const {
+  Player player;
+  player.accountId = accountId;
+  player.level = 1;
+  player.money = kStartMoney;
+  player.dollar = kStartDollar;
+  player.power = StaminaCap(1);
+  player.powerTime = now;
+  player.bagCapacity = tables_.Int("Idexperience", 1, kBagLimit, 50);
+  player.friendMax = tables_.Int("Idexperience", 1, kFriendLimit, 20);
+  player.firstLogin = now;
+  const std::vector<int32_t> stages = tables_.Ids("Copydetail");
+  if (!stages.empty()) player.stages[stages.front()] = 0;
+  RefreshTasks(player);
+  return player;
+}
+
+void GameRules::MakeReadyGuest(Player& player) const {
+  player.name = "Local Player";
+  player.level = kReadyLevel;
+  player.money = kReadyMoney;
+  player.dollar = kReadyDollar;
+  player.power = StaminaCap(kReadyLevel);
+  player.bagCapacity = tables_.Int("Idexperience", kReadyLevel, kBagLimit, player.bagCapacity);
+  player.friendMax = tables_.Int("Idexperience", kReadyLevel, kFriendLimit, player.friendMax);
+  player.finishStep = kFinishedStep;
+  const std::vector<int32_t> cards = tables_.Ids("Card");
+  player.cards.clear();
+  player.team.clear();
+  for (size_t i = 0; i < cards.size() && i < static_cast<size_t>(kTeamSize); ++i) player.team.push_back(player.AddCard(cards[i]));
+  const std::vector<int32_t> stages = tables_.Ids("Copydetail");
+  for (size_t i = 0; i < stages.size() && i < static_cast<size_t>(kReadyStages); ++i) player.stages[stages[i]] = i + 1 < kReadyStages ? 1 : 0;
+  RefreshTasks(player);
+}
+
+void GameRules::RefreshTasks(Player& player) const {
+  for (const int32_t id : tables_.Ids("Quest")) {
+    auto task = std::find_if(player.tasks.begin(), player.tasks.end(),
+                             [id](const Player::Task& t) { return t.templateId == id; });
+    if (task == player.tasks.end()) {
+      player.tasks.push_back({id, 0, kTaskOpen});
+      task = player.tasks.end() - 1;
+    }
+    if (task->state == kTaskClaimed) continue;
+    const int32_t type = tables_.Int("Quest", id, kQuestType);
+    if (type == kQuestLevel) task->progress = player.level;
+    if (type == kQuestCards) task->progress = static_cast<int32_t>(player.cards.size());
+    if (task->progress >= tables_.Int("Quest", id, kQuestValue, 1)) task->state = kTaskClaimable;
+  }
+}
+
+void GameRules::CountTask(Player& player, int32_t questType, int32_t amount) const {
+  for (auto& task : player.tasks) {
+    if (task.state == kTaskOpen && tables_.Int("Quest", task.templateId, kQuestType) == questType) task.progress += amount;
+  }
+  RefreshTasks(player);
+}
+
+int32_t GameRules::StaminaCap(int32_t level) const { return tables_.Int("Idexperience", level, kStaminaCap, 30); }
+
+int32_t GameRules::Leadership(int32_t level) const { return kBaseLeadership + kLeadershipPerLevel * (level - 1); }
+
+int32_t GameRules::TeamCost(const Player& player, const std::vector<int64_t>& team) const {
+  int32_t cost = 0;
+  for (const int64_t id : team) {
+    if (const Player::Card* card = player.FindCard(id)) cost += tables_.Int("Card", card->templateId, kLeaderBase);
+  }
+  return cost;
+}
+
+void GameRules::Regain(Player& player, int64_t now) const {
+  const int32_t cap = StaminaCap(player.level);
+  if (player.power >= cap) {
+    player.powerTime = now;
+    return;
+  }
+  const int64_t points = (now - player.powerTime) / kStaminaSeconds;
+  if (points <= 0) return;
+  player.power = static_cast<int32_t>(std::min<int64_t>(cap, player.power + points));
+  player.powerTime = player.power >= cap ? now : player.powerTime + points * kStaminaSeconds;
+}
+
+int64_t GameRules::StaminaClock(const Player& player, int64_t now) const {
+  return std::max<int64_t>(0, now - player.powerTime);
+}
+
+void GameRules::GainExp(Player& player, int32_t exp) const {
+  player.exp += exp;
+  while (tables_.Has("Idexperience", player.level + 1)) {
+    const int32_t need = tables_.Int("Idexperience", player.level, kLevelExp, 0);
+    if (need <= 0 || player.exp < need) break;
+    player.exp -= need;
+    ++player.level;
+    // A new level refills stamina and widens the bag and friend list, never narrowing them.
+    player.power = std::max(player.power, StaminaCap(player.level));
+    player.bagCapacity = std::max(player.bagCapacity, tables_.Int("Idexperience", player.level, kBagLimit, 0));
+    player.friendMax = std::max(player.friendMax, tables_.Int("Idexperience", player.level, kFriendLimit, 0));
+  }
+  RefreshTasks(player);
+}
+
+void GameRules::GainCardExp(Player::Card& card, int32_t exp) const {
+  const int32_t maxLevel = tables_.Int("Card", card.templateId, kMaxLevel, 1);
+  card.exp += exp;
+  while (card.level < maxLevel) {
+    const int32_t need = tables_.Int("Cardexperience", card.level, kCardExp, 0);
+    if (need <= 0 || card.exp < need) break;
+    card.exp -= need;
+    ++card.level;
+  }
+  if (card.level >= maxLevel) card.exp = 0;
+}
+
+int32_t GameRules::CombineCost(const Player::Card& hero, const std::vector<const Player::Card*>& materials) const {
+  int32_t cost = 0;
+  for (const Player::Card* m : materials) {
+    const int32_t base = hero.level * kMaterialCostPerLevel;
+    if (m->attackTimes + m->hpTimes == 0) {
+      cost += base;
+    } else if (m->attackTimes == 0) {
+      cost += base + kTrainedMaterialCost * (m->hpTimes + hero.hpTimes);
+    } else if (m->hpTimes == 0) {
+      cost += base + kTrainedMaterialCost * (m->attackTimes + hero.attackTimes);
+    } else {
+      cost += base + kTrainedMaterialCost * (m->attackTimes + m->hpTimes + hero.attackTimes + hero.hpTimes);
+    }
+  }
+  return cost;
+}
+
+int32_t GameRules::SellPrice(const Player::Card& card) const {
+  return card.level * tables_.Int("Card", card.templateId, kSellBase);
+}
+
+std::vector<int32_t> GameRules::EvolveMaterials(const Player::Card& card) const {
+  const int32_t star = tables_.Int("Card", card.templateId, kStar);
+  const int32_t row = star < kSixStars ? star : star + tables_.Int("Card", card.templateId, kElement);
+  std::vector<int32_t> templates;
+  for (int column = 1; column <= 5; ++column) {
+    const int32_t id = tables_.Int("Evolve", row, column, 0);
+    if (id >= 1) templates.push_back(id);
+  }
+  return templates;
+}
+
+std::vector<int32_t> GameRules::Draw(int32_t kind, int32_t times) {
+  const std::string table = kind == 0 ? "FriendGamble" : "DollarGamble";
+  std::vector<int32_t> cards;
+  std::vector<int32_t> weights;
+  for (const int32_t id : tables_.Ids(table)) {
+    const int32_t card = tables_.Int(table, id, kGambleCard);
+    if (!tables_.Has("Card", card)) continue;
+    cards.push_back(card);
+    weights.push_back(std::max(1, tables_.Int(table, id, kGambleWeight, 1)));
+  }
+  std::vector<int32_t> drawn;
+  if (cards.empty()) return drawn;
+  std::discrete_distribution<size_t> pick(weights.begin(), weights.end());
+  for (int32_t i = 0; i < times; ++i) drawn.push_back(cards[pick(random_)]);
+  return drawn;
+}
+
+int32_t GameRules::NextStage(int32_t stageId) const {
+  // The normal chapters' stages in chapter order, each once.
+  std::vector<int32_t> order;
+  for (const int32_t copy : tables_.Ids("Copy")) {
+    if (tables_.Int("Copy", copy, kCopyType) != 0) continue;
+    for (int i = 0; i < kSubcopyCount; ++i) {
+      const int32_t stage = tables_.Int("Copy", copy, kSubcopyFirst + i, -1);
+      if (stage > 0 && tables_.Has("Copydetail", stage) &&
+          std::find(order.begin(), order.end(), stage) == order.end())
+        order.push_back(stage);
+    }
+  }
+  const auto at = std::find(order.begin(), order.end(), stageId);
+  return at == order.end() || at + 1 == order.end() ? 0 : *(at + 1);
+}
+
+bool GameRules::Command(Player& player, const std::string& command) const {
+  std::istringstream in(command);
+  std::string name;
+  int64_t value = 0;
+  if (!(in >> name >> value) || value < 0 || value > INT32_MAX) return false;
+  const auto v = static_cast<int32_t>(value);
+  if (name == "money") {
+    player.money = v;
+  } else if (name == "dollar") {
+    player.dollar = v;
+  } else if (name == "power") {
+    player.power = v;
+  } else if (name == "level" && tables_.Has("Idexperience", v)) {
+    player.level = v;
+    player.exp = 0;
+  } else if (name == "card" && tables_.Has("Card", v)) {
+    player.AddCard(v);
+  } else {
+    return false;
+  }
+  RefreshTasks(player);
+  return true;
+}

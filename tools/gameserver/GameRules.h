@@ -1,0 +1,156 @@
+#pragma once
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Player.h"
+#include "SampleTables.h"
+
+// The local server's own rules: the simplest that give every reply its full shape and its
+// refusals. They are a test partner's rules, not the real game's. Where the client checks a
+// rule itself (a cost, a limit), the same rule is checked here.
+//
+// RULES
+// - New account: level 1, 1000 money, 50 diamonds, full stamina, tutorial step 0, no name and
+//   no cards; the first user-data request with IsNewUser 1 names it and gives the chosen card
+//   (a Card row) as its leader and only team card. Stage 1 of the normal chapters is open.
+// - Ready guest (ServerOptions::readyGuest): level 5, 10000 money, 500 diamonds, past the
+//   tutorial (step 900), the first five Card rows as a team of five, stages 1 to 3 open.
+// - Levels come from Idexperience: IDExperience is the experience a level needs,
+//   IDPhysicalValue the stamina cap, BagLimit the card bag, FriendLimit the friend list.
+//   Leadership (team cost limit) is 30 + 2 per level above 1; a team's cost is the sum of its
+//   cards' LeaderBase. Stamina regains 1 point every 300 s of the server's clock up to the cap.
+// - Level-up of a card (combining): each material gives ExpBase x its level; the money cost is
+//   the client's formula (hero level x 100 per material, plus 10000 per training of a trained
+//   material). Levels follow Cardexperience up to the card's MaxLevel. Materials may not be the
+//   hero, a team card or a card named twice; at most six.
+// - Evolution: the card is at MaxLevel, NextCard is a Card row, every template of the Evolve
+//   row (Star, or Star + Element from six stars; ids below 1 need nothing) is among the
+//   materials, money >= Star x 10000. The card keeps its id and skill level, takes the next
+//   template at its LevelBase with no experience; the materials are gone.
+// - Strengthen: kind 0 attack (item 10000), kind 1 HP (item 10001); one item and
+//   (count + 1) x 6000 money per training, at most 99 per kind.
+// - Sale: level x SellBase per card; team cards and unknown cards refuse the whole sale.
+// - Team change: 1 to 5 distinct owned cards within leadership; the first is the leader.
+// - Draws: kind 0 friendship points, kind 1 diamonds, priced by GambleCost (OneCost for one
+//   draw, TenCost for ten); kind 2 (lucky draw) needs 100 lucky points and gives one diamond
+//   draw. Templates are drawn from FriendGamble or DollarGamble by their weights with the
+//   seeded random; each diamond draw adds 10 lucky points (capped at 100). The bag must hold
+//   the new cards. The free draw is one diamond draw every 24 hours.
+// - Shop (CSShop): 50 diamonds each; kind 1 +5 bag slots (up to 300), kind 2 stamina to the
+//   cap, kind 3 +5 friend slots (up to 200), kind 5 +5 ranked fights; kind 4 and others refuse.
+// - Stage fights (the log: BattleLog): a stage is fought when it is open; fight 1 costs the
+//   stage's CostValue stamina, fights 2 and 3 follow a won fight of the same stage and may pay
+//   the client's revive cost; up to three fights. The enemies are the Copydetail row's Fight
+//   cards, or, where it lists none, 1 + the fight's number of Card rows at the stage's id as
+//   level. Drops: the first enemy carries a third of CopyGold, the second the fight's DropItem
+//   (an Item row), the last enemy of fight 3 its own card. A won third fight earns
+//   CopyExprience. The fight stays the unfinished fight (user data LastBattleData and
+//   beforeDrops) until CSClearBattleData, which pays the kept money, items and cards (a card
+//   finding the bag full is lost), the experience, 10 friendship points for an assist, counts
+//   the stage cleared after a won third fight and opens the next stage of the normal chapters.
+// - Ranked fights: against another account's team; a win is +20 score, a loss -10 (not below
+//   0); each uses one of the ranked fights left (10 at start, +5 per shop kind 5).
+// - Tasks: the Quest rows, progress counted by QuestType (1 stages cleared, 2 player level,
+//   3 ranked wins, 4 strengthenings, 5 cards owned, 6 evolutions) against QuestValue; a task
+//   at its value is claimable (state 1); a claim pays RewardGold, RewardDollar, RewardPower and
+//   RewardID (a card) where not -1, and marks it claimed (state 2).
+// - Friends: a friend request is a friend-request mail to the other account; accepting it
+//   makes both friends when both lists have room. Stamina given to a friend (once a day per
+//   friend) waits in the friend's list as 5 points to collect.
+// - Mail: a mail between friends; system mails carry goods (item type 1 money, 2 diamonds,
+//   3 a card) collected once. Lists hold at most 50 mails.
+// - Ranked opponents: every other account with a team, nearest in score first, at most five;
+//   a server with no other account offers none.
+// - Purchases: the Iap rows are the products on every channel; GoodsNumber is the number the
+//   row's Describe starts with (else 300), the price a tenth of it. A verified order credits
+//   its diamonds once; an unknown product or an order id already used answers result 1. Gift
+//   codes: each distinct code gives 100 diamonds once per account; the empty code gives nothing.
+// - Refusals: an SCErrorMsg with the client's error code for the reason (Refusal) where its
+//   error map has one; otherwise the reply's own refusal value (growth result 0, Issuccess 0,
+//   close Result 1, rename Type 2 or 3, bind RetCode, friend State, mail State 1).
+// - Game-master commands: "money N", "dollar N", "power N", "level N", "card TEMPLATE".
+class GameRules {
+ public:
+  static constexpr int32_t kFinishedStep = 900;
+  static constexpr int32_t kSkipStep = 901;
+  static constexpr int32_t kTeamSize = 5;
+  static constexpr int32_t kMaxMaterials = 6;
+  static constexpr int32_t kStaminaSeconds = 300;
+  static constexpr int32_t kShopPrice = 50;
+  static constexpr int32_t kMaxBag = 300;
+  static constexpr int32_t kMaxFriends = 200;
+  static constexpr int32_t kMaxTrainings = 99;
+  static constexpr int32_t kTrainingCost = 6000;
+  static constexpr int32_t kAttackItem = 10000;
+  static constexpr int32_t kHpItem = 10001;
+  static constexpr int32_t kFriendGift = 5;
+  static constexpr int32_t kMailLimit = 50;
+  static constexpr int32_t kPvpWin = 20;
+  static constexpr int32_t kPvpLoss = 10;
+  static constexpr int32_t kPvpPerDay = 10;
+  static constexpr int32_t kGiftDiamonds = 100;
+  static constexpr int64_t kFreeDrawSeconds = 24 * 3600;
+  // Mail kinds and states.
+  static constexpr int32_t kMailPlayer = 1;
+  static constexpr int32_t kMailSystem = 2;
+  static constexpr int32_t kMailFriendRequest = 3;
+  static constexpr int32_t kMailUnread = 0;
+  static constexpr int32_t kMailRead = 1;
+  static constexpr int32_t kMailAccepted = 2;
+  static constexpr int32_t kMailRefused = 3;
+  // Task states.
+  static constexpr int32_t kTaskOpen = 0;
+  static constexpr int32_t kTaskClaimable = 1;
+  static constexpr int32_t kTaskClaimed = 2;
+  // Task kinds (Quest QuestType).
+  static constexpr int32_t kQuestStages = 1;
+  static constexpr int32_t kQuestLevel = 2;
+  static constexpr int32_t kQuestPvpWins = 3;
+  static constexpr int32_t kQuestStrengthen = 4;
+  static constexpr int32_t kQuestCards = 5;
+  static constexpr int32_t kQuestEvolve = 6;
+
+  GameRules(const SampleTables& tables, uint32_t seed);
+
+  const SampleTables& tables() const { return tables_; }
+  std::mt19937& random() { return random_; }
+  uint32_t seed() const { return seed_; }
+
+  Player NewPlayer(int64_t accountId, int64_t now) const;
+  // A new account made the run command's guest: past the tutorial with a team of five.
+  void MakeReadyGuest(Player& player) const;
+  // The account's tasks from the Quest table, with their progress.
+  void RefreshTasks(Player& player) const;
+  // Adds to a task kind's count (stages, ranked wins, strengthenings, evolutions).
+  void CountTask(Player& player, int32_t questType, int32_t amount) const;
+
+  int32_t StaminaCap(int32_t level) const;
+  int32_t Leadership(int32_t level) const;
+  int32_t TeamCost(const Player& player, const std::vector<int64_t>& team) const;
+  // Regains stamina for the time passed since powerTime.
+  void Regain(Player& player, int64_t now) const;
+  // Seconds since the last stamina point, for the client's stamina clock.
+  int64_t StaminaClock(const Player& player, int64_t now) const;
+  // Adds player experience and raises the level while the Idexperience row allows.
+  void GainExp(Player& player, int32_t exp) const;
+  // Adds card experience and raises the card's level up to its MaxLevel.
+  void GainCardExp(Player::Card& card, int32_t exp) const;
+  // The level-up money cost of feeding the materials to the hero.
+  int32_t CombineCost(const Player::Card& hero, const std::vector<const Player::Card*>& materials) const;
+  int32_t SellPrice(const Player::Card& card) const;
+  // The Evolve row's required templates for the card (none below 1).
+  std::vector<int32_t> EvolveMaterials(const Player::Card& card) const;
+  // Draws templates for a lottery kind; empty when the table has no rows.
+  std::vector<int32_t> Draw(int32_t kind, int32_t times);
+  // The next normal stage after the given one, or 0.
+  int32_t NextStage(int32_t stageId) const;
+  // Applies a game-master command; false when it is not one.
+  bool Command(Player& player, const std::string& command) const;
+
+ private:
+  const SampleTables& tables_;
+  uint32_t seed_;
+  std::mt19937 random_;
+};

@@ -1,0 +1,295 @@
+#include "PlayerFile.h"
+
+#include <json/json.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kFolder = "players";
+constexpr const char* kHexDigits = "0123456789abcdef";
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  for (const uint8_t b : bytes) {
+    out += kHexDigits[b >> 4];
+    out += kHexDigits[b & 15];
+  }
+  return out;
+}
+
+std::vector<uint8_t> Unhex(const std::string& text) {
+  std::vector<uint8_t> out;
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    const int hi = digit(text[i]);
+    const int lo = digit(text[i + 1]);
+    if (hi < 0 || lo < 0) return {};
+    out.push_back(static_cast<uint8_t>(hi * 16 + lo));
+  }
+  return out;
+}
+
+// Reads and writes one field by name; both directions share these so that the names stay one list.
+struct In {
+  const Json::Value& v;
+  void operator()(const char* key, int32_t& out) const {
+    if (v.isMember(key) && v[key].isInt()) out = v[key].asInt();
+  }
+  void operator()(const char* key, int64_t& out) const {
+    if (v.isMember(key) && v[key].isInt64()) out = v[key].asInt64();
+  }
+  void operator()(const char* key, bool& out) const {
+    if (v.isMember(key) && v[key].isBool()) out = v[key].asBool();
+  }
+  void operator()(const char* key, std::string& out) const {
+    if (v.isMember(key) && v[key].isString()) out = v[key].asString();
+  }
+};
+struct Out {
+  Json::Value& v;
+  void operator()(const char* key, int32_t value) const { v[key] = value; }
+  void operator()(const char* key, int64_t value) const { v[key] = static_cast<Json::Int64>(value); }
+  void operator()(const char* key, bool value) const { v[key] = value; }
+  void operator()(const char* key, const std::string& value) const { v[key] = value; }
+};
+
+template <class F, class C>
+void CardFields(F&& f, C& c) {
+  f("id", c.id);
+  f("templateId", c.templateId);
+  f("level", c.level);
+  f("exp", c.exp);
+  f("skillLevel", c.skillLevel);
+  f("attackTimes", c.attackTimes);
+  f("hpTimes", c.hpTimes);
+}
+template <class F, class M>
+void MailFields(F&& f, M& m) {
+  f("id", m.id);
+  f("type", m.type);
+  f("fromId", m.fromId);
+  f("from", m.from);
+  f("fromLevel", m.fromLevel);
+  f("content", m.content);
+  f("time", m.time);
+  f("itemType", m.itemType);
+  f("itemValue", m.itemValue);
+  f("state", m.state);
+}
+template <class F, class T>
+void TaskFields(F&& f, T& t) {
+  f("templateId", t.templateId);
+  f("progress", t.progress);
+  f("state", t.state);
+}
+template <class F, class T>
+void FriendFields(F&& f, T& t) {
+  f("id", t.id);
+  f("gaveDay", t.gaveDay);
+  f("giftWaiting", t.giftWaiting);
+  f("friendship", t.friendship);
+}
+template <class F, class T>
+void DropFields(F&& f, T& t) {
+  f("type", t.type);
+  f("value", t.value);
+}
+template <class F, class T>
+void FightFields(F&& f, T& t) {
+  f("missionId", t.missionId);
+  f("round", t.round);
+  f("won", t.won);
+  f("friendId", t.friendId);
+  f("exp", t.exp);
+  f("money", t.money);
+  f("friendPoints", t.friendPoints);
+}
+template <class F, class P>
+void PlayerFields(F&& f, P& p) {
+  f("accountId", p.accountId);
+  f("name", p.name);
+  f("username", p.username);
+  f("passwordSalt", p.passwordSalt);
+  f("passwordHash", p.passwordHash);
+  f("level", p.level);
+  f("exp", p.exp);
+  f("money", p.money);
+  f("dollar", p.dollar);
+  f("power", p.power);
+  f("powerTime", p.powerTime);
+  f("friendPoint", p.friendPoint);
+  f("luckyPoint", p.luckyPoint);
+  f("bagCapacity", p.bagCapacity);
+  f("friendMax", p.friendMax);
+  f("finishStep", p.finishStep);
+  f("freeDrawTime", p.freeDrawTime);
+  f("pvpScore", p.pvpScore);
+  f("pvpTimes", p.pvpTimes);
+  f("pvpLeft", p.pvpLeft);
+  f("purchaseDollar", p.purchaseDollar);
+  f("firstLogin", p.firstLogin);
+  f("nextCardId", p.nextCardId);
+}
+
+template <class T, class Fields>
+Json::Value ListOut(const std::vector<T>& list, Fields fields) {
+  Json::Value out(Json::arrayValue);
+  for (const T& item : list) {
+    Json::Value v;
+    fields(Out{v}, item);
+    out.append(v);
+  }
+  return out;
+}
+
+template <class T, class Fields>
+void ListIn(const Json::Value& v, const char* key, std::vector<T>& list, Fields fields) {
+  if (!v.isMember(key) || !v[key].isArray()) return;
+  list.clear();
+  for (const Json::Value& item : v[key]) {
+    if (!item.isObject()) continue;
+    T value;
+    fields(In{item}, value);
+    list.push_back(value);
+  }
+}
+
+Json::Value PairsOut(const std::map<int32_t, int32_t>& map) {
+  Json::Value out(Json::objectValue);
+  for (const auto& [key, value] : map) out[std::to_string(key)] = value;
+  return out;
+}
+
+void PairsIn(const Json::Value& v, const char* key, std::map<int32_t, int32_t>& map) {
+  if (!v.isMember(key) || !v[key].isObject()) return;
+  map.clear();
+  for (const std::string& name : v[key].getMemberNames()) {
+    try {
+      if (v[key][name].isInt()) map[std::stoi(name)] = v[key][name].asInt();
+    } catch (const std::exception&) {
+      // A key that is not a number is not an entry.
+    }
+  }
+}
+
+}  // namespace
+
+std::string PlayerFile::PathOf(const std::string& dataDir, int64_t accountId) {
+  return dataDir + "/" + kFolder + "/" + std::to_string(accountId) + ".json";
+}
+
+std::string PlayerFile::ToText(const Player& player) {
+  Json::Value v(Json::objectValue);
+  PlayerFields(Out{v}, player);
+  v["cards"] = ListOut(player.cards, [](Out o, const Player::Card& c) { CardFields(o, c); });
+  Json::Value team(Json::arrayValue);
+  for (const int64_t id : player.team) team.append(static_cast<Json::Int64>(id));
+  v["team"] = team;
+  v["items"] = PairsOut(player.items);
+  v["stages"] = PairsOut(player.stages);
+  v["friends"] = ListOut(player.friends, [](Out o, const Player::Friend& f) { FriendFields(o, f); });
+  v["mails"] = ListOut(player.mails, [](Out o, const Player::Mail& m) { MailFields(o, m); });
+  v["tasks"] = ListOut(player.tasks, [](Out o, const Player::Task& t) { TaskFields(o, t); });
+  Json::Value codes(Json::arrayValue);
+  for (const std::string& code : player.usedCodes) codes.append(code);
+  v["usedCodes"] = codes;
+  Json::Value fight(Json::objectValue);
+  FightFields(Out{fight}, player.fight);
+  fight["log"] = Hex(player.fight.log);
+  fight["drops"] = ListOut(player.fight.drops, [](Out o, const Player::Drop& d) { DropFields(o, d); });
+  v["fight"] = fight;
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = " ";
+  return Json::writeString(writer, v) + "\n";
+}
+
+std::optional<Player> PlayerFile::FromText(const std::string& text, std::string& error) {
+  Json::Value v;
+  Json::CharReaderBuilder reader;
+  std::istringstream in(text);
+  if (!Json::parseFromStream(reader, in, &v, &error)) return std::nullopt;
+  if (!v.isObject() || !v.isMember("accountId") || !v["accountId"].isInt64() || v["accountId"].asInt64() <= 0) {
+    error = "no positive accountId";
+    return std::nullopt;
+  }
+  Player player;
+  PlayerFields(In{v}, player);
+  ListIn(v, "cards", player.cards, [](In i, Player::Card& c) { CardFields(i, c); });
+  if (v.isMember("team") && v["team"].isArray()) {
+    player.team.clear();
+    for (const Json::Value& id : v["team"])
+      if (id.isInt64()) player.team.push_back(id.asInt64());
+  }
+  PairsIn(v, "items", player.items);
+  PairsIn(v, "stages", player.stages);
+  ListIn(v, "friends", player.friends, [](In i, Player::Friend& f) { FriendFields(i, f); });
+  ListIn(v, "mails", player.mails, [](In i, Player::Mail& m) { MailFields(i, m); });
+  ListIn(v, "tasks", player.tasks, [](In i, Player::Task& t) { TaskFields(i, t); });
+  if (v.isMember("usedCodes") && v["usedCodes"].isArray()) {
+    for (const Json::Value& code : v["usedCodes"])
+      if (code.isString()) player.usedCodes.insert(code.asString());
+  }
+  if (v.isMember("fight") && v["fight"].isObject()) {
+    const Json::Value& fight = v["fight"];
+    FightFields(In{fight}, player.fight);
+    if (fight.isMember("log") && fight["log"].isString()) player.fight.log = Unhex(fight["log"].asString());
+    ListIn(fight, "drops", player.fight.drops, [](In i, Player::Drop& d) { DropFields(i, d); });
+  }
+  return player;
+}
+
+bool PlayerFile::Save(const std::string& dataDir, const Player& player, std::string& error) {
+  namespace fs = std::filesystem;
+  const std::string path = PathOf(dataDir, player.accountId);
+  const std::string temporary = path + ".tmp";
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  if (ec) {
+    error = "cannot make " + fs::path(path).parent_path().string() + ": " + ec.message();
+    return false;
+  }
+  const std::string text = ToText(player);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(temporary.c_str(), "wb"), &std::fclose);
+  if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || std::fflush(file.get()) != 0 ||
+      ::fsync(::fileno(file.get())) != 0) {
+    error = "cannot write " + temporary;
+    file.reset();
+    fs::remove(temporary, ec);
+    return false;
+  }
+  if (std::fclose(file.release()) != 0) {
+    error = "cannot close " + temporary;
+    fs::remove(temporary, ec);
+    return false;
+  }
+  fs::rename(temporary, path, ec);
+  if (ec) {
+    error = "cannot replace " + path + ": " + ec.message();
+    fs::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}
+
+std::optional<Player> PlayerFile::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path;
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto player = FromText(text.str(), error);
+  if (!player) error = path + ": " + error;
+  return player;
+}

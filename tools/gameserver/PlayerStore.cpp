@@ -1,0 +1,96 @@
+#include "PlayerStore.h"
+
+#include <openssl/rand.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "PlayerFile.h"
+
+namespace {
+
+constexpr int kSessionBytes = 16;
+
+}  // namespace
+
+PlayerStore::PlayerStore(std::string dataDir, int64_t firstAccountId)
+    : dataDir_(std::move(dataDir)), nextAccountId_(firstAccountId) {
+  if (dataDir_.empty()) return;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = fs::path(PlayerFile::PathOf(dataDir_, 0)).parent_path();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() != ".json") continue;
+    std::string error;
+    auto player = PlayerFile::Load(it->path().string(), error);
+    if (!player) {
+      loadErrors_.push_back(error);
+      continue;
+    }
+    nextAccountId_ = std::max(nextAccountId_, player->accountId + 1);
+    for (const auto& mail : player->mails) nextMailId_ = std::max(nextMailId_, mail.id + 1);
+    players_[player->accountId] = std::move(*player);
+  }
+}
+
+Player* PlayerStore::Find(int64_t accountId) {
+  const auto found = players_.find(accountId);
+  return found == players_.end() ? nullptr : &found->second;
+}
+
+Player* PlayerStore::FindByUsername(const std::string& username) {
+  for (auto& [id, player] : players_)
+    if (!username.empty() && player.username == username) return &player;
+  return nullptr;
+}
+
+Player* PlayerStore::FindByName(const std::string& name) {
+  for (auto& [id, player] : players_)
+    if (!name.empty() && player.name == name) return &player;
+  return nullptr;
+}
+
+std::vector<Player*> PlayerStore::All() {
+  std::vector<Player*> all;
+  for (auto& [id, player] : players_) all.push_back(&player);
+  return all;
+}
+
+Player& PlayerStore::Put(Player player) {
+  nextAccountId_ = std::max(nextAccountId_, player.accountId + 1);
+  for (const auto& mail : player.mails) nextMailId_ = std::max(nextMailId_, mail.id + 1);
+  const int64_t id = player.accountId;
+  players_[id] = std::move(player);
+  std::string error;
+  if (!Save(id, error)) throw std::runtime_error(error);
+  return players_[id];
+}
+
+bool PlayerStore::Save(int64_t accountId, std::string& error) {
+  if (dataDir_.empty()) return true;
+  const Player* player = Find(accountId);
+  if (!player) return true;
+  return PlayerFile::Save(dataDir_, *player, error);
+}
+
+std::string PlayerStore::OpenSession(int64_t accountId) {
+  for (auto it = sessions_.begin(); it != sessions_.end();) {
+    it = it->second == accountId ? sessions_.erase(it) : std::next(it);
+  }
+  unsigned char bytes[kSessionBytes];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for a session");
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string session;
+  for (const unsigned char b : bytes) {
+    session += kDigits[b >> 4];
+    session += kDigits[b & 15];
+  }
+  sessions_[session] = accountId;
+  return session;
+}
+
+std::optional<int64_t> PlayerStore::SessionAccount(const std::string& session) const {
+  const auto found = sessions_.find(session);
+  if (session.empty() || found == sessions_.end()) return std::nullopt;
+  return found->second;
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Player.h"
+
+// Every account the server knows, with the sessions that reach them. Callers hold mutex()
+// while they read or change anything here: one lock for all players keeps a change that
+// touches two accounts (a friend, a mail) whole. With a data folder, each account is loaded
+// from its player file at start and saved atomically after every change.
+class PlayerStore {
+ public:
+  // dataDir empty: accounts live in memory only.
+  PlayerStore(std::string dataDir, int64_t firstAccountId);
+
+  std::mutex& mutex() { return mutex_; }
+  // Files that could not be loaded at start, with the reason.
+  const std::vector<std::string>& loadErrors() const { return loadErrors_; }
+
+  Player* Find(int64_t accountId);
+  Player* FindByUsername(const std::string& username);
+  Player* FindByName(const std::string& name);
+  std::vector<Player*> All();
+  // Adds or replaces the account and saves it; throws std::runtime_error when the save fails.
+  Player& Put(Player player);
+  int64_t NextAccountId() { return nextAccountId_++; }
+  // Mail ids are unique across accounts.
+  int64_t NextMailId() { return nextMailId_++; }
+  // Saves the account's file; false with the reason when the write failed (memory only: true).
+  bool Save(int64_t accountId, std::string& error);
+
+  // A fresh random session value for the account; the account's older session ends.
+  std::string OpenSession(int64_t accountId);
+  std::optional<int64_t> SessionAccount(const std::string& session) const;
+
+ private:
+  std::string dataDir_;
+  std::mutex mutex_;
+  std::map<int64_t, Player> players_;
+  std::map<std::string, int64_t> sessions_;
+  int64_t nextAccountId_;
+  int64_t nextMailId_ = 1;
+  std::vector<std::string> loadErrors_;
+};

@@ -1,0 +1,110 @@
+#include "PurchaseHandlers.h"
+
+#include <charconv>
+
+#include "HandlerTable.h"
+#include "Snapshot.h"
+#include "protocol/messages/Messages.h"
+
+namespace msg = kelgame::message;
+using ID = msg::MessageID;
+
+namespace {
+
+// Iap columns.
+constexpr int kGoodsId = 1;
+constexpr int kDescribe = 3;
+constexpr int32_t kDefaultDiamonds = 300;
+constexpr int32_t kDiamondsPerUnit = 10;
+constexpr int32_t kVerified = 0;
+constexpr int32_t kNotVerified = 1;
+
+// The diamonds a product gives: the number its description starts with, else a default.
+int32_t Diamonds(const SampleTables& tables, int32_t id) {
+  const std::string text = tables.Text("Iap", id, kDescribe);
+  int32_t number = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return ec == std::errc() && number > 0 ? number : kDefaultDiamonds;
+}
+
+msg::ProductInfo Product(const SampleTables& tables, int32_t id) {
+  msg::ProductInfo product;
+  product.SetGoodsId(id);
+  product.SetProductId(tables.Text("Iap", id, kGoodsId));
+  product.SetGoodsIcon("iap_" + std::to_string(id));
+  product.SetGoodsNumber(Diamonds(tables, id));
+  product.SetGoodsPrice(std::to_string(Diamonds(tables, id) / kDiamondsPerUnit) + ".00");
+  product.SetGoodsName(tables.Text("Iap", id, kDescribe));
+  product.SetGoodDec(tables.Text("Iap", id, kDescribe));
+  return product;
+}
+
+template <class List>
+Exchange::Reply Products(Exchange& ex, ID id) {
+  List reply;
+  for (const int32_t row : ex.rules.tables().Ids("Iap")) reply.AddProduct(Product(ex.rules.tables(), row));
+  return Exchange::Answer(static_cast<int32_t>(id), reply);
+}
+
+// The channel lists, whose requests carry nothing.
+template <class Request, class List>
+Exchange::Reply ChannelList(Exchange& ex, ID id) {
+  ex.Request<Request>();
+  return Products<List>(ex, id);
+}
+
+Exchange::Reply ProductList(Exchange& ex) {
+  ex.Request<msg::CSProductList>();
+  msg::SCProductList reply;
+  reply.SetIsFirst(ex.me.purchaseDollar == 0 ? 1 : 0);
+  for (const int32_t row : ex.rules.tables().Ids("Iap")) reply.AddProduct(Product(ex.rules.tables(), row));
+  return Exchange::Answer(static_cast<int32_t>(ID::SCProductList), reply);
+}
+
+// Credits a paid order once; the channel's own receipt is taken as it comes (a test partner
+// has no pay channel to ask).
+template <class Reply>
+Exchange::Reply Verify(Exchange& ex, ID id, int32_t goodsId, const std::string& orderId) {
+  Reply reply;
+  reply.SetGoodsId(goodsId);
+  reply.SetOrderId(orderId);
+  const std::string key = "order:" + orderId;
+  if (orderId.empty() || !ex.rules.tables().Has("Iap", goodsId) || ex.me.usedCodes.count(key)) {
+    reply.SetResult(kNotVerified);
+  } else {
+    ex.me.usedCodes.insert(key);
+    ex.me.dollar += Diamonds(ex.rules.tables(), goodsId);
+    ex.me.purchaseDollar = 1;
+    reply.SetResult(kVerified);
+  }
+  reply.SetPlayerDollar(ex.me.dollar);
+  return Exchange::Answer(static_cast<int32_t>(id), reply);
+}
+
+}  // namespace
+
+void PurchaseHandlers::Register(HandlerTable& table) {
+  table.Add(static_cast<int32_t>(ID::CSProductList), ProductList);
+  table.Add(static_cast<int32_t>(ID::CS20038), [](Exchange& ex) { return ChannelList<msg::CS20038, msg::SC30038>(ex, ID::SC30038); });
+  table.Add(static_cast<int32_t>(ID::CS20040), [](Exchange& ex) { return ChannelList<msg::CS20040, msg::SC30040>(ex, ID::SC30040); });
+  table.Add(static_cast<int32_t>(ID::CSVEloProductList),
+            [](Exchange& ex) { return ChannelList<msg::CSVEloProductList, msg::SCVEloProductList>(ex, ID::SCVEloProductList); });
+  table.Add(static_cast<int32_t>(ID::CSPPProductList),
+            [](Exchange& ex) { return ChannelList<msg::CSPPProductList, msg::SCPPProductList>(ex, ID::SCPPProductList); });
+  table.Add(static_cast<int32_t>(ID::CS20039), [](Exchange& ex) {
+    const auto r = ex.Request<msg::CS20039>();
+    return Verify<msg::SC30039>(ex, ID::SC30039, r.GoodsId(), r.OrderId());
+  });
+  table.Add(static_cast<int32_t>(ID::CS20041), [](Exchange& ex) {
+    const auto r = ex.Request<msg::CS20041>();
+    return Verify<msg::SC30041>(ex, ID::SC30041, r.GoodsId(), r.TransactionId());
+  });
+  table.Add(static_cast<int32_t>(ID::CSVEloVerifyCharge), [](Exchange& ex) {
+    const auto r = ex.Request<msg::CSVEloVerifyCharge>();
+    return Verify<msg::SCVEloVerifyCharge>(ex, ID::SCVEloVerifyCharge, r.GoodsId(), r.OrderId());
+  });
+  table.Add(static_cast<int32_t>(ID::CSPPVerifyCharge), [](Exchange& ex) {
+    const auto r = ex.Request<msg::CSPPVerifyCharge>();
+    return Verify<msg::SCPPVerifyCharge>(ex, ID::SCPPVerifyCharge, r.GoodsId(), r.OrderID());
+  });
+}

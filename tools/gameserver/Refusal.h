@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// A request the server turns down with an SCErrorMsg: the code is one the client's error map
+// knows, chosen for the reason. Thrown by handlers before they change anything.
+class Refusal : public std::runtime_error {
+ public:
+  // The codes the server uses, with the client's pop-up they lead to.
+  static constexpr int32_t kNoSuchPlayer = 3;       // "This player could not be found."
+  static constexpr int32_t kNoSuchAccount = 5;      // "This account does not exist."
+  static constexpr int32_t kSessionMissing = 7;     // logged out: back to the login scene
+  static constexpr int32_t kServerError = 8;        // unknown request or a body that does not parse
+  static constexpr int32_t kInTeam = 11;
+  static constexpr int32_t kTrainingLimit = 12;
+  static constexpr int32_t kBadMaterials = 13;
+  static constexpr int32_t kMaterialMissing = 14;
+  static constexpr int32_t kCardNotUsable = 15;
+  static constexpr int32_t kStageLocked = 16;
+  static constexpr int32_t kFightEnded = 19;
+  static constexpr int32_t kNoGold = 20;
+  static constexpr int32_t kCannotDraw = 21;
+  static constexpr int32_t kFreeDrawNotReady = 23;
+  static constexpr int32_t kNoGoldTraining = 26;
+  static constexpr int32_t kNoFriendPoints = 27;
+  static constexpr int32_t kNoDiamonds = 28;
+  static constexpr int32_t kMailNotFound = 29;
+  static constexpr int32_t kMailCollected = 30;
+  static constexpr int32_t kTaskNotFinished = 31;
+  static constexpr int32_t kTaskClaimed = 32;
+  static constexpr int32_t kCannotBuy = 40;
+  static constexpr int32_t kProductUnavailable = 44;
+  static constexpr int32_t kBagFull = 37;
+  static constexpr int32_t kNoStamina = 46;
+  static constexpr int32_t kHighestLevel = 47;
+  static constexpr int32_t kCannotEvolve = 48;
+  static constexpr int32_t kNoGoldEvolution = 57;
+  static constexpr int32_t kAlreadyFriend = 63;
+  static constexpr int32_t kCodeUsed = 64;
+  static constexpr int32_t kFriendListFull = 65;
+  static constexpr int32_t kBagAtMost = 67;
+  static constexpr int32_t kLeadership = 68;
+
+  explicit Refusal(int32_t code) : std::runtime_error("refused with " + std::to_string(code)), code_(code) {}
+  int32_t code() const { return code_; }
+
+ private:
+  int32_t code_;
+};

@@ -1,0 +1,305 @@
+#include "SocialHandlers.h"
+
+#include <algorithm>
+
+#include "HandlerTable.h"
+#include "Snapshot.h"
+#include "protocol/messages/Messages.h"
+
+namespace msg = kelgame::message;
+using ID = msg::MessageID;
+
+namespace {
+
+constexpr int64_t kDaySeconds = 24 * 3600;
+constexpr int32_t kAssistOffers = 5;
+// SCADDFriend states: 2 the request was sent (the client shows "sent"), 0 no such player,
+// 1 already friends, 4 a list is full.
+constexpr int32_t kAddNoPlayer = 0;
+constexpr int32_t kAddAlready = 1;
+constexpr int32_t kAddSent = 2;
+constexpr int32_t kAddFull = 4;
+// The four state replies of the mail box: 0 done, 1 refused.
+constexpr int32_t kMailDone = 0;
+constexpr int32_t kMailRefused = 1;
+// CSMailFriend states.
+constexpr int32_t kAccept = 1;
+// Quest reward columns.
+constexpr int kRewardGold = 6;
+constexpr int kRewardDollar = 7;
+constexpr int kRewardPower = 8;
+constexpr int kRewardCard = 10;
+
+Player& Other(Exchange& ex, int64_t id) {
+  Player* other = id == ex.me.accountId ? nullptr : ex.store.Find(id);
+  if (!other) throw Refusal(Refusal::kNoSuchPlayer);
+  ex.touched.insert(id);
+  return *other;
+}
+
+void Unfriend(Player& player, int64_t id) {
+  player.friends.erase(std::remove_if(player.friends.begin(), player.friends.end(), [id](const Player::Friend& f) { return f.id == id; }),
+                       player.friends.end());
+}
+
+void Deliver(Exchange& ex, Player& to, Player::Mail mail) {
+  if (static_cast<int32_t>(to.mails.size()) >= GameRules::kMailLimit) throw Refusal(Refusal::kServerError);
+  mail.id = ex.store.NextMailId();
+  mail.fromId = ex.me.accountId;
+  mail.from = ex.me.name;
+  mail.fromLevel = ex.me.level;
+  mail.time = ex.now;
+  mail.state = GameRules::kMailUnread;
+  to.mails.push_back(mail);
+}
+
+Exchange::Reply FriendsList(Exchange& ex) {
+  ex.Request<msg::CSFriendsList>();
+  msg::SCFriendsList reply;
+  reply.SetFriends_num(static_cast<int32_t>(ex.me.friends.size()));
+  reply.SetFriends_max(ex.me.friendMax);
+  for (const auto& f : ex.me.friends)
+    if (const Player* other = ex.store.Find(f.id)) reply.AddFriendsList(Snapshot::FriendOf(ex.me, *other, ex.rules.tables(), ex.now));
+  return Exchange::Answer(static_cast<int32_t>(ID::SCFriendsList), reply);
+}
+
+Exchange::Reply Search(Exchange& ex) {
+  const auto request = ex.Request<msg::CSSearchFriend>();
+  const Player* other = request.Friend_guid() == ex.me.accountId ? nullptr : ex.store.Find(request.Friend_guid());
+  if (!other) throw Refusal(Refusal::kNoSuchPlayer);
+  msg::SCSearchFriend reply;
+  reply.SetFriend_info(Snapshot::FriendOf(ex.me, *other, ex.rules.tables(), ex.now));
+  return Exchange::Answer(static_cast<int32_t>(ID::SCSearchFriend), reply);
+}
+
+Exchange::Reply GivePower(Exchange& ex) {
+  const auto request = ex.Request<msg::CSGiveFriendPower>();
+  Player::Friend* link = ex.me.FindFriend(request.Friend_guid());
+  if (!link) throw Refusal(Refusal::kNoSuchPlayer);
+  const int64_t today = ex.now / kDaySeconds;
+  if (link->gaveDay == today) throw Refusal(Refusal::kServerError);
+  Player& other = Other(ex, request.Friend_guid());
+  Player::Friend* back = other.FindFriend(ex.me.accountId);
+  if (!back) throw Refusal(Refusal::kNoSuchPlayer);
+  link->gaveDay = today;
+  back->giftWaiting += GameRules::kFriendGift;
+  msg::SCGiveFriendPower reply;
+  reply.SetFriend_guid(request.Friend_guid());
+  return Exchange::Answer(static_cast<int32_t>(ID::SCGiveFriendPower), reply);
+}
+
+Exchange::Reply GetPower(Exchange& ex) {
+  const auto request = ex.Request<msg::CSGetFriendPower>();
+  Player::Friend* link = ex.me.FindFriend(request.Friend_guid());
+  if (!link || link->giftWaiting <= 0) throw Refusal(Refusal::kNoSuchPlayer);
+  ex.rules.Regain(ex.me, ex.now);
+  ex.me.power += link->giftWaiting;
+  link->giftWaiting = 0;
+  msg::SCGetFriendPower reply;
+  reply.SetFriend_guid(request.Friend_guid());
+  reply.SetNew_power_num(ex.me.power);
+  return Exchange::Answer(static_cast<int32_t>(ID::SCGetFriendPower), reply);
+}
+
+Exchange::Reply AddFriend(Exchange& ex) {
+  const auto request = ex.Request<msg::CSADDFriend>();
+  msg::SCADDFriend reply;
+  Player* other = request.Friend_guid() == ex.me.accountId ? nullptr : ex.store.Find(request.Friend_guid());
+  if (!other) {
+    reply.SetState(kAddNoPlayer);
+  } else if (ex.me.FindFriend(other->accountId)) {
+    reply.SetState(kAddAlready);
+  } else if (static_cast<int32_t>(ex.me.friends.size()) >= ex.me.friendMax ||
+             static_cast<int32_t>(other->mails.size()) >= GameRules::kMailLimit) {
+    reply.SetState(kAddFull);
+  } else {
+    Player::Mail mail;
+    mail.type = GameRules::kMailFriendRequest;
+    Deliver(ex, Other(ex, other->accountId), mail);
+    reply.SetState(kAddSent);
+  }
+  return Exchange::Answer(static_cast<int32_t>(ID::SCADDFriend), reply);
+}
+
+Exchange::Reply DeleteFriend(Exchange& ex) {
+  const auto request = ex.Request<msg::CSDeleteFriend>();
+  if (!ex.me.FindFriend(request.Friend_guid())) throw Refusal(Refusal::kNoSuchPlayer);
+  Unfriend(ex.me, request.Friend_guid());
+  if (Player* other = ex.store.Find(request.Friend_guid())) {
+    Unfriend(*other, ex.me.accountId);
+    ex.touched.insert(other->accountId);
+  }
+  msg::SCDeleteFriend reply;
+  reply.SetFriend_guid(request.Friend_guid());
+  return Exchange::Answer(static_cast<int32_t>(ID::SCDeleteFriend), reply);
+}
+
+Exchange::Reply Assistance(Exchange& ex) {
+  ex.Request<msg::CSGetRandomAssistanceList>();
+  msg::SCGetRandomAssistanceList reply;
+  // Friends first, then other accounts, each with a team leader to lend.
+  std::vector<const Player*> offers;
+  for (const auto& f : ex.me.friends)
+    if (const Player* other = ex.store.Find(f.id)) offers.push_back(other);
+  for (const Player* other : ex.store.All())
+    if (other->accountId != ex.me.accountId && !ex.me.FindFriend(other->accountId)) offers.push_back(other);
+  int32_t count = 0;
+  for (const Player* other : offers) {
+    if (other->team.empty() || count >= kAssistOffers) continue;
+    reply.AddAssistanceList(Snapshot::FriendOf(ex.me, *other, ex.rules.tables(), ex.now));
+    ++count;
+  }
+  return Exchange::Answer(static_cast<int32_t>(ID::SCGetRandomAssistanceList), reply);
+}
+
+Exchange::Reply MailList(Exchange& ex) {
+  ex.Request<msg::CSMailList>();
+  msg::SCMailList reply;
+  for (const auto& mail : ex.me.mails) reply.AddPbMail(Snapshot::MailRecord(mail));
+  const bool full = static_cast<int32_t>(ex.me.mails.size()) >= GameRules::kMailLimit;
+  reply.SetIsfull(full ? 1 : 0);
+  reply.SetFriendIsfull(static_cast<int32_t>(ex.me.friends.size()) >= ex.me.friendMax ? 1 : 0);
+  return Exchange::Answer(static_cast<int32_t>(ID::SCMailList), reply);
+}
+
+template <class Reply>
+Exchange::Reply State(ID id, int32_t state) {
+  Reply reply;
+  reply.SetState(state);
+  return Exchange::Answer(static_cast<int32_t>(id), reply);
+}
+
+Exchange::Reply DeleteMail(Exchange& ex) {
+  const auto request = ex.Request<msg::CSMailDelete>();
+  if (!ex.me.FindMail(request.Mail_id())) return State<msg::SCMailDelete>(ID::SCMailDelete, kMailRefused);
+  ex.me.mails.erase(std::remove_if(ex.me.mails.begin(), ex.me.mails.end(),
+                                   [&](const Player::Mail& m) { return m.id == request.Mail_id(); }),
+                    ex.me.mails.end());
+  return State<msg::SCMailDelete>(ID::SCMailDelete, kMailDone);
+}
+
+Exchange::Reply SendMail(Exchange& ex) {
+  const auto request = ex.Request<msg::CSMailSend>();
+  if (request.Content().empty() || !ex.me.FindFriend(request.Friend_id()))
+    return State<msg::SCMailSend>(ID::SCMailSend, kMailRefused);
+  Player& other = Other(ex, request.Friend_id());
+  if (static_cast<int32_t>(other.mails.size()) >= GameRules::kMailLimit)
+    return State<msg::SCMailSend>(ID::SCMailSend, kMailRefused);
+  Player::Mail mail;
+  mail.type = GameRules::kMailPlayer;
+  mail.content = request.Content();
+  Deliver(ex, other, mail);
+  return State<msg::SCMailSend>(ID::SCMailSend, kMailDone);
+}
+
+Exchange::Reply AnswerFriendRequest(Exchange& ex) {
+  const auto request = ex.Request<msg::CSMailFriend>();
+  Player::Mail* mail = ex.me.FindMail(request.Mail_id());
+  if (!mail || mail->type != GameRules::kMailFriendRequest) throw Refusal(Refusal::kMailNotFound);
+  if (mail->state == GameRules::kMailAccepted || mail->state == GameRules::kMailRefused)
+    throw Refusal(Refusal::kMailCollected);
+  if (request.State() == kAccept) {
+    Player& other = Other(ex, mail->fromId);
+    if (ex.me.FindFriend(other.accountId)) throw Refusal(Refusal::kAlreadyFriend);
+    if (static_cast<int32_t>(ex.me.friends.size()) >= ex.me.friendMax ||
+        static_cast<int32_t>(other.friends.size()) >= other.friendMax)
+      throw Refusal(Refusal::kFriendListFull);
+    ex.me.friends.push_back({other.accountId});
+    other.friends.push_back({ex.me.accountId});
+    mail->state = GameRules::kMailAccepted;
+  } else {
+    mail->state = GameRules::kMailRefused;
+  }
+  return State<msg::SCMailFriend>(ID::SCMailFriend, kMailDone);
+}
+
+Exchange::Reply CollectGoods(Exchange& ex) {
+  const auto request = ex.Request<msg::CSMailSystem>();
+  Player::Mail* mail = ex.me.FindMail(request.Mail_id());
+  if (!mail || mail->type != GameRules::kMailSystem) throw Refusal(Refusal::kMailNotFound);
+  if (mail->state == GameRules::kMailAccepted) throw Refusal(Refusal::kMailCollected);
+  switch (mail->itemType) {
+    case 1: ex.me.money += mail->itemValue; break;
+    case 2: ex.me.dollar += mail->itemValue; break;
+    case 3:
+      if (!ex.rules.tables().Has("Card", mail->itemValue)) throw Refusal(Refusal::kCardNotUsable);
+      if (static_cast<int32_t>(ex.me.cards.size()) >= ex.me.bagCapacity) throw Refusal(Refusal::kBagFull);
+      ex.me.AddCard(mail->itemValue);
+      break;
+    default: throw Refusal(Refusal::kMailNotFound);
+  }
+  mail->state = GameRules::kMailAccepted;
+  msg::SCMailSystem reply;
+  reply.SetItem_type(mail->itemType);
+  ex.rules.RefreshTasks(ex.me);
+  reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+  reply.SetBagData(Snapshot::Bag(ex.me));
+  return Exchange::Answer(static_cast<int32_t>(ID::SCMailSystem), reply);
+}
+
+Exchange::Reply ReadMail(Exchange& ex) {
+  const auto request = ex.Request<msg::CSMailRead>();
+  Player::Mail* mail = ex.me.FindMail(request.Mail_id());
+  if (!mail) return State<msg::SCMailRead>(ID::SCMailRead, kMailRefused);
+  if (mail->state == GameRules::kMailUnread) mail->state = GameRules::kMailRead;
+  return State<msg::SCMailRead>(ID::SCMailRead, kMailDone);
+}
+
+Exchange::Reply TaskList(Exchange& ex) {
+  ex.Request<msg::CSTaskList>();
+  ex.rules.RefreshTasks(ex.me);
+  msg::SCTaskList reply;
+  for (const auto& task : ex.me.tasks) {
+    msg::PBTask record;
+    record.SetTemplet_id(task.templateId);
+    record.SetProcess(task.progress);
+    record.SetState(task.state);
+    reply.AddPbTask(std::move(record));
+  }
+  return Exchange::Answer(static_cast<int32_t>(ID::SCTaskList), reply);
+}
+
+Exchange::Reply FinishTask(Exchange& ex) {
+  const auto request = ex.Request<msg::CSFinishTask>();
+  ex.rules.RefreshTasks(ex.me);
+  auto task = std::find_if(ex.me.tasks.begin(), ex.me.tasks.end(),
+                           [&](const Player::Task& t) { return t.templateId == request.Templet_id(); });
+  if (task == ex.me.tasks.end() || task->state == GameRules::kTaskOpen) throw Refusal(Refusal::kTaskNotFinished);
+  if (task->state == GameRules::kTaskClaimed) throw Refusal(Refusal::kTaskClaimed);
+  const SampleTables& tables = ex.rules.tables();
+  const int32_t id = task->templateId;
+  const int32_t card = tables.Int("Quest", id, kRewardCard, -1);
+  if (card > 0 && tables.Has("Card", card) && static_cast<int32_t>(ex.me.cards.size()) >= ex.me.bagCapacity)
+    throw Refusal(Refusal::kBagFull);
+  task->state = GameRules::kTaskClaimed;
+  ex.me.money += std::max(0, tables.Int("Quest", id, kRewardGold, -1));
+  ex.me.dollar += std::max(0, tables.Int("Quest", id, kRewardDollar, -1));
+  ex.me.power += std::max(0, tables.Int("Quest", id, kRewardPower, -1));
+  if (card > 0 && tables.Has("Card", card)) ex.me.AddCard(card);
+  ex.rules.RefreshTasks(ex.me);
+  msg::SCFinishTask reply;
+  reply.SetTemplet_id(id);
+  reply.SetBagData(Snapshot::Bag(ex.me));
+  reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+  return Exchange::Answer(static_cast<int32_t>(ID::SCFinishTask), reply);
+}
+
+}  // namespace
+
+void SocialHandlers::Register(HandlerTable& table) {
+  table.Add(static_cast<int32_t>(ID::CSFriendsList), FriendsList);
+  table.Add(static_cast<int32_t>(ID::CSSearchFriend), Search);
+  table.Add(static_cast<int32_t>(ID::CSGiveFriendPower), GivePower);
+  table.Add(static_cast<int32_t>(ID::CSGetFriendPower), GetPower);
+  table.Add(static_cast<int32_t>(ID::CSADDFriend), AddFriend);
+  table.Add(static_cast<int32_t>(ID::CSDeleteFriend), DeleteFriend);
+  table.Add(static_cast<int32_t>(ID::CSGetRandomAssistanceList), Assistance);
+  table.Add(static_cast<int32_t>(ID::CSMailList), MailList);
+  table.Add(static_cast<int32_t>(ID::CSMailDelete), DeleteMail);
+  table.Add(static_cast<int32_t>(ID::CSMailSend), SendMail);
+  table.Add(static_cast<int32_t>(ID::CSMailFriend), AnswerFriendRequest);
+  table.Add(static_cast<int32_t>(ID::CSMailSystem), CollectGoods);
+  table.Add(static_cast<int32_t>(ID::CSMailRead), ReadMail);
+  table.Add(static_cast<int32_t>(ID::CSTaskList), TaskList);
+  table.Add(static_cast<int32_t>(ID::CSFinishTask), FinishTask);
+}
