@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "ClientWorld.h"
 #include "engine/FakeWebBackend.h"
 #include "engine/GameObject.h"
-#include "engine/test/World.h"
 
 class ServerListDownloader;
 class SplashController;
@@ -22,9 +22,9 @@ struct FakeUpdater {
   static void Install();
 };
 
-// A test world with the sample tables, the pop-up prefabs, a main camera, a scripted web
-// transport and the stand-in updater; the data folder is a fresh temporary folder.
-class LoginWorld : public eng::test::World {
+// The client test world with the login prefabs, a main camera, a scripted web transport and the
+// stand-in updater.
+class LoginWorld : public ClientWorld {
  public:
   static constexpr const char* kListUrl = "http://127.0.0.1:1/list.txt";
 
@@ -42,14 +42,10 @@ class LoginWorld : public eng::test::World {
   eng::Ref<ServerListDownloader> downloader() const;
   static std::string OpenBoxText();
 
-  const std::filesystem::path& data() const { return data_; }
   std::shared_ptr<eng::FakeWebBackend> web = std::make_shared<eng::FakeWebBackend>();
 
  private:
-  void Prepare(std::filesystem::path dataFolder = {});
+  void Prepare();
   void UseServer(const std::string& serverBaseUrl);
-  std::filesystem::path data_;
-  bool ownsData_ = true;
-  eng::Ref<eng::GameObject> camera_;
   eng::Ref<eng::GameObject> window_;
 };
