@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests in Debug with AddressSanitizer and UndefinedBehaviorSanitizer and runs them;
-# then builds the thread-touching tests with ThreadSanitizer and runs those.
+# then builds the client and the local game server in Release with warnings as errors, and the
+# thread-touching tests with ThreadSanitizer, and runs those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,6 +15,12 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,un
   -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
+
+# The run command's targets in Release, warnings as errors: the optimiser warns of things the
+# Debug build does not see.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DWARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build build/release -j "$jobs" --target cardclient gameserver
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread \
   -DTEST_SCOPE=threads -DWARNINGS_AS_ERRORS=ON >/dev/null
