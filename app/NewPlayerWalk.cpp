@@ -38,7 +38,9 @@ void NewPlayerWalk::LookAtStory() {
   std::string pages;
   for (int i = 0; i < GuideController::kPageCount; ++i) {
     const auto& page = story->pages[static_cast<size_t>(i)];
-    if (page && page->activeSelf()) pages += (pages.empty() ? "" : "+") + std::to_string(i);
+    if (!page || !page->activeSelf()) continue;
+    if (!pages.empty()) pages += '+';
+    pages += std::to_string(i);
   }
   if (pages != pages_) {
     pages_ = pages;
