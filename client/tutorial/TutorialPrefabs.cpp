@@ -150,9 +150,10 @@ void BuildCardInfo(eng::PrefabBuilder& b) {
   MessageButton(b, root, CardShowController::kConfirmButtonChild, "OnConfrimSelected");
   MessageButton(b, root, CardShowController::kBackButtonChild, "backToPreviousWindow");
   // Start and skip hand their own object to the handler.
-  for (const auto& [path, skip] : {std::pair{CardShowController::kStartButtonChild, false},
-                                    std::pair{CardShowController::kSkipButtonChild, true}}) {
-    const auto button = At(b, root, path);
+  for (const auto& entry : {std::pair{CardShowController::kStartButtonChild, false},
+                             std::pair{CardShowController::kSkipButtonChild, true}}) {
+    const bool skip = entry.second;
+    const auto button = At(b, root, entry.first);
     button->AddComponent<eng::BoxCollider>()->size = kButtonSize;
     auto listener = button->AddComponent<UIEventListener>();
     listener->onClick += [show, skip](eng::Ref<eng::GameObject> go) {
