@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "battle/AttackBag.h"
-#include "battle/BattleCard.h"
+#include "battle/field/BattleCard.h"
 #include "battle/BeHitBag.h"
 
 namespace Games::LogicObject {

@@ -10,6 +10,8 @@
 #include "battle/replay/DropMoney.h"
 #include "battle/replay/HitTextAnimation.h"
 #include "battle/replay/RoundTip.h"
+#include "core/StandInAssets.h"
+#include "tables/TableManager.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -137,6 +139,13 @@ void BattleStandInAssets::Register() {
     eng::Resources::Register(SceneCollectionPath(scene.sceneLib),
                              std::make_shared<tk2dSpriteCollectionData>(scene.sceneLib, sprites));
   }
+  // The stage music and the skills' sounds the tables name.
+  constexpr float kStageMusicSeconds = 60.0f;
+  constexpr float kSkillSoundSeconds = 0.5f;
+  for (const auto& [id, row] : QvGame::Table::TableManager::GetCopydetail())
+    if (!row.get_CopyMusic().empty()) StandInAssets::RegisterSound(row.get_CopyMusic(), kStageMusicSeconds);
+  for (const auto& [id, row] : QvGame::Table::TableManager::GetSkillDisplay())
+    if (!row.get_Music().empty()) StandInAssets::RegisterSound(row.get_Music(), kSkillSoundSeconds);
 }
 
 eng::AnimationClip BattleStandInAssets::LegacyClip(std::string_view name) {

@@ -6,12 +6,14 @@
 #include <string_view>
 
 #include "battle/ActionBag.h"
-#include "battle/BattleCard.h"
+#include "battle/field/BattleCard.h"
+#include "engine/MessageTable.h"
 #include "engine/GameObject.h"
 #include "engine/Script.h"
 
 class BattleBackground;
 class BattleSlot;
+class BattleTopUI;
 class UIImageButton;
 class UILabel;
 class UISlider;
@@ -25,9 +27,10 @@ class TroopData;
 
 // The replay's root component on the battle scene's root object, found by the widgets
 // under BattlePlayerObjectName. It starts before every other component of the scene
-// (execution order), so that the widgets read the fight number it has set. Here: its
-// phases, states and fields with their start values, the prompt keys, and the hooks the
-// prompts call back; the replay itself (clock, phases, steps) drives them.
+// (execution order), so that the widgets read the fight number it has set. A phase machine
+// on game time: the own cards march, meet the enemy, the log is played one step at a time
+// (each step as soon as the last one's targets were hit), then the next fight or the end of
+// the stage, the close request and the main scene.
 class BattlePlayer : public eng::Script<BattlePlayer> {
  public:
   static constexpr int kExecutionOrder = -100;
@@ -53,9 +56,9 @@ class BattlePlayer : public eng::Script<BattlePlayer> {
 
   // Handed unchanged to the card manager: the card actor's template and the two floating
   // number templates.
-  eng::Ref<eng::GameObject> cardRoot;
-  eng::Ref<eng::GameObject> damageNumberPrefab;
-  eng::Ref<eng::GameObject> healNumberPrefab;
+  std::shared_ptr<eng::Asset> cardRoot;
+  std::shared_ptr<eng::Asset> damageNumberPrefab;
+  std::shared_ptr<eng::Asset> healNumberPrefab;
   // Per own position 0..5 and enemy position 6..11: frame sprite, name label, background
   // sprite and hp slider of the slot.
   SideArray<UISprite> selfFrameSprites;
@@ -103,6 +106,24 @@ class BattlePlayer : public eng::Script<BattlePlayer> {
   bool backPromptPending = false;
   float phaseLimit = 10.0f;
 
+  static constexpr std::string_view AccelerationMarkerPrefix = "AccelerationMarker_";
+  static constexpr std::string_view AccelerationMarkerValue = "used";
+  static constexpr std::string_view SpeedSpritePrefix = "speed_";
+  static constexpr std::string_view SpeedSpriteName = "Speed";
+  static constexpr std::string_view AutoForwardSpriteName = "Switch";
+  static constexpr std::string_view AutoForwardOnSprite = "auto_on";
+  static constexpr std::string_view AutoForwardOffSprite = "auto_off";
+  static constexpr std::string_view PromptParentName = "PromptRoot";
+  static constexpr std::string_view OnAccelerateMessage = "OnAccelerate";
+  static constexpr std::string_view OnAutoForwardMessage = "OnAutoForward";
+  static constexpr std::string_view OnForwardBtnPressedMessage = "OnForwardBtnPressed";
+  static constexpr int32_t kSpeedLevel = 10;
+  static constexpr int32_t kSpeedLevelPopup = 111;
+  static constexpr float kForwardDebounceSeconds = 3.0f;
+  static constexpr int32_t kLastFight = 3;
+
+  static void Messages(eng::MessageTable<BattlePlayer>& t);
+
   // The per-account, per-stage markers of prompts already seen (value 1): prefix, account
   // id, separator, stage id.
   static std::string HeTiPromptShownKey(int64_t accountId, int32_t stageId);
@@ -112,10 +133,71 @@ class BattlePlayer : public eng::Script<BattlePlayer> {
   // The BattlePlayer of the scene; null (error line) when the scene has none.
   static eng::Ref<BattlePlayer> Find();
 
+  static std::string AccelerationMarkerKey(int64_t accountId);
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  void InitPlayer();
+  void setBattleData();
+  void ResetPlayer();
+  void InitCopys();
+  void ClearScene();
+  void OnTick(float dt);
+  void OnBattleTick(float dt);
+  void DoPlayOneStep();
+  void ShowWin();
+  void ShowBattleResult();
+  void OnClearDataRet(bool ok);
+  void MoveBackground(float dt);
+
   void SetPlayerState(PlayerState state) { playerState = state; }
   // The combined-skill prompt was tapped: the march starts.
   void OnShowHetiPromptEnd();
-  // The stage prompt was tapped. The front prompt ends its wait in TroopPrepare at once;
-  // the back prompt's end (the close request) belongs to the end of the stage.
+  // The stage prompt was tapped: the front prompt ends its wait in TroopPrepare at once,
+  // the back prompt sends the close request.
   void OnCopyPromptEnd(bool isFront);
+
+  // The player's controls.
+  void OnAccelerate();
+  void SetBattleAccelerate(float speed);
+  void OnAutoForward();
+  void OnForwardBtnPressed();
+  void OnAskContinueBattleRet(bool ok);
+  void ShowRoundTip(int32_t round);
+  void Pause();
+  void Resume();
+
+ private:
+  void EnterPhase(BattlePhase phase);
+  void onInitSceneTick(float dt);
+  void onTroopPrepareTick(float dt);
+  void onTroopForwardTick(float dt);
+  void onMeetEnemyTick(float dt);
+  void OnShowTipsTick(float dt);
+  void onBattleRoundTick(float dt);
+  void OnShowTrophyTick(float dt);
+  void OnWaitingCmdTick(float dt);
+  void OnShowWinTick(float dt);
+  void OnBattleEndTick(float dt);
+  bool FirstTick() const { return phaseTimer < 0.0001f; }
+  int32_t StageId() const;
+  // The leader's template id among the fight's own cards; -1 (error line) when it is not one.
+  int32_t LeaderCardId() const;
+  void PreparePrompts(int32_t stageId);
+  eng::Ref<eng::GameObject> MakePrompt(std::string_view path, eng::Vector3 position, float scale);
+  void SendClose();
+  void SetSpeedHintBlinking(bool on);
+
+  // Manual presses restart the debounce window, automatic calls do not.
+  void ForwardPress(bool automatic);
+
+  eng::Ref<BattleTopUI> topUI_;
+  // No press accepted yet in this scene: the first one is never debounced.
+  bool forwardPressed_ = false;
+  // One next-fight request at a time.
+  bool forwardInFlight_ = false;
+  // One close request per stage end.
+  bool closeSent_ = false;
 };

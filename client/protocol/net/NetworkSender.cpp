@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "battle/BattleCardManager.h"
+#include "battle/field/BattleCardManager.h"
 #include "core/BoxManager.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefsX.h"

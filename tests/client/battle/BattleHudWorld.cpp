@@ -25,12 +25,15 @@ BattleHudWorld::BattleHudWorld()
   LanguageManger::ResetForTests();
   Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
   StandInAssets::RegisterCore();
+  StandInAssets::RegisterSounds();
   for (const char* picture : {"body_1008", "heti_1008", "heti_1012"})
     StandInAssets::RegisterCardPicture(picture, 256, 256);
   BattleStandInAssets::Register();
   BattleHudPrefabs::Register();
   auto root = eng::GameObject::Create(std::string(BattlePlayer::BattlePlayerObjectName));
   player = root->AddComponent<BattlePlayer>();
+  // The widgets are tested against the driver's fields; the replay itself stays off.
+  player->SetEnabled(false);
 }
 
 BattleHudWorld::~BattleHudWorld() {

@@ -452,13 +452,20 @@ TEST_F(BattleRoundDataTest, StoredReplyFromTheRecordExamples) {
   EXPECT_EQ(Data().troopData.otherMembers[0]->dropBag.value, 500);
 }
 
+// The cards read the Card table, so the bag's tests run with the game's resources.
+class ActionBagTest : public BattleRoundDataTest {};
+
 // Hits are handed over in the order of the log; a target named twice keeps its first entry.
-TEST(ActionBagTest, TargetsKeepTheOrderOfTheHitsAndOneEntryEach) {
+TEST_F(ActionBagTest, TargetsKeepTheOrderOfTheHitsAndOneEntryEach) {
   using Games::LogicObject::ActionBag;
   using Games::LogicObject::BattleCard;
   using Games::LogicObject::BeHitBag;
+  // Cards off the field: no slot and no card prefab.
+  const auto offField = [] {
+    return std::make_shared<BattleCard>(std::make_shared<Games::LogicObject::TroopMember>(0, 0, 0), nullptr);
+  };
   std::vector<std::shared_ptr<BattleCard>> cards;
-  for (int i = 0; i < 3; ++i) cards.push_back(std::make_shared<BattleCard>());
+  for (int i = 0; i < 3; ++i) cards.push_back(offField());
   ActionBag bag;
   const auto hit = [](int32_t value) {
     BeHitBag b;
@@ -476,7 +483,7 @@ TEST(ActionBagTest, TargetsKeepTheOrderOfTheHitsAndOneEntryEach) {
   EXPECT_EQ(bag.beHitBags[2].first, cards[1]);
   ASSERT_NE(bag.FindBeHitBag(cards[1]), nullptr);
   EXPECT_EQ(bag.FindBeHitBag(cards[1])->attValue, -20);
-  EXPECT_EQ(bag.FindBeHitBag(std::make_shared<BattleCard>()), nullptr);
+  EXPECT_EQ(bag.FindBeHitBag(offField()), nullptr);
 }
 
 }  // namespace

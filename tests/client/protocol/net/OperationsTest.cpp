@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "NetTestSupport.h"
-#include "battle/BattleCardManager.h"
+#include "battle/field/BattleCardManager.h"
 #include "engine/Debug.h"
 #include "player/AssistFriend.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -52,11 +52,11 @@ protected:
         me = Obj_MyselfPlayer::GetMe();
         me->accountID = kAccountId;
         for (auto card : {Card(5, 101), Card(6, 102), Card(8, 103)}) me->cardBagList.push_back(card);
-        BattleCardManager::GetMe()->ownCards.clear();
-        BattleCardManager::GetMe()->enemyCards.clear();
+        BattleCardManager::GetMe()->selfCards.clear();
+        BattleCardManager::GetMe()->otherCards.clear();
     }
     void TearDown() override {
-        BattleCardManager::GetMe()->ownCards.clear();
+        BattleCardManager::GetMe()->selfCards.clear();
         NetTest::TearDown();
     }
 
@@ -213,12 +213,12 @@ TEST_F(OperationsTest, LaterFightTakesStatesFromTheBattleScreenAndPaysForRevives
     me->battleArray = {5, 999, 50, -1, 8, -1};  // 999 is no card of the bag; 8 is not on screen
     me->reviveTimes = 3;
     auto onScreen = [](int64_t guid, int32_t state) {
-        auto card = std::make_shared<Games::LogicObject::BattleCard>();
-        card->cardGuid = guid;
+        auto card = std::make_shared<Games::LogicObject::BattleCard>(
+            std::make_shared<Games::LogicObject::TroopMember>(0, 0, guid), nullptr);
         card->state = state;
         return card;
     };
-    BattleCardManager::GetMe()->ownCards = {onScreen(5, 0), onScreen(50, 1)};
+    BattleCardManager::GetMe()->selfCards = {onScreen(5, 0), onScreen(50, 1)};
     eng::Debug::Clear();
     auto sent = std::dynamic_pointer_cast<msg::CSBattleData>(Sent([](NetworkSender& s) { s.AskBattleData(nullptr, 2, 1001); }));
     ASSERT_TRUE(sent);
@@ -243,9 +243,9 @@ TEST_F(OperationsTest, LaterFightTakesStatesFromTheBattleScreenAndPaysForRevives
 
 TEST_F(OperationsTest, RankedFightMarksThePlayerModelAndSendsRoundThreeWithLiveCards) {
     me->battleArray = {-1, 6, -1, -1, -1, 5};
-    BattleCardManager::GetMe()->ownCards.push_back(std::make_shared<Games::LogicObject::BattleCard>());
-    BattleCardManager::GetMe()->ownCards.back()->cardGuid = 6;
-    BattleCardManager::GetMe()->ownCards.back()->state = 1;
+    BattleCardManager::GetMe()->selfCards.push_back(std::make_shared<Games::LogicObject::BattleCard>(
+        std::make_shared<Games::LogicObject::TroopMember>(0, 0, 6), nullptr));
+    BattleCardManager::GetMe()->selfCards.back()->state = 1;
     auto sent = std::dynamic_pointer_cast<msg::CSPVPBattleData>(
         Sent([](NetworkSender& s) { s.AskPVPBattleData(nullptr, 42, "Foe"); }));
     ASSERT_TRUE(sent);

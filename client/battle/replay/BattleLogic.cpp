@@ -1,0 +1,11 @@
+#include "battle/replay/BattleLogic.h"
+
+#include "core/GameManager.h"
+#include "core/SceneNames.h"
+#include "engine/GameObject.h"
+
+void BattleLogic::Start() {
+  if (auto stale = eng::GameObject::Find(StaleObjectName)) eng::Object::Destroy(stale);
+}
+
+void BattleLogic::OnReturnMainUI() { GameManager::get_Instance()->LoadLevel(SceneNames::MainScene); }

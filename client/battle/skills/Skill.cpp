@@ -1,0 +1,122 @@
+#include "battle/skills/Skill.h"
+
+#include <string>
+
+#include "battle/ActionBag.h"
+#include "battle/BattleArtPaths.h"
+#include "battle/field/BattleCard.h"
+#include "engine/Animation.h"
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "ngui/UISprite.h"
+#include "tables/TableManager.h"
+#include "tk2d/tk2dAnimatedSprite.h"
+#include "tk2d/tk2dSpriteAnimation.h"
+
+using QvGame::Table::TableManager;
+
+namespace Games::LogicObject {
+
+namespace {
+constexpr float kEffectZ = -30.0f;
+constexpr eng::Vector3 kNamePosition{0, 20, -40};
+constexpr eng::Vector3 kNameScale{2, 2, 1};
+}  // namespace
+
+bool Skill::InitCommon() {
+  const auto* row = TableManager::GetSkillByID(skillID);
+  skilldata = row ? TableManager::GetSkillDisplayByID(row->get_Effect()) : nullptr;
+  if (skillOwner && skillOwner->cardObject) battleroot = skillOwner->cardObject->transform()->parent();
+  if (!skilldata) {
+    eng::Debug::LogError("no SkillDisplay row for skill " + std::to_string(skillID));
+    return false;
+  }
+  return true;
+}
+
+std::shared_ptr<const tk2dSpriteAnimation> Skill::LoadLibrary(std::string_view name) {
+  return eng::Resources::Load<tk2dSpriteAnimation>(std::string(BattleArtPaths::SkillAnimPathPrefix) +
+                                                   std::string(name));
+}
+
+bool Skill::CanPlay(const std::shared_ptr<const tk2dSpriteAnimation>& lib, std::string_view clip,
+                    std::string_view libName) {
+  if (lib && lib->GetClipIdByName(clip) != -1) return true;
+  eng::Debug::LogError("no clip '" + std::string(clip) + "' in library '" + std::string(libName) + "'");
+  return false;
+}
+
+bool Skill::SetTarget(const std::shared_ptr<ActionBag>& bag) {
+  targetCards.clear();
+  targetBags = bag;
+  if (bag) {
+    for (const auto& [card, hit] : bag->beHitBags) {
+      if (card->state == 1) {
+        eng::Debug::LogWarning("dead target at " + std::to_string(card->SlotIndex()) + " skipped");
+        continue;
+      }
+      targetCards.push_back(card.get());
+    }
+  }
+  return !targetCards.empty();
+}
+
+const BeHitBag* Skill::BagOf(const BattleCard* target) const {
+  if (!targetBags) return nullptr;
+  for (const auto& [card, hit] : targetBags->beHitBags)
+    if (card.get() == target) return &hit;
+  return nullptr;
+}
+
+eng::Ref<tk2dAnimatedSprite> Skill::PlaceSprite(const std::shared_ptr<const tk2dSpriteAnimation>& lib,
+                                                std::string_view clip, const BattleCard& at,
+                                                void (Skill::*done)(eng::Ref<tk2dAnimatedSprite>, int)) {
+  auto go = eng::GameObject::Create(std::string(clip));
+  go->transform()->SetParent(battleroot, false);
+  const auto p = at.cardObject ? at.cardObject->transform()->localPosition() : eng::Vector3{};
+  go->transform()->SetLocalPosition({p.x, p.y, kEffectZ});
+  go->transform()->SetLocalScale({1, 1, 1});
+  auto sprite = tk2dAnimatedSprite::AddComponent(go, lib, lib->GetClipIdByName(clip));
+  std::weak_ptr<Skill> self = weak_from_this();
+  sprite->animationCompleteDelegate.Add([self, done](eng::Ref<tk2dAnimatedSprite> s, int clipId) {
+    if (auto skill = self.lock()) ((*skill).*done)(std::move(s), clipId);
+  });
+  sprite->Play(clip);
+  return sprite;
+}
+
+void Skill::ShowSkillName() {
+  if (!skilldata || !skillOwner || !skillOwner->cardObject) return;
+  const std::string& name = skilldata->get_SkillName();
+  if (name.empty() || name == NoneMarkerText) return;
+  auto banner = eng::Object::Instantiate(eng::Resources::Load(SkillNamePrefabPath));
+  if (!banner) {
+    eng::Debug::LogError("no skill name banner " + std::string(SkillNamePrefabPath));
+    return;
+  }
+  banner->transform()->SetParent(skillOwner->cardObject->transform(), false);
+  banner->transform()->SetLocalPosition(kNamePosition);
+  banner->transform()->SetLocalScale(kNameScale);
+  for (const auto& sprite : banner->GetComponentsInChildren<UISprite>(true)) {
+    if (sprite->gameObject()->name() != SkillNameSpriteChild) continue;
+    sprite->SetSpriteName(name);
+    sprite->MakePixelPerfect();
+  }
+  if (auto anim = banner->GetComponent<eng::Animation>()) anim->Play();
+}
+
+void Skill::Destroy() {
+  skillOwner = nullptr;
+  targetCards.clear();
+  targetBags.reset();
+  attackAnimLib.reset();
+  projectileAnimLib.reset();
+  behitAnimLib.reset();
+  battleroot = {};
+  flySprites.reset();
+  behitSprites.reset();
+  eng::Resources::UnloadUnusedAssets();
+}
+
+}  // namespace Games::LogicObject

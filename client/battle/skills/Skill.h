@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Transform.h"
+
+class tk2dAnimatedSprite;
+class tk2dSpriteAnimation;
+
+namespace QvGame::Table {
+class Tab_SkillDisplay;
+}
+
+namespace Games::LogicObject {
+
+class ActionBag;
+class BattleCard;
+class BeHitBag;
+
+// The visual play of one attack of a card: the stages every kind shares (targets, effect
+// sprites, the name banner). The numbers come from the log; a skill only hands each target
+// its bag at the right moment. Owned by SkillManager; main thread only.
+class Skill : public std::enable_shared_from_this<Skill> {
+ public:
+  static constexpr std::string_view NoneMarkerText = "none";
+  static constexpr std::string_view SkillNamePrefabPath = "Battle/SkillName";
+  static constexpr std::string_view SkillNameSpriteChild = "Name";
+
+  using SpriteTargets = std::vector<std::pair<eng::Ref<tk2dAnimatedSprite>, BattleCard*>>;
+
+  std::vector<BattleCard*> targetCards;
+  // The action's own target dictionary (shared, not copied).
+  std::shared_ptr<ActionBag> targetBags;
+  std::unique_ptr<SpriteTargets> flySprites;
+  std::unique_ptr<SpriteTargets> behitSprites;
+  BattleCard* skillOwner = nullptr;
+  std::shared_ptr<const tk2dSpriteAnimation> attackAnimLib;
+  std::shared_ptr<const tk2dSpriteAnimation> projectileAnimLib;
+  std::shared_ptr<const tk2dSpriteAnimation> behitAnimLib;
+  eng::Ref<eng::Transform> battleroot;
+  const QvGame::Table::Tab_SkillDisplay* skilldata = nullptr;
+  int32_t skillID = 0;
+
+  Skill(BattleCard* owner, int32_t id) : skillOwner(owner), skillID(id) {}
+  virtual ~Skill() = default;
+  Skill(const Skill&) = delete;
+  Skill& operator=(const Skill&) = delete;
+
+  // Takes the action's targets; true when at least one of them is alive.
+  bool SetTarget(const std::shared_ptr<ActionBag>& bag);
+  virtual void Play(float) {}
+  // The skill's name over its owner (tutorial fight).
+  void ShowSkillName();
+  void Destroy();
+
+ protected:
+  // The Skill and SkillDisplay rows and the owner's parent; false (error line) without a
+  // SkillDisplay row.
+  bool InitCommon();
+  static std::shared_ptr<const tk2dSpriteAnimation> LoadLibrary(std::string_view name);
+  // A stage plays only when its library holds its clip; otherwise an error line.
+  static bool CanPlay(const std::shared_ptr<const tk2dSpriteAnimation>& lib, std::string_view clip,
+                      std::string_view libName);
+  // An effect sprite playing the clip at the card; `done` runs when it ends.
+  eng::Ref<tk2dAnimatedSprite> PlaceSprite(const std::shared_ptr<const tk2dSpriteAnimation>& lib,
+                                           std::string_view clip, const BattleCard& at,
+                                           void (Skill::*done)(eng::Ref<tk2dAnimatedSprite>, int));
+  const BeHitBag* BagOf(const BattleCard* target) const;
+};
+
+}  // namespace Games::LogicObject

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/BattleRoundData.h"
+#include "battle/BattleScenes.h"
+#include "battle/field/BattleCardManager.h"
+#include "battle/replay/BattleHudPrefabs.h"
+#include "battle/replay/BattlePlayer.h"
+#include "battle/replay/BattleTrace.h"
+#include "core/BattleStandInAssets.h"
+#include "core/LanguageManger.h"
+#include "core/SceneNames.h"
+#include "core/StandInAssets.h"
+#include "engine/Application.h"
+#include "engine/Time.h"
+#include "engine/test/World.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "tables/TableManager.h"
+
+using Games::CharacterLogic::Obj_MyselfPlayer;
+using namespace Games::LogicObject;
+
+namespace {
+
+constexpr int32_t kSlash = 11001;  // direct kind
+constexpr int32_t kBash = 11005;   // direct kind
+constexpr int32_t kArrow = 11002;  // projectile kind, not played yet
+constexpr int32_t kBuffA = 3001;
+constexpr int32_t kBuffB = 3002;
+constexpr int32_t kStage = 3;  // no stage prompts
+constexpr int kFrameCap = 4000;
+
+struct Event {
+  std::string what;
+  float time;
+  int32_t a = 0, b = 0, c = 0, d = 0;
+};
+
+// Keeps every trace event in order.
+class Recorder : public BattleTrace {
+ public:
+  std::vector<Event> events;
+  void PhaseEntered(float t, int32_t p) override { events.push_back({"phase", t, p}); }
+  void StepStarted(float t, int32_t turn, int32_t step, int32_t slot, int32_t skill) override {
+    events.push_back({"step", t, turn, step, slot, skill});
+  }
+  void HitStarted(float t, int32_t slot) override { events.push_back({"hit", t, slot}); }
+  void HitEnded(float t, int32_t slot, int32_t v, int32_t hp) override { events.push_back({"hitEnd", t, slot, v, hp}); }
+  void BuffShown(float t, int32_t slot, int32_t id, int32_t v) override { events.push_back({"buffShow", t, slot, id, v}); }
+  void BuffChanged(float t, int32_t slot, int32_t id, int32_t v) override {
+    events.push_back({"buff", t, slot, id, v});
+  }
+  void BuffRemoved(float t, int32_t slot, int32_t id) override { events.push_back({"buffOff", t, slot, id}); }
+  void CardDied(float t, int32_t slot) override { events.push_back({"died", t, slot}); }
+  void DropCollected(float t, int32_t type) override { events.push_back({"drop", t, type}); }
+  void RequestSent(float t, std::string_view r) override { events.push_back({"request:" + std::string(r), t}); }
+  void SceneLoadAsked(float t, std::string_view s) override { events.push_back({"scene:" + std::string(s), t}); }
+
+  size_t Count(std::string_view what) const {
+    return static_cast<size_t>(
+        std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.what == what; }));
+  }
+  std::vector<int32_t> Phases() const {
+    std::vector<int32_t> out;
+    for (const auto& e : events)
+      if (e.what == "phase") out.push_back(e.a);
+    return out;
+  }
+};
+
+StepAction Action(int32_t slot, int32_t skill, int32_t value, int32_t hp, std::vector<BuffInfo> buffs = {},
+                  bool crit = false) {
+  StepAction a;
+  a.cardIdx = slot;
+  a.skillId = skill;
+  a.attValue = value;
+  a.curHp = hp;
+  a.buffInfos = std::move(buffs);
+  a.beCrit = crit;
+  return a;
+}
+
+BattleStep Step(StepAction attacker, std::vector<StepAction> targets) {
+  BattleStep s;
+  s.attackActions.push_back(std::move(attacker));
+  s.beAttackActions = std::move(targets);
+  return s;
+}
+
+std::shared_ptr<TroopMember> Member(int32_t place, int32_t card, int64_t guid, int32_t hp) {
+  auto m = std::make_shared<TroopMember>(place, card, guid);
+  m->initHp = hp;
+  m->commSkillId = kSlash;
+  m->volSkillId = kBash;
+  m->combSkillId = -1;
+  return m;
+}
+
+// The stored fight: own cards on 0, 2, 5; an enemy on 6 and a boss on 9; three turns with a
+// crit, a heal, a zero hit, changing buffs and deaths on both sides; won.
+void StoreFight(BattleRoundData& data) {
+  data.ClearBattleData();
+  data.troopData.selfMembers = {Member(0, 1001, 101, 500), Member(2, 1002, 102, 400), Member(5, 1003, 103, 300)};
+  data.troopData.otherMembers = {Member(6, 1004, 201, 300), Member(9, 2001, 202, 900)};
+  BattleTurn t1;
+  t1.steps.push_back(Step(Action(0, kSlash, 0, 500, {{kBuffA, 5}}), {Action(6, 0, -120, 180, {}, true)}));
+  t1.steps.push_back(Step(Action(9, kSlash, 0, 900), {Action(5, 0, -300, 0)}));  // own death
+  BattleTurn t2;
+  t2.steps.push_back(Step(Action(2, kBash, 0, 400, {{kBuffA, 7}, {kBuffB, 1}}), {Action(0, 0, 50, 500)}));  // heal
+  t2.steps.push_back(Step(Action(6, kSlash, 0, 180), {Action(2, 0, 0, 400)}));                             // zero
+  BattleTurn t3;
+  t3.steps.push_back(
+      Step(Action(0, kSlash, 0, 500, {{kBuffB, 1}}), {Action(6, 0, -180, 0), Action(9, 0, -900, 0, {}, true)}));
+  data.battleRound.turns = {t1, t2, t3};
+  data.isWin = true;
+  // The stage's last fight, so that it closes the stage.
+  data.isLastBattle = true;
+  data.roundCount = 3;
+  data.missionId = kStage;
+}
+
+class ReplayWorld : public eng::test::World {
+ public:
+  ReplayWorld() {
+    eng::Application::SetResourcesPath(RESOURCES_DIR);
+    QvGame::Table::TableManager::ResetAll();
+    LanguageManger::ResetForTests();
+    Obj_MyselfPlayer::ReleaseMe();
+    StandInAssets::RegisterCore();
+    StandInAssets::RegisterSounds();
+    for (const char* picture : {"body_1001", "body_1002", "body_1003", "body_1004", "body_2001"})
+      StandInAssets::RegisterCardPicture(picture, 256, 256);
+    BattleStandInAssets::Register();
+    BattleHudPrefabs::Register();
+    BattleScenes::Register();
+    auto* me = Obj_MyselfPlayer::GetMe();
+    me->curSubCopy = std::make_shared<SubCopy>(kStage);
+    me->teamCards[0] = 101;
+    me->battleSpeed = 1;
+    BattleTrace::Set(&trace);
+  }
+  ~ReplayWorld() { BattleTrace::Set(nullptr); }
+
+  // Steps until the close request went out, under the frame cap.
+  bool RunToClose(float dt = kStep) {
+    const bool closed = RunUntil([&] { return trace.Count("request:CSClearBattleData") > 0; }, kFrameCap, dt);
+    if (!closed) {
+      for (const auto& e : trace.events) std::cerr << e.time << " " << e.what << " " << e.a << " " << e.b << "\n";
+      for (const auto& e : eng::Debug::Entries())
+        if (e.type == eng::LogType::Error) std::cerr << "error: " << e.message << "\n";
+    }
+    return closed;
+  }
+
+  Recorder trace;
+};
+
+TEST(ReplayTest, StoredFightPlaysEveryStepToTheCloseRequest) {
+  ReplayWorld w;
+  w.AllowErrors();
+  auto* me = Obj_MyselfPlayer::GetMe();
+  StoreFight(*me->battleRoundData);
+  w.Boot(SceneNames::BattleScene);
+  ASSERT_TRUE(w.RunToClose());
+
+  using P = BattlePlayer::BattlePhase;
+  const std::vector<int32_t> phases = w.trace.Phases();
+  const std::vector<int32_t> expected = {static_cast<int32_t>(P::TroopPrepare), static_cast<int32_t>(P::TroopForward),
+                                         static_cast<int32_t>(P::MeetEnemy),    static_cast<int32_t>(P::ShowTips),
+                                         static_cast<int32_t>(P::BattleRound),  static_cast<int32_t>(P::ShowTrophy),
+                                         static_cast<int32_t>(P::WaitingCmd),   static_cast<int32_t>(P::ShowWin),
+                                         static_cast<int32_t>(P::BattleEnd)};
+  // A won fight 1 waits for the next; this stage is a last fight.
+  EXPECT_TRUE(std::includes(phases.begin(), phases.end(), expected.begin() + 5, expected.begin() + 6));
+  EXPECT_EQ(phases.front(), static_cast<int32_t>(P::TroopPrepare));
+  EXPECT_EQ(w.trace.Count("step"), 5u);
+  // Every hit ends, and each step starts after the last one's hits ended.
+  EXPECT_EQ(w.trace.Count("hit"), 6u);
+  EXPECT_EQ(w.trace.Count("hitEnd"), 6u);
+  size_t open = 0;
+  for (const auto& e : w.trace.events) {
+    if (e.what == "hit") ++open;
+    if (e.what == "hitEnd") --open;
+    if (e.what == "step") {
+      EXPECT_EQ(open, 0u);
+    }
+  }
+  EXPECT_EQ(w.trace.Count("died"), 3u);
+}
+
+TEST(ReplayTest, MalformedLogsReachTheCloseRequest) {
+  struct Case {
+    const char* name;
+    void (*edit)(BattleRoundData&);
+  };
+  const Case cases[] = {
+      {"zero turns", [](BattleRoundData& d) { d.battleRound.turns.clear(); }},
+      {"empty turn", [](BattleRoundData& d) { d.battleRound.turns.insert(d.battleRound.turns.begin(), BattleTurn{}); }},
+      {"no attacker", [](BattleRoundData& d) { d.battleRound.turns[0].steps[0].attackActions.clear(); }},
+      {"two attackers",
+       [](BattleRoundData& d) {
+         auto& s = d.battleRound.turns[0].steps[0];
+         s.attackActions.push_back(s.attackActions[0]);
+       }},
+      {"empty positions",
+       [](BattleRoundData& d) {
+         d.battleRound.turns[0].steps[0].attackActions[0].cardIdx = 4;
+         d.battleRound.turns[0].steps[1].beAttackActions[0].cardIdx = 3;
+       }},
+      {"duplicate target",
+       [](BattleRoundData& d) {
+         auto& s = d.battleRound.turns[0].steps[0];
+         s.beAttackActions.push_back(s.beAttackActions[0]);
+       }},
+      {"unknown skill and buff",
+       [](BattleRoundData& d) {
+         d.battleRound.turns[0].steps[0].attackActions[0].skillId = 99999;
+         d.battleRound.turns[0].steps[1].attackActions[0].buffInfos = {{777, 1}};
+       }},
+      {"kind not built", [](BattleRoundData& d) { d.troopData.selfMembers[0]->commSkillId = kArrow; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReplayWorld w;
+    w.AllowErrors();
+    auto* me = Obj_MyselfPlayer::GetMe();
+    StoreFight(*me->battleRoundData);
+    c.edit(*me->battleRoundData);
+    w.Boot(SceneNames::BattleScene);
+    EXPECT_TRUE(w.RunToClose());
+  }
+}
+
+// The end of a stage puts the speed back to 1, so the traces are compared up to ShowWin.
+TEST(ReplayTest, SpeedThreeGivesTheSameTraceAndStampsInAThirdOfTheRealTime) {
+  const auto showWin = static_cast<int32_t>(BattlePlayer::BattlePhase::ShowWin);
+  auto run = [showWin](int speed, float dt, bool pause) {
+    ReplayWorld w;
+    w.AllowErrors();
+    auto* me = Obj_MyselfPlayer::GetMe();
+    me->battleSpeed = speed;
+    StoreFight(*me->battleRoundData);
+    const float start = eng::Time::realtimeSinceStartup();
+    w.Boot(SceneNames::BattleScene);
+    if (pause) {
+      w.RunUntil([&] { return w.trace.Count("step") > 0; }, kFrameCap, dt);
+      auto player = BattlePlayer::Find();
+      player->Pause();
+      w.RunFor(30.0f, 1.0f / 4.0f);
+      player->Resume();
+    }
+    auto reached = [&] {
+      for (const auto& e : w.trace.events)
+        if (e.what == "phase" && e.a == showWin) return true;
+      return false;
+    };
+    EXPECT_TRUE(w.RunUntil(reached, kFrameCap, dt));
+    const float real = eng::Time::realtimeSinceStartup() - start;
+    EXPECT_TRUE(w.RunToClose(dt));
+    std::vector<Event> upToWin;
+    for (const auto& e : w.trace.events) {
+      upToWin.push_back(e);
+      if (e.what == "phase" && e.a == showWin) break;
+    }
+    return std::make_pair(upToWin, real);
+  };
+  const auto [normal, normalReal] = run(1, eng::test::World::kStep, false);
+  const auto [fast, fastReal] = run(3, 1.0f / 96.0f, false);
+  ASSERT_EQ(normal.size(), fast.size());
+  for (size_t i = 0; i < normal.size(); ++i) {
+    EXPECT_EQ(normal[i].what, fast[i].what) << i;
+    EXPECT_FLOAT_EQ(normal[i].time, fast[i].time) << i;
+  }
+  EXPECT_NEAR(fastReal * 3.0f, normalReal, 0.1f);
+  // A 30 s pause in a round changes no stamp.
+  const auto paused = run(1, eng::test::World::kStep, true).first;
+  ASSERT_EQ(normal.size(), paused.size());
+  for (size_t i = 0; i < normal.size(); ++i) {
+    EXPECT_EQ(normal[i].what, paused[i].what) << i;
+    EXPECT_FLOAT_EQ(normal[i].time, paused[i].time) << i;
+  }
+}
+
+}  // namespace
