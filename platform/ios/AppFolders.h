@@ -10,6 +10,7 @@ namespace ios {
 class AppFolders {
  public:
   static constexpr const char* kBundleName = "Game.app";
+  static constexpr const char* kBundleIdentifier = "com.game.client";
 
   static std::string Home();
   static std::string Documents();
