@@ -8,7 +8,7 @@ namespace ios {
 // default profile and goes back to it on an engine reset; tests change any field.
 //
 // Default profile: machine "iPhone5,2", a phone, screen 320 x 568 points at scale 2, 1 GiB of
-// physical and 800 MiB of user memory, battery at 0.8 with monitoring off.
+// physical and 800 MiB of user memory, held in portrait, battery at 0.8 with monitoring off.
 struct DeviceHardware {
   enum class Idiom { Phone, Pad };
 
@@ -19,6 +19,9 @@ struct DeviceHardware {
   float screenScale = 2;
   uint64_t physicalMemory = 1024ull * 1024 * 1024;
   uint64_t userMemory = 800ull * 1024 * 1024;
+  // How the device is held: 1 portrait, 2 upside down, 3 landscape left, 4 landscape right,
+  // 5 face up, 6 face down; a change is posted as kOrientationChanged by whoever turns it.
+  int orientation = 1;
 
   static DeviceHardware& Current();
 
