@@ -16,7 +16,9 @@
 #include "ios/DeviceHardware.h"
 #include "ios/LocalNotifications.h"
 #include "ios/NetworkInterfaces.h"
+#include "ios/NotificationCenter.h"
 #include "ios/Reachability.h"
+#include "ios/RunLoop.h"
 #include "ios/URLOpener.h"
 
 namespace {
@@ -255,6 +257,43 @@ TEST_F(IOSSystemTest, SyncDownloadWritesABodyUpToItsFirstZeroByte) {
   EXPECT_TRUE(system_.syncDownLoadFileWithURL(url, save));
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(ReadFile(save), "\xff" "a");
+}
+
+class EventJournal : public ALSystem::ALSystemListener {
+ public:
+  void onNetworkStateChanged(int previous, int now) override { changes.emplace_back(previous, now); }
+  void onSystemEvent(int) override {}
+  void onBatteryLow(float level) override { low.push_back(level); }
+  void onMemoryWarning() override { ++memory; }
+  std::vector<std::pair<int, int>> changes;
+  std::vector<float> low;
+  int memory = 0;
+};
+
+TEST_F(IOSSystemTest, OneSystemListenerAtATimeAndNothingAfterRemove) {
+  using ios::Reachability;
+  EventJournal first, second;
+  system_.addSystemListener(&first);
+  system_.addSystemListener(&second);
+  EXPECT_FLOAT_EQ(system_.checkBatteryRemain(), 0.8f) << "monitoring is on";
+  ios::DeviceHardware::Current().SetBatteryLevel(0.1f);
+  ios::NotificationCenter::Default().Post(ios::NotificationCenter::kMemoryWarning);
+  Reachability::SetFlags(Reachability::kLinkLocalAddress, 0u);
+  ios::RunLoop::Main().Run(0);
+  EXPECT_TRUE(first.low.empty());
+  EXPECT_EQ(first.memory, 0);
+  EXPECT_EQ(second.low, std::vector<float>{0.1f});
+  EXPECT_EQ(second.memory, 1);
+  EXPECT_EQ(second.changes, (std::vector<std::pair<int, int>>{{1, 0}}));
+
+  system_.removeSystemListener();
+  ios::DeviceHardware::Current().SetBatteryLevel(0.05f);
+  ios::NotificationCenter::Default().Post(ios::NotificationCenter::kMemoryWarning);
+  Reachability::SetFlags(Reachability::kLinkLocalAddress, Reachability::Reachable);
+  ios::RunLoop::Main().Run(0);
+  EXPECT_EQ(second.low.size(), 1u);
+  EXPECT_EQ(second.memory, 1);
+  EXPECT_EQ(second.changes.size(), 1u);
 }
 
 TEST_F(IOSSystemTest, OperationsWithoutABrowserWriteTheirLine) {
