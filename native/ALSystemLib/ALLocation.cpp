@@ -17,8 +17,6 @@ ALLocation::ALLocation(float precision, float distanceFilter, ALSystem::ALLocati
   ios::SystemLog::Write("Starting location service...");
 }
 
-ALLocation::~ALLocation() { locManager_.reset(); }
-
 void ALLocation::stopLocationService() {
   if (!locManager_) return;
   locManager_->StopUpdatingLocation();

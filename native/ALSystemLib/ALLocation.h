@@ -13,7 +13,7 @@ class ALLocation : public ios::LocationManager::Delegate {
  public:
   // The listener is not owned and may be null (positions are then only logged and kept).
   ALLocation(float precision, float distanceFilter, ALSystem::ALLocationListener* delegate);
-  ~ALLocation();
+  ~ALLocation() = default;
   ALLocation(const ALLocation&) = delete;
   ALLocation& operator=(const ALLocation&) = delete;
 
@@ -29,7 +29,6 @@ class ALLocation : public ios::LocationManager::Delegate {
   float locationDistanceFilter() const { return locationDistanceFilter_; }
   void setLocationDistanceFilter(float metres) { locationDistanceFilter_ = metres; }
   GPSPosition currentPosition() const { return currentPosition_; }
-  ALSystem::ALLocationListener* locationDelegate() const { return locationDelegate_; }
   void setLocationDelegate(ALSystem::ALLocationListener* listener) { locationDelegate_ = listener; }
 
  private:

@@ -46,22 +46,15 @@ class WebKit : public ios::View, private ios::WebView::Delegate {
   void rotateViewToOrientation(int orientation);
 
   void setWebKitDelegate(ALSystem::WebKitListener* listener) { webKitDelegate_ = listener; }
-  ALSystem::WebKitListener* webKitDelegate() const { return webKitDelegate_; }
   void setShouldLoadRequest(bool allowed) { shouldLoadRequest_ = allowed; }
-  bool shouldLoadRequest() const { return shouldLoadRequest_; }
   void setLoadingTimeOut(int seconds) { loadingTimeOut_ = seconds; }
   int loadingTimeOut() const { return loadingTimeOut_; }
   const std::string& targetURL() const { return targetURL_; }
-  const std::string& preChangeURL() const { return preChangeURL_; }
-  int mOrientation() const { return mOrientation_; }
-  bool isNavBarNeedHide() const { return m_bIsNavBarNeedHide_; }
   bool isNavBarHidden() const { return m_bIsNavBarHidden_; }
   bool hasTimer() const { return timer_ != 0; }
 
   ios::WebView& webView() const { return *m_webView_; }
   ios::NavigationBar& navBar() const { return *navBar_; }
-  const ios::NavigationBar::Item& canselItem() const { return *canselItem_; }
-  const ios::BarButtonItem& canselBtn() const { return *canselBtn_; }
   const ios::ProgressOverlay& HUD() const { return *HUD_; }
 
  private:

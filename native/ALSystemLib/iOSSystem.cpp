@@ -441,14 +441,9 @@ void iOSSystem::openEmailAppWithAddress(const std::string& address, const std::s
   ios::URLOpener::OpenURL(MailtoURL(address, userId));
 }
 
-void iOSSystem::showLoadingView() {
-  if (!utility_) utility_ = std::make_unique<ALUtility>();
-  utility_->showLoadingView();
-}
-
-void iOSSystem::hideLoadingView() {
-  if (utility_) utility_->hideLoadingView();
-}
+// The utility object lives as long as the instance, so it is always there.
+void iOSSystem::showLoadingView() { utility_->showLoadingView(); }
+void iOSSystem::hideLoadingView() { utility_->hideLoadingView(); }
 
 void iOSSystem::createWebKit(float x, float y, float width, float height, WebKitListener* listener) {
   closeWebKit();

@@ -111,7 +111,6 @@ class iOSSystem : public ALSystem {
   const ALLocation* location() const { return location_.get(); }
   const FlowWebKit* webKit() const { return webKit_.get(); }
   const ALMapKit* mapKit() const { return mapKit_.get(); }
-  const ALSystemEvent* systemEvent() const { return systemEvent_.get(); }
 
   // The mail address opened by openEmailAppWithAddress: each part percent-encoded alone, so
   // that nothing in the address or the user id adds a mail field.
