@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Base64.h"
+
 namespace {
 
 constexpr size_t kQuotedLimit = 64;
@@ -185,8 +187,7 @@ std::string TextConvert::Format(std::string_view pattern, std::span<const std::s
 
 namespace {
 
-constexpr std::string_view kAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view kAlphabet = eng::Base64::kAlphabet;
 
 int ValueOf(char c) {
   const size_t at = kAlphabet.find(c);
@@ -195,33 +196,7 @@ int ValueOf(char c) {
 
 }  // namespace
 
-std::string TextConvert::Base64Encode(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const uint32_t n = (uint32_t(uint8_t(bytes[i])) << 16) | (uint32_t(uint8_t(bytes[i + 1])) << 8) |
-                       uint32_t(uint8_t(bytes[i + 2]));
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += kAlphabet[(n >> 6) & 63];
-    out += kAlphabet[n & 63];
-  }
-  const size_t rest = bytes.size() - i;
-  if (rest == 1) {
-    const uint32_t n = uint32_t(uint8_t(bytes[i])) << 16;
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += "==";
-  } else if (rest == 2) {
-    const uint32_t n = (uint32_t(uint8_t(bytes[i])) << 16) | (uint32_t(uint8_t(bytes[i + 1])) << 8);
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += kAlphabet[(n >> 6) & 63];
-    out += '=';
-  }
-  return out;
-}
+std::string TextConvert::Base64Encode(std::string_view bytes) { return eng::Base64::Encode(bytes); }
 
 std::optional<std::string> TextConvert::Base64Decode(std::string_view text) {
   if (text.size() % 4 != 0) return std::nullopt;

@@ -3,10 +3,13 @@
 #include <fstream>
 #include <string>
 
-// The MD5 digest of RFC 1321.
+// The MD5 digest of RFC 1321, computed by libcrypto like every MD5 in the tree.
 class MD5 {
  public:
   MD5();
+  ~MD5();
+  MD5(const MD5&) = delete;
+  MD5& operator=(const MD5&) = delete;
 
   void update(const unsigned char* input, size_t length);
   // Reads the stream in blocks of 1024 bytes to its end, then closes it.
@@ -17,12 +20,9 @@ class MD5 {
   static std::string bytesToHexString(const unsigned char* bytes, size_t count);
 
  private:
-  void transform(const unsigned char block[64]);
   void finalize();
 
-  uint32_t _state[4];
-  uint64_t _bitCount = 0;
-  unsigned char _buffer[64] = {};
+  void* _context;
   unsigned char _digest[16] = {};
   bool _finished = false;
 };

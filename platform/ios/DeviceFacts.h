@@ -9,12 +9,16 @@ namespace ios {
 // carrier and the advertising identifier. Current() starts as the default profile below and
 // goes back to it on an engine reset; tests change any field.
 //
-// Default profile: "iPhone OS" 7.0, device "Player's iPhone", locale "en_US", carrier "Carrier",
+// Default profile: "iPhone OS" 7.0, model "iPhone", device "Player's iPhone", preferred languages
+// "en", locale "en_US", carrier "Carrier",
 // advertising identifier "6D92078A-8246-4BA4-AE5B-76104861E7DC".
 struct DeviceFacts {
   std::string systemName = "iPhone OS";
   std::string systemVersion = "7.0";
+  std::string model = "iPhone";
   std::string deviceName = "Player's iPhone";
+  // The user defaults' "AppleLanguages", most preferred first.
+  std::vector<std::string> preferredLanguages = {"en"};
   std::string localeIdentifier = "en_US";
   // None: no SIM.
   std::optional<std::string> carrierName = "Carrier";

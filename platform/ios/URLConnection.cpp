@@ -101,7 +101,19 @@ class URLLoader {
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* c = static_cast<URLConnection*>(user);
     const std::string_view line(data, size * count);
-    if (line == "\r\n" || line == "\n") c->headersDone_ = true;
+    if (line == "\r\n" || line == "\n") {
+      c->headersDone_ = true;
+    } else if (line.rfind("HTTP/", 0) == 0) {
+      // A new status line starts a new response's fields.
+      c->headerFields_.clear();
+      c->headersDone_ = false;
+    } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
+      std::string_view value = line.substr(colon + 1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+        value.remove_suffix(1);
+      c->headerFields_.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    }
     return size * count;
   }
 
@@ -132,6 +144,9 @@ class URLLoader {
         c->responseDelivered_ = true;
         long status = 0;
         curl_easy_getinfo(static_cast<CURL*>(easy), CURLINFO_RESPONSE_CODE, &status);
+        curl_off_t length = -1;
+        curl_easy_getinfo(static_cast<CURL*>(easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        c->expectedContentLength_ = length;
         if (c->delegate_) c->delegate_->DidReceiveResponse(*c, status);
         if (c->done_) continue;
       }

@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ios/RunLoop.h"
 
@@ -47,6 +49,10 @@ class URLConnection : public std::enable_shared_from_this<URLConnection> {
   // No callback follows.
   void Cancel();
   const std::string& url() const { return url_; }
+  // The response's header fields in the order they came (names as sent), and the length its
+  // headers announce, -1 when unknown (a chunked body); both valid from DidReceiveResponse on.
+  const std::vector<std::pair<std::string, std::string>>& headerFields() const { return headerFields_; }
+  long long expectedContentLength() const { return expectedContentLength_; }
 
   URLConnection(const URLConnection&) = delete;
   URLConnection& operator=(const URLConnection&) = delete;
@@ -60,6 +66,8 @@ class URLConnection : public std::enable_shared_from_this<URLConnection> {
   void* easy_ = nullptr;
   RunLoop::TimerId timeout_ = 0;
   bool headersDone_ = false;
+  std::vector<std::pair<std::string, std::string>> headerFields_;
+  long long expectedContentLength_ = -1;
   bool responseDelivered_ = false;
   std::string pending_;
   bool done_ = false;

@@ -13,6 +13,18 @@ void WebView::LoadRequest(const std::string& url) { Load(url, NavigationType::Ot
 
 bool WebView::Navigate(const std::string& url) { return Load(url, NavigationType::LinkClicked); }
 
+void WebView::StartLoad() {
+  if (delegate_) delegate_->DidStartLoad(*this);
+}
+
+void WebView::FinishLoad() {
+  if (delegate_) delegate_->DidFinishLoad(*this);
+}
+
+void WebView::FailLoad(const std::string& description) {
+  if (delegate_) delegate_->DidFailLoad(*this, description);
+}
+
 std::string WebView::StringByEvaluatingJavaScript(const std::string& script) {
   scripts_.push_back(script);
   if (scriptResults_.empty()) return {};

@@ -1,0 +1,34 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ios {
+
+// The platform's MD5 function (RFC 1321), over libcrypto: the one place the tree computes it.
+// Feed any number of pieces, then take the digest once.
+class Md5 {
+ public:
+  using Digest = std::array<uint8_t, 16>;
+
+  Md5();
+  ~Md5();
+  Md5(const Md5&) = delete;
+  Md5& operator=(const Md5&) = delete;
+
+  void Update(const void* bytes, size_t length);
+  // Ends the computation; later calls give the same digest.
+  Digest Final();
+
+  static Digest Of(std::string_view bytes);
+  // 32 lower-case hexadecimal digits.
+  static std::string Hex(const Digest& digest);
+
+ private:
+  void* context_;
+  Digest digest_{};
+  bool finished_ = false;
+};
+
+}  // namespace ios

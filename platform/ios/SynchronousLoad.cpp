@@ -1,0 +1,37 @@
+#include "ios/SynchronousLoad.h"
+
+#include <curl/curl.h>
+
+#include "ios/URLConnection.h"
+
+namespace ios {
+namespace {
+
+size_t Append(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+}  // namespace
+
+SynchronousLoad::Result SynchronousLoad::Get(const std::string& url, double timeoutSeconds) {
+  if (!URLConnection::IsLoopbackAddress(url)) return {std::nullopt, "unsupported URL"};
+  CURL* easy = curl_easy_init();
+  if (!easy) return {std::nullopt, curl_easy_strerror(CURLE_FAILED_INIT)};
+  std::string body;
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROXY, "");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+  const CURLcode code = curl_easy_perform(easy);
+  curl_easy_cleanup(easy);
+  if (code != CURLE_OK) return {std::nullopt, curl_easy_strerror(code)};
+  return {std::move(body), ""};
+}
+
+}  // namespace ios
