@@ -107,6 +107,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   BattleScenes::Register();
   StandInAssets::RegisterCore();
   StandInAssets::RegisterSounds();
+  StandInAssets::RegisterNamedByTables();
   BattleStandInAssets::Register();
   BoxPrefabs::Register();
   WindowPrefabs::Register();

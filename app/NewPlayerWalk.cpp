@@ -38,7 +38,9 @@ void NewPlayerWalk::LookAtStory() {
   std::string pages;
   for (int i = 0; i < GuideController::kPageCount; ++i) {
     const auto& page = story->pages[static_cast<size_t>(i)];
-    if (page && page->activeSelf()) pages += (pages.empty() ? "" : "+") + std::to_string(i);
+    if (!page || !page->activeSelf()) continue;
+    if (!pages.empty()) pages += '+';
+    pages += std::to_string(i);
   }
   if (pages != pages_) {
     pages_ = pages;
@@ -46,7 +48,7 @@ void NewPlayerWalk::LookAtStory() {
   }
   // One tap per page, as a reader would; the closing picture slides on its own.
   if (story->stage >= kSlidingStage || story->stage == storyTapped_) return;
-  const auto area = story->transform()->Find(GuideController::TapAreaChild);
+  const auto area = story->transform()->Find(GuideController::kTapAreaChild);
   if (!area) return Fail("the story window has no tap area");
   storyTapped_ = story->stage;
   out_ << "  press: next page\n";
@@ -57,7 +59,7 @@ void NewPlayerWalk::LookAtCardChoice() {
   const auto choice = eng::Object::FindObjectOfType<CardChooseController>();
   if (!choice || choice->selectedId < 0) return;
   if (!confirmPressed_) {
-    const auto confirm = choice->transform()->Find(CardChooseController::ConfirmButtonChild);
+    const auto confirm = choice->transform()->Find(CardChooseController::kConfirmButtonChild);
     if (!confirm) return Fail("the card choice has no confirm button");
     confirmPressed_ = true;
     out_ << "  chosen card: " << choice->selectedId << "\n  press: confirm\n";

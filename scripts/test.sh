@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests in Debug with AddressSanitizer and UndefinedBehaviorSanitizer and runs them;
-# then builds the thread-touching tests with ThreadSanitizer and runs those.
+# then builds the client and the local game server in Release with warnings as errors, and the
+# thread-touching tests with ThreadSanitizer, and runs those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -15,6 +16,12 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,un
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
 
+# The run command's targets in Release, warnings as errors: the optimiser warns of things the
+# Debug build does not see.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DWARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build build/release -j "$jobs" --target cardclient gameserver
+
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread \
   -DTEST_SCOPE=threads -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/tsan -j "$jobs" --target thread-tests
@@ -23,11 +30,14 @@ ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 300
 # Fuzzes every reader of outside input for a bounded time each: clang with libFuzzer, ASan and
 # UBSan, starting from the corpora kept in the repository. New finds go to the build folder, not
 # the repository; scripts/fuzz-merge.sh folds them into the kept corpora.
-# clang 14 cannot build coroutines under coverage with UBSan's function check, so that one check
-# is left out here.
+# clang 14 cannot build coroutines under coverage with UBSan's function check, so the UBSan
+# checks are named one by one without that one.
+ubsan_checks=alignment,bool,builtin,bounds,enum,float-cast-overflow,integer-divide-by-zero,nonnull-attribute
+ubsan_checks+=,null,object-size,return,returns-nonnull-attribute,shift,signed-integer-overflow,unreachable
+ubsan_checks+=,vla-bound,vptr
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSANITIZE=address,undefined "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -fno-sanitize=function" \
-  -DPROTOCOL_FUZZER=ON -DWARNINGS_AS_ERRORS=ON >/dev/null
+  -DSANITIZE=address,$ubsan_checks -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DPROTOCOL_FUZZER=ON \
+  -DWARNINGS_AS_ERRORS=ON >/dev/null
 fuzz_dir=tests/client/protocol/messages/fuzz
 # target, kept corpus, seconds
 fuzz_runs=(

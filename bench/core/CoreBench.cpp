@@ -1,9 +1,14 @@
-// Opening a window that is already loaded, and showing and removing a pop-up box, beside
-// creating and destroying the same number of bare scene objects in a frame. Each should cost at
-// most three times its bare counterpart.
+// A window's first open (its prefab built), its re-open (shown again) and showing and removing
+// a pop-up box from its real prefab, each beside a bare baseline doing the same scene work in
+// the same run: building and tearing down an object tree of the same shape, or toggling the
+// activity of such trees. Each should cost at most three times its baseline; the ratios are
+// printed after the rows.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/BoxManager.h"
 #include "core/BoxPrefabs.h"
@@ -24,6 +29,8 @@ namespace {
 
 constexpr float kStep = 1.0f / 32.0f;
 constexpr int kPopupRow = 1;
+constexpr MainUILogic::ChildIndex kWindow = MainUILogic::ChildIndex::Shop;
+constexpr MainUILogic::ChildIndex kOtherWindow = MainUILogic::ChildIndex::Hero;
 
 void SetUpEngine() {
   eng::ResetEngine();
@@ -42,26 +49,46 @@ void SetUpEngine() {
   eng::Engine::Step(kStep);
 }
 
-// Creates and destroys `count` bare objects, then runs the frame that tears them down.
-void BareObjects(benchmark::State& state, int count) {
-  for (auto _ : state) {
-    for (int i = 0; i < count; ++i) eng::Object::Destroy(eng::GameObject::Create("Bare"));
-    eng::Engine::Step(kStep);
-  }
-  state.counters["objects"] = count;
+// An object tree's shape: for each object in pre-order, the index of its parent (-1: the root).
+using Shape = std::vector<int>;
+
+void AddShape(const eng::Ref<eng::Transform>& t, int parent, Shape& shape) {
+  const int self = static_cast<int>(shape.size());
+  shape.push_back(parent);
+  for (int i = 0; i < t->childCount(); ++i) AddShape(t->GetChild(i), self, shape);
 }
 
-int BoxObjectCount() {
+Shape ShapeOf(const eng::Ref<eng::GameObject>& root) {
+  Shape shape;
+  AddShape(root->transform(), -1, shape);
+  return shape;
+}
+
+// The same tree of bare objects: no components beyond the transform.
+eng::Ref<eng::GameObject> BuildBare(const Shape& shape, const eng::Ref<eng::Transform>& under) {
+  std::vector<eng::Ref<eng::GameObject>> made;
+  made.reserve(shape.size());
+  for (int parent : shape) {
+    auto go = eng::GameObject::Create("Bare");
+    go->transform()->SetParent(parent < 0 ? under : made[parent]->transform(), false);
+    made.push_back(go);
+  }
+  return made.front();
+}
+
+// ---------------------------------------------------------------- pop-up box
+
+Shape BoxShape() {
   BoxManager::showMessageByID(kPopupRow);
-  const int count = static_cast<int>(BoxManager::getCurrentBox()->GetComponentsInChildren<eng::Transform>(true).size());
+  Shape shape = ShapeOf(BoxManager::getCurrentBox());
   BoxManager::removeMessage();
   eng::Engine::Step(kStep);
-  return count;
+  return shape;
 }
 
 void BM_ShowAndRemoveBox(benchmark::State& state) {
   SetUpEngine();
-  state.counters["objects"] = BoxObjectCount();
+  state.counters["objects"] = static_cast<double>(BoxShape().size());
   for (auto _ : state) {
     BoxManager::showMessageByID(kPopupRow);
     BoxManager::removeMessage();
@@ -71,48 +98,136 @@ void BM_ShowAndRemoveBox(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowAndRemoveBox);
 
-void BM_BareObjectsLikeBox(benchmark::State& state) {
+// A box's tree built bare under the camera and destroyed.
+void BM_BareBoxTree(benchmark::State& state) {
   SetUpEngine();
-  const int count = BoxObjectCount();
-  BareObjects(state, count);
+  const Shape shape = BoxShape();
+  const auto camera = eng::Camera::main()->transform();
+  for (auto _ : state) {
+    eng::Object::Destroy(BuildBare(shape, camera));
+    eng::Engine::Step(kStep);
+  }
+  state.counters["objects"] = static_cast<double>(shape.size());
   eng::ResetEngine();
 }
-BENCHMARK(BM_BareObjectsLikeBox);
+BENCHMARK(BM_BareBoxTree);
 
-// The main root with every window loaded.
-eng::Ref<MainUILogic> LoadedMainRoot() {
+// ---------------------------------------------------------------- windows
+
+eng::Ref<MainUILogic> NewMainRoot() {
   auto root = eng::GameObject::Create(std::string(MainUILogic::kRootName));
   auto logic = root->AddComponent<MainUILogic>();
   logic->windowRoot = root;
-  for (int i = 0; i < MainUILogic::kWindowCount; ++i) {
-    const auto index = static_cast<MainUILogic::ChildIndex>(i);
-    if (!MainUILogic::ChildIndexName(index).empty()) logic->ActiveWindow(index);
-  }
-  eng::Engine::Step(kStep);
   return logic;
 }
 
-// Two openings per iteration: there and back.
-void BM_OpenLoadedWindow(benchmark::State& state) {
+Shape WindowShape(MainUILogic::ChildIndex index) {
+  auto logic = NewMainRoot();
+  logic->ActiveWindow(index);
+  Shape shape = ShapeOf(logic->getController(index));
+  eng::Object::Destroy(logic->gameObject());
+  eng::Engine::Step(kStep);
+  return shape;
+}
+
+// A main root opening the window for the first time: its prefab is built and placed.
+void BM_FirstOpenWindow(benchmark::State& state) {
   SetUpEngine();
-  auto logic = LoadedMainRoot();
+  state.counters["objects"] = static_cast<double>(WindowShape(kWindow).size()) + 1;
   for (auto _ : state) {
-    logic->ActiveWindow(MainUILogic::ChildIndex::Shop);
-    logic->ActiveWindow(MainUILogic::ChildIndex::Hero);
+    auto logic = NewMainRoot();
+    logic->ActiveWindow(kWindow);
+    eng::Object::Destroy(logic->gameObject());
+    eng::Engine::Step(kStep);
+  }
+  eng::ResetEngine();
+}
+BENCHMARK(BM_FirstOpenWindow);
+
+// A bare root with the window's tree built bare below it.
+void BM_BareWindowTree(benchmark::State& state) {
+  SetUpEngine();
+  const Shape shape = WindowShape(kWindow);
+  for (auto _ : state) {
+    auto root = eng::GameObject::Create("BareRoot");
+    BuildBare(shape, root->transform());
+    eng::Object::Destroy(root);
+    eng::Engine::Step(kStep);
+  }
+  state.counters["objects"] = static_cast<double>(shape.size()) + 1;
+  eng::ResetEngine();
+}
+BENCHMARK(BM_BareWindowTree);
+
+// Two loaded windows shown in turn: each switch shows one and hides the other.
+void BM_ReopenWindow(benchmark::State& state) {
+  SetUpEngine();
+  auto logic = NewMainRoot();
+  logic->ActiveWindow(kOtherWindow);
+  logic->ActiveWindow(kWindow);
+  eng::Engine::Step(kStep);
+  for (auto _ : state) {
+    logic->ActiveWindow(kOtherWindow);
+    logic->ActiveWindow(kWindow);
     eng::Engine::Step(kStep);
   }
   state.counters["windows"] = static_cast<double>(logic->windows.size());
   eng::ResetEngine();
 }
-BENCHMARK(BM_OpenLoadedWindow);
+BENCHMARK(BM_ReopenWindow);
 
-// As many bare objects as the windows that each switch walks.
-void BM_BareObjectsLikeWindows(benchmark::State& state) {
+// Two bare trees of the windows' shapes shown and hidden the same way.
+void BM_BareActivationToggle(benchmark::State& state) {
   SetUpEngine();
-  const int count = static_cast<int>(LoadedMainRoot()->windows.size());
-  BareObjects(state, count);
+  auto root = eng::GameObject::Create("BareRoot");
+  auto shown = BuildBare(WindowShape(kWindow), root->transform());
+  auto other = BuildBare(WindowShape(kOtherWindow), root->transform());
+  other->SetActive(false);
+  eng::Engine::Step(kStep);
+  for (auto _ : state) {
+    other->SetActive(true);
+    shown->SetActive(false);
+    shown->SetActive(true);
+    other->SetActive(false);
+    eng::Engine::Step(kStep);
+  }
   eng::ResetEngine();
 }
-BENCHMARK(BM_BareObjectsLikeWindows);
+BENCHMARK(BM_BareActivationToggle);
+
+// Prints the rows, then each measured row's CPU time over its baseline's (CPU time: the machine may be
+// shared while it runs).
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const std::pair<const char*, const char*> pairs[] = {
+        {"BM_FirstOpenWindow", "BM_BareWindowTree"},
+        {"BM_ReopenWindow", "BM_BareActivationToggle"},
+        {"BM_ShowAndRemoveBox", "BM_BareBoxTree"},
+    };
+    for (const auto& [work, bare] : pairs) {
+      if (!times_.contains(work) || !times_.contains(bare) || times_[bare] <= 0) continue;
+      const double ratio = times_[work] / times_[bare];
+      std::printf("ratio %-22s / %-24s %5.2f (goal: at most 3)\n", work, bare, ratio);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,8 +1,11 @@
 #include "core/BoxManager.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/GameManager.h"
 #include "core/MainUILogic.h"
@@ -14,6 +17,7 @@
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/Reset.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
 #include "ngui/UISprite.h"
@@ -25,18 +29,44 @@ namespace {
 
 using MessageType = BoxManager::MessageType;
 
-eng::Ref<eng::GameObject> currentBox;
-eng::Ref<eng::GameObject> yesButton;
-eng::Ref<eng::GameObject> noButton;
-eng::Ref<eng::GameObject> shopButton;
-eng::Ref<eng::GameObject> updateButton;
-eng::Ref<eng::GameObject> sellButton;
-std::string inputText;
-eng::Ref<MainUILogic> mainRoot;
+using ErrorFollowUp = BoxManager::ErrorFollowUp;
 
+// Every static of the box service, reset in one statement.
+struct State {
+  eng::Ref<eng::GameObject> currentBox;
+  eng::Ref<eng::GameObject> yesButton;
+  eng::Ref<eng::GameObject> noButton;
+  eng::Ref<eng::GameObject> shopButton;
+  eng::Ref<eng::GameObject> updateButton;
+  eng::Ref<eng::GameObject> sellButton;
+  std::string inputText;
+  eng::Ref<MainUILogic> mainRoot;
+  // The ready-made handlers already on the yes button they were added to: a row's type and its
+  // caller may both ask for the same one, and one tap must run it once.
+  eng::Ref<eng::GameObject> handledYes;
+  std::vector<void (*)(eng::Ref<eng::GameObject>)> yesHandlers;
+};
+
+State& TheState() {
+  static State state;
+  static const bool hooked = (eng::OnReset([] { state = {}; }), true);
+  (void)hooked;
+  return state;
+}
+
+// Builds the result by appending: an in-place replace trips g++ 12's -Wrestrict in Release.
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
+  size_t at = text.find(from);
+  if (at == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  size_t done = 0;
+  for (; at != std::string::npos; at = text.find(from, done)) {
+    out.append(text, done, at - done).append(to);
+    done = at + from.size();
+  }
+  out.append(text, done, std::string::npos);
+  text = std::move(out);
 }
 
 void ShowRow(int32_t popupId, std::span<const std::string> args) {
@@ -116,13 +146,13 @@ eng::Ref<MessageBoxController> BoxManager::OpenBox(MessageType type) {
     eng::Debug::LogWarning("No main camera for the pop-up box");
   go->transform()->SetLocalScale(eng::Vector3::one());
   go->transform()->SetLocalPosition({0.0f, 0.0f, kBoxDepth});
-  currentBox = go;
+  TheState().currentBox = go;
   return box;
 }
 
 void BoxManager::RecordYesNo(const MessageBoxController& box) {
-  yesButton = box.yesButton;
-  noButton = box.noButton;
+  TheState().yesButton = box.yesButton;
+  TheState().noButton = box.noButton;
 }
 
 void BoxManager::showWaitingBox(const std::string& text) {
@@ -171,10 +201,11 @@ void BoxManager::showCardInfoMessage(std::shared_ptr<Games::LogicObject::UserCar
 void BoxManager::showBagFullBox(const std::string& text, const std::string& title) {
   if (auto box = OpenBox(MessageType::BagFull)) {
     box->init(MessageType::BagFull, text, title);
-    shopButton = box->shopButton;
-    updateButton = box->updateButton;
-    sellButton = box->sellButton;
-    noButton = box->noButton;
+    State& state = TheState();
+    state.shopButton = box->shopButton;
+    state.updateButton = box->updateButton;
+    state.sellButton = box->sellButton;
+    state.noButton = box->noButton;
   }
 }
 
@@ -187,49 +218,43 @@ void BoxManager::showIfGuideBox(const std::string& text, const std::string& titl
 
 void BoxManager::showReviveMessage() {}
 
-eng::Ref<eng::GameObject> BoxManager::getYesButton() { return yesButton; }
-eng::Ref<eng::GameObject> BoxManager::getNoButton() { return noButton; }
-eng::Ref<eng::GameObject> BoxManager::getbuttonShop() { return shopButton; }
-eng::Ref<eng::GameObject> BoxManager::getbuttonUpdate() { return updateButton; }
-eng::Ref<eng::GameObject> BoxManager::getbuttonSell() { return sellButton; }
-void BoxManager::setInputText(std::string text) { inputText = std::move(text); }
-const std::string& BoxManager::getInputText() { return inputText; }
-eng::Ref<eng::GameObject> BoxManager::getCurrentBox() { return currentBox; }
+eng::Ref<eng::GameObject> BoxManager::getYesButton() { return TheState().yesButton; }
+eng::Ref<eng::GameObject> BoxManager::getNoButton() { return TheState().noButton; }
+eng::Ref<eng::GameObject> BoxManager::getbuttonShop() { return TheState().shopButton; }
+eng::Ref<eng::GameObject> BoxManager::getbuttonUpdate() { return TheState().updateButton; }
+eng::Ref<eng::GameObject> BoxManager::getbuttonSell() { return TheState().sellButton; }
+void BoxManager::setInputText(std::string text) { TheState().inputText = std::move(text); }
+const std::string& BoxManager::getInputText() { return TheState().inputText; }
+eng::Ref<eng::GameObject> BoxManager::getCurrentBox() { return TheState().currentBox; }
 
 void BoxManager::removeMessage() {
-  if (currentBox) {
-    eng::Object::Destroy(currentBox);
-    currentBox = nullptr;
+  State& state = TheState();
+  if (state.currentBox) {
+    eng::Object::Destroy(state.currentBox);
+    state.currentBox = nullptr;
   }
-  yesButton = nullptr;
-  noButton = nullptr;
+  state.yesButton = nullptr;
+  state.noButton = nullptr;
 }
 
 void BoxManager::removeWaitingMessage() {
-  if (!currentBox) return;
-  auto box = currentBox->GetComponent<MessageBoxController>();
+  State& state = TheState();
+  if (!state.currentBox) return;
+  auto box = state.currentBox->GetComponent<MessageBoxController>();
   if (box && box->getMessageType() == MessageType::WaitingBox) {
-    eng::Object::Destroy(currentBox);
-    currentBox = nullptr;
+    eng::Object::Destroy(state.currentBox);
+    state.currentBox = nullptr;
   }
 }
 
-void BoxManager::ResetForTests() {
-  currentBox = nullptr;
-  yesButton = nullptr;
-  noButton = nullptr;
-  shopButton = nullptr;
-  updateButton = nullptr;
-  sellButton = nullptr;
-  inputText.clear();
-  mainRoot = nullptr;
-}
+void BoxManager::ResetForTests() { TheState() = {}; }
 
 void BoxManager::showCustomConfirmBox(const std::string& text, const std::string& title, int32_t type) {
   showConfirmMessage(text, title);
   if (type != kGoPurchase && type != kGoShop) return;
-  if (!yesButton) return;
-  if (auto icon = yesButton->transform()->Find(kYesIconChild)) {
+  const eng::Ref<eng::GameObject> yes = TheState().yesButton;
+  if (!yes) return;
+  if (auto icon = yes->transform()->Find(kYesIconChild)) {
     if (auto sprite = icon->GetComponent<UISprite>())
       sprite->SetSpriteName(std::string(type == kGoPurchase ? kPurchaseIconSprite : kShopIconSprite));
   }
@@ -238,74 +263,83 @@ void BoxManager::showCustomConfirmBox(const std::string& text, const std::string
 
 namespace {
 
-// What a server error code shows: a Popup row (0 for none) and what follows it.
-enum class ErrorFollowUp { None, ReturnLogin, BuyPower, AskFriends };
-struct ErrorBox {
-  int32_t popup = 0;
+// The server's error codes and their boxes, as runs of codes. A run of several codes maps to
+// consecutive Popup rows from firstPopup (popupStep 1) or to the one row (popupStep 0); a
+// Popup row of 0 shows nothing. Codes in no run show nothing and are logged.
+struct ErrorRun {
+  int32_t firstCode;
+  int32_t lastCode;
+  int32_t firstPopup;
+  int32_t popupStep = 1;
   ErrorFollowUp followUp = ErrorFollowUp::None;
   bool logFirst = false;
 };
 
-// Rows of consecutive codes that map to consecutive Popup rows.
-bool InRun(int32_t code, int32_t first, int32_t last, int32_t firstPopup, ErrorBox& out) {
-  if (code < first || code > last) return false;
-  out.popup = firstPopup + (code - first);
-  return true;
-}
-
-bool ErrorBoxOf(int32_t code, ErrorBox& out) {
-  if (InRun(code, 9, 14, 75, out) || InRun(code, 16, 19, 81, out) || InRun(code, 21, 25, 85, out) ||
-      InRun(code, 29, 32, 90, out) || InRun(code, 42, 45, 96, out) || InRun(code, 69, 72, 141, out) ||
-      InRun(code, 80, 87, 163, out) || InRun(code, 5, 6, 3, out) || InRun(code, 47, 48, 10, out) ||
-      InRun(code, 50, 51, 12, out) || InRun(code, 78, 79, 136, out))
-    return true;
-  switch (code) {
-    case 0: out.popup = 147; return true;
-    case 3: out.popup = 15; return true;
-    case 7: out = {5, ErrorFollowUp::ReturnLogin}; return true;
-    case 8:
-    case 60: out = {6, ErrorFollowUp::None, true}; return true;
-    case 15: out.popup = 7; return true;
-    case 20: out.popup = 8; return true;
-    case 26: out.popup = 9; return true;
-    case 27: out.popup = 51; return true;
-    case 28: out.popup = 73; return true;
-    case 33: out.popup = 0; return true;
-    case 35: out.popup = 94; return true;
-    case 37: out.popup = 74; return true;
-    case 38:
-    case 41: out.popup = 12; return true;
-    case 40: out.popup = 95; return true;
-    case 46: out = {72, ErrorFollowUp::BuyPower}; return true;
-    case 49: out.popup = 4; return true;
-    case 56: out.popup = 3; return true;
-    case 57: out.popup = 14; return true;
-    case 58: out.popup = 7; return true;
-    case 59:
-    case 61: out.popup = 24; return true;
-    case 62: out.popup = 15; return true;
-    case 63: out = {16, ErrorFollowUp::AskFriends}; return true;
-    case 64: out.popup = 110; return true;
-    case 65: out.popup = 17; return true;
-    case 66: out.popup = 147; return true;
-    case 67: out.popup = 101; return true;
-    case 68: out.popup = 55; return true;
-    case 74:
-    case 75: out.popup = 138; return true;
-    case 76: out.popup = 140; return true;
-    case 77: out.popup = 151; return true;
-    default: return false;
-  }
-}
+constexpr ErrorRun kErrorRuns[] = {
+    {0, 0, 147},
+    {3, 3, 15},
+    {5, 6, 3},
+    {7, 7, 5, 1, ErrorFollowUp::ReturnLogin},
+    {8, 8, 6, 1, ErrorFollowUp::None, true},
+    {9, 14, 75},
+    {15, 15, 7},
+    {16, 19, 81},
+    {20, 20, 8},
+    {21, 25, 85},
+    {26, 26, 9},
+    {27, 27, 51},
+    {28, 28, 73},
+    {29, 32, 90},
+    {33, 33, 0},
+    {35, 35, 94},
+    {37, 37, 74},
+    {38, 38, 12},
+    {40, 40, 95},
+    {41, 41, 12},
+    {42, 45, 96},
+    {46, 46, 72, 1, ErrorFollowUp::BuyPower},
+    {47, 48, 10},
+    {49, 49, 4},
+    {50, 51, 12},
+    {56, 56, 3},
+    {57, 57, 14},
+    {58, 58, 7},
+    {59, 59, 24},
+    {60, 60, 6, 1, ErrorFollowUp::None, true},
+    {61, 61, 24},
+    {62, 62, 15},
+    {63, 63, 16, 1, ErrorFollowUp::AskFriends},
+    {64, 64, 110},
+    {65, 65, 17},
+    {66, 66, 147},
+    {67, 67, 101},
+    {68, 68, 55},
+    {69, 72, 141},
+    {74, 75, 138, 0},
+    {76, 76, 140},
+    {77, 77, 151},
+    {78, 79, 136},
+    {80, 87, 163},
+};
 
 }  // namespace
 
+std::optional<BoxManager::ErrorBox> BoxManager::ErrorBoxOf(int32_t code) {
+  for (const ErrorRun& run : kErrorRuns) {
+    if (code < run.firstCode || code > run.lastCode) continue;
+    const int32_t popup = run.firstPopup == 0 ? 0 : run.firstPopup + run.popupStep * (code - run.firstCode);
+    return ErrorBox{popup, run.followUp, run.logFirst};
+  }
+  return std::nullopt;
+}
+
 void BoxManager::showErrorMessage(int32_t code) {
-  ErrorBox box;
-  if (!ErrorBoxOf(code, box)) {
+  const std::optional<ErrorBox> found = ErrorBoxOf(code);
+  if (!found) {
     eng::Debug::LogError("Server error code without a message: " + std::to_string(code));
     return;
   }
+  const ErrorBox& box = *found;
   if (box.logFirst) eng::Debug::LogError("Server error code " + std::to_string(code));
   if (box.popup == 0) return;
   showMessageByID(box.popup);
@@ -321,14 +355,23 @@ void BoxManager::showErrorMessage(int32_t code) {
 }
 
 void BoxManager::AddYesHandler(ClickHandler handler) {
-  if (yesButton) UIEventListener::Get(yesButton)->onClick.Add(handler);
+  State& state = TheState();
+  if (!state.yesButton) return;
+  if (state.handledYes.get() != state.yesButton.get()) {
+    state.handledYes = state.yesButton;
+    state.yesHandlers.clear();
+  }
+  if (std::find(state.yesHandlers.begin(), state.yesHandlers.end(), handler) != state.yesHandlers.end()) return;
+  state.yesHandlers.push_back(handler);
+  UIEventListener::Get(state.yesButton)->onClick.Add(handler);
 }
 
 eng::Ref<MainUILogic> BoxManager::mainLogic() {
-  if (!mainRoot) {
-    if (auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainRoot = root->GetComponent<MainUILogic>();
+  State& state = TheState();
+  if (!state.mainRoot) {
+    if (auto root = eng::GameObject::Find(MainUILogic::kRootName)) state.mainRoot = root->GetComponent<MainUILogic>();
   }
-  return mainRoot;
+  return state.mainRoot;
 }
 
 void BoxManager::GoShop(eng::Ref<eng::GameObject>) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,17 @@ class BoxManager {
   static void showCustomConfirmBox(const std::string& text, const std::string& title, int32_t type);
   static void showReviveMessage();
 
+  // What a server error code shows: its Popup row (0: nothing is shown), whether an error log
+  // comes first, and what follows the box.
+  enum class ErrorFollowUp { None, ReturnLogin, BuyPower, AskFriends };
+  struct ErrorBox {
+    int32_t popup = 0;
+    ErrorFollowUp followUp = ErrorFollowUp::None;
+    bool logFirst = false;
+    bool operator==(const ErrorBox&) const = default;
+  };
+  // The box of a code from the one table of codes; empty for a code that has none.
+  static std::optional<ErrorBox> ErrorBoxOf(int32_t code);
   // A server error code becomes its Popup row; codes without a row are only logged.
   static void showErrorMessage(int32_t code);
 
@@ -99,12 +111,13 @@ class BoxManager {
   // The main scene's root, found again whenever the stored one is gone; null outside it.
   static eng::Ref<MainUILogic> mainLogic();
 
-  // Forgets every recorded object and the typed text.
+  // Forgets every recorded object and the typed text (also done by every engine reset).
   static void ResetForTests();
 
  private:
   using ClickHandler = void (*)(eng::Ref<eng::GameObject>);
-  // Adds a handler to the click handlers of the open box's yes button.
+  // Adds a handler to the click handlers of the open box's yes button, unless this button has
+  // it already.
   static void AddYesHandler(ClickHandler handler);
   static eng::Ref<MessageBoxController> OpenBox(MessageType type);
   static void RecordYesNo(const MessageBoxController& box);

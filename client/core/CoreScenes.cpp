@@ -10,6 +10,7 @@
 #include "engine/Scenes.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
+#include "ngui/UIRoot.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "screens/world/WorldPrefabs.h"
 
@@ -30,6 +31,8 @@ void AddMainCamera() {
 }  // namespace
 
 void CoreScenes::Register() {
+  // The widget layer knows the battle scene only by the name the game gives it.
+  UIRoot::SetBattleSceneName(SceneNames::BattleScene);
   eng::Scenes::Register(SceneNames::StartScene, [] {
     AddMainCamera();
     eng::GameObject::Create(LogoName)->AddComponent<LogoController>();

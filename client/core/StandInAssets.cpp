@@ -1,23 +1,46 @@
 #include "core/StandInAssets.h"
 
+#include <exception>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "core/AudioPlayer.h"
 #include "core/ResourceManager.h"
 #include "core/SoundResource.h"
 #include "engine/AssetBundles.h"
 #include "engine/AudioSource.h"
+#include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/PrefabAsset.h"
 #include "engine/PrefabBuilder.h"
 #include "engine/Shader.h"
 #include "engine/Texture.h"
+#include "tables/TableMap.h"
+#include "tables/TableRows.h"
 
 namespace {
 constexpr int kPlaceholderSize = 256;
 constexpr float kMusicSeconds = 120.0f;
 constexpr float kEffectSeconds = 1.0f;
 constexpr int kSoundCount = SoundResource::MoneyDrop + 1;
+// The size of a full card picture.
+constexpr int kCardPictureWidth = 225;
+constexpr int kCardPictureHeight = 300;
+
+// Reads a table into a map of its own, so that the registry still loads it on first use (after
+// the pre-login update has delivered a newer copy), and hands over each row. A bad table is
+// reported; the others still register.
+template <class Row, class F>
+void FromTable(const char* table, F&& registerRow) {
+  try {
+    QvGame::Table::TableMap<Row> rows;
+    Row().LoadTable(rows);
+    for (const auto& [id, row] : rows) registerRow(row);
+  } catch (const std::exception& e) {
+    eng::Debug::LogError(std::string("stand-in assets: the ") + table + " table cannot be read: " + e.what());
+  }
+}
 }  // namespace
 
 std::string StandInAssets::BundleFileName(const std::string& pathBelowBundleFolder) {
@@ -60,4 +83,18 @@ void StandInAssets::RegisterCardPicture(const std::string& name, int width, int 
   const std::string file = std::string(ResourceManager::CardPictureFolder) + name + ResourceManager::BundleSuffix;
   eng::AssetBundles::Register(BundleFileName(file),
                               [name, width, height] { return std::make_shared<eng::Texture>(name, width, height); });
+}
+
+void StandInAssets::RegisterNamedByTables() {
+  std::set<std::string> done;
+  auto once = [&done](const std::string& name) { return !name.empty() && done.insert(name).second; };
+  FromTable<QvGame::Table::Tab_Appearance>("Appearance", [&](const auto& row) {
+    if (once(row.get_BodyIcon())) RegisterCardPicture(row.get_BodyIcon(), kCardPictureWidth, kCardPictureHeight);
+  });
+  FromTable<QvGame::Table::Tab_Copydetail>("Copydetail", [&](const auto& row) {
+    if (once(row.get_CopyMusic())) RegisterSound(row.get_CopyMusic(), kMusicSeconds);
+  });
+  FromTable<QvGame::Table::Tab_SkillDisplay>("SkillDisplay", [&](const auto& row) {
+    if (once(row.get_Music())) RegisterSound(row.get_Music(), kEffectSeconds);
+  });
 }

@@ -175,12 +175,16 @@ void Obj_MyselfPlayer::SetUserBaseData(const kelgame::message::PBUserBaseData& b
              std::to_string(dollar) + ", power " + std::to_string(power) + ", leadership " +
              std::to_string(leadership));
 
-  // The server's seconds, bounded so that no value it sends can overflow the clock arithmetic.
-  constexpr double kMaxPowerSeconds = 2147483647.0;
-  const double powerSeconds = std::clamp(static_cast<double>(base.Powertime()), -kMaxPowerSeconds, kMaxPowerSeconds);
+  // The server's seconds, kept within what the clock can hold, so that no value it sends can
+  // overflow the clock arithmetic.
+  using Duration = eng::Clock::TimePoint::duration;
+  const eng::Clock::TimePoint now = eng::Clock::Now();
+  const double limit = std::chrono::duration<double>(Duration::max()).count() * 0.999;
+  const double nowSeconds = std::chrono::duration<double>(now.time_since_epoch()).count();
+  const double powerSeconds = std::clamp(static_cast<double>(base.Powertime()), std::max(-limit, nowSeconds - limit),
+                                         std::min(limit, nowSeconds + limit));
   GameManager::get_Instance()->powerClock =
-      eng::Clock::Now() - std::chrono::duration_cast<eng::Clock::TimePoint::duration>(
-                              std::chrono::duration<double>(powerSeconds));
+      now - std::chrono::duration_cast<Duration>(std::chrono::duration<double>(powerSeconds));
 
   luckyPoint = base.LuckyPoint();
   bagMax = base.BagCapacity();

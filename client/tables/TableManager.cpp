@@ -12,7 +12,7 @@ namespace QvGame::Table {
 
 namespace {
 
-constexpr std::string_view kUpdatedFolder = "/";
+constexpr std::string_view kUpdatedTablesFolder = "/tables/";
 constexpr std::string_view kUpdatedSuffix = ".txt";
 constexpr std::string_view kBuiltInFolder = "tables/";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -61,7 +61,7 @@ bool ReadRows(std::string_view text, const TableManager::SerializableTable& pars
 
 std::string TableManager::UpdatedCopyPath(std::string_view baseName) {
   std::string path = eng::Application::persistentDataPath();
-  path.append(kUpdatedFolder).append(baseName).append(kUpdatedSuffix);
+  path.append("/").append(kUpdateWorkFolder).append(kUpdatedTablesFolder).append(baseName).append(kUpdatedSuffix);
   return path;
 }
 

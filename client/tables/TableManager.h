@@ -33,7 +33,11 @@ class TableManager {
   // for a file without rows.
   static bool ReaderPList(const std::string& fileName, const SerializableTable& parser);
 
-  // Where the resource updater delivers a table's updated copy: "<data folder>/<base>.txt".
+  // The resource updater's work folder below the data folder; it unpacks an update there, and
+  // an update's tables lie in its "tables" folder as they do among the built-in resources.
+  static constexpr std::string_view kUpdateWorkFolder = "ResUpdate";
+  // Where the resource updater delivers a table's updated copy:
+  // "<data folder>/ResUpdate/tables/<base>.txt".
   static std::string UpdatedCopyPath(std::string_view baseName);
   // The built-in copy's resource name: "tables/<base>".
   static std::string BuiltInResourceName(std::string_view baseName);

@@ -10,7 +10,7 @@ class TableRandom {
   // A uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
   using Range = std::function<int32_t(int32_t minInclusive, int32_t maxExclusive)>;
 
-  // Draws from a process-wide generator seeded once from the system. Main thread only.
+  // Draws through the engine's seedable eng::Random, so a seeded run repeats. Main thread only.
   static int32_t DefaultRange(int32_t minInclusive, int32_t maxExclusive);
 };
 

@@ -36,7 +36,7 @@ void CardChooseController::Messages(eng::MessageTable<CardChooseController>& t) 
 void CardChooseController::Start() {
   rootObject = eng::GameObject::Find(CoreScenes::LoginRootName);
   for (const int32_t id : cardIds) {
-    const auto button = transform()->Find(std::string(CardButtonPrefix) + std::to_string(id));
+    const auto button = transform()->Find(std::string(kCardButtonPrefix) + std::to_string(id));
     if (!button) {
       eng::Debug::LogError("CardChooseController: no button for card " + std::to_string(id));
       continue;
@@ -48,11 +48,11 @@ void CardChooseController::Start() {
     if (button->gameObject()->name() == std::to_string(cardIds[0])) cardChange(button->gameObject());
   }
   GuideManager::get_Instance()->checkGuideState(1);
-  AudioManager::get_Instance()->PlayBackgroundMusic(std::string(ChoiceMusic));
+  AudioManager::get_Instance()->PlayBackgroundMusic(std::string(kChoiceMusic));
 }
 
 void CardChooseController::SetPictureShader(const eng::Ref<eng::GameObject>& button, std::string_view shader) {
-  const auto picture = button->transform()->Find(PictureChild);
+  const auto picture = button->transform()->Find(kPictureChild);
   const auto texture = picture ? picture->GetComponent<UITexture>() : eng::Ref<UITexture>();
   if (texture) texture->SetShader(eng::Shader::Find(shader));
 }
@@ -69,20 +69,20 @@ void CardChooseController::cardChange(eng::Ref<eng::GameObject> button) {
   eng::Debug::Log("CardChooseController: card " + std::to_string(id) + " chosen");
 
   if (selectedId != -1 && selectedId != id) {
-    const auto previous = transform()->Find(std::string(CardButtonPrefix) + std::to_string(selectedId));
+    const auto previous = transform()->Find(std::string(kCardButtonPrefix) + std::to_string(selectedId));
     if (previous) {
-      SetPictureShader(previous->gameObject(), DimShader);
-      const auto frame = previous->Find(FrameChild);
+      SetPictureShader(previous->gameObject(), kDimShader);
+      const auto frame = previous->Find(kFrameChild);
       const auto sprite = frame ? frame->GetComponent<UISprite>() : eng::Ref<UISprite>();
-      if (sprite && sprite->spriteName().find(UnselectedSuffix) == std::string::npos)
-        sprite->SetSpriteName(sprite->spriteName() + std::string(UnselectedSuffix));
+      if (sprite && sprite->spriteName().find(kUnselectedSuffix) == std::string::npos)
+        sprite->SetSpriteName(sprite->spriteName() + std::string(kUnselectedSuffix));
     }
   }
-  SetPictureShader(button, NormalShader);
-  const auto frame = button->transform()->Find(FrameChild);
+  SetPictureShader(button, kNormalShader);
+  const auto frame = button->transform()->Find(kFrameChild);
   if (const auto sprite = frame ? frame->GetComponent<UISprite>() : eng::Ref<UISprite>()) {
     std::string name = sprite->spriteName();
-    if (const size_t at = name.find(UnselectedSuffix); at != std::string::npos) name.erase(at, UnselectedSuffix.size());
+    if (const size_t at = name.find(kUnselectedSuffix); at != std::string::npos) name.erase(at, kUnselectedSuffix.size());
     sprite->SetSpriteName(name);
   }
 
@@ -100,7 +100,7 @@ void CardChooseController::cardChange(eng::Ref<eng::GameObject> button) {
 
 void CardChooseController::SetLabel(int32_t firstTextId) {
   for (int32_t i = 1; i <= kLabelCount; ++i) {
-    const auto child = transform()->Find(std::string(LabelPrefix) + std::to_string(i));
+    const auto child = transform()->Find(std::string(kLabelPrefix) + std::to_string(i));
     const auto label = child ? child->GetComponent<UILabel>() : eng::Ref<UILabel>();
     if (!label) continue;
     // These texts are read in the table's first language whatever the setting.
@@ -135,7 +135,7 @@ void CardChooseController::OnCreateNewUser(int32_t templateId) {
       [self = eng::Ref<CardChooseController>(this)](bool ok) {
         if (self) self->OnCreateNewUserDone(ok);
       },
-      std::string(PlaceholderName), templateId);
+      std::string(kPlaceholderName), templateId);
 }
 
 void CardChooseController::OnCreateNewUserDone(bool) {

@@ -17,25 +17,25 @@ class UITexture;
 class CardChooseController : public eng::Script<CardChooseController> {
  public:
   // Child paths: the card buttons are named by their template id.
-  static constexpr std::string_view CardButtonPrefix = "Cards/";
-  static constexpr std::string_view PictureChild = "Picture";
-  static constexpr std::string_view FrameChild = "Frame";
-  static constexpr std::string_view DescriptionChild = "Description";
-  static constexpr std::string_view BigPicture1Child = "BigPicture1";
-  static constexpr std::string_view BigPicture2Child = "BigPicture2";
-  static constexpr std::string_view LabelPrefix = "Texts/Label";
-  static constexpr std::string_view ConfirmButtonChild = "ConfirmButton";
-  static constexpr std::string_view DetailButtonChild = "DetailButton";
+  static constexpr std::string_view kCardButtonPrefix = "Cards/";
+  static constexpr std::string_view kPictureChild = "Picture";
+  static constexpr std::string_view kFrameChild = "Frame";
+  static constexpr std::string_view kDescriptionChild = "Description";
+  static constexpr std::string_view kBigPicture1Child = "BigPicture1";
+  static constexpr std::string_view kBigPicture2Child = "BigPicture2";
+  static constexpr std::string_view kLabelPrefix = "Texts/Label";
+  static constexpr std::string_view kConfirmButtonChild = "ConfirmButton";
+  static constexpr std::string_view kDetailButtonChild = "DetailButton";
   static constexpr int32_t kLabelCount = 9;
 
   // Pictures of unselected cards are drawn dimmed, and their frames take the suffix.
-  static constexpr std::string_view DimShader = "Unlit/Transparent Colored Gray";
-  static constexpr std::string_view NormalShader = "Unlit/Transparent Colored";
-  static constexpr std::string_view UnselectedSuffix = "_gray";
-  static constexpr std::string_view ChoiceMusic = "CardChooseMusic";
+  static constexpr std::string_view kDimShader = "Unlit/Transparent Colored Gray";
+  static constexpr std::string_view kNormalShader = "Unlit/Transparent Colored";
+  static constexpr std::string_view kUnselectedSuffix = "_gray";
+  static constexpr std::string_view kChoiceMusic = "CardChooseMusic";
   static constexpr int32_t kConfirmPopup = 160;
   // The new player's name until they rename themselves.
-  static constexpr std::string_view PlaceholderName = "Ro";
+  static constexpr std::string_view kPlaceholderName = "Ro";
   static constexpr int32_t kConfirmUsage = 8;
   static constexpr int32_t kConfirmedUsage = 9;
 

@@ -84,7 +84,7 @@ void CardShowController::Fill(int32_t templateId) {
       const bool high = !full && i < card->get_HighStarDisplay();
       place->SetActive(full || high);
       if (const auto sprite = place->GetComponent<UISprite>(); sprite && (full || high))
-        sprite->SetSpriteName(std::string(full ? FullStarSprite : HighStarSprite));
+        sprite->SetSpriteName(std::string(full ? kFullStarSprite : kHighStarSprite));
     }
   }
   SetText(leadershipLabel, std::to_string(card->get_LeaderBase()));
@@ -118,7 +118,7 @@ void CardShowController::OnCreateNewUser(int32_t templateId) {
       [self = eng::Ref<CardShowController>(this)](bool ok) {
         if (self) self->OnCreateNewUserDone(ok);
       },
-      std::string(CardChooseController::PlaceholderName), templateId);
+      std::string(CardChooseController::kPlaceholderName), templateId);
 }
 
 void CardShowController::OnCreateNewUserDone(bool) {

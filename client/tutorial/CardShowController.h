@@ -19,25 +19,25 @@ class UITexture;
 // nothing.
 class CardShowController : public eng::Script<CardShowController> {
  public:
-  static constexpr std::string_view NameChild = "Name";
-  static constexpr std::string_view AttackChild = "Attack";
-  static constexpr std::string_view HpChild = "Hp";
-  static constexpr std::string_view PictureChild = "Picture";
-  static constexpr std::string_view SkillNamePrefix = "Skills/Name";
-  static constexpr std::string_view SkillDescriptionPrefix = "Skills/Describe";
-  static constexpr std::string_view LeaderNameChild = "Leader/Name";
-  static constexpr std::string_view LeaderNoteChild = "Leader/Note";
-  static constexpr std::string_view ElementChild = "Element";
-  static constexpr std::string_view StarsChild = "Stars";
-  static constexpr std::string_view LeadershipChild = "Leadership";
-  static constexpr std::string_view LevelChild = "Level";
-  static constexpr std::string_view ConfirmButtonChild = "ConfirmButton";
-  static constexpr std::string_view StartButtonChild = "StartButton";
-  static constexpr std::string_view SkipButtonChild = "SkipButton";
-  static constexpr std::string_view BackButtonChild = "BackButton";
+  static constexpr std::string_view kNameChild = "Name";
+  static constexpr std::string_view kAttackChild = "Attack";
+  static constexpr std::string_view kHpChild = "Hp";
+  static constexpr std::string_view kPictureChild = "Picture";
+  static constexpr std::string_view kSkillNamePrefix = "Skills/Name";
+  static constexpr std::string_view kSkillDescriptionPrefix = "Skills/Describe";
+  static constexpr std::string_view kLeaderNameChild = "Leader/Name";
+  static constexpr std::string_view kLeaderNoteChild = "Leader/Note";
+  static constexpr std::string_view kElementChild = "Element";
+  static constexpr std::string_view kStarsChild = "Stars";
+  static constexpr std::string_view kLeadershipChild = "Leadership";
+  static constexpr std::string_view kLevelChild = "Level";
+  static constexpr std::string_view kConfirmButtonChild = "ConfirmButton";
+  static constexpr std::string_view kStartButtonChild = "StartButton";
+  static constexpr std::string_view kSkipButtonChild = "SkipButton";
+  static constexpr std::string_view kBackButtonChild = "BackButton";
   static constexpr int32_t kStarPlaces = 7;
-  static constexpr std::string_view FullStarSprite = "star_full";
-  static constexpr std::string_view HighStarSprite = "star_high";
+  static constexpr std::string_view kFullStarSprite = "star_full";
+  static constexpr std::string_view kHighStarSprite = "star_high";
   static constexpr int32_t kConfirmedUsage = 9;
   static constexpr int32_t kBackUsage = 10;
 

@@ -19,9 +19,9 @@ class GuideController : public eng::Script<GuideController> {
   static constexpr int32_t kPageCount = 6;
   // The closing picture, kept under pages 3 and 4.
   static constexpr int32_t kClosingPage = 5;
-  static constexpr std::string_view PageChildPrefix = "Page";
-  static constexpr std::string_view TapHintChild = "TapHint";
-  static constexpr std::string_view TapAreaChild = "TapArea";
+  static constexpr std::string_view kPageChildPrefix = "Page";
+  static constexpr std::string_view kTapHintChild = "TapHint";
+  static constexpr std::string_view kTapAreaChild = "TapArea";
   static constexpr std::string_view kNextStep = "NextStep";
   static constexpr eng::Vector3 kSlideEnd{0.0f, 904.0f, 0.0f};
   static constexpr float kSlideSeconds = 1.0f;

@@ -49,7 +49,7 @@ eng::Ref<GuideDirector> GuideDirector::get_Instance() {
   instance_ = eng::Object::FindObjectOfType<GuideDirector>();
   if (instance_) return instance_;
 
-  const auto director = eng::GameObject::Create(std::string(ObjectName));
+  const auto director = eng::GameObject::Create(std::string(kObjectName));
   instance_ = director->AddComponent<GuideDirector>();
   const auto uiRoot = eng::GameObject::FindWithTag(CoreScenes::UIRootTag);
   const auto parent = uiRoot ? uiRoot->transform()->Find(CoreScenes::GuideAnchorName) : eng::Ref<eng::Transform>();
@@ -61,9 +61,9 @@ eng::Ref<GuideDirector> GuideDirector::get_Instance() {
   }
   director->transform()->SetLocalScale(eng::Vector3::one());
 
-  const auto overlay = ResourceManager::get_Instance()->LoadWindow(std::string(GuidePlayer::WindowName));
+  const auto overlay = ResourceManager::get_Instance()->LoadWindow(std::string(GuidePlayer::kWindowName));
   if (overlay) {
-    overlay->SetName(std::string(GuidePlayer::WindowName));
+    overlay->SetName(std::string(GuidePlayer::kWindowName));
     overlay->transform()->SetParent(director->transform(), false);
     overlay->transform()->SetLocalScale(eng::Vector3::one());
     overlay->transform()->SetLocalPosition({0.0f, 0.0f, kOverlayZ});
@@ -74,7 +74,7 @@ eng::Ref<GuideDirector> GuideDirector::get_Instance() {
 bool GuideDirector::Init() {
   const auto root = eng::GameObject::Find(MainUILogic::kRootName);
   const auto uiRoot = eng::GameObject::FindWithTag(CoreScenes::UIRootTag);
-  const auto overlay = uiRoot ? uiRoot->transform()->Find(OverlayPath) : eng::Ref<eng::Transform>();
+  const auto overlay = uiRoot ? uiRoot->transform()->Find(kOverlayPath) : eng::Ref<eng::Transform>();
   const auto logic = root ? root->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
   const auto player = overlay ? overlay->GetComponent<GuidePlayer>() : eng::Ref<GuidePlayer>();
   if (!logic || !player) return false;
@@ -85,7 +85,7 @@ bool GuideDirector::Init() {
 
 void GuideDirector::ShowGuide(int32_t step, int32_t sub) {
   eng::Debug::Log("GuideDirector: step " + std::to_string(step) + ", sub " + std::to_string(sub));
-  const auto overlay = transform()->Find(GuidePlayer::WindowName);
+  const auto overlay = transform()->Find(GuidePlayer::kWindowName);
   guidePlayer = overlay ? overlay->GetComponent<GuidePlayer>() : eng::Ref<GuidePlayer>();
   // The card choice runs in the login scene, which has no main root.
   if (step != GuideManager::GUIDE_CHOOSE) {

@@ -17,9 +17,9 @@ class GuideDirector : public eng::Script<GuideDirector> {
  public:
   // The director hangs under the tagged UI root's anchor (CoreScenes::UIRootTag and
   // CoreScenes::GuideAnchorName), the overlay below it.
-  static constexpr std::string_view ObjectName = "GuideDirector";
+  static constexpr std::string_view kObjectName = "GuideDirector";
   // The overlay below the tagged UI root.
-  static constexpr std::string_view OverlayPath = "GuideAnchor/GuideDirector/GuideWindow";
+  static constexpr std::string_view kOverlayPath = "GuideAnchor/GuideDirector/GuideWindow";
   // The overlay sits this far in front of the windows.
   static constexpr float kOverlayZ = -200.0f;
 

@@ -125,8 +125,8 @@ void GuidePlayer::SetPlayer(int32_t cardTemplateId) {
 }
 
 void GuidePlayer::SetZhaoPlayer() {
-  if (playerTexture) AtlasManager::get_Instance()->SetBodyName(playerTexture, std::string(GuidePictureName));
-  if (nameLabel) nameLabel->SetText(std::string(GuideSpeakerName));
+  if (playerTexture) AtlasManager::get_Instance()->SetBodyName(playerTexture, std::string(kGuidePictureName));
+  if (nameLabel) nameLabel->SetText(std::string(kGuideSpeakerName));
 }
 
 void GuidePlayer::PlayCopyGuide() {
@@ -144,7 +144,7 @@ void GuidePlayer::SetZhaoPosition1() { MoveSpeech(kSpeechPosition1); }
 void GuidePlayer::SetZhaoPosition2() { MoveSpeech(kSpeechPosition2); }
 
 void GuidePlayer::MoveSpeech(eng::Vector3 position) {
-  const auto panel = zhao ? zhao->transform()->Find(SpeechPanelChild) : eng::Ref<eng::Transform>();
+  const auto panel = zhao ? zhao->transform()->Find(kSpeechPanelChild) : eng::Ref<eng::Transform>();
   if (panel) panel->SetLocalPosition(position);
 }
 

@@ -20,22 +20,22 @@ class UITexture;
 class GuidePlayer : public eng::Script<GuidePlayer> {
  public:
   // The overlay window's prefab name under the window folder, and its object's name.
-  static constexpr std::string_view WindowName = "GuideWindow";
+  static constexpr std::string_view kWindowName = "GuideWindow";
   // Children of the window.
-  static constexpr std::string_view ZhaoChild = "Zhao";
-  static constexpr std::string_view SpeechPanelChild = "SpeechPanel";
-  static constexpr std::string_view SpeakerChild = "Speaker";
-  static constexpr std::string_view NameChild = "Name";
-  static constexpr std::string_view TipChild = "Tip";
-  static constexpr std::string_view NextButtonChild = "NextButton";
-  static constexpr std::string_view RowChild = "Row";
-  static constexpr std::string_view CopyGuideChild = "CopyGuide";
-  static constexpr std::string_view CopyGuidePictureChild = "Picture";
+  static constexpr std::string_view kZhaoChild = "Zhao";
+  static constexpr std::string_view kSpeechPanelChild = "SpeechPanel";
+  static constexpr std::string_view kSpeakerChild = "Speaker";
+  static constexpr std::string_view kNameChild = "Name";
+  static constexpr std::string_view kTipChild = "Tip";
+  static constexpr std::string_view kNextButtonChild = "NextButton";
+  static constexpr std::string_view kRowChild = "Row";
+  static constexpr std::string_view kCopyGuideChild = "CopyGuide";
+  static constexpr std::string_view kCopyGuidePictureChild = "Picture";
   static constexpr std::string_view kButtonNextStep = "ButtonNextStep";
 
   // The tutorial's own guide character.
-  static constexpr std::string_view GuidePictureName = "heti_guide";
-  static constexpr std::string_view GuideSpeakerName = "Guide";
+  static constexpr std::string_view kGuidePictureName = "heti_guide";
+  static constexpr std::string_view kGuideSpeakerName = "Guide";
   // The card whose picture shows the drag gesture.
   static constexpr int32_t kCopyGuideTemplate = 1190;
   static constexpr eng::Vector3 kSpeechPosition1{0.0f, -100.0f, 0.0f};

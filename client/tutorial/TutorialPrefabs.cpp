@@ -62,26 +62,26 @@ eng::Ref<eng::GameObject> MessageButton(eng::PrefabBuilder& b, const eng::Ref<en
 }
 
 void BuildOverlay(eng::PrefabBuilder& b) {
-  const auto root = b.Root(std::string(GuidePlayer::WindowName));
+  const auto root = b.Root(std::string(GuidePlayer::kWindowName));
   auto player = root->AddComponent<GuidePlayer>();
-  player->zhao = b.Child(root, std::string(GuidePlayer::ZhaoChild));
+  player->zhao = b.Child(root, std::string(GuidePlayer::kZhaoChild));
   player->zhao->AddComponent<UIPanel>();
   // The whole mask is the next button, so a tap anywhere on a speech goes on.
-  MessageButton(b, root, std::string(GuidePlayer::ZhaoChild) + "/" + std::string(GuidePlayer::NextButtonChild),
+  MessageButton(b, root, std::string(GuidePlayer::kZhaoChild) + "/" + std::string(GuidePlayer::kNextButtonChild),
                 GuidePlayer::kButtonNextStep, kScreenSize);
-  const auto speech = b.Child(player->zhao, std::string(GuidePlayer::SpeechPanelChild));
+  const auto speech = b.Child(player->zhao, std::string(GuidePlayer::kSpeechPanelChild));
   speech->transform()->SetLocalPosition(GuidePlayer::kSpeechPosition1);
-  player->playerTexture = WidgetAt<UITexture>(b, speech, GuidePlayer::SpeakerChild);
-  player->nameLabel = WidgetAt<UILabel>(b, speech, GuidePlayer::NameChild);
-  player->tipLabel = WidgetAt<UILabel>(b, speech, GuidePlayer::TipChild);
+  player->playerTexture = WidgetAt<UITexture>(b, speech, GuidePlayer::kSpeakerChild);
+  player->nameLabel = WidgetAt<UILabel>(b, speech, GuidePlayer::kNameChild);
+  player->tipLabel = WidgetAt<UILabel>(b, speech, GuidePlayer::kTipChild);
   player->zhao->SetActive(false);
 
-  player->row = b.Child(root, std::string(GuidePlayer::RowChild));
+  player->row = b.Child(root, std::string(GuidePlayer::kRowChild));
   player->row->AddComponent<UISprite>()->SetSpriteName("guide_arrow");
   player->row->SetActive(false);
 
-  player->copyGuide = b.Child(root, std::string(GuidePlayer::CopyGuideChild));
-  player->copyGuideTexture = WidgetAt<UITexture>(b, player->copyGuide, GuidePlayer::CopyGuidePictureChild);
+  player->copyGuide = b.Child(root, std::string(GuidePlayer::kCopyGuideChild));
+  player->copyGuideTexture = WidgetAt<UITexture>(b, player->copyGuide, GuidePlayer::kCopyGuidePictureChild);
   player->copyGuide->SetActive(false);
 }
 
@@ -89,37 +89,37 @@ void BuildStory(eng::PrefabBuilder& b) {
   const auto root = b.Root(std::string(LoginLogic::ChildIndexName(LoginLogic::ChildIndex::Guide)));
   auto story = root->AddComponent<GuideController>();
   for (int32_t i = 0; i < GuideController::kPageCount; ++i) {
-    const auto page = b.Child(root, std::string(GuideController::PageChildPrefix) + std::to_string(i));
+    const auto page = b.Child(root, std::string(GuideController::kPageChildPrefix) + std::to_string(i));
     page->AddComponent<UISprite>()->SetSpriteName("story_page_" + std::to_string(i));
     page->SetActive(false);
     story->pages[static_cast<size_t>(i)] = page;
   }
   story->pages[GuideController::kClosingPage]->AddComponent<UIAnchor>();
-  const auto hint = WidgetAt<UISprite>(b, root, GuideController::TapHintChild);
+  const auto hint = WidgetAt<UISprite>(b, root, GuideController::kTapHintChild);
   hint->SetSpriteName("story_tap_hint");
   story->tapHint = hint;
-  MessageButton(b, root, GuideController::TapAreaChild, GuideController::kNextStep, kScreenSize);
+  MessageButton(b, root, GuideController::kTapAreaChild, GuideController::kNextStep, kScreenSize);
 }
 
 void BuildCardChoice(eng::PrefabBuilder& b) {
   const auto root = b.Root(std::string(LoginLogic::ChildIndexName(LoginLogic::ChildIndex::CardChoose)));
   auto choice = root->AddComponent<CardChooseController>();
   for (const auto& card : CardChooseController::kCards) {
-    const auto button = At(b, root, std::string(CardChooseController::CardButtonPrefix) + std::to_string(card.templateId));
+    const auto button = At(b, root, std::string(CardChooseController::kCardButtonPrefix) + std::to_string(card.templateId));
     button->AddComponent<eng::BoxCollider>()->size = kCardSize;
-    WidgetAt<UITexture>(b, button, CardChooseController::PictureChild);
-    WidgetAt<UISprite>(b, button, CardChooseController::FrameChild)
-        ->SetSpriteName("card_frame" + std::string(CardChooseController::UnselectedSuffix));
+    WidgetAt<UITexture>(b, button, CardChooseController::kPictureChild);
+    WidgetAt<UISprite>(b, button, CardChooseController::kFrameChild)
+        ->SetSpriteName("card_frame" + std::string(CardChooseController::kUnselectedSuffix));
   }
-  choice->descriptionSprite = WidgetAt<UISprite>(b, root, CardChooseController::DescriptionChild);
-  choice->bigPicture1 = WidgetAt<UITexture>(b, root, CardChooseController::BigPicture1Child);
-  choice->bigPicture2 = WidgetAt<UITexture>(b, root, CardChooseController::BigPicture2Child);
+  choice->descriptionSprite = WidgetAt<UISprite>(b, root, CardChooseController::kDescriptionChild);
+  choice->bigPicture1 = WidgetAt<UITexture>(b, root, CardChooseController::kBigPicture1Child);
+  choice->bigPicture2 = WidgetAt<UITexture>(b, root, CardChooseController::kBigPicture2Child);
   for (int32_t i = 1; i <= CardChooseController::kLabelCount; ++i)
-    WidgetAt<UILabel>(b, root, std::string(CardChooseController::LabelPrefix) + std::to_string(i));
-  MessageButton(b, root, CardChooseController::ConfirmButtonChild, "cardSelected");
+    WidgetAt<UILabel>(b, root, std::string(CardChooseController::kLabelPrefix) + std::to_string(i));
+  MessageButton(b, root, CardChooseController::kConfirmButtonChild, "cardSelected");
   // The presentation of the chosen card, with its start and skip buttons, is the login
   // root's window 2.
-  const auto detail = At(b, root, CardChooseController::DetailButtonChild);
+  const auto detail = At(b, root, CardChooseController::kDetailButtonChild);
   detail->AddComponent<eng::BoxCollider>()->size = kButtonSize;
   detail->AddComponent<UIEventListener>()->onClick += [](eng::Ref<eng::GameObject>) {
     if (const auto login = eng::GameObject::Find(CoreScenes::LoginRootName)) login->SendMessage("OnCardInfoWindow");
@@ -129,30 +129,31 @@ void BuildCardChoice(eng::PrefabBuilder& b) {
 void BuildCardInfo(eng::PrefabBuilder& b) {
   const auto root = b.Root(std::string(LoginLogic::ChildIndexName(LoginLogic::ChildIndex::CardInfo)));
   auto show = root->AddComponent<CardShowController>();
-  show->nameLabel = WidgetAt<UILabel>(b, root, CardShowController::NameChild);
-  show->attackLabel = WidgetAt<UILabel>(b, root, CardShowController::AttackChild);
-  show->hpLabel = WidgetAt<UILabel>(b, root, CardShowController::HpChild);
-  show->picture = WidgetAt<UITexture>(b, root, CardShowController::PictureChild);
+  show->nameLabel = WidgetAt<UILabel>(b, root, CardShowController::kNameChild);
+  show->attackLabel = WidgetAt<UILabel>(b, root, CardShowController::kAttackChild);
+  show->hpLabel = WidgetAt<UILabel>(b, root, CardShowController::kHpChild);
+  show->picture = WidgetAt<UITexture>(b, root, CardShowController::kPictureChild);
   for (size_t i = 0; i < show->skillNameLabels.size(); ++i) {
-    show->skillNameLabels[i] = WidgetAt<UILabel>(b, root, std::string(CardShowController::SkillNamePrefix) + std::to_string(i + 1));
+    show->skillNameLabels[i] = WidgetAt<UILabel>(b, root, std::string(CardShowController::kSkillNamePrefix) + std::to_string(i + 1));
     show->skillDescribeLabels[i] =
-        WidgetAt<UILabel>(b, root, std::string(CardShowController::SkillDescriptionPrefix) + std::to_string(i + 1));
+        WidgetAt<UILabel>(b, root, std::string(CardShowController::kSkillDescriptionPrefix) + std::to_string(i + 1));
   }
-  show->leaderNameLabel = WidgetAt<UILabel>(b, root, CardShowController::LeaderNameChild);
-  show->leaderNoteLabel = WidgetAt<UILabel>(b, root, CardShowController::LeaderNoteChild);
-  show->elementSprite = WidgetAt<UISprite>(b, root, CardShowController::ElementChild);
-  show->starContainer = At(b, root, CardShowController::StarsChild);
+  show->leaderNameLabel = WidgetAt<UILabel>(b, root, CardShowController::kLeaderNameChild);
+  show->leaderNoteLabel = WidgetAt<UILabel>(b, root, CardShowController::kLeaderNoteChild);
+  show->elementSprite = WidgetAt<UISprite>(b, root, CardShowController::kElementChild);
+  show->starContainer = At(b, root, CardShowController::kStarsChild);
   for (int32_t i = 0; i < CardShowController::kStarPlaces; ++i)
     b.Child(show->starContainer, "Star" + std::to_string(i))->AddComponent<UISprite>();
-  show->leadershipLabel = WidgetAt<UILabel>(b, root, CardShowController::LeadershipChild);
-  show->levelLabel = WidgetAt<UILabel>(b, root, CardShowController::LevelChild);
+  show->leadershipLabel = WidgetAt<UILabel>(b, root, CardShowController::kLeadershipChild);
+  show->levelLabel = WidgetAt<UILabel>(b, root, CardShowController::kLevelChild);
 
-  MessageButton(b, root, CardShowController::ConfirmButtonChild, "OnConfrimSelected");
-  MessageButton(b, root, CardShowController::BackButtonChild, "backToPreviousWindow");
+  MessageButton(b, root, CardShowController::kConfirmButtonChild, "OnConfrimSelected");
+  MessageButton(b, root, CardShowController::kBackButtonChild, "backToPreviousWindow");
   // Start and skip hand their own object to the handler.
-  for (const auto& [path, skip] : {std::pair{CardShowController::StartButtonChild, false},
-                                    std::pair{CardShowController::SkipButtonChild, true}}) {
-    const auto button = At(b, root, path);
+  for (const auto& entry : {std::pair{CardShowController::kStartButtonChild, false},
+                             std::pair{CardShowController::kSkipButtonChild, true}}) {
+    const bool skip = entry.second;
+    const auto button = At(b, root, entry.first);
     button->AddComponent<eng::BoxCollider>()->size = kButtonSize;
     auto listener = button->AddComponent<UIEventListener>();
     listener->onClick += [show, skip](eng::Ref<eng::GameObject> go) {
@@ -169,10 +170,10 @@ void BuildCardInfo(eng::PrefabBuilder& b) {
 }  // namespace
 
 void TutorialPrefabs::Register() {
-  StandInAssets::RegisterSound(std::string(CardChooseController::ChoiceMusic), kChoiceMusicSeconds);
-  eng::Shader::Register(std::string(CardChooseController::DimShader));
-  eng::Shader::Register(std::string(CardChooseController::NormalShader));
-  eng::Prefabs::Override(WindowPrefabs::PathOf(GuidePlayer::WindowName), BuildOverlay);
+  StandInAssets::RegisterSound(std::string(CardChooseController::kChoiceMusic), kChoiceMusicSeconds);
+  eng::Shader::Register(std::string(CardChooseController::kDimShader));
+  eng::Shader::Register(std::string(CardChooseController::kNormalShader));
+  eng::Prefabs::Override(WindowPrefabs::PathOf(GuidePlayer::kWindowName), BuildOverlay);
   eng::Prefabs::Override(WindowPrefabs::PathOf(LoginLogic::ChildIndexName(LoginLogic::ChildIndex::Guide)), BuildStory);
   eng::Prefabs::Override(WindowPrefabs::PathOf(LoginLogic::ChildIndexName(LoginLogic::ChildIndex::CardChoose)),
                          BuildCardChoice);

@@ -23,7 +23,8 @@ class Application {
   static std::string DefaultPersistentDataPath();
 
   // Replaces the scene at the end of this frame; the last request of a frame wins.
-  // An unknown scene is refused with an error log.
+  // loadedLevelName() names the requested scene from the call on. An unknown scene is refused
+  // with an error log.
   static void LoadLevel(const std::string& name);
   // Loads in the background: the old scene keeps running for asyncLoadFrames() frames,
   // then the operation is done and the scene is replaced at the end of that frame.

@@ -474,6 +474,8 @@ void EngineState::EndFrame() {
     std::erase_if(asyncLoads_, [](const AsyncLoad& l) { return l.framesLeft == 0; });
   }
   if (target) SwitchScene(*target);
+  // What the game stored this frame is on disk before the next one.
+  PlayerPrefs::SaveIfChanged();
   if (quitRequested_) QuitNow();
 }
 
@@ -511,6 +513,8 @@ void EngineState::RequestLevel(const std::string& name) {
   }
   pendingLevel_ = name;
   pendingLevelSequence_ = ++requestSequence_;
+  // The name changes at the call; the scene itself is replaced at the end of the frame.
+  loadedLevel_ = name;
 }
 
 std::shared_ptr<AsyncOperation> EngineState::RequestLevelAsync(const std::string& name) {
@@ -525,6 +529,13 @@ std::shared_ptr<AsyncOperation> EngineState::RequestLevelAsync(const std::string
 }
 
 bool EngineState::LoadSceneNow(const std::string& name) {
+  // Switching now would free the lists the running frame walks.
+  if (inFrame_) {
+    Debug::LogError("scene '" + name +
+                    "' cannot be loaded at once from inside a frame; use Application::LoadLevel, which "
+                    "replaces the scene at the end of the frame");
+    return false;
+  }
   if (!Scenes::Has(name)) {
     Debug::LogError("scene '" + name + "' is not registered");
     return false;

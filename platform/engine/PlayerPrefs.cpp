@@ -5,12 +5,14 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -27,6 +29,9 @@ constexpr std::string_view kMagic = "cardclient-prefs";
 constexpr int kFormatVersion = 1;
 constexpr const char* kFileName = "prefs.txt";
 constexpr const char* kTemporarySuffix = ".tmp";
+// A damaged file is kept beside the store as "prefs.damaged-<n>.txt", n counting up.
+constexpr const char* kDamagedPrefix = "prefs.damaged-";
+constexpr const char* kDamagedSuffix = ".txt";
 
 using Value = std::variant<int32_t, float, std::string>;
 
@@ -34,6 +39,8 @@ struct Store {
   std::map<std::string, Value> values;
   bool loaded = false;
   bool memoryOnly = false;
+  // A value changed since the file was last written.
+  bool changed = false;
   PlayerPrefs::CommitHook commitHook;
 };
 
@@ -112,88 +119,6 @@ std::string Serialize(const std::map<std::string, Value>& values) {
   return out;
 }
 
-// Parses a whole file; an error text on any flaw, so that a damaged file is never half-applied.
-std::variant<std::map<std::string, Value>, std::string> Parse(std::string_view text) {
-  if (text.empty() || text.back() != '\n') return std::string("the file does not end with a complete line");
-  size_t lineEnd = text.find('\n');
-  const std::string_view header = text.substr(0, lineEnd);
-  const std::string expectedStart = std::string(kMagic) + " " + std::to_string(kFormatVersion) + " ";
-  if (header.substr(0, expectedStart.size()) != expectedStart) return std::string("unknown header");
-  const auto count = ParseNumber<size_t>(header.substr(expectedStart.size()));
-  if (!count) return std::string("bad entry count");
-
-  std::map<std::string, Value> values;
-  size_t lineNumber = 1;
-  for (size_t start = lineEnd + 1; start < text.size(); start = lineEnd + 1) {
-    ++lineNumber;
-    lineEnd = text.find('\n', start);
-    const std::string_view line = text.substr(start, lineEnd - start);
-    const std::string where = "line " + std::to_string(lineNumber) + ": ";
-    const size_t tab1 = line.find('\t');
-    const size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-    if (tab1 != 1 || tab2 == std::string_view::npos) return where + "malformed entry";
-    auto key = Unescape(line.substr(tab1 + 1, tab2 - tab1 - 1));
-    if (!key) return where + "bad escape in key";
-    const std::string_view raw = line.substr(tab2 + 1);
-    Value value;
-    if (line[0] == 'i') {
-      auto v = ParseNumber<int32_t>(raw);
-      if (!v) return where + "bad integer";
-      value = *v;
-    } else if (line[0] == 'f') {
-      auto v = ParseNumber<float>(raw);
-      if (!v) return where + "bad float";
-      value = *v;
-    } else if (line[0] == 's') {
-      auto v = Unescape(raw);
-      if (!v) return where + "bad escape in value";
-      value = std::move(*v);
-    } else {
-      return where + "unknown value type";
-    }
-    if (!values.emplace(std::move(*key), std::move(value)).second) return where + "repeated key";
-  }
-  if (values.size() != *count) return std::string("entry count does not match the header");
-  return values;
-}
-
-void EnsureLoaded() {
-  Store& store = TheStore();
-  if (store.loaded) return;
-  store.loaded = true;
-  if (store.memoryOnly) return;
-  const std::string path = PlayerPrefs::FilePath();
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return;
-  auto content = File::ReadAllText(path);
-  if (!content) {
-    Debug::LogError("preferences: cannot read " + path + "; starting empty");
-    return;
-  }
-  auto parsed = Parse(*content);
-  if (auto* error = std::get_if<std::string>(&parsed)) {
-    Debug::LogError("preferences: " + path + " is damaged (" + *error + "); starting empty");
-    return;
-  }
-  store.values = std::move(std::get<0>(parsed));
-}
-
-template <typename T>
-T Get(const std::string& key, T defaultValue) {
-  EnsureLoaded();
-  const auto& values = TheStore().values;
-  auto it = values.find(key);
-  if (it == values.end()) return defaultValue;
-  if (auto v = std::get_if<T>(&it->second)) return *v;
-  return defaultValue;
-}
-
-template <typename T>
-void Set(const std::string& key, T value) {
-  EnsureLoaded();
-  TheStore().values.insert_or_assign(key, Value(std::move(value)));
-}
-
 bool WriteAllAndSync(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t n = ::write(fd, data.data(), data.size());
@@ -211,6 +136,152 @@ void SyncFolder(const std::string& folder) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+struct Parsed {
+  std::map<std::string, Value> values;
+  // What could not be taken, one text per flaw; empty for a sound file.
+  std::vector<std::string> lost;
+};
+
+// The key of an entry line, when that much of it is readable; for naming what was lost.
+std::string KeyOf(std::string_view line) {
+  if (line.size() < 2 || line[1] != '\t') return {};
+  std::string_view rest = line.substr(2);
+  auto key = Unescape(rest.substr(0, rest.find('\t')));
+  return key ? " (key '" + *key + "')" : std::string();
+}
+
+// One entry line; an error text when it is malformed.
+std::optional<std::string> ParseEntry(std::string_view line, std::map<std::string, Value>& values) {
+  const size_t tab1 = line.find('\t');
+  const size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+  if (tab1 != 1 || tab2 == std::string_view::npos) return "malformed entry";
+  auto key = Unescape(line.substr(tab1 + 1, tab2 - tab1 - 1));
+  if (!key) return "bad escape in key";
+  const std::string_view raw = line.substr(tab2 + 1);
+  Value value;
+  if (line[0] == 'i') {
+    auto v = ParseNumber<int32_t>(raw);
+    if (!v) return "bad integer";
+    value = *v;
+  } else if (line[0] == 'f') {
+    auto v = ParseNumber<float>(raw);
+    if (!v) return "bad float";
+    value = *v;
+  } else if (line[0] == 's') {
+    auto v = Unescape(raw);
+    if (!v) return "bad escape in value";
+    value = std::move(*v);
+  } else {
+    return "unknown value type";
+  }
+  if (!values.emplace(std::move(*key), std::move(value)).second) return "repeated key, the first one kept";
+  return std::nullopt;
+}
+
+// Takes every complete, well-formed entry, so that a damaged file gives up only what is broken.
+Parsed Parse(std::string_view text) {
+  Parsed out;
+  if (text.empty()) {
+    out.lost.push_back("the file is empty");
+    return out;
+  }
+  std::optional<size_t> count;
+  size_t lineNumber = 0;
+  size_t entryLines = 0;
+  for (size_t start = 0; start < text.size();) {
+    ++lineNumber;
+    const size_t lineEnd = text.find('\n', start);
+    const bool complete = lineEnd != std::string_view::npos;
+    const std::string_view line = text.substr(start, complete ? lineEnd - start : std::string_view::npos);
+    start = complete ? lineEnd + 1 : text.size();
+    const std::string where = "line " + std::to_string(lineNumber);
+    if (lineNumber == 1) {
+      const std::string expectedStart = std::string(kMagic) + " " + std::to_string(kFormatVersion) + " ";
+      if (complete && line.substr(0, expectedStart.size()) == expectedStart)
+        count = ParseNumber<size_t>(line.substr(expectedStart.size()));
+      if (!count) out.lost.push_back(where + ": unknown header");
+      if (count || !complete) continue;
+      // Without a header the lines below may still be entries.
+    }
+    ++entryLines;
+    if (!complete) {
+      out.lost.push_back(where + KeyOf(line) + ": cut short");
+      continue;
+    }
+    if (auto error = ParseEntry(line, out.values)) out.lost.push_back(where + KeyOf(line) + ": " + *error);
+  }
+  if (count && entryLines < *count)
+    out.lost.push_back(std::to_string(*count - entryLines) + " of " + std::to_string(*count) +
+                       " entries missing at the end");
+  else if (count && entryLines > *count)
+    out.lost.push_back("more entries than the header counts");
+  return out;
+}
+
+// Moves a damaged store file aside under a name no later one takes; the kept path, or empty
+// when it could not be moved.
+std::string KeepAside(const std::string& path) {
+  const std::string folder = Application::persistentDataPath();
+  for (int serial = 1; serial < 10000; ++serial) {
+    const std::string aside = folder + "/" + kDamagedPrefix + std::to_string(serial) + kDamagedSuffix;
+    std::error_code ec;
+    if (std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found) continue;
+    if (::rename(path.c_str(), aside.c_str()) != 0) return {};
+    SyncFolder(folder);
+    return aside;
+  }
+  return {};
+}
+
+std::string KeptText(const std::string& aside) {
+  return aside.empty() ? "it could not be moved aside and will be replaced by the next save" : "kept as " + aside;
+}
+
+void EnsureLoaded() {
+  Store& store = TheStore();
+  if (store.loaded) return;
+  store.loaded = true;
+  if (store.memoryOnly) return;
+  const std::string path = PlayerPrefs::FilePath();
+  std::error_code ec;
+  if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return;
+  auto content = std::filesystem::is_regular_file(path, ec) ? File::ReadAllText(path) : std::nullopt;
+  if (!content) {
+    const std::string aside = KeepAside(path);
+    Debug::LogError("preferences: cannot read " + path + "; " + KeptText(aside) + "; every stored value is lost");
+    return;
+  }
+  Parsed parsed = Parse(*content);
+  store.values = std::move(parsed.values);
+  if (parsed.lost.empty()) return;
+  const std::string aside = KeepAside(path);
+  std::string lost;
+  for (const std::string& flaw : parsed.lost) lost += (lost.empty() ? "" : "; ") + flaw;
+  Debug::LogError("preferences: " + path + " is damaged; " + KeptText(aside) + "; " +
+                  std::to_string(store.values.size()) + " entries read, lost: " + lost);
+}
+
+template <typename T>
+T Get(const std::string& key, T defaultValue) {
+  EnsureLoaded();
+  const auto& values = TheStore().values;
+  auto it = values.find(key);
+  if (it == values.end()) return defaultValue;
+  if (auto v = std::get_if<T>(&it->second)) return *v;
+  return defaultValue;
+}
+
+template <typename T>
+void Set(const std::string& key, T value) {
+  EnsureLoaded();
+  Store& store = TheStore();
+  Value next(std::move(value));
+  auto it = store.values.find(key);
+  if (it != store.values.end() && it->second == next) return;
+  store.values.insert_or_assign(key, std::move(next));
+  store.changed = true;
 }
 
 }  // namespace
@@ -231,12 +302,15 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
   EnsureLoaded();
-  TheStore().values.erase(key);
+  if (TheStore().values.erase(key) != 0) TheStore().changed = true;
 }
 
 void PlayerPrefs::DeleteAll() {
   EnsureLoaded();
-  TheStore().values.clear();
+  Store& store = TheStore();
+  if (store.values.empty()) return;
+  store.values.clear();
+  store.changed = true;
 }
 
 std::string PlayerPrefs::FilePath() { return Application::persistentDataPath() + "/" + kFileName; }
@@ -245,6 +319,8 @@ bool PlayerPrefs::Save() {
   EnsureLoaded();
   Store& store = TheStore();
   if (store.memoryOnly) return true;
+  // Cleared first: a failed write is retried at the next change or save, not every frame.
+  store.changed = false;
   const std::string folder = Application::persistentDataPath();
   const std::string path = FilePath();
   const std::string temporary = path + kTemporarySuffix;
@@ -268,11 +344,18 @@ bool PlayerPrefs::Save() {
   return true;
 }
 
+bool PlayerPrefs::SaveIfChanged() {
+  Store& store = TheStore();
+  if (!store.changed || store.memoryOnly) return true;
+  return Save();
+}
+
 void PlayerPrefs::ResetForTests(bool memoryOnly) {
   Store& store = TheStore();
   store.values.clear();
   store.loaded = false;
   store.memoryOnly = memoryOnly;
+  store.changed = false;
   store.commitHook = nullptr;
 }
 

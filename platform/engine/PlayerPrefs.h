@@ -10,10 +10,14 @@ namespace eng {
 // A key exists once set, whatever it holds; a Get of an absent key, or of a key that holds
 // another type, answers the caller's default.
 //
-// Backing store: "<persistentDataPath>/prefs.txt", read on first use and written by Save (the
-// application also saves at quit). Save replaces the file atomically, so a crash at any point
-// leaves either the old or the new file whole. A file that cannot be read back is reported with
-// an error log and the store starts empty; the bad file stays until the next Save replaces it.
+// Backing store: "<persistentDataPath>/prefs.txt", read on first use and written by Save, by the
+// frame loop at the end of every frame in which a value changed (so a crash loses at most the
+// frame it happened in) and at quit. Save replaces the file atomically, so a crash at any point
+// leaves either the old or the new file whole.
+// A damaged file (cut short, garbage, repeated keys) gives every complete, well-formed entry it
+// holds; a file that cannot be read gives none. Either way it is moved aside, never to be
+// overwritten, as "prefs.damaged-<n>.txt" in the same folder (n one above the last kept one),
+// and an error log names the kept copy and each entry or part that was lost.
 class PlayerPrefs {
  public:
   static int32_t GetInt(const std::string& key, int32_t defaultValue = 0);
@@ -28,6 +32,9 @@ class PlayerPrefs {
   // Writes the store to its file; false (with an error log) when it could not. Values stay in
   // memory either way. Does nothing and answers true in memory-only mode.
   static bool Save();
+  // Save when a value changed (set to a different value, or deleted) since the last write;
+  // true when there was nothing to write. The frame loop calls it at the end of each frame.
+  static bool SaveIfChanged();
 
   // The file the store reads and writes.
   static std::string FilePath();

@@ -5,6 +5,7 @@
 #include "engine/AssetBundles.h"
 #include "engine/AudioLog.h"
 #include "engine/Clock.h"
+#include "engine/Debug.h"
 #include "engine/EngineState.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/PlayerPrefs.h"
@@ -29,6 +30,10 @@ std::vector<std::function<void()>>& Hooks() {
 void OnReset(std::function<void()> hook) { Hooks().push_back(std::move(hook)); }
 
 void ResetEngine() {
+  if (EngineState::Get().inFrame()) {
+    Debug::LogError("the engine cannot be reset from inside a frame; reset it between frames");
+    return;
+  }
   EngineState::Get().Reset();
   Time::Reset();
   Scenes::Reset();

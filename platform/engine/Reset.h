@@ -9,6 +9,7 @@ void OnReset(std::function<void()> hook);
 // Frees every object without callbacks and resets every engine global: clocks, scenes,
 // prefabs, resources, random seed, input, audio log, screen, clock, the main-thread queue,
 // the web transport (back to the default) and the preference store (emptied, memory only).
+// Refused (error log) from inside a frame, whose loop would walk freed objects.
 void ResetEngine();
 
 }  // namespace eng

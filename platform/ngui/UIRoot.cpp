@@ -7,8 +7,17 @@
 #include "engine/Transform.h"
 
 namespace {
-bool InBattleScene() { return eng::Application::loadedLevelName() == UIRoot::kBattleScene; }
+std::string& BattleScene() {
+  static std::string name;
+  return name;
+}
+bool InBattleScene() {
+  return !BattleScene().empty() && eng::Application::loadedLevelName() == BattleScene();
+}
 }  // namespace
+
+void UIRoot::SetBattleSceneName(std::string name) { BattleScene() = std::move(name); }
+const std::string& UIRoot::battleSceneName() { return BattleScene(); }
 
 void UIRoot::Awake() { scalingStyle = InBattleScene() ? Scaling::FixedSize : Scaling::PixelPerfect; }
 

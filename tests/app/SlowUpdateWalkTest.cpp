@@ -81,6 +81,7 @@ class TrickleServer {
 ServerOptions Options() {
   ServerOptions options;
   options.serverState = 1;
+  options.readyGuest = true;
   const char* source = std::getenv("PROJECT_SOURCE_DIR");
   options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
   return options;

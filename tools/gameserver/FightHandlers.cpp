@@ -33,6 +33,7 @@ constexpr int32_t kRankedOffers = 5;
 constexpr int32_t kDropMoney = 1;
 constexpr int32_t kDropCard = 2;
 constexpr int32_t kDropItem = 3;
+constexpr int32_t kMailCard = 3;  // a system mail's goods: a card
 constexpr int32_t kClosed = 0;
 constexpr int32_t kNotClosed = 1;
 
@@ -208,10 +209,19 @@ Exchange::Reply CloseFight(Exchange& ex) {
   ex.me.money += fight.money;
   for (const auto& drop : fight.drops) {
     if (drop.type == kDropItem) ++ex.me.items[drop.value];
-    // A card that finds the bag full is lost, as the client warns before a fight.
-    if (drop.type == kDropCard && tables.Has("Card", drop.value) &&
-        static_cast<int32_t>(ex.me.cards.size()) < ex.me.bagCapacity)
+    if (drop.type != kDropCard || !tables.Has("Card", drop.value)) continue;
+    if (static_cast<int32_t>(ex.me.cards.size()) < ex.me.bagCapacity) {
       ex.me.AddCard(drop.value);
+    } else {
+      // A card that finds the bag full waits in the mailbox as goods to collect.
+      Player::Mail mail;
+      mail.id = ex.store.NextMailId();
+      mail.type = GameRules::kMailSystem;
+      mail.time = ex.now;
+      mail.itemType = kMailCard;
+      mail.itemValue = drop.value;
+      ex.me.mails.push_back(mail);
+    }
   }
   if (fight.won && fight.round == kFightsPerStage) {
     ++ex.me.stages[fight.missionId];

@@ -7,10 +7,7 @@ namespace {
 
 // Card columns.
 constexpr int kStar = 3;
-constexpr int kNextCard = 4;
-constexpr int kLevelBase = 5;
 constexpr int kMaxLevel = 6;
-constexpr int kExpBase = 7;
 constexpr int kSellBase = 9;
 constexpr int kLeaderBase = 10;
 constexpr int kElement = 11;
@@ -38,7 +35,6 @@ constexpr int32_t kBaseLeadership = 30;
 constexpr int32_t kLeadershipPerLevel = 2;
 constexpr int32_t kMaterialCostPerLevel = 100;
 constexpr int32_t kTrainedMaterialCost = 10000;
-constexpr int32_t kEvolveCostPerStar = 10000;
 constexpr int32_t kSixStars = 6;
 constexpr int32_t kReadyLevel = 5;
 constexpr int32_t kReadyMoney = 10000;

@@ -42,23 +42,25 @@
 //   cap, kind 3 +5 friend slots (up to 200), kind 5 +5 ranked fights; kind 4 and others refuse.
 // - Stage fights (the log: BattleLog): a stage is fought when it is open; fight 1 costs the
 //   stage's CostValue stamina, fights 2 and 3 follow a won fight of the same stage and may pay
-//   the client's revive cost; up to three fights. The enemies are the Copydetail row's Fight
-//   cards, or, where it lists none, 1 + the fight's number of Card rows at the stage's id as
-//   level. Drops: the first enemy carries a third of CopyGold, the second the fight's DropItem
-//   (an Item row), the last enemy of fight 3 its own card. A won third fight earns
-//   CopyExprience. The fight stays the unfinished fight (user data LastBattleData and
-//   beforeDrops) until CSClearBattleData, which pays the kept money, items and cards (a card
-//   finding the bag full is lost), the experience, 10 friendship points for an assist, counts
-//   the stage cleared after a won third fight and opens the next stage of the normal chapters.
+//   the client's revive cost; up to three fights. A new fight 1 drops an unclosed fight. The
+//   enemies are the Copydetail row's Fight cards, or, where it lists none, 1 + the fight's
+//   number of Card rows at the stage's id as level. Drops: the first enemy carries a third of
+//   CopyGold, the second the fight's DropItem (an Item row), the last enemy of fight 3 its own
+//   card. A won third fight earns CopyExprience. The fight stays the unfinished fight (user
+//   data LastBattleData and beforeDrops) until CSClearBattleData, which pays the kept money,
+//   items and cards (a card finding the bag full comes as a system mail), the experience, 10
+//   friendship points for an assist, counts the stage cleared after a won third fight and
+//   opens the next stage of the normal chapters.
 // - Ranked fights: against another account's team; a win is +20 score, a loss -10 (not below
 //   0); each uses one of the ranked fights left (10 at start, +5 per shop kind 5).
 // - Tasks: the Quest rows, progress counted by QuestType (1 stages cleared, 2 player level,
 //   3 ranked wins, 4 strengthenings, 5 cards owned, 6 evolutions) against QuestValue; a task
 //   at its value is claimable (state 1); a claim pays RewardGold, RewardDollar, RewardPower and
 //   RewardID (a card) where not -1, and marks it claimed (state 2).
-// - Friends: a friend request is a friend-request mail to the other account; accepting it
-//   makes both friends when both lists have room. Stamina given to a friend (once a day per
-//   friend) waits in the friend's list as 5 points to collect.
+// - Friends: a friend request is a friend-request mail to the other account (one while it
+//   waits for its answer); accepting it makes both friends when both lists have room. Stamina
+//   given to a friend (once a day per friend) waits in the friend's list as 5 points to
+//   collect. Search finds any other account by id.
 // - Mail: a mail between friends; system mails carry goods (item type 1 money, 2 diamonds,
 //   3 a card) collected once. Lists hold at most 50 mails.
 // - Ranked opponents: every other account with a team, nearest in score first, at most five;
@@ -89,7 +91,6 @@ class GameRules {
   static constexpr int32_t kMailLimit = 50;
   static constexpr int32_t kPvpWin = 20;
   static constexpr int32_t kPvpLoss = 10;
-  static constexpr int32_t kPvpPerDay = 10;
   static constexpr int32_t kGiftDiamonds = 100;
   static constexpr int64_t kFreeDrawSeconds = 24 * 3600;
   // Mail kinds and states.
@@ -115,7 +116,6 @@ class GameRules {
   GameRules(const SampleTables& tables, uint32_t seed);
 
   const SampleTables& tables() const { return tables_; }
-  std::mt19937& random() { return random_; }
   uint32_t seed() const { return seed_; }
 
   Player NewPlayer(int64_t accountId, int64_t now) const;

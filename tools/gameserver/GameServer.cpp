@@ -15,8 +15,8 @@ using ID = msg::MessageID;
 
 namespace {
 
-constexpr const char* kInstalledVersion = "1.0.0.0.a";
-constexpr const char* kNewerVersion = "1.0.0.1.a";
+constexpr const char* kChecksumName = "md5.ru";
+constexpr const char* kArchiveSuffix = ".zip";
 constexpr const char* kBodyType = "application/octet-stream";
 constexpr auto kSilenceLimit = std::chrono::seconds(30);
 
@@ -36,6 +36,11 @@ GameServer::GameServer(ServerOptions options, int port)
       handlers_(HandlerTable::Full()),
       server_(std::make_unique<httplib::Server>()),
       faults_(options_.faults) {
+  if (!options_.updateDir.empty()) {
+    std::string error;
+    update_ = UpdatePackage::Build(options_.updateDir, error);
+    if (!update_) throw std::runtime_error(error);
+  }
   if (!store_.loadErrors().empty()) throw std::runtime_error("unreadable player file: " + store_.loadErrors().front());
   server_->Get(ServerListPath, [this](const httplib::Request&, httplib::Response& res) { ServeList(res); });
   // The updater writes its request line with the whole address (absolute form).
@@ -43,7 +48,7 @@ GameServer::GameServer(ServerOptions options, int port)
   server_->Get(absolute + UpdateRootPath + "update\\.ru",
                [this](const httplib::Request&, httplib::Response& res) { ServeVersion(res); });
   server_->Get(absolute + ResourcePath + ".*",
-               [this](const httplib::Request&, httplib::Response& res) { ServeResource(res); });
+               [this](const httplib::Request& req, httplib::Response& res) { ServeResource(req.path, res); });
   // The tracking events arrive under any prefix; only the event name is kept.
   server_->Get(absolute + "(?:/[^?]*)?" + TrackingPath + "([A-Za-z0-9_.-]+)",
                [this](const httplib::Request& req, httplib::Response& res) { ServeTracking(req.matches[1], res); });
@@ -133,11 +138,24 @@ void GameServer::ServeList(httplib::Response& res) {
 }
 
 void GameServer::ServeVersion(httplib::Response& res) const {
-  const std::string version = options_.stallUpdate ? kNewerVersion : kInstalledVersion;
+  const std::string version = options_.stallUpdate || update_ ? UpdateVersion : InstalledVersion;
   res.set_content("{\"url\":\"" + BaseUrl() + "/res\",\"v\":\"" + version + "\"}", "application/json");
 }
 
-void GameServer::ServeResource(httplib::Response& res) const {
+void GameServer::ServeResource(const std::string& path, httplib::Response& res) const {
+  const auto endsWith = [&](const std::string& tail) {
+    return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  // The one version on offer: its checksum file and archive, whatever folder names them.
+  if (update_ && endsWith(std::string("/") + kChecksumName)) {
+    res.set_content(update_->ChecksumFile(), "application/json");
+    return;
+  }
+  if (update_ && endsWith(kArchiveSuffix)) {
+    // Ranges (a resumed download) are served by the HTTP library from the whole content.
+    res.set_content(update_->archive(), "application/zip");
+    return;
+  }
   // A stalled update: the files never come. Wait until the client gives up or the server stops.
   const auto until = std::chrono::steady_clock::now() + kSilenceLimit;
   while (options_.stallUpdate && !stopping_ && std::chrono::steady_clock::now() < until) {

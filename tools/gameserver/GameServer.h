@@ -17,6 +17,7 @@
 #include "PlayerStore.h"
 #include "SampleTables.h"
 #include "ServerOptions.h"
+#include "UpdatePackage.h"
 
 namespace httplib {
 class Server;
@@ -24,7 +25,8 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
-// The local game server on 127.0.0.1: the server list, the update server's files, the game
+// The local game server on 127.0.0.1: the server list, the update server's files (with an
+// update folder: the next resource version, built from it; see UpdatePackage), the game
 // protocol for every request of the client, and the tracking route. Accounts persist in the
 // data folder (see PlayerFile); the rules are GameRules'. It serves on the HTTP library's
 // threads and stops and joins them when destroyed. Loopback only; a development and test tool.
@@ -57,6 +59,9 @@ class GameServer {
   static constexpr const char* ResourcePath = "/res/";
   static constexpr const char* TrackingPath = "/adapi/";
   static constexpr const char* ServerName = "Local";
+  // The resource versions: the one the client ships and the one an update folder makes.
+  static constexpr const char* InstalledVersion = "1.0.0.0.a";
+  static constexpr const char* UpdateVersion = "1.0.0.1.a";
 
   // What the server saw of one game request.
   struct Request {
@@ -65,8 +70,8 @@ class GameServer {
     std::string body;
   };
 
-  // Listens on the port (0: any free one). Throws when the port cannot be had or a player file
-  // of the data folder cannot be read.
+  // Listens on the port (0: any free one). Throws when the port cannot be had, a player file of
+  // the data folder cannot be read or the update folder cannot be packed.
   explicit GameServer(ServerOptions options, int port = 0);
   ~GameServer();
   GameServer(const GameServer&) = delete;
@@ -102,7 +107,7 @@ class GameServer {
 
   void ServeList(httplib::Response& res);
   void ServeVersion(httplib::Response& res) const;
-  void ServeResource(httplib::Response& res) const;
+  void ServeResource(const std::string& path, httplib::Response& res) const;
   void ServeTracking(const std::string& event, httplib::Response& res);
   void ServeGame(const httplib::Request& req, httplib::Response& res);
   Answer Handle(int32_t id, const std::string& session, const std::vector<uint8_t>& body);
@@ -110,6 +115,7 @@ class GameServer {
   void Log(const std::string& line);
 
   ServerOptions options_;
+  std::optional<UpdatePackage> update_;
   SampleTables tables_;
   GameRules rules_;
   PlayerStore store_;

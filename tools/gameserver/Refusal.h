@@ -9,7 +9,6 @@ class Refusal : public std::runtime_error {
  public:
   // The codes the server uses, with the client's pop-up they lead to.
   static constexpr int32_t kNoSuchPlayer = 3;       // "This player could not be found."
-  static constexpr int32_t kNoSuchAccount = 5;      // "This account does not exist."
   static constexpr int32_t kSessionMissing = 7;     // logged out: back to the login scene
   static constexpr int32_t kServerError = 8;        // unknown request or a body that does not parse
   static constexpr int32_t kInTeam = 11;
@@ -30,7 +29,6 @@ class Refusal : public std::runtime_error {
   static constexpr int32_t kTaskNotFinished = 31;
   static constexpr int32_t kTaskClaimed = 32;
   static constexpr int32_t kCannotBuy = 40;
-  static constexpr int32_t kProductUnavailable = 44;
   static constexpr int32_t kBagFull = 37;
   static constexpr int32_t kNoStamina = 46;
   static constexpr int32_t kHighestLevel = 47;

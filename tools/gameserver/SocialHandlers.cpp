@@ -113,9 +113,16 @@ Exchange::Reply AddFriend(Exchange& ex) {
              static_cast<int32_t>(other->mails.size()) >= GameRules::kMailLimit) {
     reply.SetState(kAddFull);
   } else {
-    Player::Mail mail;
-    mail.type = GameRules::kMailFriendRequest;
-    Deliver(ex, Other(ex, other->accountId), mail);
+    // A request still waiting for its answer is not sent twice.
+    const bool waiting = std::any_of(other->mails.begin(), other->mails.end(), [&](const Player::Mail& m) {
+      return m.type == GameRules::kMailFriendRequest && m.fromId == ex.me.accountId &&
+             (m.state == GameRules::kMailUnread || m.state == GameRules::kMailRead);
+    });
+    if (!waiting) {
+      Player::Mail mail;
+      mail.type = GameRules::kMailFriendRequest;
+      Deliver(ex, Other(ex, other->accountId), mail);
+    }
     reply.SetState(kAddSent);
   }
   return Exchange::Answer(static_cast<int32_t>(ID::SCADDFriend), reply);

@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Script.h"
 #include "engine/WWW.h"
+#include "tables/TableManager.h"
 
 class SplashController;
 
@@ -17,7 +18,8 @@ class SplashController;
 class ServerListDownloader : public eng::Script<ServerListDownloader> {
  public:
   static constexpr std::string_view RequestServerListName = "RequestServerList";
-  static constexpr std::string_view WorkFolderName = "ResUpdate";
+  // The table manager reads the updated tables from this folder.
+  static constexpr std::string_view WorkFolderName = QvGame::Table::TableManager::kUpdateWorkFolder;
   static constexpr std::string_view VersionFileName = "update.ru";
   static constexpr std::string_view BuiltInVersionFile = "updater/update.ru";
   static constexpr std::string_view ResourceFormat = "zip";

@@ -113,11 +113,13 @@ void NetManager::handleNetPacket(int32_t id, const std::vector<uint8_t>& data) {
 
 void NetManager::registierPacketHandler(std::unique_ptr<HTTPPacketHandler> handler) {
     if (!handler) return;
-    const std::type_info& added = typeid(*handler);
+    const HTTPPacketHandler& newHandler = *handler;
+    const std::type_info& added = typeid(newHandler);
     for (auto& known : handlers()) {
-        eng::Debug::Log(std::string("registered handler: ") + typeid(*known).name());
+        const HTTPPacketHandler& knownHandler = *known;
+        eng::Debug::Log(std::string("registered handler: ") + typeid(knownHandler).name());
         eng::Debug::Log(std::string("new handler: ") + added.name());
-        if (typeid(*known) == added) return;
+        if (typeid(knownHandler) == added) return;
     }
     handlers().push_back(std::move(handler));
 }

@@ -40,7 +40,9 @@ BattleHudWorld::~BattleHudWorld() {
 }
 
 void BattleHudWorld::WriteTable(const std::string& name, const std::string& rows) {
-  std::ofstream(data_ / (name + ".txt")) << rows;
+  const std::filesystem::path path = QvGame::Table::TableManager::UpdatedCopyPath(name);
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << rows;
   QvGame::Table::TableManager::ResetAll();
 }
 

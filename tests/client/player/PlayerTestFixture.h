@@ -18,7 +18,7 @@
 #include "tutorial/GuideManager.h"
 
 // A fresh model, tutorial state and preference store. The built-in sample tables are read,
-// with the small tables of fixtures/tables standing in as updated copies unless a test asks for
+// with the small tables of fixtures/data/ResUpdate/tables standing in as updated copies unless a test asks for
 // the sample tables alone.
 class PlayerTestFixture : public ::testing::Test {
  protected:
@@ -37,7 +37,8 @@ class PlayerTestFixture : public ::testing::Test {
   void TearDown() override { eng::ResetEngine(); }
 
   static void UseFixtureTables(bool fixtures) {
-    eng::Application::SetPersistentDataPath(fixtures ? std::string(FIXTURES_DIR) + "/tables"
+    // The fixture tables lie where the updater delivers updated tables.
+    eng::Application::SetPersistentDataPath(fixtures ? std::string(FIXTURES_DIR) + "/data"
                                                      : std::string(FIXTURES_DIR) + "/no-data");
     QvGame::Table::TableManager::ResetAll();
   }

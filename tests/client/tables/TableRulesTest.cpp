@@ -3,9 +3,11 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TableTestFolders.h"
+#include "engine/Random.h"
 #include "tables/CardEvolution.h"
 #include "tables/PvpTableWalk.h"
 #include "tables/RandomNameDraw.h"
@@ -151,6 +153,25 @@ TEST_F(TableRulesTest, RandomNameJoinsOneFirstAndOneSecondPart) {
   }
   EXPECT_EQ(seen, all);
   EXPECT_EQ(RandomNameDraw::RandomName([](int32_t, int32_t hi) { return hi - 1; }), "Cy");
+}
+
+TEST_F(TableRulesTest, ASeededRunDrawsTheSameNamesAndNotices) {
+  folders.WriteBuiltIn("Randomname", "1000\tA\t0\n1001\tB\t0\n1002\tC\t0\n2000\tx\t1\n2001\ty\t1\n");
+  folders.WriteBuiltIn("Rollingnotice", "1000\ta\t1\n1001\tb\t1\n1002\tc\t1\n1003\td\t1\n1004\te\t1\n");
+  auto run = [](uint32_t seed) {
+    eng::Random::InitState(seed);
+    std::vector<std::string> draws;
+    int previous = 0, current = 0;
+    for (int i = 0; i < 30; ++i) {
+      draws.push_back(RandomNameDraw::RandomName());
+      previous = std::exchange(current, RollingNoticeDraw::Draw(1, previous, current));
+      draws.push_back(std::to_string(current));
+    }
+    return draws;
+  };
+  const std::vector<std::string> first = run(99);
+  EXPECT_EQ(run(99), first);
+  EXPECT_NE(run(100), first);
 }
 
 TEST_F(TableRulesTest, NoticeDrawSkipsTheLastTwoAndAlwaysEnds) {

@@ -48,7 +48,7 @@ TableTestFolders::~TableTestFolders() {
 }
 
 void TableTestFolders::WriteUpdated(std::string_view baseName, std::string_view content) const {
-  WriteFile(data_ / (std::string(baseName) + ".txt"), content);
+  WriteFile(QvGame::Table::TableManager::UpdatedCopyPath(baseName), content);
 }
 
 void TableTestFolders::WriteBuiltIn(std::string_view baseName, std::string_view content) const {

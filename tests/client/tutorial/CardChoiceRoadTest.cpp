@@ -97,7 +97,7 @@ class CardChoiceRoadTest : public ::testing::Test {
 };
 
 TEST_F(CardChoiceRoadTest, ConfirmingTheChosenCardMakesThePlayerWithItAsLeader) {
-  ASSERT_TRUE(Tap(choice, CardChooseController::ConfirmButtonChild));
+  ASSERT_TRUE(Tap(choice, CardChooseController::kConfirmButtonChild));
   const auto box = BoxManager::getCurrentBox();
   ASSERT_TRUE(box);
   EXPECT_EQ(box->GetComponent<MessageBoxController>()->textLabel->GetComponent<UILabel>()->text(),
@@ -115,7 +115,7 @@ TEST_F(CardChoiceRoadTest, ConfirmingTheChosenCardMakesThePlayerWithItAsLeader) 
   ASSERT_EQ(asks.size(), 1u);
   const auto ask = Parsed<msg::CSAskUserData>(asks[0]);
   EXPECT_EQ(ask.IsNewUser(), 1);
-  EXPECT_EQ(ask.UserName(), CardChooseController::PlaceholderName);
+  EXPECT_EQ(ask.UserName(), CardChooseController::kPlaceholderName);
   EXPECT_EQ(ask.CardTempletId(), 1016);
   EXPECT_EQ(GuideManager::get_Instance()->guideStep, GuideManager::GUIDE_LEADER);
   EXPECT_EQ(eng::PlayerPrefs::GetInt(PlayerPrefsX::ButtonStatKeyOf(9), 0), 1);
@@ -128,12 +128,12 @@ TEST_F(CardChoiceRoadTest, ConfirmingTheChosenCardMakesThePlayerWithItAsLeader) 
 
 TEST_F(CardChoiceRoadTest, SkippingAtThePresentationFinishesTheTutorialOnceTheServerAnswers) {
   ASSERT_TRUE(world.Tap(choice->transform()->Find("Cards/1012")->gameObject()));
-  ASSERT_TRUE(Tap(choice, CardChooseController::DetailButtonChild));
+  ASSERT_TRUE(Tap(choice, CardChooseController::kDetailButtonChild));
   ASSERT_EQ(root->currentIndex, LoginLogic::ChildIndex::CardInfo);
   const auto show = root->windows.at(LoginLogic::ChildIndex::CardInfo)->GetComponent<CardShowController>();
   world.Step();
-  ASSERT_TRUE(Tap(show, CardShowController::SkipButtonChild));
-  ASSERT_TRUE(Tap(show, CardShowController::SkipButtonChild));  // in flight: nothing
+  ASSERT_TRUE(Tap(show, CardShowController::kSkipButtonChild));
+  ASSERT_TRUE(Tap(show, CardShowController::kSkipButtonChild));  // in flight: nothing
   ASSERT_TRUE(StepUntil([&] { return !Sent(kCSGuide).empty(); }));
   EXPECT_NE(GuideManager::get_Instance()->guideStep, GuideManager::GUIDE_END);
   EXPECT_FALSE(InMainScene());

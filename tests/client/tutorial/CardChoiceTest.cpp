@@ -29,18 +29,18 @@ class CardChoiceTest : public ::testing::Test {
     choice = root->windows.at(LoginLogic::ChildIndex::CardChoose)->GetComponent<CardChooseController>();
   }
   eng::Ref<eng::GameObject> Button(int32_t id) const {
-    return choice->transform()->Find(std::string(CardChooseController::CardButtonPrefix) + std::to_string(id))->gameObject();
+    return choice->transform()->Find(std::string(CardChooseController::kCardButtonPrefix) + std::to_string(id))->gameObject();
   }
   std::string Frame(int32_t id) const {
-    return Button(id)->transform()->Find(CardChooseController::FrameChild)->GetComponent<UISprite>()->spriteName();
+    return Button(id)->transform()->Find(CardChooseController::kFrameChild)->GetComponent<UISprite>()->spriteName();
   }
   std::string PictureShader(int32_t id) const {
     const auto shader =
-        Button(id)->transform()->Find(CardChooseController::PictureChild)->GetComponent<UITexture>()->shader();
+        Button(id)->transform()->Find(CardChooseController::kPictureChild)->GetComponent<UITexture>()->shader();
     return shader ? shader->name() : std::string();
   }
   std::string Label(int32_t i) const {
-    return choice->transform()->Find(std::string(CardChooseController::LabelPrefix) + std::to_string(i))
+    return choice->transform()->Find(std::string(CardChooseController::kLabelPrefix) + std::to_string(i))
         ->GetComponent<UILabel>()->text();
   }
 
@@ -58,7 +58,7 @@ TEST_F(CardChoiceTest, OpensWithTheFirstCardSelectedItsTextsAndTheGuidesWord) {
   EXPECT_EQ(Usage(5), 1);
   EXPECT_EQ(choice->descriptionSprite->spriteName(), "desc_1016");
   EXPECT_EQ(Frame(1016), "card_frame");
-  EXPECT_EQ(PictureShader(1016), CardChooseController::NormalShader);
+  EXPECT_EQ(PictureShader(1016), CardChooseController::kNormalShader);
   // The card choice's lesson runs: the guide character speaks its tip.
   EXPECT_TRUE(GuideManager::get_Instance()->guideShowing);
   EXPECT_TRUE(eng::Object::FindObjectOfType<GuideChoose>());
@@ -67,7 +67,7 @@ TEST_F(CardChoiceTest, OpensWithTheFirstCardSelectedItsTextsAndTheGuidesWord) {
 TEST_F(CardChoiceTest, ChoosingTheSameCardTwiceDimsNothingTheSecondTime) {
   ASSERT_TRUE(world.Tap(Button(1012)));
   EXPECT_EQ(Frame(1016), "card_frame_gray");
-  EXPECT_EQ(PictureShader(1016), CardChooseController::DimShader);
+  EXPECT_EQ(PictureShader(1016), CardChooseController::kDimShader);
   EXPECT_EQ(Frame(1012), "card_frame");
   EXPECT_EQ(Label(1), "Tide Dancer");
   EXPECT_EQ(Usage(6), 1);
@@ -75,7 +75,7 @@ TEST_F(CardChoiceTest, ChoosingTheSameCardTwiceDimsNothingTheSecondTime) {
   ASSERT_TRUE(world.Tap(Button(1012)));
   EXPECT_EQ(Frame(1016), "card_frame_gray");  // not suffixed twice
   EXPECT_EQ(Frame(1012), "card_frame");
-  EXPECT_EQ(PictureShader(1012), CardChooseController::NormalShader);
+  EXPECT_EQ(PictureShader(1012), CardChooseController::kNormalShader);
   EXPECT_EQ(Label(9), "Choose me!");
   EXPECT_EQ(Usage(6), 2);
   EXPECT_EQ(Usage(5), 1);
@@ -84,7 +84,7 @@ TEST_F(CardChoiceTest, ChoosingTheSameCardTwiceDimsNothingTheSecondTime) {
 
 TEST_F(CardChoiceTest, ThePresentationShowsTheChosenCard) {
   ASSERT_TRUE(world.Tap(Button(1008)));
-  ASSERT_TRUE(world.Tap(choice->transform()->Find(CardChooseController::DetailButtonChild)->gameObject()));
+  ASSERT_TRUE(world.Tap(choice->transform()->Find(CardChooseController::kDetailButtonChild)->gameObject()));
   ASSERT_EQ(root->currentIndex, LoginLogic::ChildIndex::CardInfo);
   world.Step();
   const auto show = root->windows.at(LoginLogic::ChildIndex::CardInfo)->GetComponent<CardShowController>();
@@ -105,7 +105,7 @@ TEST_F(CardChoiceTest, ThePresentationShowsTheChosenCard) {
   }
 
   // Back: the choice again, counted.
-  ASSERT_TRUE(world.Tap(show->transform()->Find(CardShowController::BackButtonChild)->gameObject()));
+  ASSERT_TRUE(world.Tap(show->transform()->Find(CardShowController::kBackButtonChild)->gameObject()));
   EXPECT_EQ(root->currentIndex, LoginLogic::ChildIndex::CardChoose);
   EXPECT_EQ(Usage(10), 1);
 

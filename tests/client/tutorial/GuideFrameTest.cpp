@@ -67,7 +67,7 @@ class GuideFrameTest : public ::testing::Test {
   GuideFrameTest() { world.BootMainScene(); }
   static eng::Ref<GuidePlayer> Overlay() {
     const auto director = GuideDirector::get_Instance();
-    const auto overlay = director->transform()->Find(GuidePlayer::WindowName);
+    const auto overlay = director->transform()->Find(GuidePlayer::kWindowName);
     return overlay ? overlay->GetComponent<GuidePlayer>() : eng::Ref<GuidePlayer>();
   }
   TutorialWorld world;
@@ -156,7 +156,7 @@ TEST_F(GuideFrameTest, TheNextButtonAdvancesASpeechAndASecondStartRunsFromTheBeg
   EXPECT_FALSE(overlay->row->activeSelf());
   EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Warning, "holds no card"), 1u);
 
-  ASSERT_TRUE(world.Tap(overlay->zhao->transform()->Find(GuidePlayer::NextButtonChild)->gameObject()));
+  ASSERT_TRUE(world.Tap(overlay->zhao->transform()->Find(GuidePlayer::kNextButtonChild)->gameObject()));
   EXPECT_EQ(script->subStep, 2);
   script->Init(overlay, TutorialWorld::MainRoot());
   EXPECT_EQ(script->subStep, 0);

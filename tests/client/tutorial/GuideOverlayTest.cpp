@@ -12,7 +12,7 @@ namespace {
 
 class GuideOverlayTest : public ::testing::Test {
  protected:
-  GuideOverlayTest() : window(TutorialWorld::Open(std::string(GuidePlayer::WindowName))) {
+  GuideOverlayTest() : window(TutorialWorld::Open(std::string(GuidePlayer::kWindowName))) {
     player = window->GetComponent<GuidePlayer>();
   }
   TutorialWorld world;
@@ -78,7 +78,7 @@ TEST_F(GuideOverlayTest, MaskAndArrowAndTheOverlayItself) {
   EXPECT_FALSE(player->row->activeSelf());
 
   player->SetZhaoPosition2();
-  const auto speech = player->zhao->transform()->Find(GuidePlayer::SpeechPanelChild);
+  const auto speech = player->zhao->transform()->Find(GuidePlayer::kSpeechPanelChild);
   EXPECT_EQ(speech->localPosition(), eng::Vector3(0, 150, 0));
   player->SetZhaoPosition1();
   EXPECT_EQ(speech->localPosition(), eng::Vector3(0, -100, 0));
@@ -97,7 +97,7 @@ TEST_F(GuideOverlayTest, TipsNameTheSelectedCard) {
   player->SetPlayer(1016);
   EXPECT_EQ(player->nameLabel->text(), "Storm Sage");
   player->SetZhaoPlayer();
-  EXPECT_EQ(player->nameLabel->text(), GuidePlayer::GuideSpeakerName);
+  EXPECT_EQ(player->nameLabel->text(), GuidePlayer::kGuideSpeakerName);
 
   // A template without rows (0 included): as written, with a warning.
   for (const int32_t templateId : {0, 4242}) {

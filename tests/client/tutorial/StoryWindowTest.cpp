@@ -41,7 +41,7 @@ class StoryWindowTest : public ::testing::Test {
     return shown;
   }
   bool TapStory() {
-    return world.Tap(story->transform()->Find(GuideController::TapAreaChild)->gameObject());
+    return world.Tap(story->transform()->Find(GuideController::kTapAreaChild)->gameObject());
   }
   eng::Ref<eng::GameObject> ClosingPage() const { return story->pages[GuideController::kClosingPage]; }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -159,45 +160,98 @@ TEST_F(PlayerPrefsTest, CrashBeforeTheRenameKeepsThePreviousFileWhole) {
   EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 0u);
 }
 
-TEST_F(PlayerPrefsTest, DamagedFileStartsEmptyAndStaysUntilTheNextSave) {
+TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideAndGivesEveryWholeEntry) {
   const std::string header = "cardclient-prefs 1 ";
-  const std::vector<std::pair<const char*, std::string>> damaged = {
-      {"garbage", "not a preference file at all\n"},
-      {"empty file", ""},
-      {"cut inside a line", header + "1\ni\tkey\t12"},
-      {"cut at a line end", header + "2\ni\ta\t1\n"},
-      {"unknown version", "cardclient-prefs 9 0\n"},
-      {"bad count", header + "x\n"},
-      {"unknown type", header + "1\nq\tkey\t1\n"},
-      {"missing field", header + "1\ni\tkey\n"},
-      {"bad integer", header + "1\ni\tkey\t12x\n"},
-      {"integer too large", header + "1\ni\tkey\t2147483648\n"},
-      {"bad float", header + "1\nf\tkey\tfast\n"},
-      {"bad escape", header + "1\ns\tkey\tend\\q\n"},
-      {"dangling escape", header + "1\ns\tkey\\\tx\n"},
-      {"repeated key", header + "2\ni\tkey\t1\ni\tkey\t2\n"},
+  const std::string good = header + "3\ni\ta\t1\ns\tguest\t10001\ni\tz\t7\n";
+  struct Case {
+    const char* name;
+    std::string content;  // a folder stands where the file should be when unreadable
+    bool unreadable;
+    std::vector<std::string> whole;
+    const char* lost;
+  };
+  const std::vector<Case> cases = {
+      {"cut inside a line", good.substr(0, good.size() - 2), false, {"a", "guest"}, "line 4 (key 'z'): cut short"},
+      {"cut at a line end", good.substr(0, good.find("i\tz")), false, {"a", "guest"}, "1 of 3 entries missing"},
+      {"garbage", "\x01\x02 not a preference file\nrandom words\n", false, {}, "line 1: unknown header"},
+      {"empty", "", false, {}, "the file is empty"},
+      {"unreadable", "", true, {}, "cannot read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dataDir_);
+    fs::create_directories(dataDir_);
+    if (c.unreadable)
+      fs::create_directories(file() / "inside");
+    else
+      WriteFile(file(), c.content);
+    const fs::path kept = dataDir_ / "prefs.damaged-1.txt";
+    eng::Debug::Clear();
+    Restart();
+    EXPECT_EQ(PlayerPrefs::KeysForTests(), c.whole);
+    ASSERT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
+    const std::string error = eng::Debug::Entries().back().message;
+    EXPECT_NE(error.find(c.lost), std::string::npos) << error;
+    EXPECT_NE(error.find(kept.string()), std::string::npos) << error;
+    if (c.unreadable) {
+      EXPECT_TRUE(fs::is_directory(kept / "inside"));
+    } else {
+      EXPECT_EQ(ReadFile(kept), c.content);
+    }
+
+    PlayerPrefs::SetInt("new", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    eng::Debug::Clear();
+    Restart();
+    std::vector<std::string> expected = c.whole;
+    expected.push_back("new");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(PlayerPrefs::KeysForTests(), expected);
+    EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 0u);
+    if (!c.unreadable) {
+      EXPECT_EQ(ReadFile(kept), c.content);
+    }
+  }
+}
+
+TEST_F(PlayerPrefsTest, EachFlawLosesOnlyItsOwnEntry) {
+  const std::string header = "cardclient-prefs 1 ";
+  const std::vector<std::pair<const char*, std::string>> flaws = {
+      {"unknown version", "cardclient-prefs 9 1\ni\tok\t1\n"},
+      {"bad count", header + "x\ni\tok\t1\n"},
+      {"unknown type", header + "2\nq\tkey\t1\ni\tok\t1\n"},
+      {"missing field", header + "2\ni\tkey\ni\tok\t1\n"},
+      {"bad integer", header + "2\ni\tkey\t12x\ni\tok\t1\n"},
+      {"integer too large", header + "2\ni\tkey\t2147483648\ni\tok\t1\n"},
+      {"bad float", header + "2\nf\tkey\tfast\ni\tok\t1\n"},
+      {"bad escape", header + "2\ns\tkey\tend\\q\ni\tok\t1\n"},
+      {"dangling escape", header + "2\ns\tkey\\\tx\ni\tok\t1\n"},
+      {"repeated key", header + "2\ni\tok\t1\ni\tok\t2\n"},
   };
   fs::create_directories(dataDir_);
-  for (const auto& [name, content] : damaged) {
+  int serial = 0;
+  for (const auto& [name, content] : flaws) {
+    SCOPED_TRACE(name);
     WriteFile(file(), content);
     eng::Debug::Clear();
     Restart();
-    EXPECT_TRUE(PlayerPrefs::KeysForTests().empty()) << name;
-    EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u) << name;
-    PlayerPrefs::SetInt("new", 1);
-    EXPECT_EQ(ReadFile(file()), content) << name;
+    EXPECT_EQ(PlayerPrefs::KeysForTests(), std::vector<std::string>{"ok"});
+    EXPECT_EQ(PlayerPrefs::GetInt("ok"), 1);
+    EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
+    // Each damaged file gets a name of its own; the earlier ones stay as they were.
+    EXPECT_EQ(ReadFile(dataDir_ / ("prefs.damaged-" + std::to_string(++serial) + ".txt")), content);
+    EXPECT_FALSE(fs::exists(file()));
   }
-  ASSERT_TRUE(PlayerPrefs::Save());
-  Restart();
-  EXPECT_EQ(PlayerPrefs::KeysForTests(), std::vector<std::string>{"new"});
+  EXPECT_EQ(ReadFile(dataDir_ / "prefs.damaged-1.txt"), flaws[0].second);
 
-  // A well-formed file reads without complaint.
+  // A well-formed file reads without complaint and stays where it is.
   WriteFile(file(), header + "2\ni\ta\t-4\ns\tb\\tc\tx\\ny\n");
   eng::Debug::Clear();
   Restart();
   EXPECT_EQ(PlayerPrefs::GetInt("a"), -4);
   EXPECT_EQ(PlayerPrefs::GetString("b\tc"), "x\ny");
   EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 0u);
+  EXPECT_TRUE(fs::exists(file()));
 }
 
 TEST_F(PlayerPrefsTest, FailedSaveIsReportedAndKeepsTheValues) {

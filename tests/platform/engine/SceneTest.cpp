@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Probe.h"
 #include "engine/Application.h"
 #include "engine/AsyncOperation.h"
 #include "engine/BoxCollider.h"
 #include "engine/Camera.h"
+#include "engine/Engine.h"
 #include "engine/Prefabs.h"
+#include "engine/Reset.h"
 #include "engine/PrefabBuilder.h"
 #include "engine/Resources.h"
 #include "engine/Scenes.h"
@@ -27,6 +31,14 @@ struct SceneReader : eng::Script<SceneReader> {
   void Awake() override {
     sawScene = eng::Application::loadedLevelName();
     wiredAtAwake = static_cast<bool>(wired);
+  }
+};
+
+// Calls a scene entry from its Update, as a game script would, and records what it saw.
+struct LoaderScript : eng::Script<LoaderScript> {
+  std::function<void()> onUpdate;
+  void Update() override {
+    if (onUpdate) onUpdate();
   }
 };
 
@@ -75,6 +87,44 @@ TEST_F(SceneTest, LoadLevelSwitchesAtTheEndOfTheFrameLastRequestWinsPersistentSu
   EXPECT_EQ(Journal(), (Events{"LoginRoot.OnDisable", "LoginRoot.OnDestroy", "MainRoot.Awake", "MainRoot.OnEnable"}));
   world.Step();
   EXPECT_EQ(keeperProbe->updates, 3);  // the persistent object keeps updating
+}
+
+TEST_F(SceneTest, TheLoadedNameChangesAtTheLoadCallTheSceneAtTheEndOfTheFrame) {
+  world.Boot("Login");
+  std::string nameAfterCall;
+  bool oldRootStillThere = false;
+  auto loader = eng::GameObject::Find("LoginRoot")->AddComponent<LoaderScript>();
+  loader->onUpdate = [&] {
+    eng::Application::LoadLevel("Main");
+    nameAfterCall = eng::Application::loadedLevelName();
+    oldRootStillThere = static_cast<bool>(eng::GameObject::Find("LoginRoot"));
+  };
+  world.Step();
+  EXPECT_EQ(nameAfterCall, "Main");
+  EXPECT_TRUE(oldRootStillThere);
+  EXPECT_TRUE(eng::GameObject::Find("MainRoot"));
+  EXPECT_FALSE(eng::GameObject::Find("LoginRoot"));
+}
+
+TEST_F(SceneTest, EntriesThatChangeTheFrameLoopsListsRefuseACallFromInsideAFrame) {
+  world.Boot("Login");
+  bool loaded = true;
+  auto loader = eng::GameObject::Find("LoginRoot")->AddComponent<LoaderScript>();
+  loader->onUpdate = [&] {
+    loaded = eng::Engine::LoadSceneNow("Main");
+    eng::ResetEngine();
+  };
+  world.ExpectLog(eng::LogType::Error, "use Application::LoadLevel");
+  world.ExpectLog(eng::LogType::Error, "reset it between frames");
+  world.Step();
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(eng::Application::loadedLevelName(), "Login");
+  EXPECT_TRUE(eng::GameObject::Find("LoginRoot"));
+  EXPECT_FALSE(eng::GameObject::Find("MainRoot"));
+  // Between frames the same call works.
+  loader->onUpdate = nullptr;
+  EXPECT_TRUE(eng::Engine::LoadSceneNow("Main"));
+  EXPECT_TRUE(eng::GameObject::Find("MainRoot"));
 }
 
 TEST_F(SceneTest, AsyncLoadKeepsTheOldSceneRunningUntilItIsDone) {

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <unistd.h>
 
+#include "engine/Application.h"
 #include "engine/BoxCollider.h"
 #include "engine/Clock.h"
 #include "engine/HierarchyDump.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Script.h"
 #include "engine/Random.h"
 #include "engine/Reset.h"
 #include "engine/Transform.h"
@@ -76,6 +83,54 @@ TEST_F(ServicesTest, TheDumpShowsTheTreeWithItsState) {
             "Window tag=MainWindow pos=(0,0,0) scale=(1,1,1)\n"
             "  Buy [inactive] pos=(0,-20,0) scale=(1,1,1)\n"
             "    - BoxCollider (disabled) off size=(1,1,1) center=(0,0,0)\n");
+}
+
+namespace fs = std::filesystem;
+using eng::PlayerPrefs;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Sets a preference from its Update, as the login reply handling does.
+struct PrefWriter : eng::Script<PrefWriter> {
+  std::string value;
+  void Update() override {
+    if (!value.empty()) PlayerPrefs::SetString("guest", value);
+  }
+};
+
+TEST(PreferenceFrameTest, AFrameThatChangedAValueEndsWithItOnDisk) {
+  eng::test::World world;
+  const fs::path data = fs::temp_directory_path() / ("prefs-frame-" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  eng::Application::SetPersistentDataPath(data.string());
+  const fs::path file = data / "prefs.txt";
+  PlayerPrefs::ResetForTests(false);
+  int writes = 0;
+  PlayerPrefs::SetCommitHookForTests([&](const std::string&) { return ++writes, true; });
+  auto writer = eng::GameObject::Create("Writer")->AddComponent<PrefWriter>();
+  world.Steps(2);
+  EXPECT_EQ(writes, 0);  // nothing changed, nothing written
+
+  writer->value = "10001";
+  world.Step();
+  EXPECT_EQ(writes, 1);
+  EXPECT_NE(ReadFile(file).find("guest\t10001"), std::string::npos);
+  world.Steps(3);  // the same value again is no change
+  EXPECT_EQ(writes, 1);
+
+  writer->value.clear();
+  PlayerPrefs::DeleteKey("guest");  // between frames: written at the end of the next one
+  EXPECT_EQ(writes, 1);
+  world.Step();
+  EXPECT_EQ(writes, 2);
+  EXPECT_EQ(ReadFile(file).find("guest"), std::string::npos);
+  PlayerPrefs::ResetForTests();
+  fs::remove_all(data);
 }
 
 }  // namespace

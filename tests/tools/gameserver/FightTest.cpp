@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ServerTestClient.h"
 
 namespace {
@@ -102,6 +104,28 @@ TEST(FightTest, AnUnfinishedFightComesBackAndTheCloseAppliesIt) {
   EXPECT_GT(after.exp + after.level * 100000, before.exp + before.level * 100000);
   EXPECT_EQ(after.stages.at(1), 1);
   EXPECT_EQ(f.client.UserData().BaseData().LastBattleData().MissionID(), 0);
+}
+
+TEST(FightTest, ACardDropThatFindsTheBagFullComesByMail) {
+  GameServer server(TestOptions());
+  Fighter f(server, {1391, 1391, 1391, 1391});
+  Player p = *server.GetPlayer(f.id);
+  p.bagCapacity = static_cast<int32_t>(p.cards.size());
+  server.PutPlayer(p);
+  for (int32_t round = 1; round <= 3; ++round) ASSERT_EQ(f.Fight(round).id, static_cast<int32_t>(ID::SCBattleData));
+  const Player fought = *server.GetPlayer(f.id);
+  ASSERT_TRUE(fought.fight.won);
+  const auto card = std::find_if(fought.fight.drops.begin(), fought.fight.drops.end(),
+                                 [](const Player::Drop& d) { return d.type == 2; });
+  ASSERT_NE(card, fought.fight.drops.end());
+  msg::CSClearBattleData close;
+  ASSERT_EQ(ServerTestClient::Parse<msg::SCClearBattleData>(f.client.Send(ID::CSClearBattleData, close)).Result(), 0);
+  const Player after = *server.GetPlayer(f.id);
+  EXPECT_EQ(after.cards.size(), p.cards.size());
+  ASSERT_EQ(after.mails.size(), 1u);
+  EXPECT_EQ(after.mails[0].type, GameRules::kMailSystem);
+  EXPECT_EQ(after.mails[0].itemType, 3);
+  EXPECT_EQ(after.mails[0].itemValue, card->value);
 }
 
 TEST(FightTest, AClosedStageLockedOrTooTiredIsRefused) {

@@ -158,6 +158,86 @@ TEST(GameServerTest, FaultsOnDemand) {
   release.join();
 }
 
+TEST(GameServerTest, OptionsAreReadOrRefusedWithTheReason) {
+  struct Case {
+    std::vector<const char*> args;
+    bool ok;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--port", "0", "--seed", "7", "--ready-guest", "1", "--fault", "20015:error:46"}, true},
+           {{"--fault", "20004:late:100", "--fault", "20004:silent", "--fault", "20015:cut"}, true},
+           {{"--port", "70000"}, false},
+           {{"--ready-guest", "yes"}, false},
+           {{"--fault", "20015:error"}, false},
+           {{"--fault", "20015:stored:20021:/no/such/file"}, false},
+           {{"--seed"}, false},
+           {{"--colour", "red"}, false},
+       }) {
+    std::vector<char*> argv = {const_cast<char*>("gameserver")};
+    for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+    ServerOptions options;
+    std::string error;
+    int port = 0;
+    double seconds = 0;
+    bool help = false;
+    EXPECT_EQ(options.Parse(static_cast<int>(argv.size()), argv.data(), error, port, seconds, help), c.ok) << c.args[0];
+    EXPECT_EQ(error.empty(), c.ok) << error;
+  }
+  ServerOptions options;
+  char* argv[] = {const_cast<char*>("gameserver"), const_cast<char*>("--seed"), const_cast<char*>("9"),
+                  const_cast<char*>("--fault"), const_cast<char*>("20015:error:46"), const_cast<char*>("--help")};
+  std::string error;
+  int port = 0;
+  double seconds = 0;
+  bool help = false;
+  ASSERT_TRUE(options.Parse(6, argv, error, port, seconds, help));
+  EXPECT_TRUE(help);
+  EXPECT_EQ(options.seed, 9u);
+  EXPECT_EQ(options.faults.at(20015).code, 46);
+  EXPECT_NE(ServerOptions::Help().find("--fault"), std::string::npos);
+}
+
+TEST(GameServerTest, AccountsServedAtOnceKeepTheirState) {
+#if defined(__SANITIZE_THREAD__)
+  // The HTTP library is a prebuilt, uninstrumented shared library: its own worker hand-offs
+  // look like races to ThreadSanitizer once requests overlap.
+  GTEST_SKIP() << "overlapping requests inside the uninstrumented HTTP library";
+#endif
+  GameServer server(TestOptions());
+  constexpr int kClients = 4;
+  constexpr int kRounds = 10;
+  std::vector<int64_t> ids;
+  for (int i = 0; i < kClients; ++i) {
+    Player p = server.NewPlayer();
+    p.name = "P" + std::to_string(i);
+    p.team = {p.AddCard(1001), p.AddCard(1003)};
+    ids.push_back(server.PutPlayer(p));
+  }
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kClients; ++i) {
+    threads.emplace_back([&, i] {
+      ServerTestClient client(server);
+      client.Login(std::to_string(ids[static_cast<size_t>(i)]));
+      const Player me = *server.GetPlayer(ids[static_cast<size_t>(i)]);
+      for (int r = 0; r < kRounds; ++r) {
+        msg::CSChangeMember change;
+        change.AddCardguidList(me.team[static_cast<size_t>(r % 2)]);
+        change.AddCardguidList(me.team[static_cast<size_t>(1 - r % 2)]);
+        client.Send(ID::CSChangeMember, change);
+        msg::CSADDFriend add;
+        add.SetFriend_guid(ids[static_cast<size_t>((i + 1) % kClients)]);
+        client.Send(ID::CSADDFriend, add);
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < kClients; ++i) {
+    const Player p = *server.GetPlayer(ids[static_cast<size_t>(i)]);
+    EXPECT_EQ(p.team.front(), p.cards[1].id);  // the last change put the second card first
+    EXPECT_EQ(p.mails.size(), 1u);  // one friend request, however often it was sent
+  }
+}
+
 TEST(GameServerTest, ARestartedServerKnowsItsAccounts) {
   const std::filesystem::path data = std::filesystem::temp_directory_path() / ("gameserver-test-" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CoreTestWorld.h"
+#include "engine/AssetBundles.h"
 #include "core/AtlasManager.h"
 #include "core/CardAtlas.h"
 #include "core/CardIcon.h"
@@ -70,7 +71,9 @@ class CardPictureTest : public ::testing::Test {
   }
 
   void Write(const std::string& table, const std::string& rows) const {
-    std::ofstream(data_ / (table + ".txt"), std::ios::binary) << rows;
+    const std::filesystem::path path = QvGame::Table::TableManager::UpdatedCopyPath(table);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << rows;
   }
   static std::shared_ptr<UIAtlas> RegisterAtlas(const std::string& name, std::vector<UIAtlas::Sprite> sprites) {
     auto atlas = std::make_shared<UIAtlas>(name, std::move(sprites));
@@ -269,6 +272,26 @@ TEST_F(CardPictureTest, AtlasListFindsTheFirstOfAName) {
   list->atlases = {nullptr, atlasA_, second};
   EXPECT_EQ(list->GetAtlasByName("AtlasA"), atlasA_);
   EXPECT_EQ(list->GetAtlasByName("AtlasZ"), nullptr);
+}
+
+TEST_F(CardPictureTest, TheTablesNameEveryStandInPictureAndSoundOnceAndStayUnloaded) {
+  Write("Copydetail", "");
+  eng::AssetBundles::Reset();
+  StandInAssets::RegisterNamedByTables();
+  for (const char* picture : {"body_a", "body_b", "body_c"})
+    EXPECT_TRUE(eng::AssetBundles::Find(StandInAssets::BundleFileName(std::string(ResourceManager::CardPictureFolder) +
+                                                                      picture + ResourceManager::BundleSuffix)))
+        << picture;
+  // The sample skill sounds come from the built-in table.
+  EXPECT_TRUE(eng::AssetBundles::Find(StandInAssets::BundleFileName(std::string(ResourceManager::SoundFolder) +
+                                                                    "sfx_slash" + ResourceManager::BundleSuffix)));
+  // Read aside: the registry still reads each table on first use, after any update.
+  const size_t reads = eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingBuiltInCopy) +
+                       eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingUpdatedCopy);
+  ASSERT_NE(QvGame::Table::TableManager::GetAppearanceByID(1), nullptr);
+  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingUpdatedCopy) +
+                eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingBuiltInCopy),
+            reads + 1);
 }
 
 }  // namespace

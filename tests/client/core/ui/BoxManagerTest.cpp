@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "CoreUiWorld.h"
 #include "core/BoxManager.h"
@@ -162,7 +165,67 @@ TEST_F(BoxManagerTest, CustomConfirmSetsTheYesIcon) {
   EXPECT_EQ(icon->spriteName(), "");
 }
 
-TEST_F(BoxManagerTest, ServerErrorCodesMapToRows) {
+// The server error table as the game's documentation writes it: codes, then rows ("a to b" runs
+// map to runs, "a, b" lists to lists or to one row), then what follows the box.
+struct DocumentedRow {
+  const char* codes;
+  const char* popups;  // "" where nothing is shown
+  BoxManager::ErrorFollowUp followUp = BoxManager::ErrorFollowUp::None;
+  bool logFirst = false;
+};
+const DocumentedRow kDocumentedErrors[] = {
+    {"0", "147"}, {"3", "15"}, {"5, 6", "3, 4"}, {"7", "5", BoxManager::ErrorFollowUp::ReturnLogin},
+    {"8", "6", BoxManager::ErrorFollowUp::None, true}, {"9 to 14", "75 to 80"}, {"15", "7"}, {"16 to 19", "81 to 84"},
+    {"20", "8"}, {"21 to 25", "85 to 89"}, {"26", "9"}, {"27", "51"}, {"28", "73"}, {"29 to 32", "90 to 93"},
+    {"33", ""}, {"35", "94"}, {"37", "74"}, {"38", "12"}, {"40", "95"}, {"41", "12"}, {"42 to 45", "96 to 99"},
+    {"46", "72", BoxManager::ErrorFollowUp::BuyPower}, {"47, 48", "10, 11"}, {"49", "4"}, {"50, 51", "12, 13"},
+    {"56", "3"}, {"57", "14"}, {"58", "7"}, {"59", "24"}, {"60", "6", BoxManager::ErrorFollowUp::None, true},
+    {"61", "24"}, {"62", "15"}, {"63", "16", BoxManager::ErrorFollowUp::AskFriends}, {"64", "110"}, {"65", "17"},
+    {"66", "147"}, {"67", "101"}, {"68", "55"}, {"69 to 72", "141 to 144"}, {"74, 75", "138"}, {"76", "140"},
+    {"77", "151"}, {"78, 79", "136, 137"}, {"80 to 87", "163 to 170"},
+};
+
+// "a", "a, b" or "a to b" as the list of numbers it names.
+std::vector<int32_t> Numbers(const std::string& text) {
+  std::vector<int32_t> out;
+  if (text.empty()) return out;
+  if (const size_t to = text.find(" to "); to != std::string::npos) {
+    for (int32_t n = std::stoi(text.substr(0, to)); n <= std::stoi(text.substr(to + 4)); ++n) out.push_back(n);
+    return out;
+  }
+  for (size_t at = 0; at != std::string::npos;) {
+    const size_t comma = text.find(',', at);
+    out.push_back(std::stoi(text.substr(at, comma - at)));
+    at = comma == std::string::npos ? comma : comma + 1;
+  }
+  return out;
+}
+
+TEST(ServerErrorTableTest, EveryCodeShowsTheDocumentedBox) {
+  std::map<int32_t, BoxManager::ErrorBox> documented;
+  for (const DocumentedRow& row : kDocumentedErrors) {
+    const std::vector<int32_t> codes = Numbers(row.codes);
+    const std::vector<int32_t> popups = Numbers(row.popups);
+    ASSERT_TRUE(popups.size() <= 1 || popups.size() == codes.size()) << row.codes;
+    for (size_t i = 0; i < codes.size(); ++i) {
+      const int32_t popup = popups.empty() ? 0 : popups[popups.size() == 1 ? 0 : i];
+      ASSERT_TRUE(documented.emplace(codes[i], BoxManager::ErrorBox{popup, row.followUp, row.logFirst}).second)
+          << "code " << codes[i] << " documented twice";
+    }
+  }
+  // Every other code, negative ones and those past the last included, shows nothing.
+  for (int32_t code = -3; code <= 100; ++code) {
+    SCOPED_TRACE(code);
+    const auto it = documented.find(code);
+    const std::optional<BoxManager::ErrorBox> box = BoxManager::ErrorBoxOf(code);
+    ASSERT_EQ(box.has_value(), it != documented.end());
+    if (box) {
+      EXPECT_EQ(*box, it->second) << "shows " << box->popup << ", documented " << it->second.popup;
+    }
+  }
+}
+
+TEST_F(BoxManagerTest, ServerErrorCodesShowTheirRows) {
   struct Case {
     int32_t code;
     std::string text;
@@ -269,6 +332,24 @@ TEST_F(BoxManagerTest, PurchaseAndShopBoxesOpenTheirWindows) {
   ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
   EXPECT_EQ(logic->getCurrentWindowIndex(), MainUILogic::ChildIndex::Shop);
   EXPECT_FALSE(BoxManager::getCurrentBox());
+}
+
+TEST_F(BoxManagerTest, OneTapOnTheStaminaPurchaseBoxCountsOnce) {
+  // Row 73 is a go-to-purchase box, which brings the purchase handler with it; BuyPower asks
+  // for the same handler again.
+  auto logic = AddMainRoot();
+  world.Step();
+  Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->dollar = 10;
+  BoxManager::BuyPower(nullptr);
+  EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), "no diamonds");
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  EXPECT_EQ(eng::PlayerPrefs::GetInt(PlayerPrefsX::ButtonStatKeyOf(BoxManager::kRechargeUsageId)), 1);
+  EXPECT_EQ(logic->getCurrentWindowIndex(), MainUILogic::ChildIndex::Purchase);
+
+  // The next box is a new button: the handler goes on it again.
+  BoxManager::BuyPower(nullptr);
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  EXPECT_EQ(eng::PlayerPrefs::GetInt(PlayerPrefsX::ButtonStatKeyOf(BoxManager::kRechargeUsageId)), 2);
 }
 
 TEST_F(BoxManagerTest, BagFullButtonsOpenMainWindows) {

@@ -1,70 +1,8 @@
 #include "CoreUiWorld.h"
 
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <fstream>
-#include <unistd.h>
-
-#include "core/BoxManager.h"
-#include "core/BoxPrefabs.h"
-#include "core/GameManager.h"
-#include "core/StandInAssets.h"
-#include "core/WindowPrefabs.h"
-#include "core/LanguageManger.h"
 #include "core/MediaPrefabs.h"
-#include "core/MessageBoxController.h"
-#include "engine/Application.h"
-#include "engine/Camera.h"
-#include "ngui/UILabel.h"
-#include "player/Obj_MyselfPlayer.h"
-#include "tables/TableManager.h"
-#include "tutorial/GuideManager.h"
 
 CoreUiWorld::CoreUiWorld() {
-  static std::atomic<int> serial{0};
-  data_ = std::filesystem::temp_directory_path() /
-          ("coreui-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-  std::filesystem::create_directories(data_);
-  const char* source = std::getenv("PROJECT_SOURCE_DIR");
-  eng::Application::SetPersistentDataPath(data_.string());
-  eng::Application::SetResourcesPath((std::filesystem::path(source ? source : ".") / "resources").string());
-  QvGame::Table::TableManager::ResetAll();
-  BoxManager::ResetForTests();
-  LanguageManger::ResetForTests();
-  Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
-  StandInAssets::RegisterCore();
-  BoxPrefabs::Register();
   MediaPrefabs::Register();
-  WindowPrefabs::Register();
-  // The game clock runs before any box, as it does from the start of the game.
-  GameManager::get_Instance();
-  camera_ = eng::GameObject::Create("Main Camera");
-  camera_->SetTag(eng::Camera::kMainCameraTag);
-  camera_->AddComponent<eng::Camera>();
-}
-
-CoreUiWorld::~CoreUiWorld() {
-  QvGame::Table::TableManager::ResetAll();
-  std::error_code ec;
-  std::filesystem::remove_all(data_, ec);
-}
-
-void CoreUiWorld::WriteTable(std::string_view baseName, std::string_view content) const {
-  std::ofstream out(data_ / (std::string(baseName) + ".txt"), std::ios::binary);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  ASSERT_TRUE(out.good());
-  QvGame::Table::TableManager::ResetAll();
-}
-
-eng::Ref<MessageBoxController> CoreUiWorld::OpenBox() {
-  auto box = BoxManager::getCurrentBox();
-  return box ? box->GetComponent<MessageBoxController>() : eng::Ref<MessageBoxController>();
-}
-
-std::string CoreUiWorld::LabelText(const eng::Ref<eng::GameObject>& holder) {
-  if (!holder) return {};
-  auto label = holder->GetComponent<UILabel>();
-  return label ? label->text() : std::string();
+  AddMainCamera();
 }

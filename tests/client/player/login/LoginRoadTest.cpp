@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
-#include <thread>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
 
 #include "GameServer.h"
 #include "LoginWorld.h"
@@ -14,6 +17,7 @@
 #include "player/login/ServerListDownloader.h"
 #include "player/login/SplashController.h"
 #include "protocol/net/HTTPClientAPI.h"
+#include "tables/TableManager.h"
 
 namespace {
 
@@ -82,6 +86,85 @@ TEST_F(StalledUpdateTest, TheWatchdogAbandonsTheUpdateAfterTenSecondsOfGameTime)
   ASSERT_TRUE(WaitForList(2.0f));
   EXPECT_EQ(server.ListRequests(), 1);
   EXPECT_TRUE(world.splash()->loginPanel->activeSelf());
+}
+
+// An update folder on the server: the pre-login update installs its archive.
+class RealUpdateTest : public LoginRoadTest {
+ protected:
+  static std::filesystem::path Folder() {
+    return std::filesystem::temp_directory_path() / ("login-update-" + std::to_string(::getpid()));
+  }
+  static ServerOptions WithUpdate() {
+    std::filesystem::remove_all(Folder());
+    std::filesystem::create_directories(Folder() / "tables");
+    std::ofstream(Folder() / "tables" / "Notice.txt") << "updated notice";
+    ServerOptions options = Options();
+    options.updateDir = Folder().string();
+    return options;
+  }
+  RealUpdateTest() : LoginRoadTest(WithUpdate()) {}
+  ~RealUpdateTest() override { std::filesystem::remove_all(Folder()); }
+};
+
+TEST_F(RealUpdateTest, ThePreLoginUpdateInstallsTheServersArchive) {
+  world.OpenSplash();
+  ASSERT_TRUE(WaitForList(10.0f));
+  const std::filesystem::path work = ServerListDownloader::WorkFolder();
+  std::ifstream installed(work / "tables" / "Notice.txt");
+  std::stringstream text;
+  text << installed.rdbuf();
+  EXPECT_EQ(text.str(), "updated notice");
+  std::ifstream version(work / "update.ru");
+  std::stringstream record;
+  record << version.rdbuf();
+  EXPECT_NE(record.str().find(GameServer::UpdateVersion), std::string::npos) << record.str();
+  EXPECT_EQ(server.ListRequests(), 1);
+}
+
+// An update whose copy of the Popup table differs from the built-in one in one row.
+class UpdatedTableTest : public LoginRoadTest {
+ protected:
+  static constexpr int32_t kChangedRow = 145;
+  static constexpr const char* kChangedContent = "The list has moved. Tap OK to try again.";
+  static std::filesystem::path Folder() {
+    return std::filesystem::temp_directory_path() / ("login-table-update-" + std::to_string(::getpid()));
+  }
+  // The built-in table with the content (the cell after the title) of one row replaced.
+  static std::string ChangedPopupTable() {
+    const char* source = std::getenv("PROJECT_SOURCE_DIR");
+    std::ifstream in(std::filesystem::path(source ? source : ".") / "resources" / "tables" / "Popup.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string table = text.str();
+    const std::string head = "\n" + std::to_string(kChangedRow) + "\t";
+    const size_t contentStart = table.find('\t', table.find(head) + head.size()) + 1;
+    return table.replace(contentStart, table.find('\t', contentStart) - contentStart, kChangedContent);
+  }
+  static ServerOptions WithUpdate() {
+    std::filesystem::remove_all(Folder());
+    std::filesystem::create_directories(Folder() / "tables");
+    std::ofstream(Folder() / "tables" / "Popup.txt") << ChangedPopupTable();
+    ServerOptions options = Options();
+    options.updateDir = Folder().string();
+    return options;
+  }
+  UpdatedTableTest() : LoginRoadTest(WithUpdate()) {}
+  ~UpdatedTableTest() override { std::filesystem::remove_all(Folder()); }
+};
+
+TEST_F(UpdatedTableTest, AfterThePreLoginUpdateTheClientReadsTheUpdatedRow) {
+  world.OpenSplash();
+  ASSERT_TRUE(WaitForList(10.0f));
+  EXPECT_EQ(QvGame::Table::TableManager::GetPopupByID(kChangedRow)->get_Content(), kChangedContent);
+  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingUpdatedCopy), 1u);
+}
+
+TEST_F(LoginRoadTest, WithoutAnUpdateTheClientReadsTheBuiltInRow) {
+  world.OpenSplash();
+  ASSERT_TRUE(WaitForList(10.0f));
+  EXPECT_EQ(QvGame::Table::TableManager::GetPopupByID(145)->get_Content(),
+            "The server list could not be loaded. Tap OK to try again.");
+  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingUpdatedCopy), 0u);
 }
 
 class FlakyListTest : public LoginRoadTest {

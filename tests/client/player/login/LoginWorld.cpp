@@ -17,6 +17,7 @@
 #include "engine/Camera.h"
 #include "engine/DefaultWebBackend.h"
 #include "engine/Object.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Prefabs.h"
 #include "engine/WebBackend.h"
 #include "native/ResUpdate.h"
@@ -77,50 +78,41 @@ void FakeUpdater::Install() {
 
 LoginWorld::LoginWorld() {
   Prepare();
-  std::ofstream(data_ / std::string(LoginSettings::FileName)) << LoginSettings::ServerListUrl << "=" << kListUrl << "\n";
+  std::ofstream(data() / std::string(LoginSettings::FileName)) << LoginSettings::ServerListUrl << "=" << kListUrl << "\n";
   eng::WebBackend::Install(std::make_shared<RoutingWebBackend>(web));
   FakeUpdater::Install();
 }
 
 LoginWorld::LoginWorld(const std::string& serverBaseUrl) {
   Prepare();
-  std::ofstream(data_ / std::string(LoginSettings::FileName))
+  UseServer(serverBaseUrl);
+}
+
+LoginWorld::LoginWorld(const std::string& serverBaseUrl, std::filesystem::path dataFolder)
+    : ClientWorld(std::move(dataFolder)) {
+  Prepare();
+  UseServer(serverBaseUrl);
+}
+
+void LoginWorld::UseServer(const std::string& serverBaseUrl) {
+  std::ofstream(data() / std::string(LoginSettings::FileName))
       << LoginSettings::ServerListUrl << "=" << serverBaseUrl << "/serverlist.txt\n"
       << LoginSettings::UpdateServerUrl << "=" << serverBaseUrl << "/update/\n"
       << LoginSettings::UpdateServerRoot << "=card/\n";
-  LinuxSystem::setDocumentDirectory(data_.string());
+  LinuxSystem::setDocumentDirectory(data().string());
   ResUpdate::SetFunctionsForTests(ResUpdate::NativeFunctions());
 }
 
 void LoginWorld::Prepare() {
-  static std::atomic<int> serial{0};
-  data_ = std::filesystem::temp_directory_path() /
-          ("login-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-  std::filesystem::create_directories(data_ / "settings");
-  const char* source = std::getenv("PROJECT_SOURCE_DIR");
-  eng::Application::SetPersistentDataPath(data_.string());
-  eng::Application::SetResourcesPath((std::filesystem::path(source ? source : ".") / "resources").string());
-  QvGame::Table::TableManager::ResetAll();
-  BoxManager::ResetForTests();
-  LanguageManger::ResetForTests();
-  Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
-  StandInAssets::RegisterCore();
+  std::filesystem::create_directories(data() / "settings");
   StandInAssets::RegisterSound("LoginSceneMusic", 60.0f);
-  BoxPrefabs::Register();
-  WindowPrefabs::Register();
   LoginPrefabs::Register();
-  GameManager::get_Instance();
-  camera_ = eng::GameObject::Create("Main Camera");
-  camera_->SetTag(eng::Camera::kMainCameraTag);
-  camera_->AddComponent<eng::Camera>();
+  AddMainCamera();
 }
 
 LoginWorld::~LoginWorld() {
   ResUpdate::ExitUpdate();
   LinuxSystem::resetConfiguration();
-  QvGame::Table::TableManager::ResetAll();
-  std::error_code ec;
-  std::filesystem::remove_all(data_, ec);
 }
 
 eng::Ref<eng::GameObject> LoginWorld::OpenSplash() {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "ClientWorld.h"
 #include "engine/FakeWebBackend.h"
 #include "engine/GameObject.h"
-#include "engine/test/World.h"
 
 class ServerListDownloader;
 class SplashController;
@@ -22,15 +22,18 @@ struct FakeUpdater {
   static void Install();
 };
 
-// A test world with the sample tables, the pop-up prefabs, a main camera, a scripted web
-// transport and the stand-in updater; the data folder is a fresh temporary folder.
-class LoginWorld : public eng::test::World {
+// The client test world with the login prefabs, a main camera, a scripted web transport and the
+// stand-in updater.
+class LoginWorld : public ClientWorld {
  public:
   static constexpr const char* kListUrl = "http://127.0.0.1:1/list.txt";
 
   LoginWorld();
   // The real transport and the native updater, with the login settings pointing at a server.
   explicit LoginWorld(const std::string& serverBaseUrl);
+  // The same on a data folder the test owns, which is kept, and with the preference store on
+  // its file there, as a started game has it.
+  LoginWorld(const std::string& serverBaseUrl, std::filesystem::path dataFolder);
   ~LoginWorld();
 
   // The splash window, built from its prefab and placed in the scene (which starts it).
@@ -39,12 +42,10 @@ class LoginWorld : public eng::test::World {
   eng::Ref<ServerListDownloader> downloader() const;
   static std::string OpenBoxText();
 
-  const std::filesystem::path& data() const { return data_; }
   std::shared_ptr<eng::FakeWebBackend> web = std::make_shared<eng::FakeWebBackend>();
 
  private:
   void Prepare();
-  std::filesystem::path data_;
-  eng::Ref<eng::GameObject> camera_;
+  void UseServer(const std::string& serverBaseUrl);
   eng::Ref<eng::GameObject> window_;
 };

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* kMainScene = "MainScene";
+constexpr const char* kBattleScene = "Fight";
 
 // Boots a scene whose only object is a UI root (woken by the scene) with one child.
 eng::Ref<UIRoot> BootWithRoot(const char* scene) {
@@ -39,16 +40,17 @@ TEST(RootTest, SizesByScreenAndScene) {
       {kMainScene, 640, 0, UIRoot::Scaling::PixelPerfect, 320, 1.0f},
       // Wide screens keep the manual height everywhere.
       {kMainScene, 1536, 2048, UIRoot::Scaling::PixelPerfect, 720, 720.0f / 2048.0f},
-      {UIRoot::kBattleScene, 1536, 2048, UIRoot::Scaling::FixedSize, 720, 720.0f / 2048.0f},
+      {kBattleScene, 1536, 2048, UIRoot::Scaling::FixedSize, 720, 720.0f / 2048.0f},
       {kMainScene, 769, 1024, UIRoot::Scaling::PixelPerfect, 720, 720.0f / 1024.0f},
       {kMainScene, 768, 1024, UIRoot::Scaling::PixelPerfect, 1024, 1.0f},
       // The battle scene is fixed at the manual height.
-      {UIRoot::kBattleScene, 640, 960, UIRoot::Scaling::FixedSize, 720, 720.0f / 960.0f},
-      {UIRoot::kBattleScene, 640, 1, UIRoot::Scaling::FixedSize, 720, 360.0f},
+      {kBattleScene, 640, 960, UIRoot::Scaling::FixedSize, 720, 720.0f / 960.0f},
+      {kBattleScene, 640, 1, UIRoot::Scaling::FixedSize, 720, 360.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
     eng::test::World world;
+    UIRoot::SetBattleSceneName(kBattleScene);
     eng::Screen::SetResolution(c.width, c.height);
     auto root = BootWithRoot(c.scene);
     ASSERT_TRUE(root);
@@ -61,8 +63,9 @@ TEST(RootTest, SizesByScreenAndScene) {
 
 TEST(RootTest, APixelPerfectRootInTheBattleSceneScalesOnlyOutsideItsLimits) {
   eng::test::World world;
+  UIRoot::SetBattleSceneName(kBattleScene);
   eng::Screen::SetResolution(640, 960);
-  auto root = BootWithRoot(UIRoot::kBattleScene);
+  auto root = BootWithRoot(kBattleScene);
   root->scalingStyle = UIRoot::Scaling::PixelPerfect;
   EXPECT_EQ(root->activeHeight(), 960);
   EXPECT_FLOAT_EQ(root->GetPixelSizeAdjustment(960), 1.0f);

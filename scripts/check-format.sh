@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Checks that every C++ file of the repository is laid out as .clang-format says; names each
+# file that is not and fails. With file arguments, checks only those.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+format=${CLANG_FORMAT:-clang-format}
+if ! command -v "$format" >/dev/null; then
+  echo "check-format: $format not found (apt-get install clang-format)" >&2
+  exit 2
+fi
+if [ "$#" -gt 0 ]; then
+  files=("$@")
+else
+  mapfile -t files < <(git ls-files -- '*.cpp' '*.h' '*.cc' '*.hpp')
+fi
+bad=0
+for file in "${files[@]}"; do
+  if ! "$format" --style=file --dry-run --Werror "$file" >/dev/null 2>&1; then
+    echo "not formatted: $file"
+    bad=$((bad + 1))
+  fi
+done
+if [ "$bad" -gt 0 ]; then
+  echo "check-format: $bad file(s) not formatted; run $format -i on them" >&2
+  exit 1
+fi

@@ -1,0 +1,77 @@
+#include "ClientWorld.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+
+#include "core/BoxManager.h"
+#include "core/BoxPrefabs.h"
+#include "core/GameManager.h"
+#include "core/LanguageManger.h"
+#include "core/MessageBoxController.h"
+#include "core/StandInAssets.h"
+#include "core/WindowPrefabs.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/PlayerPrefs.h"
+#include "ngui/UILabel.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "tables/TableManager.h"
+
+ClientWorld::ClientWorld(std::filesystem::path dataFolder) {
+  static std::atomic<int> serial{0};
+  ownsData_ = dataFolder.empty();
+  data_ = ownsData_ ? std::filesystem::temp_directory_path() /
+                          ("client-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++))
+                    : std::move(dataFolder);
+  std::filesystem::create_directories(data_);
+  const char* source = std::getenv("PROJECT_SOURCE_DIR");
+  eng::Application::SetPersistentDataPath(data_.string());
+  eng::Application::SetResourcesPath((std::filesystem::path(source ? source : ".") / "resources").string());
+  if (!ownsData_) eng::PlayerPrefs::ResetForTests(false);
+  QvGame::Table::TableManager::ResetAll();
+  BoxManager::ResetForTests();
+  LanguageManger::ResetForTests();
+  Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
+  StandInAssets::RegisterCore();
+  BoxPrefabs::Register();
+  WindowPrefabs::Register();
+}
+
+ClientWorld::~ClientWorld() {
+  QvGame::Table::TableManager::ResetAll();
+  std::error_code ec;
+  if (ownsData_) std::filesystem::remove_all(data_, ec);
+}
+
+void ClientWorld::AddMainCamera() {
+  if (camera_) return;
+  // The game clock runs before any box, as it does from the start of the game.
+  GameManager::get_Instance();
+  camera_ = eng::GameObject::Create("Main Camera");
+  camera_->SetTag(eng::Camera::kMainCameraTag);
+  camera_->AddComponent<eng::Camera>();
+}
+
+void ClientWorld::WriteTable(std::string_view baseName, std::string_view content) const {
+  const std::filesystem::path path = QvGame::Table::TableManager::UpdatedCopyPath(baseName);
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  ASSERT_TRUE(out.good());
+  QvGame::Table::TableManager::ResetAll();
+}
+
+eng::Ref<MessageBoxController> ClientWorld::OpenBox() {
+  auto box = BoxManager::getCurrentBox();
+  return box ? box->GetComponent<MessageBoxController>() : eng::Ref<MessageBoxController>();
+}
+
+std::string ClientWorld::LabelText(const eng::Ref<eng::GameObject>& holder) {
+  if (!holder) return {};
+  auto label = holder->GetComponent<UILabel>();
+  return label ? label->text() : std::string();
+}

@@ -1,0 +1,116 @@
+#include "UpdatePackage.h"
+
+#include <json/json.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Md5Hex(const std::string& data) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (EVP_Digest(data.data(), data.size(), digest, &size, EVP_md5(), nullptr) != 1) return {};
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < size; ++i) {
+    hex += kDigits[digest[i] >> 4];
+    hex += kDigits[digest[i] & 15];
+  }
+  return hex;
+}
+
+bool ReadFile(const fs::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// Removes the temporary archive however the build ends.
+struct TemporaryFile {
+  fs::path path;
+  ~TemporaryFile() {
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
+};
+
+}  // namespace
+
+std::optional<UpdatePackage> UpdatePackage::Build(const std::string& folder, std::string& error) {
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file()) files.push_back(it->path());
+  }
+  if (ec) {
+    error = "cannot read the update folder " + folder + ": " + ec.message();
+    return std::nullopt;
+  }
+  if (files.empty()) {
+    error = "the update folder " + folder + " holds no file";
+    return std::nullopt;
+  }
+  std::sort(files.begin(), files.end());
+
+  static std::atomic<int> serial{0};
+  TemporaryFile temporary{fs::temp_directory_path() /
+                          ("gameserver-update-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".zip")};
+  zipFile zip = zipOpen64(temporary.path.c_str(), APPEND_STATUS_CREATE);
+  if (!zip) {
+    error = "cannot write the archive " + temporary.path.string();
+    return std::nullopt;
+  }
+  UpdatePackage package;
+  bool ok = true;
+  for (const fs::path& file : files) {
+    std::string content;
+    const std::string name = fs::relative(file, folder).generic_string();
+    if (!ReadFile(file, content)) {
+      error = "cannot read " + file.string();
+      ok = false;
+      break;
+    }
+    zip_fileinfo info{};
+    ok = zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                               Z_DEFAULT_COMPRESSION, content.size() >= 0xffffffffu ? 1 : 0) == ZIP_OK &&
+         zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size())) == ZIP_OK &&
+         zipCloseFileInZip(zip) == ZIP_OK;
+    if (!ok) {
+      error = "cannot add " + name + " to the archive";
+      break;
+    }
+    package.unpackedBytes_ += content.size();
+  }
+  if (zipClose(zip, nullptr) != ZIP_OK && ok) {
+    error = "cannot finish the archive";
+    ok = false;
+  }
+  if (!ok) return std::nullopt;
+  if (!ReadFile(temporary.path, package.archive_)) {
+    error = "cannot read back the archive";
+    return std::nullopt;
+  }
+  package.md5_ = Md5Hex(package.archive_);
+  return package;
+}
+
+std::string UpdatePackage::ChecksumFile() const {
+  Json::Value root(Json::objectValue);
+  root["md5"] = md5_;
+  root["res_size"] = static_cast<Json::UInt64>(unpackedBytes_);
+  root["zip_size"] = static_cast<double>(archive_.size()) / 1024.0;
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  return Json::writeString(writer, root);
+}
