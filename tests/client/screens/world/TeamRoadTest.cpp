@@ -265,6 +265,33 @@ TEST_F(TeamRoadTest, CancelRestoresTheSlotsAndSendsNothing) {
   EXPECT_TRUE(Sent(kCSChangeMember).empty());
 }
 
+TEST_F(TeamRoadTest, ARefusedTeamKeepsTheEditAndTheWindowOpen) {
+  // The model allows more than the server: 1021 in place of 1008 makes 39 of the server's 38.
+  Obj_MyselfPlayer::GetMe()->leadership = 40;
+  const Team team = ModelTeam();
+  auto picker = Open<SelectTeamMemberController>(TeamController::SlotChildren[1]);
+  ASSERT_TRUE(world.Tap(Row(picker, team[4])));
+  const int64_t over = Spare(1021, 40);
+  ASSERT_TRUE(world.Tap(Row(picker, over)));
+  ASSERT_TRUE(world.Tap(picker->transform()->Find(SelectTeamMemberController::ConfirmButtonChild)->gameObject()));
+  // The server's refusal (leadership) shows its pop-up and logs it.
+  world.ExpectLog(eng::LogType::Error, "server error 68");
+  ASSERT_TRUE(StepUntil([&] { return !card_net::NetworkSender::Instance().busy; }));
+  world.Steps(5);
+  EXPECT_EQ(Sent(kCSChangeMember).size(), 1u);
+  EXPECT_EQ(root->getCurrentWindowIndex(), Index::SelectMember);
+  EXPECT_EQ(ModelTeam(), (Team{team[0], team[1], team[2], team[3], over}));
+  EXPECT_EQ(ServerTeam(), std::vector<int64_t>(team.begin(), team.end()));
+}
+
+TEST_F(TeamRoadTest, InTheTutorialTheConfirmCountsItsUsage) {
+  auto picker = Open<SelectTeamMemberController>(TeamController::SlotChildren[1]);
+  GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_COPY1_4;
+  ASSERT_TRUE(world.Tap(picker->transform()->Find(SelectTeamMemberController::ConfirmButtonChild)->gameObject()));
+  EXPECT_EQ(eng::PlayerPrefs::GetInt(PlayerPrefsX::ButtonStatKeyOf(SelectTeamMemberController::kConfirmGuideUsage)), 1);
+  ASSERT_TRUE(StepUntil([&] { return root->getCurrentWindowIndex() == Index::Main; }));
+}
+
 TEST_F(TeamRoadTest, TheLeaderPickerStoresTheNewLeaderAtOnce) {
   // Team [L, A, B, -1, -1]: B leads, L leaves.
   auto* me = Obj_MyselfPlayer::GetMe();
