@@ -126,7 +126,8 @@ void SelectTeamHeaderController::ShowCardItem(CardPtr card) {
   }
 }
 
-void SelectTeamHeaderController::SetHeaderItem(const eng::Ref<eng::GameObject>& item, const UserCardItem& card, bool fits) {
+void SelectTeamHeaderController::SetHeaderItem(const eng::Ref<eng::GameObject>& item, const UserCardItem& card,
+                                               bool fits) {
   TeamListRow::Fill(item, card, fits, TeamListRow::Extra::LeaderSkill);
   if (const auto picture = TeamListRow::Part(item, TeamListRow::PictureChild)) {
     auto listener = UIEventListener::Get(picture);

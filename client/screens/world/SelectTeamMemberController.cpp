@@ -70,8 +70,8 @@ void SelectTeamMemberController::OnEnable() {
   std::copy(me->teamCards.begin(), me->teamCards.end(), savedTeam.begin());
   totalCost = TeamCards::TeamCost(me->cardBagList, me->teamCards);
   ClearGrid(grid);
-  memberCount = static_cast<int32_t>(
-      std::count_if(me->teamCards.begin() + 1, me->teamCards.end(), [](int64_t id) { return id != TeamCards::kEmpty; }));
+  memberCount = static_cast<int32_t>(std::count_if(me->teamCards.begin() + 1, me->teamCards.end(),
+                                                   [](int64_t id) { return id != TeamCards::kEmpty; }));
   if (auto page = GetComponent<BagItemsPage>()) {
     page->calculateShowItemsFunction = nullptr;
     page->pageChanging.Clear();
@@ -157,7 +157,8 @@ void SelectTeamMemberController::ShowCardItem(CardPtr card) {
     guideItem2 = item;
 }
 
-void SelectTeamMemberController::SetMemberItem(const eng::Ref<eng::GameObject>& item, const UserCardItem& card, bool fits) {
+void SelectTeamMemberController::SetMemberItem(const eng::Ref<eng::GameObject>& item, const UserCardItem& card,
+                                               bool fits) {
   TeamListRow::Fill(item, card, fits, TeamListRow::Extra::Stars);
   if (const auto picture = TeamListRow::Part(item, TeamListRow::PictureChild)) {
     auto listener = UIEventListener::Get(picture);

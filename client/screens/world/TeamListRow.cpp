@@ -114,7 +114,8 @@ void TeamListRow::SetCostColour(const eng::Ref<eng::GameObject>& row, int32_t te
 
 void TeamListRow::SetState(const eng::Ref<eng::GameObject>& row, bool checked, bool enabled) {
   if (auto check = PartComponent<UICheckbox>(row, CheckChild)) check->SetIsChecked(checked);
-  if (auto button = row ? row->GetComponent<UIImageButton>() : eng::Ref<UIImageButton>()) button->set_isEnabled(enabled);
+  if (auto button = row ? row->GetComponent<UIImageButton>() : eng::Ref<UIImageButton>())
+    button->set_isEnabled(enabled);
   SetAlpha(PartComponent<UISprite>(row, FadeChild), enabled ? 1.0f : kDimmed);
 }
 

@@ -101,8 +101,8 @@ class TeamRoadTest : public ::testing::Test {
   template <class C>
   eng::Ref<C> Open(std::string_view slot) {
     EXPECT_TRUE(world.Tap(WorldScreensWorld::Team()->transform()->Find(slot)->gameObject()));
-    const auto window = root->getController(std::is_same_v<C, SelectTeamMemberController> ? Index::SelectMember
-                                                                                           : Index::SelectHeader);
+    const auto window =
+        root->getController(std::is_same_v<C, SelectTeamMemberController> ? Index::SelectMember : Index::SelectHeader);
     return window ? window->template GetComponent<C>() : eng::Ref<C>();
   }
   template <class C>
@@ -175,9 +175,21 @@ TEST_F(TeamRoadTest, TheMemberPickerListsTheTeamFirstAndGuardsTheCostLimit) {
   // Leader, members in slot order, then cost down, template up, level down (20 a page).
   const auto* me = Obj_MyselfPlayer::GetMe();
   std::vector<int64_t> expected(team.begin(), team.end());
-  for (const auto& [templateId, level] : std::vector<std::pair<int32_t, int32_t>>{
-           {1021, 40}, {1021, 12}, {1020, 10}, {1391, 15}, {1009, 50}, {1004, 15}, {1008, 10}, {1012, 10},
-           {1016, 8}, {1016, 8}, {1390, 1}, {1002, 7}, {1002, 6}, {1389, 1}, {1001, 3}})
+  for (const auto& [templateId, level] : std::vector<std::pair<int32_t, int32_t>>{{1021, 40},
+                                                                                  {1021, 12},
+                                                                                  {1020, 10},
+                                                                                  {1391, 15},
+                                                                                  {1009, 50},
+                                                                                  {1004, 15},
+                                                                                  {1008, 10},
+                                                                                  {1012, 10},
+                                                                                  {1016, 8},
+                                                                                  {1016, 8},
+                                                                                  {1390, 1},
+                                                                                  {1002, 7},
+                                                                                  {1002, 6},
+                                                                                  {1389, 1},
+                                                                                  {1001, 3}})
     for (const auto& card : me->cardBagList)
       if (card->templateID == templateId && card->level == level &&
           std::find(expected.begin(), expected.end(), card->cardGuid) == expected.end() &&
@@ -309,7 +321,8 @@ TEST_F(TeamRoadTest, TheLeaderPickerStoresTheNewLeaderAtOnce) {
   // The cost after the change: 10 - 3 + own; 1021 (24) fits 38 here, as does every card.
   EXPECT_EQ(StateOf(Row(picker, Spare(1021, 40))), (RowState{false, true, 1.0f, Cost(24, true)}));
   // The leader skill's name; 1390 has none.
-  EXPECT_EQ(WorldScreensWorld::Text(TeamListRow::Part(Row(picker, full[1]), TeamListRow::LeaderSkillChild)), "Vanguard");
+  EXPECT_EQ(WorldScreensWorld::Text(TeamListRow::Part(Row(picker, full[1]), TeamListRow::LeaderSkillChild)),
+            "Vanguard");
   EXPECT_EQ(WorldScreensWorld::Text(TeamListRow::Part(Row(picker, Spare(1390)), TeamListRow::LeaderSkillChild)), "");
 
   ASSERT_TRUE(world.Tap(Row(picker, full[2])));
