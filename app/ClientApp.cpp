@@ -31,6 +31,7 @@
 #include "native/NativeBridge.h"
 #include "player/login/LoginPrefabs.h"
 #include "tutorial/TutorialPrefabs.h"
+#include "screens/world/WorldPrefabs.h"
 
 namespace fs = std::filesystem;
 
@@ -114,6 +115,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   LoginPrefabs::Register();
   BattleHudPrefabs::Register();
   TutorialPrefabs::Register();
+  WorldPrefabs::Register();
   const bool walking = options.walk != ClientOptions::Walk::None;
   std::unique_ptr<MainRoadWalk> walk = options.walk == ClientOptions::Walk::NewPlayer
                                            ? std::make_unique<NewPlayerWalk>(out)

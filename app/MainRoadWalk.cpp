@@ -19,6 +19,8 @@
 #include "player/login/LoginPrefabs.h"
 #include "player/login/ServerListDownloader.h"
 #include "player/login/SplashController.h"
+#include "screens/world/MainController.h"
+#include "screens/world/TeamController.h"
 
 namespace {
 
@@ -108,9 +110,36 @@ void MainRoadWalk::LookAtMainScene() {
   ReachWindow(std::string(MainUILogic::ChildIndexName(root->getCurrentWindowIndex())),
               root->getController(root->getCurrentWindowIndex()));
   if (root->getCurrentWindowIndex() == MainUILogic::ChildIndex::Main) {
+    PrintBarAndTeam(*root);
     out_ << "main screen reached\n";
     state_ = State::Arrived;
   }
+}
+
+void MainRoadWalk::PrintBarAndTeam(const MainUILogic& root) {
+  const auto text = [](const eng::Ref<eng::GameObject>& holder) {
+    const auto label = holder ? holder->GetComponent<UILabel>() : eng::Ref<UILabel>();
+    return label ? label->text() : std::string();
+  };
+  if (const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>()) {
+    // The clock's one frame may not have run yet: the bar shows the model as it stands.
+    bar->updateUserInfo();
+    out_ << "  bar: " << text(bar->nameLabelObject) << ", level " << text(bar->levelLabelObject) << ", energy "
+         << text(bar->energyLabelObject) << ", money " << text(bar->moneyLabelObject) << ", diamonds "
+         << text(bar->diamondLabelObject) << "\n";
+  }
+  const auto window = root.getController(MainUILogic::ChildIndex::Main);
+  const auto team = window ? window->GetComponent<TeamController>() : eng::Ref<TeamController>();
+  if (!team) return;
+  out_ << "  team:";
+  for (const auto& slot : team->teamSlots) {
+    const auto content = slot ? slot->transform()->Find(TeamController::SlotContentChild) : eng::Ref<eng::Transform>();
+    const auto level = content && content->gameObject()->activeSelf() ? content->Find(TeamController::SlotLevelChild)
+                                                                        : eng::Ref<eng::Transform>();
+    out_ << " " << (level ? "level " + text(level->gameObject()) : std::string("-"));
+  }
+  out_ << ", cost " << (team->costLabel ? team->costLabel->text() : std::string()) << ", fight value "
+       << (team->powerLabel ? team->powerLabel->text() : std::string()) << "\n";
 }
 
 void MainRoadWalk::GiveUp() {

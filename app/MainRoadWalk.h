@@ -4,6 +4,8 @@
 
 #include "engine/Ref.h"
 
+class MainUILogic;
+
 namespace eng {
 class GameObject;
 }
@@ -27,6 +29,9 @@ class MainRoadWalk {
  protected:
   virtual void LookAtLoginScene();
   virtual void LookAtMainScene();
+  // The bar's name, level, energy against cap, money and diamonds; the team's slot levels
+  // ("-" for an empty slot), cost and fight value.
+  void PrintBarAndTeam(const MainUILogic& root);
   virtual void LookAtBattleScene() {}
   // Prints the window's name once it becomes current, with the texts its labels show.
   void ReachWindow(const std::string& window, const eng::Ref<eng::GameObject>& holder);

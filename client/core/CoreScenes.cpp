@@ -12,6 +12,7 @@
 #include "ngui/UILabel.h"
 #include "ngui/UIRoot.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "screens/world/WorldPrefabs.h"
 
 namespace {
 // The tagged UI root with the tutorial's anchor; the scene's root goes under it.
@@ -59,6 +60,7 @@ void CoreScenes::Register() {
     auto bar = eng::GameObject::Create(MainBarName);
     bar->transform()->SetParent(root->transform(), false);
     bar->SetTag(std::string(Games::CharacterLogic::Obj_MyselfPlayer::MainWindowTag));
+    WorldPrefabs::BuildMainBar(bar);
     auto logic = root->AddComponent<MainUILogic>();
     logic->windowRoot = windows;
     logic->mainBar = bar;

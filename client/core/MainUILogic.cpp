@@ -18,6 +18,7 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
 #include "protocol/net/NetworkSender.h"
+#include "screens/world/MainController.h"
 #include "tutorial/GuideManager.h"
 
 MainUILogic::ChildIndex MainUILogic::lastIndex = MainUILogic::ChildIndex::None;
@@ -100,6 +101,8 @@ void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("LoadBattleUIScene", &MainUILogic::LoadBattleUIScene);
   t.On("OnTeamSlotChanged", &MainUILogic::OnTeamSlotChanged);
   t.On(std::string(kRefreshTopBar), &MainUILogic::refreshTopBar);
+  t.On(std::string(kFlashWulin), &MainUILogic::flashWulin);
+  t.On(std::string(kFlashLunJian), &MainUILogic::flashLunJian);
   t.On("SetMainUIBottomBarActive", &MainUILogic::SetMainUIBottomBarActive);
   t.On("SetNoticeActive", &MainUILogic::SetNoticeActive);
   t.On("backToPreviousWindow", &MainUILogic::backToPreviousWindow);
@@ -287,6 +290,18 @@ void MainUILogic::OnTeamSlotChanged(eng::Ref<eng::GameObject> slot) {
 }
 
 void MainUILogic::refreshTopBar() { SendToBar(kRefreshTopBar); }
+
+void MainUILogic::flashWulin() {
+  eng::Debug::Log("MainUILogic: the stages button pulses");
+  MainController::flashWuLinOn = true;
+  if (auto bar = mainBar ? mainBar->GetComponent<MainController>() : eng::Ref<MainController>()) bar->startFlashWuLin();
+}
+
+void MainUILogic::flashLunJian() {
+  eng::Debug::Log("MainUILogic: the ranked-fight button pulses");
+  MainController::flashLunJianOn = true;
+  if (auto bar = mainBar ? mainBar->GetComponent<MainController>() : eng::Ref<MainController>()) bar->startFlashLunJian();
+}
 
 void MainUILogic::SetMainUIBottomBarActive(bool active) { SendToBar(active ? kShowBottomBar : kHideBottomBar); }
 

@@ -67,6 +67,8 @@ class MainUILogic : public eng::Script<MainUILogic> {
   static constexpr std::string_view kOnCardSellWindow = "OnCardSellWindow";
   static constexpr std::string_view konUpdateWindow = "onUpdateWindow";
   static constexpr std::string_view kRefreshTopBar = "refreshTopBar";
+  static constexpr std::string_view kFlashWulin = "flashWulin";
+  static constexpr std::string_view kFlashLunJian = "flashLunJian";
   // Messages to the main bar.
   static constexpr std::string_view kShowBottomBar = "showBottomBar";
   static constexpr std::string_view kHideBottomBar = "hideBottomBar";
@@ -156,6 +158,9 @@ class MainUILogic : public eng::Script<MainUILogic> {
   void LoadBattleUIScene();
   void OnTeamSlotChanged(eng::Ref<eng::GameObject> slot);
   void refreshTopBar();
+  // Marks the stages / ranked-fight button to pulse (also on bars started later) and starts it.
+  void flashWulin();
+  void flashLunJian();
   void SetMainUIBottomBarActive(bool active);
   void SetNoticeActive(bool active);
   void CheckPublicNoticeShow();

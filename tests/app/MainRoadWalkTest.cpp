@@ -69,6 +69,19 @@ TEST_F(MainRoadWalkTest, LogsInAsGuestAndReachesTheMainScreen) {
     at = found + line.size();
   }
   EXPECT_EQ(out.find("walk failed"), std::string::npos) << out;
+  // The real bar and team tab, between the main window and the arrival.
+  const size_t window = out.find("window: Main\n");
+  const size_t bar = out.find("  bar: Local Player, level ", window);
+  ASSERT_NE(bar, std::string::npos) << out;
+  const std::string barLine = out.substr(bar, out.find('\n', bar) - bar);
+  for (const char* part : {", energy ", "/", ", money ", ", diamonds "})
+    EXPECT_NE(barLine.find(part), std::string::npos) << part << "\n" << barLine;
+  const size_t team = out.find("  team: level ", bar);
+  ASSERT_NE(team, std::string::npos) << out;
+  const std::string teamLine = out.substr(team, out.find('\n', team) - team);
+  EXPECT_NE(teamLine.find(", cost "), std::string::npos) << teamLine;
+  EXPECT_NE(teamLine.find(", fight value "), std::string::npos) << teamLine;
+  EXPECT_LT(team, out.find("main screen reached\n")) << out;
   bool loggedIn = false, userData = false;
   for (const auto& r : server.Requests()) {
     loggedIn |= r.messageId == 20002;

@@ -18,6 +18,7 @@
 #include "player/login/ServerListDownloader.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetworkSender.h"
+#include "screens/world/MainController.h"
 #include "tutorial/GuideManager.h"
 
 using eng::Debug;
@@ -146,6 +147,7 @@ void SplashController::VEloLogin() {
   const std::string& current = card_net::HTTPClientAPI::serverUri;
   if (saved == NoServerAddress || saved != current) {
     Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->ClearBattleArraySet();
+    MainController::flashWuLinOn = false;
   }
 
   const std::string accountId = AccountManager::get_Instance()->GetLoginAccountID();
