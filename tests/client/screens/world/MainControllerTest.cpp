@@ -145,6 +145,44 @@ TEST_F(MainControllerTest, RankedFightOpensFromLevelSixteen) {
   EXPECT_EQ(WorldScreensWorld::MainRoot()->getCurrentWindowIndex(), Index::PVP);
 }
 
+TEST_F(MainControllerTest, MenuButtonsCountTheirUsageAndOpenTheirWindow) {
+  struct Case {
+    std::string_view button;
+    bool tutorial;
+    int32_t usage;  // 0: none counted
+    Index opens;
+  };
+  // The friends button waits for the server's list (the loopback test shows it).
+  const Case cases[] = {
+      {MainController::HomeButtonChild, false, 38, Index::Main},
+      {MainController::HomeButtonChild, true, 0, Index::Main},
+      {MainController::StagesButtonChild, false, 39, Index::PveSceneList},
+      {MainController::StagesButtonChild, true, 0, Index::PveSceneList},
+      {MainController::PvpButtonChild, false, 40, Index::PVP},
+      {MainController::PvpButtonChild, true, 40, Index::PVP},
+      {MainController::ShopButtonChild, false, 41, Index::Shop},
+      {MainController::ShopButtonChild, true, 0, Index::Shop},
+      {MainController::HelpButtonChild, false, 43, Index::Help},
+      {MainController::HelpButtonChild, true, 43, Index::Help},
+  };
+  me()->level = 16;
+  const auto root = WorldScreensWorld::MainRoot();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + (c.tutorial ? " in the tutorial" : ""));
+    root->ActiveWindow(Index::Hero);
+    eng::PlayerPrefs::DeleteAll();
+    // A tutorial step whose lessons these buttons do not touch.
+    GuideManager::get_Instance()->guideStep = c.tutorial ? GuideManager::GUIDE_GIFT : GuideManager::GUIDE_END;
+    eng::Ref<eng::GameObject> button;
+    for (const auto& bottom : bar->bottomBarParts)
+      if (const auto found = bottom->transform()->Find(c.button)) button = found->gameObject();
+    ASSERT_TRUE(world.Tap(button));
+    for (int32_t id : {38, 39, 40, 41, 42, 43})
+      EXPECT_EQ(eng::PlayerPrefs::GetInt(PlayerPrefsX::ButtonStatKeyOf(id)), id == c.usage ? 1 : 0) << id;
+    EXPECT_EQ(root->getCurrentWindowIndex(), c.opens);
+  }
+}
+
 TEST_F(MainControllerTest, BarsHideAndShowByTheRootsMessages) {
   const auto root = WorldScreensWorld::MainRoot();
   root->SetMainUIBottomBarActive(false);
