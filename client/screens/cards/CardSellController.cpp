@@ -7,6 +7,7 @@
 #include "core/BoxManager.h"
 #include "core/CardListItemPool.h"
 #include "core/MainUILogic.h"
+#include "core/SoundResource.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
@@ -152,7 +153,7 @@ void CardSellController::SendSellCardMessage(eng::Ref<eng::GameObject>) {
 }
 
 void CardSellController::sellCardDone(bool) {
-  AudioManager::get_Instance()->PlayEffectSound(std::string(kSellSound));
+  AudioManager::get_Instance()->PlayEffectSound(SoundResource::ToString(SoundResource::SellCard));
   if (auto root = Root()) root->refreshTopBar();
   // The marks go before the list is rebuilt, so that a card the server kept shows unmarked.
   markedCards.clear();

@@ -43,7 +43,6 @@ class CardSellController : public eng::Script<CardSellController> {
   static constexpr std::string_view kBackToPreviousWindow = "backToPreviousWindow";
 
   static constexpr std::string_view kStartText = "0";
-  static constexpr std::string_view kSellSound = "sell_card";
   static constexpr int32_t kConfirmPopup = 71;
   static constexpr int32_t kRareConfirmPopup = 108;
   static constexpr int32_t kNothingMarkedPopup = 100;

@@ -20,6 +20,7 @@
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"
 #include "screens/cards/CardInfoController.h"
+#include "screens/cards/CardListPanel.h"
 #include "screens/cards/CardSellController.h"
 #include "screens/cards/HeroInfoController.h"
 #include "screens/cards/HeroInfoDetailController.h"
@@ -115,6 +116,7 @@ ListParts PagedList(eng::PrefabBuilder& b, const eng::Ref<eng::GameObject>& root
   ListParts parts;
   auto panelGo = Make(b, root, H::PanelChild);
   parts.panel = panelGo->AddComponent<UIDraggablePanel>();
+  panelGo->AddComponent<CardListPanel>();
   parts.grid = Make(b, panelGo, H::GridChild);
   parts.grid->AddComponent<UIGrid>();
   parts.scrollBar = Make(b, root, H::ScrollBarChild)->AddComponent<UIScrollBar>();

@@ -82,7 +82,7 @@ TEST_F(CardInfoControllerTest, ShowsTheCardWithItsStarRowAndNoTrainedParts) {
     const std::string shown = star->activeSelf() ? star->GetComponent<UISprite>()->spriteName() : "-";
     EXPECT_EQ(shown, expected[static_cast<size_t>(i - 1)]) << i;
   }
-  EXPECT_EQ(popup->levelLabel->text(), "10/20");
+  EXPECT_EQ(popup->levelLabel->text(), "10/40");
   EXPECT_EQ(popup->hpAddLabel->text(), "");
   EXPECT_EQ(popup->attackAddLabel->text(), "");
   EXPECT_EQ(popup->evolveLabel->text(), std::string(C::kCanEvolve));

@@ -149,6 +149,7 @@ TEST_F(CardSellControllerTest, YesSellsTheMarkedCardsOnceAndTheScreenStartsAgain
 
 TEST_F(CardSellControllerTest, ARefusedSaleKeepsMarksLabelsAndList) {
   world.server.SetFault(kCSSellCard, Fault::Error(15).Times(1));
+  world.ExpectLog(eng::LogType::Error, "server error 15");
   Mark(world.fiveStar);
   const auto before = Listed();
   ASSERT_TRUE(world.Tap(SellButton()));
