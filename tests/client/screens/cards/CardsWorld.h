@@ -14,13 +14,9 @@
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkReceiver.h"
 #include "protocol/net/NetworkSender.h"
-#include "core/ResourceManager.h"
 #include "core/SoundResource.h"
 #include "core/StandInAssets.h"
-#include "engine/Resources.h"
-#include "ngui/UIAtlas.h"
 #include "screens/cards/CardsPrefabs.h"
-#include "tables/TableManager.h"
 
 // The main scene with the card screens, logged in over loopback to the local game server as a
 // player of 22 cards: the team (leader 1001, members 1003 and 1002), a star-6 card, a 5-star
@@ -35,10 +31,6 @@ class CardsWorld : public WorldScreensWorld {
     // The pictures, head atlases and the sale sound the screens load.
     StandInAssets::RegisterNamedByTables();
     StandInAssets::RegisterSound(SoundResource::ToString(SoundResource::SellCard), 1.0f);
-    for (const auto& [id, row] : QvGame::Table::TableManager::GetAppearance()) {
-      const std::string atlas = std::string(ResourceManager::CardAtlasFolder) + row.get_HeadAtlas();
-      if (!eng::Resources::Load<UIAtlas>(atlas)) eng::Resources::Register(atlas, std::make_shared<UIAtlas>(row.get_HeadAtlas()));
-    }
     Player me = server.NewPlayer();
     me.name = "Collector";
     me.level = 20;
