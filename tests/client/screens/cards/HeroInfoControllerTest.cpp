@@ -138,6 +138,25 @@ TEST_F(HeroInfoControllerTest, StatesDecideHeadTapAndMarker) {
   }
 }
 
+TEST_F(HeroInfoControllerTest, AnEntryWithoutItsRowsShowsNoHeadAndCannotBeTapped) {
+  world.ExpectLog(eng::LogType::Error, "has no Card or Appearance row");
+  auto& list = Obj_MyselfPlayer::GetMe()->heroInfoList;
+  list.clear();
+  auto entry = std::make_shared<HeroInfo>();
+  entry->templateId = 9999;
+  list.push_back(entry);
+  const auto book = world.Open<HeroInfoController>(MainUILogic::kOnHeroInfoWindow, Index::HeroInfo);
+  const auto slot = Slots(book)[0];
+  EXPECT_EQ(slot->name(), "9999");
+  EXPECT_EQ(slot->transform()->Find(HeroInfoController::HeadChild)->gameObject()->GetComponent<UISprite>()->spriteName(), "");
+  ASSERT_TRUE(world.Tap(slot));
+  EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::HeroInfo);
+  // The detail page of such a template fills nothing either.
+  const auto detail = world.Open<D>(MainUILogic::kOnHeroInfoDetailWindow, Index::HeroInfoDetail);
+  detail->FreshCardInfo(9999);
+  EXPECT_EQ(detail->nameLabel->text(), "");
+}
+
 TEST_F(HeroInfoControllerTest, ATapOpensTheTemplatesDetailOverHiddenBars) {
   const auto book = OpenWith(14);
   ASSERT_TRUE(world.Tap(Slots(book)[4]));  // template 1008
