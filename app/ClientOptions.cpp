@@ -39,6 +39,8 @@ std::string ClientOptions::Usage() {
          "                    exits 0 once the main screen is up, 3 when it is not reached in time\n"
          "  --walk=new-player as a brand-new account: the story, the first fight, the card choice;\n"
          "                    exits 0 at the main screen in the tutorial's next step, 3 where it stopped\n"
+         "  --walk=cards      the main road, then the card list, a card's detail, a sale and the handbook;\n"
+         "                    exits 0 once the handbook's detail page is up, 3 where it stopped\n"
          "  --help            show this text\n";
 }
 
@@ -53,11 +55,11 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
     }
     const bool takesValue = name == "--data" || name == "--resources" || name == "--frames" || name == "--seconds";
     if (name == "--walk" && inlineValue) {
-      if (*inlineValue != "new-player") {
-        error = "--walk takes no value or 'new-player', not '" + *inlineValue + "'";
+      if (*inlineValue != "new-player" && *inlineValue != "cards") {
+        error = "--walk takes no value, 'new-player' or 'cards', not '" + *inlineValue + "'";
         return std::nullopt;
       }
-      options.walk = Walk::NewPlayer;
+      options.walk = *inlineValue == "cards" ? Walk::Cards : Walk::NewPlayer;
       continue;
     }
     if (name == "--walk") {

@@ -13,9 +13,9 @@ class ClientOptions {
   std::optional<long> frames;
   std::optional<double> seconds;
   bool dump = false;
-  // The road a scripted player plays: none, the main road (--walk), or a new player's
-  // (--walk=new-player).
-  enum class Walk { None, MainRoad, NewPlayer };
+  // The road a scripted player plays: none, the main road (--walk), a new player's
+  // (--walk=new-player) or the main road on to the card screens (--walk=cards).
+  enum class Walk { None, MainRoad, NewPlayer, Cards };
   Walk walk = Walk::None;
   bool help = false;
 

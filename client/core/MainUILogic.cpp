@@ -18,6 +18,7 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
 #include "protocol/net/NetworkSender.h"
+#include "screens/cards/CardInfoController.h"
 #include "screens/world/MainController.h"
 #include "tutorial/GuideManager.h"
 
@@ -57,8 +58,8 @@ std::string_view MainUILogic::ChildIndexName(ChildIndex index) {
 
 void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("OnMailWindow", &MainUILogic::OnMailWindow);
-  t.On("ReturnToMainUI", &MainUILogic::ReturnToMainUI);
-  t.On("onHeroWindow", &MainUILogic::onHeroWindow);
+  t.On(std::string(kReturnToMainUI), &MainUILogic::ReturnToMainUI);
+  t.On(std::string(konHeroWindow), &MainUILogic::onHeroWindow);
   t.On(std::string(kOnShopWindow), &MainUILogic::OnShopWindow);
   t.On(std::string(kOnFriendWindow), &MainUILogic::OnFriendWindow);
   t.On("OnSelectAssistWindow", &MainUILogic::OnSelectAssistWindow);
@@ -79,8 +80,8 @@ void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("OnBindAccount", &MainUILogic::OnBindAccount);
   t.On("OnBindSuccess", &MainUILogic::OnBindSuccess);
   t.On("OnRegisterController", &MainUILogic::OnRegisterController);
-  t.On("OnHeroInfoWindow", &MainUILogic::OnHeroInfoWindow);
-  t.On("OnHeroInfoDetailWindow", &MainUILogic::OnHeroInfoDetailWindow);
+  t.On(std::string(kOnHeroInfoWindow), &MainUILogic::OnHeroInfoWindow);
+  t.On(std::string(kOnHeroInfoDetailWindow), &MainUILogic::OnHeroInfoDetailWindow);
   t.On("LoadPveSceneList", &MainUILogic::LoadPveSceneList);
   t.On("LoadMainToPveSceneList", &MainUILogic::LoadMainToPveSceneList);
   t.On("LoadPveBossList", &MainUILogic::LoadPveBossList);
@@ -101,6 +102,7 @@ void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("LoadBattleUIScene", &MainUILogic::LoadBattleUIScene);
   t.On("OnTeamSlotChanged", &MainUILogic::OnTeamSlotChanged);
   t.On(std::string(kRefreshTopBar), &MainUILogic::refreshTopBar);
+  t.On(std::string(kLoadCardInfoUI), &MainUILogic::LoadCardInfoUI);
   t.On(std::string(kFlashWulin), &MainUILogic::flashWulin);
   t.On(std::string(kFlashLunJian), &MainUILogic::flashLunJian);
   t.On("SetMainUIBottomBarActive", &MainUILogic::SetMainUIBottomBarActive);
@@ -290,6 +292,8 @@ void MainUILogic::OnTeamSlotChanged(eng::Ref<eng::GameObject> slot) {
 }
 
 void MainUILogic::refreshTopBar() { SendToBar(kRefreshTopBar); }
+
+void MainUILogic::LoadCardInfoUI() { CardInfoController::ShowCardInfo(); }
 
 void MainUILogic::flashWulin() {
   eng::Debug::Log("MainUILogic: the stages button pulses");

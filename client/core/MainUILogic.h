@@ -65,6 +65,11 @@ class MainUILogic : public eng::Script<MainUILogic> {
   static constexpr std::string_view kOnShopWindow = "OnShopWindow";
   static constexpr std::string_view kOnFriendWindow = "OnFriendWindow";
   static constexpr std::string_view kOnCardSellWindow = "OnCardSellWindow";
+  static constexpr std::string_view kReturnToMainUI = "ReturnToMainUI";
+  static constexpr std::string_view konHeroWindow = "onHeroWindow";
+  static constexpr std::string_view kOnHeroInfoWindow = "OnHeroInfoWindow";
+  static constexpr std::string_view kOnHeroInfoDetailWindow = "OnHeroInfoDetailWindow";
+  static constexpr std::string_view kLoadCardInfoUI = "LoadCardInfoUI";
   static constexpr std::string_view konUpdateWindow = "onUpdateWindow";
   static constexpr std::string_view kRefreshTopBar = "refreshTopBar";
   static constexpr std::string_view kFlashWulin = "flashWulin";
@@ -158,6 +163,8 @@ class MainUILogic : public eng::Script<MainUILogic> {
   void LoadBattleUIScene();
   void OnTeamSlotChanged(eng::Ref<eng::GameObject> slot);
   void refreshTopBar();
+  // Opens the card detail pop-up for Obj_MyselfPlayer::curCardGuid over the current window.
+  void LoadCardInfoUI();
   // Marks the stages / ranked-fight button to pulse (also on bars started later) and starts it.
   void flashWulin();
   void flashLunJian();

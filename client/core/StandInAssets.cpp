@@ -14,8 +14,10 @@
 #include "engine/GameObject.h"
 #include "engine/PrefabAsset.h"
 #include "engine/PrefabBuilder.h"
+#include "engine/Resources.h"
 #include "engine/Shader.h"
 #include "engine/Texture.h"
+#include "ngui/UIAtlas.h"
 #include "tables/TableMap.h"
 #include "tables/TableRows.h"
 
@@ -23,7 +25,7 @@ namespace {
 constexpr int kPlaceholderSize = 256;
 constexpr float kMusicSeconds = 120.0f;
 constexpr float kEffectSeconds = 1.0f;
-constexpr int kSoundCount = SoundResource::MoneyDrop + 1;
+constexpr int kSoundCount = SoundResource::SellCard + 1;
 // The size of a full card picture.
 constexpr int kCardPictureWidth = 225;
 constexpr int kCardPictureHeight = 300;
@@ -90,6 +92,10 @@ void StandInAssets::RegisterNamedByTables() {
   auto once = [&done](const std::string& name) { return !name.empty() && done.insert(name).second; };
   FromTable<QvGame::Table::Tab_Appearance>("Appearance", [&](const auto& row) {
     if (once(row.get_BodyIcon())) RegisterCardPicture(row.get_BodyIcon(), kCardPictureWidth, kCardPictureHeight);
+    // Head pictures are sprites of an atlas: an empty atlas of the name lets the lists show them.
+    if (once(row.get_HeadAtlas()))
+      eng::Resources::Register(ResourceManager::CardAtlasFolder + row.get_HeadAtlas(),
+                               std::make_shared<UIAtlas>(row.get_HeadAtlas()));
   });
   FromTable<QvGame::Table::Tab_Copydetail>("Copydetail", [&](const auto& row) {
     if (once(row.get_CopyMusic())) RegisterSound(row.get_CopyMusic(), kMusicSeconds);

@@ -170,19 +170,20 @@ Exchange::Reply Strengthen(Exchange& ex) {
   return Exchange::Answer(static_cast<int32_t>(ID::SCCardStrengthenRet), reply);
 }
 
+// Sells what it can: each listed card the player owns outside the team, once; the reply names
+// only the cards sold. Nothing sellable is refused.
 Exchange::Reply Sell(Exchange& ex) {
   const auto request = ex.Request<msg::CSSellCard>();
-  const std::vector<Player::Card*> cards = OwnedDistinct(ex.me, request.card_guidList());
-  if (cards.empty()) throw Refusal(Refusal::kCardNotUsable);
+  msg::SCSellCard reply;
   int32_t price = 0;
   std::set<int64_t> gone;
-  for (const Player::Card* card : cards) {
-    if (ex.me.InTeam(card->id)) throw Refusal(Refusal::kInTeam);
+  for (const int64_t id : request.card_guidList()) {
+    const Player::Card* card = ex.me.FindCard(id);
+    if (!card || ex.me.InTeam(id) || !gone.insert(id).second) continue;
     price += ex.rules.SellPrice(*card);
-    gone.insert(card->id);
+    reply.AddCard_guid(id);
   }
-  msg::SCSellCard reply;
-  for (const Player::Card* card : cards) reply.AddCard_guid(card->id);
+  if (gone.empty()) throw Refusal(Refusal::kCardNotUsable);
   RemoveCards(ex.me, gone);
   ex.me.money += price;
   ex.rules.RefreshTasks(ex.me);

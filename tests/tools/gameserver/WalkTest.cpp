@@ -283,3 +283,25 @@ TEST_F(WalkTest, StaminaRegainsOnTheServersClockAndTheShopRefills) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WalkTest, ASaleSellsEachOwnedCardOutsideTheTeamOnceAndRefusesWhenNoneIs) {
+  const int64_t leader = A().team[0];
+  const int32_t money = A().money;
+  msg::CSSellCard sell;
+  for (const int64_t id : {leader, int64_t{424242}, spare, spare}) sell.AddCard_guid(id);
+  const auto reply = ServerTestClient::Parse<msg::SCSellCard>(a.Send(ID::CSSellCard, sell));
+  EXPECT_EQ(reply.card_guidList(), std::vector<int64_t>{spare});
+  EXPECT_EQ(reply.New_money(), money + 50);  // level 1 x SellBase 50
+  EXPECT_EQ(A().FindCard(spare), nullptr);
+  EXPECT_NE(A().FindCard(leader), nullptr);
+
+  msg::CSSellCard none;
+  none.AddCard_guid(leader);
+  none.AddCard_guid(spare);
+  EXPECT_EQ(ServerTestClient::ErrorOf(a.Send(ID::CSSellCard, none)), 15);
+  EXPECT_EQ(A().money, money + 50);
+}
+
+}  // namespace

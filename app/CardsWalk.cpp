@@ -1,0 +1,167 @@
+#include "CardsWalk.h"
+
+#include <ostream>
+
+#include "core/BoxManager.h"
+#include "core/MainUILogic.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/TouchInput.h"
+#include "engine/Transform.h"
+#include "ngui/UILabel.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "protocol/net/NetworkSender.h"
+#include "screens/cards/CardInfoController.h"
+#include "screens/cards/CardSellController.h"
+#include "screens/cards/HeroInfoController.h"
+#include "screens/cards/HeroInfoDetailController.h"
+#include "screens/cards/HeroInfoItem.h"
+#include "screens/cards/HeroesController.h"
+
+namespace {
+
+using Index = MainUILogic::ChildIndex;
+using Games::CharacterLogic::Obj_MyselfPlayer;
+
+std::string Text(const eng::Ref<eng::GameObject>& holder, std::string_view child) {
+  const auto t = holder ? holder->transform()->Find(child) : eng::Ref<eng::Transform>();
+  const auto label = t ? t->gameObject()->GetComponent<UILabel>() : eng::Ref<UILabel>();
+  return label ? label->text() : std::string();
+}
+
+eng::Ref<eng::GameObject> ChildOf(const eng::Ref<eng::GameObject>& holder, std::string_view child) {
+  const auto t = holder ? holder->transform()->Find(child) : eng::Ref<eng::Transform>();
+  return t ? t->gameObject() : eng::Ref<eng::GameObject>();
+}
+
+template <class C>
+eng::Ref<C> Window(const MainUILogic& root, Index index) {
+  const auto window = root.getController(index);
+  return window ? window->GetComponent<C>() : eng::Ref<C>();
+}
+
+}  // namespace
+
+void CardsWalk::LookAtMainScene() {
+  if (step_ == Step::Main) {
+    MainRoadWalk::LookAtMainScene();
+    if (state_ != State::Arrived) return;
+    // The main screen is where the card walk starts, not where it ends.
+    state_ = State::Walking;
+    step_ = Step::List;
+  }
+  const auto root = eng::Object::FindObjectOfType<MainUILogic>();
+  if (!root) return Fail("the main scene has no root");
+  TakeStep(*root);
+}
+
+bool CardsWalk::Tap(const eng::Ref<eng::GameObject>& target, const std::string& what) {
+  out_ << "  press: " << what << "\n";
+  if (target && eng::TouchInput::Tap(target)) return true;
+  Fail("the " + what + " did not take the press");
+  return false;
+}
+
+void CardsWalk::TakeStep(MainUILogic& root) {
+  // Nothing moves on while a request is in flight.
+  if (card_net::NetworkSender::Instance().busy) return;
+  switch (step_) {
+    case Step::Main:
+      return;
+    case Step::List: {
+      root.onHeroWindow();
+      const auto list = Window<HeroesController>(root, Index::Hero);
+      if (!list) return Fail("the owned-card list did not open");
+      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Hero)), {});
+      for (const auto& item : list->itemObjects)
+        out_ << "  card: " << Text(item, HeroesController::NameChild) << ", level " << Text(item, HeroesController::LevelChild)
+             << ", stars " << Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(std::stoll(item->name()))->star
+             << (Text(item, HeroesController::TeamChild).empty() ? "" : ", in the team") << "\n";
+      if (list->itemObjects.empty()) return Fail("the owned-card list is empty");
+      protectedName_ = list->itemObjects.back()->name();
+      if (!Tap(list->itemObjects.back(), "card " + Text(list->itemObjects.back(), HeroesController::NameChild))) return;
+      step_ = Step::Detail;
+      return;
+    }
+    case Step::Detail: {
+      const auto popup = eng::Object::FindObjectOfType<CardInfoController>();
+      if (!popup) return;
+      out_ << "pop-up: card detail: " << popup->nameLabel->text() << ", level " << popup->levelLabel->text() << ", hp "
+           << popup->hpBaseLabel->text() << ", attack " << popup->attackBaseLabel->text() << ", "
+           << popup->evolveLabel->text() << "\n";
+      if (!Tap(ChildOf(popup->gameObject(), CardInfoController::ProtectButtonChild), "protect")) return;
+      out_ << "  protect icon: " << popup->protectIcon->spriteName() << "\n";
+      if (!Tap(ChildOf(popup->gameObject(), CardInfoController::CloseButtonChild), "close")) return;
+      step_ = Step::Protected;
+      return;
+    }
+    case Step::Protected: {
+      const auto list = Window<HeroesController>(root, Index::Hero);
+      const auto marker = HeroesController::curItem ? ChildOf(HeroesController::curItem, HeroesController::ProtectedChild)
+                                                    : eng::Ref<eng::GameObject>();
+      out_ << "  protected: card " << protectedName_ << ", marker " << (marker && marker->activeSelf() ? "shown" : "hidden")
+           << "\n";
+      if (!list || !Tap(ChildOf(list->gameObject(), HeroesController::SellButtonChild), "sell")) return;
+      step_ = Step::Sale;
+      return;
+    }
+    case Step::Sale: {
+      const auto sale = Window<CardSellController>(root, Index::CardSell);
+      if (!sale || root.getCurrentWindowIndex() != Index::CardSell) return;
+      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::CardSell)), {});
+      out_ << "  cards for sale: " << sale->itemObjects.size() << "\n";
+      if (sale->itemObjects.size() < 2) return Fail("fewer than two cards can be sold");
+      for (size_t i = 0; i < 2; ++i)
+        if (!Tap(sale->itemObjects[i], "mark " + Text(sale->itemObjects[i], HeroesController::NameChild))) return;
+      out_ << "  marked: " << sale->countLabel->text() << ", price " << sale->moneyLabel->text() << "\n";
+      if (!Tap(ChildOf(sale->gameObject(), CardSellController::SellButtonChild), "sell")) return;
+      step_ = Step::Confirm;
+      return;
+    }
+    case Step::Confirm:
+      if (!Tap(BoxManager::getYesButton(), "yes")) return;
+      step_ = Step::Selling;
+      return;
+    case Step::Selling: {
+      const auto sale = Window<CardSellController>(root, Index::CardSell);
+      if (!sale || !sale->markedCards.empty()) return;
+      out_ << "  sold: money " << Obj_MyselfPlayer::GetMe()->money << ", cards for sale " << sale->itemObjects.size()
+           << ", marked " << sale->countLabel->text() << "\n";
+      if (!Tap(ChildOf(sale->gameObject(), CardSellController::BackButtonChild), "back")) return;
+      step_ = Step::BackToList;
+      return;
+    }
+    case Step::BackToList: {
+      if (root.getCurrentWindowIndex() != Index::Hero) return;
+      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Hero)) + " (again)", {});
+      const auto list = Window<HeroesController>(root, Index::Hero);
+      out_ << "  cards: " << (list ? list->itemObjects.size() : 0) << "\n";
+      root.OnHeroInfoWindow();
+      step_ = Step::Handbook;
+      return;
+    }
+    case Step::Handbook: {
+      const auto book = Window<HeroInfoController>(root, Index::HeroInfo);
+      if (!book || !book->pageWidget) return Fail("the handbook did not open");
+      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::HeroInfo)), {});
+      out_ << "  page " << book->pageLabel->text() << " of " << book->pageCountLabel->text() << "\n";
+      const auto item = book->pageWidget->GetComponent<HeroInfoItem>();
+      if (!item || !Tap(item->slots[0], "template " + item->slots[0]->name())) return;
+      step_ = Step::HandbookDetail;
+      return;
+    }
+    case Step::HandbookDetail: {
+      if (root.getCurrentWindowIndex() != Index::HeroInfoDetail) return;
+      const auto detail = Window<HeroInfoDetailController>(root, Index::HeroInfoDetail);
+      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::HeroInfoDetail)), {});
+      out_ << "  template: " << detail->nameLabel->text() << ", hp " << detail->hpLabel->text() << ", attack "
+           << detail->attackLabel->text() << ", cost " << detail->leaderLabel->text() << "\n";
+      out_ << "card walk done\n";
+      step_ = Step::Done;
+      state_ = State::Arrived;
+      return;
+    }
+    case Step::Done:
+      return;
+  }
+}

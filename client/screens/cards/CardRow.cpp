@@ -1,0 +1,78 @@
+#include "screens/cards/CardRow.h"
+
+#include <charconv>
+
+#include "core/LanguageManger.h"
+#include "engine/Transform.h"
+#include "ngui/UILabel.h"
+#include "ngui/UISprite.h"
+#include "screens/cards/HeroesController.h"
+#include "tables/TableManager.h"
+
+namespace CardRow {
+
+namespace {
+
+using Games::LogicObject::UserCardItem;
+using QvGame::Table::TableManager;
+using H = HeroesController;
+
+}  // namespace
+
+eng::Ref<eng::GameObject> Child(const eng::Ref<eng::GameObject>& parent, std::string_view path) {
+  if (!parent) return {};
+  const auto found = parent->transform()->Find(path);
+  return found ? found->gameObject() : eng::Ref<eng::GameObject>();
+}
+
+void SetText(const eng::Ref<eng::GameObject>& parent, std::string_view path, const std::string& text) {
+  if (const auto go = Child(parent, path))
+    if (auto label = go->GetComponent<UILabel>()) label->SetText(text);
+}
+
+void SetSprite(const eng::Ref<eng::GameObject>& parent, std::string_view path, const std::string& sprite) {
+  if (const auto go = Child(parent, path))
+    if (auto s = go->GetComponent<UISprite>()) s->SetSpriteName(sprite);
+}
+
+void SetShown(const eng::Ref<eng::GameObject>& parent, std::string_view path, bool shown) {
+  if (const auto go = Child(parent, path)) go->SetActive(shown);
+}
+
+void FillCard(const eng::Ref<eng::GameObject>& item, const UserCardItem& card) {
+  const auto* row = TableManager::GetCardByID(card.templateID);
+  const int32_t star = row ? row->get_Star() : -1;
+  if (star >= 0 && star < static_cast<int32_t>(UserCardItem::iconFrameNames.size())) {
+    SetSprite(item, H::FrameChild, UserCardItem::iconFrameNames[static_cast<size_t>(star)]);
+    SetSprite(item, H::Frame2Child, UserCardItem::iconFrameNames2[static_cast<size_t>(star)]);
+  }
+  const auto* look = row ? TableManager::GetAppearanceByID(row->get_Appearance()) : nullptr;
+  if (look) {
+    SetText(item, H::NameChild, LanguageManger::GetMe().GetWords(look->get_Name()));
+    SetSprite(item, H::HeadChild, look->get_HeadIcon());
+  }
+  SetText(item, H::HpChild, std::to_string(card.GetHp()));
+  SetText(item, H::AttackChild, std::to_string(card.GetAttack()));
+  SetText(item, H::LevelChild, std::to_string(card.level));
+  const auto stars = Child(item, H::StarsChild);
+  for (size_t k = 0; k < H::StarChildren.size(); ++k)
+    SetShown(stars, H::StarChildren[k], static_cast<int32_t>(k) + 1 <= card.star);
+  SetSprite(item, H::ElementChild, card.GetAttributeIconName());
+}
+
+std::optional<int64_t> GuidOf(const eng::Ref<eng::GameObject>& item) {
+  if (!item) return std::nullopt;
+  const std::string& name = item->name();
+  int64_t guid = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), guid);
+  if (error != std::errc() || end != name.data() + name.size() || name.empty()) return std::nullopt;
+  return guid;
+}
+
+void FreashScroll(const eng::Ref<UIScrollBar>& scrollBar, const eng::Ref<UIDraggablePanel>& dragPanel) {
+  if (!scrollBar || !dragPanel) return;
+  const float value = scrollBar->value();
+  dragPanel->scale.y = value == 0.0f || value == 1.0f ? kEndDragScale : kDragScale;
+}
+
+}  // namespace CardRow

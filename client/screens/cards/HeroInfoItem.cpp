@@ -1,0 +1,1 @@
+#include "screens/cards/HeroInfoItem.h"

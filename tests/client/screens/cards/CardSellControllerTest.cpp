@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CardsWorld.h"
+#include "Fault.h"
+#include "core/BagItemsPage.h"
+#include "core/MessageBoxController.h"
+#include "ngui/UIImageButton.h"
+#include "ngui/UISprite.h"
+#include "protocol/messages/CSSellCard.h"
+#include "screens/cards/CardSellController.h"
+#include "screens/cards/HeroesController.h"
+
+namespace {
+
+using S = CardSellController;
+using Index = MainUILogic::ChildIndex;
+using Games::CharacterLogic::Obj_MyselfPlayer;
+namespace msg = kelgame::message;
+
+constexpr int32_t kCSSellCard = 20047;
+
+class CardSellControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(world.LogIn());
+    Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(world.four12)->isProtected = true;
+    sell = world.Open<CardSellController>(MainUILogic::kOnCardSellWindow, Index::CardSell);
+    ASSERT_TRUE(sell);
+  }
+  std::vector<int64_t> Listed() const {
+    std::vector<int64_t> ids;
+    for (const auto& item : sell->itemObjects) ids.push_back(std::stoll(item->name()));
+    return ids;
+  }
+  eng::Ref<eng::GameObject> Row(int64_t id) const {
+    for (const auto& item : sell->itemObjects)
+      if (item && item->name() == std::to_string(id)) return item;
+    return {};
+  }
+  bool Marked(int64_t id) const { return CardsWorld::ChildOf(Row(id), S::MarkedChild)->activeSelf(); }
+  void Mark(int64_t id) { ASSERT_TRUE(world.Tap(Row(id))) << id; }
+  eng::Ref<eng::GameObject> SellButton() const { return CardsWorld::ChildOf(sell->gameObject(), S::SellButtonChild); }
+  bool ButtonOn() const {
+    const auto sprite = CardsWorld::ChildOf(SellButton(), S::SellButtonSpriteChild)->GetComponent<UISprite>();
+    const bool white = sprite->color().r == Color::white().r;
+    EXPECT_EQ(SellButton()->GetComponent<UIImageButton>()->isEnabled(), white);
+    return white;
+  }
+  std::string Labels() const { return sell->countLabel->text() + " " + sell->moneyLabel->text(); }
+  std::vector<int64_t> SentIds() const {
+    const auto sent = world.Sent(kCSSellCard);
+    return sent.empty() ? std::vector<int64_t>{} : CardsWorld::Parsed<msg::CSSellCard>(sent.back()).card_guidList();
+  }
+
+  CardsWorld world;
+  eng::Ref<CardSellController> sell;
+};
+
+TEST_F(CardSellControllerTest, ListsOnlyCardsOutsideTheTeamAndUnprotected) {
+  const auto ids = Listed();
+  EXPECT_EQ(ids.size(), 18u);  // 22 cards less 3 in the team and 1 protected
+  for (const int64_t gone : {world.leader, world.member1, world.member2, world.four12})
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), gone), 0) << gone;
+  // Lowest star first; the star-6 card last.
+  EXPECT_EQ(ids.back(), world.sixStar);
+  EXPECT_EQ(Labels(), "0 0");
+  EXPECT_FALSE(ButtonOn());
+  // Level 10 at SellBase 250.
+  EXPECT_EQ(WorldScreensWorld::Text(CardsWorld::ChildOf(Row(world.fiveStar), S::PriceChild)), "2500");
+  // The bottom bar is hidden on this screen.
+  EXPECT_FALSE(WorldScreensWorld::Bar()->bottomBarParts[0]->activeSelf());
+}
+
+TEST_F(CardSellControllerTest, MarksOnEveryPageAreCountedAndShownAgain) {
+  auto page = sell->GetComponent<BagItemsPage>();
+  page->itemsPerPage = 5;
+  page->Reset();
+  const auto first = Listed();
+  Mark(first[0]);
+  Mark(first[1]);
+  page->OnDragonItemFinished(UIDraggablePanel::DragonMode::Next);
+  const auto second = Listed();
+  ASSERT_NE(second, first);
+  Mark(second[2]);
+  EXPECT_EQ(sell->countLabel->text(), "3");
+  page->OnDragonItemFinished(UIDraggablePanel::DragonMode::Previous);
+  EXPECT_TRUE(Marked(first[0]));
+  EXPECT_TRUE(Marked(first[1]));
+  EXPECT_FALSE(Marked(first[2]));
+  // A second tap unmarks.
+  Mark(first[0]);
+  EXPECT_FALSE(Marked(first[0]));
+  EXPECT_EQ(sell->countLabel->text(), "2");
+  EXPECT_TRUE(ButtonOn());
+}
+
+TEST_F(CardSellControllerTest, ConfirmationDependsOnMarksAndStar) {
+  sell->showConfirmBox();
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "Please choose the cards to sell.");
+  BoxManager::removeMessage();
+
+  Mark(world.fiveStar);
+  ASSERT_TRUE(world.Tap(SellButton()));
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "Sell 1 cards for 2500 gold?");
+  // No keeps every mark.
+  ASSERT_TRUE(world.Tap(BoxManager::getNoButton()));
+  EXPECT_TRUE(Marked(world.fiveStar));
+  EXPECT_EQ(Labels(), "1 2500");
+
+  Mark(world.sixStar);  // level 3 x 300
+  ASSERT_TRUE(world.Tap(SellButton()));
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "Rare cards are marked. Sell 2 cards for 3400 gold?");
+  ASSERT_TRUE(world.Tap(BoxManager::getNoButton()));
+  world.Steps(3);
+  EXPECT_TRUE(world.Sent(kCSSellCard).empty());
+}
+
+TEST_F(CardSellControllerTest, YesSellsTheMarkedCardsOnceAndTheScreenStartsAgain) {
+  Mark(world.fiveStar);
+  Mark(world.fillers[0]);
+  const int32_t money = Obj_MyselfPlayer::GetMe()->money;
+  ASSERT_TRUE(world.Tap(SellButton()));
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  // Presses while the sale is in flight send nothing more.
+  sell->sellCard({});
+  sell->showConfirmBox();
+  ASSERT_TRUE(world.Settle());
+  world.Step();
+  ASSERT_EQ(world.Sent(kCSSellCard).size(), 1u);
+  EXPECT_EQ(SentIds(), (std::vector<int64_t>{world.fiveStar, world.fillers[0]}));
+
+  auto* me = Obj_MyselfPlayer::GetMe();
+  EXPECT_EQ(me->money, money + 2500 + 50);
+  EXPECT_FALSE(me->GetUserCardByGUID(world.fiveStar));
+  const auto ids = Listed();
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), world.fiveStar), 0);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), world.fillers[0]), 0);
+  EXPECT_EQ(ids.size(), 16u);
+  EXPECT_EQ(sell->GetComponent<BagItemsPage>()->currentPage, 1);
+  EXPECT_EQ(Labels(), "0 0");
+  EXPECT_FALSE(ButtonOn());
+  EXPECT_TRUE(sell->markedCards.empty());
+  EXPECT_EQ(WorldScreensWorld::Text(WorldScreensWorld::Bar()->moneyLabelObject), std::to_string(me->money));
+}
+
+TEST_F(CardSellControllerTest, ARefusedSaleKeepsMarksLabelsAndList) {
+  world.server.SetFault(kCSSellCard, Fault::Error(15).Times(1));
+  world.ExpectLog(eng::LogType::Error, "server error 15");
+  Mark(world.fiveStar);
+  const auto before = Listed();
+  ASSERT_TRUE(world.Tap(SellButton()));
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  ASSERT_TRUE(world.Settle());
+  world.Step();
+  EXPECT_EQ(Listed(), before);
+  EXPECT_TRUE(Marked(world.fiveStar));
+  EXPECT_EQ(Labels(), "1 2500");
+  EXPECT_TRUE(Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(world.fiveStar));
+  BoxManager::removeMessage();
+  // The player may sell again.
+  ASSERT_TRUE(world.Tap(SellButton()));
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  ASSERT_TRUE(world.Settle());
+  EXPECT_FALSE(Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(world.fiveStar));
+}
+
+TEST_F(CardSellControllerTest, InfoShowsTheCardOfALargeIdAndBackOpensTheListWithTheBar) {
+  const auto info = CardsWorld::ChildOf(CardsWorld::ChildOf(Row(CardsWorld::kBigId), S::InfoChild), S::InfoButtonChild);
+  ASSERT_TRUE(world.Tap(info));
+  EXPECT_EQ(Obj_MyselfPlayer::GetMe()->curCardGuid, CardsWorld::kBigId);
+  const auto box = WorldScreensWorld::OpenBox();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->levelLabel->text(), "7/40");
+  BoxManager::removeMessage();
+
+  ASSERT_TRUE(world.Tap(CardsWorld::ChildOf(sell->gameObject(), S::BackButtonChild)));
+  EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::Hero);
+  EXPECT_TRUE(WorldScreensWorld::Bar()->bottomBarParts[0]->activeSelf());
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CardsWorld.h"
+#include "screens/cards/HeroesController.h"
+
+namespace {
+
+using Index = MainUILogic::ChildIndex;
+using H = HeroesController;
+
+class HeroesControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(world.LogIn()); }
+  eng::Ref<HeroesController> OpenList() { return world.Open<HeroesController>(MainUILogic::konHeroWindow, Index::Hero); }
+  eng::Ref<eng::GameObject> Row(const eng::Ref<HeroesController>& list, int64_t id) const {
+    for (const auto& item : list->itemObjects)
+      if (item && item->name() == std::to_string(id)) return item;
+    return {};
+  }
+  CardsWorld world;
+};
+
+TEST_F(HeroesControllerTest, ListsTheTeamFirstThenByStarLevelAndTemplate) {
+  const auto list = OpenList();
+  ASSERT_TRUE(list);
+  std::vector<std::string> names;
+  for (const auto& item : list->itemObjects) names.push_back(item->name());
+  ASSERT_EQ(names.size(), 20u);  // one page of 22 cards
+  const std::vector<int64_t> head = {world.leader, world.member1,  world.member2,  world.sixStar,  world.fiveStar,
+                                     world.four40, world.four12,   world.card1008, world.card1012, CardsWorld::kBigId};
+  for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(names[i], std::to_string(head[i])) << i;
+  EXPECT_EQ(MainUILogic::ChildIndexName(world.MainRoot()->getCurrentWindowIndex()), "Hero");
+}
+
+TEST_F(HeroesControllerTest, RowsShowTheTeamMarkerOnTeamCardsAndTheirStars) {
+  const auto list = OpenList();
+  for (const auto& item : list->itemObjects) {
+    const bool team = item->name() == std::to_string(world.leader) || item->name() == std::to_string(world.member1) ||
+                      item->name() == std::to_string(world.member2);
+    EXPECT_EQ(WorldScreensWorld::Text(CardsWorld::ChildOf(item, H::TeamChild)), team ? std::string(H::kTeamMarker) : "")
+        << item->name();
+  }
+  const auto row = Row(list, world.card1008);  // a 3-star card
+  ASSERT_TRUE(row);
+  const auto stars = CardsWorld::ChildOf(row, H::StarsChild);
+  for (size_t k = 0; k < H::StarChildren.size(); ++k)
+    EXPECT_EQ(CardsWorld::ChildOf(stars, H::StarChildren[k])->activeSelf(), k < 3) << k;
+  EXPECT_EQ(WorldScreensWorld::Text(CardsWorld::ChildOf(row, H::LevelChild)), "10");
+  EXPECT_FALSE(CardsWorld::ChildOf(row, H::ProtectedChild)->activeSelf());
+}
+
+TEST_F(HeroesControllerTest, ButtonsLeadToTheSaleScreenAndBack) {
+  const auto list = OpenList();
+  ASSERT_TRUE(world.Tap(CardsWorld::ChildOf(list->gameObject(), H::SellButtonChild)));
+  EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::CardSell);
+  world.MainRoot()->onHeroWindow();
+  ASSERT_TRUE(world.Tap(CardsWorld::ChildOf(list->gameObject(), H::BackButtonChild)));
+  EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::Main);
+}
+
+}  // namespace
