@@ -35,9 +35,10 @@ ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 300
 ubsan_checks=alignment,bool,builtin,bounds,enum,float-cast-overflow,integer-divide-by-zero,nonnull-attribute
 ubsan_checks+=,null,object-size,return,returns-nonnull-attribute,shift,signed-integer-overflow,unreachable
 ubsan_checks+=,vla-bound,vptr
+# -O1 with line tables only: the runs are bounded by time, and the build is the cost that counts.
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSANITIZE=address,$ubsan_checks -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DPROTOCOL_FUZZER=ON \
-  -DWARNINGS_AS_ERRORS=ON >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DSANITIZE=address,$ubsan_checks \
+  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DPROTOCOL_FUZZER=ON -DWARNINGS_AS_ERRORS=ON >/dev/null
 fuzz_dir=tests/client/protocol/messages/fuzz
 # target, kept corpus, seconds
 fuzz_runs=(
