@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ALSystemLib/LinuxSystem.h"
+#include "LevelUpWalk.h"
 #include "MainRoadWalk.h"
 #include "NewPlayerWalk.h"
 #include "battle/BattleScenes.h"
@@ -31,6 +32,7 @@
 #include "native/NativeBridge.h"
 #include "player/login/LoginPrefabs.h"
 #include "tutorial/TutorialPrefabs.h"
+#include "screens/cards/CardsPrefabs.h"
 #include "screens/world/WorldPrefabs.h"
 
 namespace fs = std::filesystem;
@@ -116,10 +118,15 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   BattleHudPrefabs::Register();
   TutorialPrefabs::Register();
   WorldPrefabs::Register();
+  CardsPrefabs::Register();
   const bool walking = options.walk != ClientOptions::Walk::None;
-  std::unique_ptr<MainRoadWalk> walk = options.walk == ClientOptions::Walk::NewPlayer
-                                           ? std::make_unique<NewPlayerWalk>(out)
-                                           : std::make_unique<MainRoadWalk>(out);
+  std::unique_ptr<MainRoadWalk> walk;
+  if (options.walk == ClientOptions::Walk::NewPlayer)
+    walk = std::make_unique<NewPlayerWalk>(out);
+  else if (options.walk == ClientOptions::Walk::LevelUp)
+    walk = std::make_unique<LevelUpWalk>(out);
+  else
+    walk = std::make_unique<MainRoadWalk>(out);
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;
   if (options.dump) PrintDump(out, "scene loaded");
 

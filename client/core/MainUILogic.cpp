@@ -57,7 +57,7 @@ std::string_view MainUILogic::ChildIndexName(ChildIndex index) {
 
 void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("OnMailWindow", &MainUILogic::OnMailWindow);
-  t.On("ReturnToMainUI", &MainUILogic::ReturnToMainUI);
+  t.On(std::string(kReturnToMainUI), &MainUILogic::ReturnToMainUI);
   t.On("onHeroWindow", &MainUILogic::onHeroWindow);
   t.On(std::string(kOnShopWindow), &MainUILogic::OnShopWindow);
   t.On(std::string(kOnFriendWindow), &MainUILogic::OnFriendWindow);
@@ -87,8 +87,8 @@ void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("OnBattleBefore", &MainUILogic::OnBattleBefore);
   t.On("OnSelectAssistWindowDone", &MainUILogic::OnSelectAssistWindowDone);
   t.On(std::string(konUpdateWindow), &MainUILogic::onUpdateWindow);
-  t.On("onEvolutionWindow", &MainUILogic::onEvolutionWindow);
-  t.On("OnCardStrengthenWindow", &MainUILogic::OnCardStrengthenWindow);
+  t.On(std::string(konEvolutionWindow), &MainUILogic::onEvolutionWindow);
+  t.On(std::string(kOnCardStrengthenWindow), &MainUILogic::OnCardStrengthenWindow);
   t.On("OnCultivateSelectWindow", &MainUILogic::OnCultivateSelectWindow);
   t.On("OnFriendLotteryWindow", &MainUILogic::OnFriendLotteryWindow);
   t.On("OnDiamondLotteryWindow", &MainUILogic::OnDiamondLotteryWindow);

@@ -15,6 +15,7 @@ std::string SoundResource::ToString(SoundName sound) {
     case CardRevive: return "CardRevive";
     case ItemDrop: return "ItemDrop";
     case MoneyDrop: return "MoneyDrop";
+    case CardLevelUp: return "CardLevelUp";
   }
   return {};
 }

@@ -18,6 +18,7 @@ class SoundResource {
     CardRevive = 10,
     ItemDrop = 11,
     MoneyDrop = 12,
+    CardLevelUp = 13,
   };
 
   // The member's name text, which is what the players are asked for; empty for a value that
