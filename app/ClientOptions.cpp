@@ -39,6 +39,8 @@ std::string ClientOptions::Usage() {
          "                    exits 0 once the main screen is up, 3 when it is not reached in time\n"
          "  --walk=new-player as a brand-new account: the story, the first fight, the card choice;\n"
          "                    exits 0 at the main screen in the tutorial's next step, 3 where it stopped\n"
+         "  --walk=levelup    the road to the main screen, then one level-up: a card and two materials\n"
+         "                    chosen in the picker and fed; exits 0 once the result has played\n"
          "  --help            show this text\n";
 }
 
@@ -53,11 +55,11 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
     }
     const bool takesValue = name == "--data" || name == "--resources" || name == "--frames" || name == "--seconds";
     if (name == "--walk" && inlineValue) {
-      if (*inlineValue != "new-player") {
-        error = "--walk takes no value or 'new-player', not '" + *inlineValue + "'";
+      if (*inlineValue != "new-player" && *inlineValue != "levelup") {
+        error = "--walk takes no value, 'new-player' or 'levelup', not '" + *inlineValue + "'";
         return std::nullopt;
       }
-      options.walk = Walk::NewPlayer;
+      options.walk = *inlineValue == "levelup" ? Walk::LevelUp : Walk::NewPlayer;
       continue;
     }
     if (name == "--walk") {

@@ -15,7 +15,7 @@ class ClientOptions {
   bool dump = false;
   // The road a scripted player plays: none, the main road (--walk), or a new player's
   // (--walk=new-player).
-  enum class Walk { None, MainRoad, NewPlayer };
+  enum class Walk { None, MainRoad, NewPlayer, LevelUp };
   Walk walk = Walk::None;
   bool help = false;
 
