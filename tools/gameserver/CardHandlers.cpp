@@ -14,6 +14,7 @@ namespace {
 
 constexpr int32_t kDone = 1;
 constexpr int32_t kRefused = 0;
+constexpr int64_t kEmptySlot = -1;
 constexpr int kMaxLevel = 6;  // Card columns
 constexpr int kStar = 3;
 constexpr int kNextCard = 4;
@@ -54,7 +55,10 @@ void RemoveCards(Player& me, const std::set<int64_t>& ids) {
 
 Exchange::Reply ChangeMember(Exchange& ex) {
   const auto request = ex.Request<msg::CSChangeMember>();
-  const std::vector<int64_t>& team = request.cardguidListList();
+  // The client sends its five slots, -1 for an empty one.
+  std::vector<int64_t> team;
+  for (const int64_t id : request.cardguidListList())
+    if (id != kEmptySlot) team.push_back(id);
   msg::SCChangeMember reply;
   std::set<int64_t> distinct(team.begin(), team.end());
   const bool owned = std::all_of(team.begin(), team.end(), [&](int64_t id) { return ex.me.FindCard(id) != nullptr; });

@@ -47,9 +47,28 @@ constexpr int32_t kMaterialCostPerLevel = 100;
 constexpr int32_t kTrainedMaterialCost = 10000;
 constexpr int32_t kSixStars = 6;
 constexpr int32_t kReadyLevel = 5;
-constexpr int32_t kReadyMoney = 10000;
+constexpr int32_t kReadyMoney = 50000;
 constexpr int32_t kReadyDollar = 500;
 constexpr int32_t kReadyStages = 3;
+constexpr int64_t kWideCardIdOffset = int64_t{1} << 32;
+
+// A card of the ready guest's bag outside the team.
+struct ReadyCard {
+  int32_t templateId;
+  int32_t level;
+  int32_t attackTimes;
+  int32_t hpTimes;
+};
+// Beside the team (1001, 1002, 1003, 1004, 1008, cost 20 against the leadership of 38):
+// 1020 (cost 23) in place of the member in slot 4 brings the cost exactly to 38, 1021 (cost 24)
+// exceeds it; stars 1 to 6, the experience cards 1388 to 1390, two 1021 at levels 40 and 12,
+// 1008 and 1012 at equal star and level, two equal 1016, trained cards, 1009 at its MaxLevel.
+constexpr ReadyCard kReadyBag[] = {
+    {1020, 10, 0, 0}, {1021, 40, 0, 0}, {1021, 12, 0, 0}, {1391, 15, 0, 0}, {1009, 50, 0, 0},
+    {1008, 10, 0, 0}, {1012, 10, 0, 0}, {1016, 8, 2, 0},  {1016, 8, 0, 0},  {1002, 6, 0, 1},
+    {1004, 15, 1, 3}, {1388, 1, 0, 0},  {1389, 1, 0, 0},  {1390, 1, 0, 0},  {1001, 3, 0, 0},
+    {1002, 7, 0, 0},  {1003, 5, 0, 0},
+};
 
 }  // namespace
 
@@ -85,6 +104,18 @@ void GameRules::MakeReadyGuest(Player& player) const {
   player.cards.clear();
   player.team.clear();
   for (size_t i = 0; i < cards.size() && i < static_cast<size_t>(kTeamSize); ++i) player.team.push_back(player.AddCard(cards[i]));
+  // The bag outside the team gives every card screen its cases; templates without a Card row
+  // are passed over.
+  for (const ReadyCard& ready : kReadyBag) {
+    if (!tables_.Has("Card", ready.templateId)) continue;
+    Player::Card& card = *player.FindCard(player.AddCard(ready.templateId));
+    card.level = ready.level;
+    card.attackTimes = ready.attackTimes;
+    card.hpTimes = ready.hpTimes;
+  }
+  // The last card's id lies above 2^31 (its own id plus 2^32, so still unique across accounts):
+  // the client keeps card ids in 64 bits.
+  if (player.cards.size() > static_cast<size_t>(kTeamSize)) player.cards.back().id += kWideCardIdOffset;
   const std::vector<int32_t> stages = tables_.Ids("Copydetail");
   for (size_t i = 0; i < stages.size() && i < static_cast<size_t>(kReadyStages); ++i) player.stages[stages[i]] = i + 1 < kReadyStages ? 1 : 0;
   RefreshTasks(player);

@@ -15,8 +15,10 @@
 // - New account: level 1, 1000 money, 50 diamonds, full stamina, tutorial step 0, no name and
 //   no cards; the first user-data request with IsNewUser 1 names it and gives the chosen card
 //   (a Card row) as its leader and only team card. Stage 1 of the normal chapters is open.
-// - Ready guest (ServerOptions::readyGuest): level 5, 10000 money, 500 diamonds, past the
-//   tutorial (step 900), the first five Card rows as a team of five, stages 1 to 3 open.
+// - Ready guest (ServerOptions::readyGuest): level 5, 50000 money, 500 diamonds, past the
+//   tutorial (step 900), the first five Card rows as a team of five at level 1, stages 1 to 3
+//   open, and 17 cards outside the team (GameRules.cpp lists them), the last with an id above
+//   2^31.
 // - Levels come from Idexperience: IDExperience is the experience a level needs,
 //   IDPhysicalValue the stamina cap, BagLimit the card bag, FriendLimit the friend list.
 //   Leadership (team cost limit) is 30 + 2 per level above 1; a team's cost is the sum of its
@@ -35,7 +37,8 @@
 // - Strengthen: kind 0 attack (item 10000), kind 1 HP (item 10001); one item and
 //   (count + 1) x 6000 money per training, at most 99 per kind.
 // - Sale: level x SellBase per card; team cards and unknown cards refuse the whole sale.
-// - Team change: 1 to 5 distinct owned cards within leadership; the first is the leader.
+// - Team change: 1 to 5 distinct owned cards within leadership, empty slots (-1) left out; the
+//   first is the leader.
 // - Draws: kind 0 friendship points, kind 1 diamonds, priced by GambleCost (OneCost for one
 //   draw, TenCost for ten); kind 2 (lucky draw) needs 100 lucky points and gives one diamond
 //   draw. Templates are drawn from FriendGamble or DollarGamble by their weights with the

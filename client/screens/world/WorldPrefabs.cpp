@@ -3,17 +3,29 @@
 #include <functional>
 #include <string>
 
+#include "core/ResourceManager.h"
+#include "core/TeamCardItem.h"
 #include "core/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/PrefabBuilder.h"
 #include "engine/Prefabs.h"
 #include "engine/Transform.h"
 #include "ngui/UIButtonMessage.h"
+#include "ngui/UICheckbox.h"
+#include "ngui/UIDragPanelContents.h"
+#include "ngui/UIDraggablePanel.h"
+#include "ngui/UIGrid.h"
+#include "ngui/UIImageButton.h"
 #include "ngui/UILabel.h"
+#include "ngui/UIScrollBar.h"
 #include "ngui/UISlider.h"
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"
+#include "core/BagItemsPage.h"
 #include "screens/world/MainController.h"
+#include "screens/world/SelectTeamHeaderController.h"
+#include "screens/world/SelectTeamMemberController.h"
+#include "screens/world/TeamListRow.h"
 #include "screens/world/TeamController.h"
 
 namespace {
@@ -111,6 +123,82 @@ void BuildMainWindow(eng::PrefabBuilder& b) {
   Button(make, root, T::ShopButtonChild, root, T::kOnShopClick);
 }
 
+Maker MakerOf(eng::PrefabBuilder& b) {
+  return [&b](const eng::Ref<eng::GameObject>& parent, std::string_view name) { return b.Child(parent, std::string(name)); };
+}
+
+eng::Ref<UISprite> Sprite(const Maker& make, const eng::Ref<eng::GameObject>& parent, std::string_view name) {
+  return make(parent, name)->AddComponent<UISprite>();
+}
+
+// The row both pickers list cards with. The row is the select button (its collider takes the
+// tap); the check box only shows the state; the picture has its own collider for the card
+// information.
+void BuildTeamCardItem(eng::PrefabBuilder& b) {
+  using R = TeamListRow;
+  const Maker make = MakerOf(b);
+  const auto root = b.Root(std::string(R::kPrefabName));
+  root->AddComponent<TeamCardItem>();
+  root->AddComponent<eng::BoxCollider>();
+  root->AddComponent<UIDragPanelContents>();
+  auto button = root->AddComponent<UIImageButton>();
+  button->target = Sprite(make, root, "Background");
+  button->normalSprite = "team_item_normal";
+  button->hoverSprite = "team_item_normal";
+  button->pressedSprite = "team_item_pressed";
+  button->disabledSprite = "team_item_disabled";
+  auto picture = make(root, R::PictureChild);
+  picture->AddComponent<eng::BoxCollider>();
+  picture->AddComponent<UIDragPanelContents>();
+  Sprite(make, picture, R::HeadChild);
+  Sprite(make, picture, R::FrameChild);
+  Sprite(make, picture, R::Frame2Child);
+  for (const auto name : {R::NameChild, R::HpChild, R::LevelChild, R::AttackChild, R::CostChild, R::LeaderSkillChild})
+    Labelled(make, root, name);
+  Sprite(make, root, R::ElementChild);
+  for (const auto star : R::StarChildren) Sprite(make, root, star);
+  auto marks = make(root, R::MarkContainerChild);
+  Sprite(make, marks, R::MarkChild);
+  make(root, R::CheckChild)->AddComponent<UICheckbox>()->startsChecked = false;
+  Sprite(make, root, R::FadeChild);
+}
+
+// The pickers' shared frame: the list panel on the window's root (it takes the pager's
+// scroll-back message), its grid, scroll bar and pager.
+template <class C>
+eng::Ref<C> BuildPicker(eng::PrefabBuilder& b, std::string_view windowName) {
+  const Maker make = MakerOf(b);
+  const auto root = b.Root(std::string(windowName));
+  auto panel = root->AddComponent<UIDraggablePanel>();
+  auto c = root->AddComponent<C>();
+  c->dragPanel = panel;
+  c->grid = make(root, C::GridChild);
+  c->grid->template AddComponent<UIGrid>();
+  c->scrollBar = make(root, C::ScrollBarChild)->template AddComponent<UIScrollBar>();
+  panel->verticalScrollBar = c->scrollBar;
+  c->bagCountLabel = Labelled(make, root, C::BagCountLabelChild)->template GetComponent<UILabel>();
+  auto page = root->AddComponent<BagItemsPage>();
+  page->itemsRoot = c->grid;
+  page->dragPanelObject = root;
+  return c;
+}
+
+void BuildSelectHeaderWindow(eng::PrefabBuilder& b) {
+  using C = SelectTeamHeaderController;
+  BuildPicker<C>(b, WorldPrefabs::SelectHeaderWindowName);
+  Button(MakerOf(b), b.root(), C::BackButtonChild, b.root(), C::kReturnToMainUI);
+}
+
+void BuildSelectMemberWindow(eng::PrefabBuilder& b) {
+  using C = SelectTeamMemberController;
+  const Maker make = MakerOf(b);
+  auto c = BuildPicker<C>(b, WorldPrefabs::SelectMemberWindowName);
+  c->costLabel = Labelled(make, b.root(), C::CostLabelChild)->GetComponent<UILabel>();
+  c->memberCountLabel = Labelled(make, b.root(), C::MemberCountLabelChild)->GetComponent<UILabel>();
+  Button(make, b.root(), C::ConfirmButtonChild, b.root(), C::kChangeMember);
+  Button(make, b.root(), C::CancelButtonChild, b.root(), C::kResetTeam);
+}
+
 }  // namespace
 
 void WorldPrefabs::BuildMainBar(const eng::Ref<eng::GameObject>& bar) {
@@ -125,4 +213,8 @@ void WorldPrefabs::BuildMainBar(const eng::Ref<eng::GameObject>& bar) {
 
 void WorldPrefabs::Register() {
   eng::Prefabs::Override(WindowPrefabs::PathOf(MainWindowName), BuildMainWindow);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(SelectHeaderWindowName), BuildSelectHeaderWindow);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(SelectMemberWindowName), BuildSelectMemberWindow);
+  eng::Prefabs::Override(std::string(ResourceManager::WidgetFolder) + std::string(TeamListRow::kPrefabName),
+                         BuildTeamCardItem);
 }

@@ -10,7 +10,6 @@ class WorldPrefabs {
   static constexpr std::string_view MainWindowName = "Main";
   static constexpr std::string_view SelectHeaderWindowName = "SelectHeader";
   static constexpr std::string_view SelectMemberWindowName = "SelectMember";
-  static constexpr std::string_view TeamCardItemName = "TeamCardItem";
 
   // Puts the window and row builders in place of the placeholders.
   static void Register();

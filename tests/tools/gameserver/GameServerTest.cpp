@@ -4,8 +4,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <thread>
 
+#include "GameRules.h"
+#include "SampleTables.h"
 #include "ServerTestClient.h"
 
 namespace {
@@ -251,7 +255,7 @@ TEST(GameServerTest, ARestartedServerKnowsItsAccounts) {
     ServerTestClient client(server);
     account = client.Login().AccountId();
     const msg::SCAskUserData data0 = client.UserData();
-    ASSERT_EQ(data0.BagData().cardInfoCount(), 5);
+    ASSERT_EQ(data0.BagData().cardInfoCount(), 22);
     msg::CSChangeMember change;
     change.AddCardguidList(data0.BagData().cardInfoList()[2].CardId());
     change.AddCardguidList(data0.BagData().cardInfoList()[0].CardId());
@@ -264,7 +268,7 @@ TEST(GameServerTest, ARestartedServerKnowsItsAccounts) {
     ServerTestClient client(server);
     EXPECT_EQ(client.Login(std::to_string(account)).AccountId(), account);
     const msg::SCAskUserData again = client.UserData();
-    EXPECT_EQ(again.BagData().cardInfoCount(), 5);
+    EXPECT_EQ(again.BagData().cardInfoCount(), 22);
     EXPECT_EQ(again.BaseData().Finish_step(), 900);
     EXPECT_EQ(server.GetPlayer(account)->team, team);
     EXPECT_GE(again.CopyData().normalCopyCount(), 3);
@@ -290,3 +294,59 @@ TEST(GameServerTest, ARestartedServerKnowsItsAccounts) {
 }
 
 }  // namespace
+
+// The run command's guest holds a case for every card screen.
+TEST(GameServerTest, TheReadyGuestsBagHoldsTheCardScreensCases) {
+  ServerOptions options = TestOptions();
+  options.readyGuest = true;
+  GameServer server(options);
+  ServerTestClient client(server);
+  const int64_t account = client.Login().AccountId();
+  const msg::SCAskUserData data = client.UserData();
+  const Player guest = *server.GetPlayer(account);
+  const SampleTables tables(options.tablesDir);
+  const GameRules rules(tables, 1);
+  constexpr int kStar = 3;
+  constexpr int kMaxLevel = 6;
+
+  EXPECT_GT(data.BagData().cardInfoCount(), 20);
+  EXPECT_EQ(static_cast<size_t>(data.BagData().cardInfoCount()), guest.cards.size());
+  ASSERT_EQ(guest.team.size(), 5u);
+  const int32_t limit = rules.Leadership(guest.level);
+  EXPECT_LE(rules.TeamCost(guest, guest.team), limit);
+  std::map<int32_t, std::vector<const Player::Card*>> byTemplate;
+  std::set<int32_t> stars;
+  const Player::Card* fits = nullptr;
+  const Player::Card* exceeds = nullptr;
+  bool trained = false;
+  bool atMaxLevel = false;
+  bool wideId = false;
+  for (const Player::Card& card : guest.cards) {
+    if (guest.InTeam(card.id)) continue;
+    byTemplate[card.templateId].push_back(&card);
+    stars.insert(tables.Int("Card", card.templateId, kStar));
+    // In place of the member in slot 4.
+    std::vector<int64_t> swapped = guest.team;
+    swapped[4] = card.id;
+    const int32_t cost = rules.TeamCost(guest, swapped);
+    if (cost == limit) fits = &card;
+    if (cost > limit) exceeds = &card;
+    trained = trained || card.attackTimes > 0 || card.hpTimes > 0;
+    atMaxLevel = atMaxLevel || card.level == tables.Int("Card", card.templateId, kMaxLevel);
+    wideId = wideId || card.id > (int64_t{1} << 31);
+  }
+  EXPECT_TRUE(fits);
+  EXPECT_TRUE(exceeds);
+  EXPECT_TRUE(trained);
+  EXPECT_TRUE(atMaxLevel);
+  EXPECT_TRUE(wideId);
+  for (const int32_t star : {1, 2, 3, 4, 5, 6}) EXPECT_TRUE(stars.count(star)) << star;
+  for (const int32_t experienceCard : {1388, 1389, 1390}) EXPECT_EQ(byTemplate[experienceCard].size(), 1u);
+  ASSERT_EQ(byTemplate[1021].size(), 2u);
+  EXPECT_EQ(byTemplate[1021][0]->level, 40);
+  EXPECT_EQ(byTemplate[1021][1]->level, 12);
+  ASSERT_EQ(byTemplate[1008].size(), 1u);
+  ASSERT_EQ(byTemplate[1012].size(), 1u);
+  EXPECT_EQ(byTemplate[1008][0]->level, byTemplate[1012][0]->level);
+  EXPECT_GE(guest.money, rules.CombineCost(*byTemplate[1021][0], {byTemplate[1388][0], byTemplate[1389][0]}));
+}

@@ -5,6 +5,7 @@
 
 #include "WorldScreensWorld.h"
 #include "core/PlayerPrefsX.h"
+#include "engine/Object.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Transform.h"
 #include "ngui/UISprite.h"
@@ -146,6 +147,25 @@ TEST_F(TeamControllerTest, ShowingTheTabMovesTheTeamLessonsOn) {
     EXPECT_EQ(GuideMember::get_Instance()->subStep, 5 + c.member);
     EXPECT_EQ(GuideMember2::get_Instance()->subStep, 5 + c.member2);
   }
+}
+
+TEST_F(TeamControllerTest, ShowingTheTabWithNoLessonRunningStartsTheStepsLesson) {
+  Boot();
+  const auto root = WorldScreensWorld::MainRoot();
+  auto guide = GuideManager::get_Instance();
+  guide->guideStep = GuideManager::GUIDE_LEADER;
+  guide->guideShowing = false;
+  EXPECT_FALSE(eng::Object::FindObjectOfType<GuideLeader>());
+  root->ActiveWindow(Index::Hero);
+  root->ActiveWindow(Index::Main);
+  const auto lesson = eng::Object::FindObjectOfType<GuideLeader>();
+  ASSERT_TRUE(lesson) << "the director started the leader lesson";
+  EXPECT_TRUE(guide->guideShowing);
+  EXPECT_EQ(lesson->subStep, 1);
+  // Showing the tab again while it runs moves it on instead of starting it again.
+  root->ActiveWindow(Index::Hero);
+  root->ActiveWindow(Index::Main);
+  EXPECT_EQ(lesson->subStep, 2);
 }
 
 }  // namespace

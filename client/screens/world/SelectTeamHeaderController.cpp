@@ -1,0 +1,193 @@
+#include "screens/world/SelectTeamHeaderController.h"
+
+#include "core/CardListItemPool.h"
+#include "core/MainUILogic.h"
+#include "engine/Debug.h"
+#include "engine/Object.h"
+#include "engine/Transform.h"
+#include "ngui/UIEventListener.h"
+#include "ngui/UIGrid.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "protocol/net/NetworkSender.h"
+#include "screens/world/TeamCards.h"
+#include "tutorial/GuideManager.h"
+
+namespace {
+
+using Games::CharacterLogic::Obj_MyselfPlayer;
+using Games::LogicObject::UserCardItem;
+
+void Reposition(const eng::Ref<eng::GameObject>& grid) {
+  if (auto layout = grid ? grid->GetComponent<UIGrid>() : eng::Ref<UIGrid>()) layout->repositionNow = true;
+}
+
+}  // namespace
+
+void SelectTeamHeaderController::Messages(eng::MessageTable<SelectTeamHeaderController>& t) {
+  t.On(std::string(kReturnToMainUI), &SelectTeamHeaderController::ReturnToMainUI);
+  t.On(std::string(kOnResetPanel), &SelectTeamHeaderController::OnResetPanel);
+}
+
+void SelectTeamHeaderController::FindRoot() {
+  sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!sceneRoot)
+    eng::Debug::LogError("SelectTeamHeaderController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+}
+
+void SelectTeamHeaderController::Start() { FindRoot(); }
+
+void SelectTeamHeaderController::OnEnable() {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  shownCards.clear();
+  if (bagCountLabel)
+    bagCountLabel->SetText(std::to_string(me->cardBagList.size()) + kSeparator + std::to_string(me->bagMax));
+  if (grid) {
+    const auto items = grid->transform();
+    for (int i = items->childCount() - 1; i >= 0; --i) eng::Object::Destroy(items->GetChild(i)->gameObject());
+    Reposition(grid);
+    grid->SetActive(true);
+  }
+  totalCost = TeamCards::TeamCost(me->cardBagList, me->teamCards);
+  // Taken here, not only when the leader's row is built, so that every page prices alike.
+  const auto leader = TeamCards::Find(me->cardBagList, me->teamCards[0]);
+  leaderCost = leader ? TeamCards::CostOf(*leader) : 0;
+  costLimit = me->leadership;
+  if (auto page = GetComponent<BagItemsPage>()) {
+    page->calculateShowItemsFunction = nullptr;
+    page->pageChanging.Clear();
+    page->showCardItem.Clear();
+    page->calculateShowItemsFunction = [self = eng::Ref<SelectTeamHeaderController>(this)] {
+      return self ? self->CalculateShowItems() : std::vector<CardPtr>();
+    };
+    page->pageChanging += eng::Bind(this, &SelectTeamHeaderController::OnDragonFinishedClearItemsFun);
+    page->showCardItem += eng::Bind(this, &SelectTeamHeaderController::ShowCardItem);
+    page->StartBagItemPages();
+  }
+  Reposition(grid);
+  if (scrollBar) scrollBar->SetValue(0.0f);
+}
+
+void SelectTeamHeaderController::OnDisable() { resetItems(); }
+
+void SelectTeamHeaderController::Update() { FreashScroll(); }
+
+// At either end of the list a drag hardly moves it, so the page swipe reads as a swipe.
+void SelectTeamHeaderController::FreashScroll() {
+  if (!scrollBar || !dragPanel) return;
+  const float value = scrollBar->value();
+  dragPanel->scale.y = value == 0.0f || value == 1.0f ? kStillDragScale : 1.0f;
+}
+
+std::vector<SelectTeamHeaderController::CardPtr> SelectTeamHeaderController::CalculateShowItems() {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  shownCards = TeamCards::ShownOrder(me->cardBagList, me->teamCards);
+  return shownCards;
+}
+
+int32_t SelectTeamHeaderController::CompareTo(const UserCardItem& a, const UserCardItem& b) {
+  return TeamCards::Compare(a, b);
+}
+
+void SelectTeamHeaderController::ShowCardItem(CardPtr card) {
+  if (!card) return;
+  auto item = CardListItemPool::get_Instance()->GetListItem(itemPrefabName);
+  if (!item) return;
+  item->transform()->SetParent(grid ? grid->transform() : transform(), false);
+  item->transform()->SetLocalPosition({0.0f, 0.0f, -1.0f});
+  item->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
+  shownItems.push_back(item);
+  auto listener = UIEventListener::Get(item);
+  listener->onClick -= eng::Bind(this, &SelectTeamHeaderController::SelectHeader);
+  const auto& team = Obj_MyselfPlayer::GetMe()->teamCards;
+  if (card->cardGuid == team[0]) {
+    SetHeaderItem(item, *card, true);
+    TeamListRow::SetMark(item, true, TeamListRow::kLeaderMark, -2.0f);
+    TeamListRow::SetCheckEnabled(item, true);
+    TeamListRow::SetState(item, true, false);
+    TeamListRow::SetCheckEnabled(item, false);
+    return;
+  }
+  TeamListRow::SetMark(item, false, TeamListRow::kLeaderMark, -2.0f);
+  TeamListRow::SetCheckEnabled(item, true);
+  const bool member = TeamCards::InTeam(team, card->cardGuid);
+  const int32_t after = totalCost - leaderCost + (member ? 0 : TeamCards::CostOf(*card));
+  if (after > costLimit) {
+    SetHeaderItem(item, *card, false);
+    TeamListRow::SetState(item, false, false);
+    TeamListRow::SetCheckEnabled(item, false);
+  } else {
+    listener->onClick += eng::Bind(this, &SelectTeamHeaderController::SelectHeader);
+    SetHeaderItem(item, *card, true);
+    TeamListRow::SetState(item, false, true);
+  }
+  if (guideItemTaken == 0) {
+    guideItem = item;
+    guideItemTaken = -1;
+  }
+}
+
+void SelectTeamHeaderController::SetHeaderItem(const eng::Ref<eng::GameObject>& item, const UserCardItem& card, bool fits) {
+  TeamListRow::Fill(item, card, fits, TeamListRow::Extra::LeaderSkill);
+  if (const auto picture = TeamListRow::Part(item, TeamListRow::PictureChild)) {
+    auto listener = UIEventListener::Get(picture);
+    listener->onClick.Clear();
+    listener->onClick += eng::Bind(this, &SelectTeamHeaderController::cardInfo);
+  }
+}
+
+void SelectTeamHeaderController::OnDragonFinishedClearItemsFun(UIDraggablePanel::DragonMode) { resetItems(); }
+
+void SelectTeamHeaderController::resetItems() {
+  for (const auto& item : shownItems)
+    if (item) CardListItemPool::get_Instance()->DestroyItemAndPushToPool(item, itemPrefabName);
+  shownItems.clear();
+}
+
+void SelectTeamHeaderController::SelectHeader(eng::Ref<eng::GameObject> item) {
+  if (card_net::NetworkSender::Instance().busy) return;
+  auto* me = Obj_MyselfPlayer::GetMe();
+  const auto id = TeamListRow::IdOf(item);
+  if (!id || !TeamCards::Find(me->cardBagList, *id)) return;
+  TeamCards::MakeLeader(me->teamCards, *id);
+  me->RefreshBattleArray();
+  eng::Debug::LogWarning("SelectTeamHeaderController: card " + std::to_string(*id) + " leads the team; storing it");
+  const std::vector<int64_t> slots(me->teamCards.begin(), me->teamCards.end());
+  card_net::NetworkSender::Instance().sendChangeMember(
+      [self = eng::Ref<SelectTeamHeaderController>(this)](bool ok) {
+        if (self) self->SelectHeaderDone(ok);
+      },
+      slots);
+  eng::Debug::LogWarning("SelectTeamHeaderController: the team request is sent");
+}
+
+void SelectTeamHeaderController::SelectHeaderDone(bool ok) {
+  if (!ok) return;
+  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_LEADER) {
+    recFinishStep(true);
+    return;
+  }
+  SendReturn();
+}
+
+void SelectTeamHeaderController::recFinishStep(bool) { SendReturn(); }
+
+void SelectTeamHeaderController::SendReturn() {
+  if (!sceneRoot) FindRoot();
+  if (sceneRoot) sceneRoot->SendMessage(kReturnToMainUI, gameObject());
+}
+
+void SelectTeamHeaderController::cardInfo(eng::Ref<eng::GameObject> picture) { TeamListRow::ShowCardInfo(picture); }
+
+void SelectTeamHeaderController::ReturnToMainUI() {
+  if (card_net::NetworkSender::Instance().busy) return;
+  if (!sceneRoot) FindRoot();
+  if (sceneRoot) sceneRoot->SendMessage(kReturnToMainUI);
+}
+
+void SelectTeamHeaderController::OnResetPanel() {
+  if (scrollBar) scrollBar->SetValue(0.0f);
+}
+
+void SelectTeamHeaderController::SetPanelListEnable(bool on) {
+  if (dragPanel) dragPanel->SetEnabled(on);
+}

@@ -1,0 +1,297 @@
+#include "screens/world/SelectTeamMemberController.h"
+
+#include <algorithm>
+
+#include "core/CardListItemPool.h"
+#include "core/GameManager.h"
+#include "core/MainUILogic.h"
+#include "core/PlayerPrefsX.h"
+#include "engine/Debug.h"
+#include "engine/Object.h"
+#include "engine/Transform.h"
+#include "ngui/UIEventListener.h"
+#include "ngui/UIGrid.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "protocol/net/NetworkSender.h"
+#include "screens/world/MainController.h"
+#include "screens/world/TeamCards.h"
+#include "tables/TableManager.h"
+#include "tutorial/GuideManager.h"
+#include "tutorial/GuideMember.h"
+#include "tutorial/GuideMember2.h"
+
+namespace {
+
+using Games::CharacterLogic::Obj_MyselfPlayer;
+using Games::LogicObject::UserCardItem;
+
+int32_t GuideStep() { return GuideManager::get_Instance()->guideStep; }
+
+void ClearGrid(const eng::Ref<eng::GameObject>& grid) {
+  if (!grid) return;
+  const auto transform = grid->transform();
+  for (int i = transform->childCount() - 1; i >= 0; --i) eng::Object::Destroy(transform->GetChild(i)->gameObject());
+  if (auto layout = grid->GetComponent<UIGrid>()) layout->repositionNow = true;
+  grid->SetActive(true);
+}
+
+void Reposition(const eng::Ref<eng::GameObject>& grid) {
+  if (auto layout = grid ? grid->GetComponent<UIGrid>() : eng::Ref<UIGrid>()) layout->repositionNow = true;
+}
+
+}  // namespace
+
+void SelectTeamMemberController::Messages(eng::MessageTable<SelectTeamMemberController>& t) {
+  t.On(std::string(kChangeMember), &SelectTeamMemberController::ChangeMember);
+  t.On(std::string(kResetTeam), &SelectTeamMemberController::ResetTeam);
+  t.On(std::string(kOnResetPanel), &SelectTeamMemberController::OnResetPanel);
+}
+
+void SelectTeamMemberController::Awake() { savedTeam.fill(TeamCards::kEmpty); }
+
+void SelectTeamMemberController::FindRoot() {
+  if (!sceneRoot) sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  const auto logic = sceneRoot ? sceneRoot->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
+  if (!logic) {
+    eng::Debug::LogError("SelectTeamMemberController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+    return;
+  }
+  mainController = logic->mainBar ? logic->mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
+}
+
+void SelectTeamMemberController::OnEnable() {
+  if (!mainController) FindRoot();
+  if (mainController) mainController->hideBottomBar();
+  auto* me = Obj_MyselfPlayer::GetMe();
+  costLimit = me->leadership;
+  if (bagCountLabel)
+    bagCountLabel->SetText(std::to_string(me->cardBagList.size()) + kSeparator + std::to_string(me->bagMax));
+  shownCards.clear();
+  std::copy(me->teamCards.begin(), me->teamCards.end(), savedTeam.begin());
+  totalCost = TeamCards::TeamCost(me->cardBagList, me->teamCards);
+  ClearGrid(grid);
+  memberCount = static_cast<int32_t>(
+      std::count_if(me->teamCards.begin() + 1, me->teamCards.end(), [](int64_t id) { return id != TeamCards::kEmpty; }));
+  if (auto page = GetComponent<BagItemsPage>()) {
+    page->calculateShowItemsFunction = nullptr;
+    page->pageChanging.Clear();
+    page->showCardItem.Clear();
+    page->calculateShowItemsFunction = [self = eng::Ref<SelectTeamMemberController>(this)] {
+      return self ? self->CalculateShowItems() : std::vector<CardPtr>();
+    };
+    page->pageChanging += eng::Bind(this, &SelectTeamMemberController::OnDragonFinishedClearItemsFun);
+    page->showCardItem += eng::Bind(this, &SelectTeamMemberController::ShowCardItem);
+    page->StartBagItemPages();
+  }
+  Reposition(grid);
+  if (scrollBar) scrollBar->SetValue(0.0f);
+  ShowCounts();
+}
+
+void SelectTeamMemberController::OnDisable() {
+  resetItems();
+  if (mainController) mainController->showBottomBar();
+}
+
+void SelectTeamMemberController::Update() { FreashScroll(); }
+
+// At either end of the list a drag hardly moves it, so the page swipe reads as a swipe.
+void SelectTeamMemberController::FreashScroll() {
+  if (!scrollBar || !dragPanel) return;
+  const float value = scrollBar->value();
+  dragPanel->scale.y = value == 0.0f || value == 1.0f ? kStillDragScale : 1.0f;
+}
+
+std::vector<SelectTeamMemberController::CardPtr> SelectTeamMemberController::CalculateShowItems() {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  shownCards = TeamCards::ShownOrder(me->cardBagList, me->teamCards);
+  return shownCards;
+}
+
+int32_t SelectTeamMemberController::CompareTo(const UserCardItem& a, const UserCardItem& b) {
+  return TeamCards::Compare(a, b);
+}
+
+void SelectTeamMemberController::SetClickable(const eng::Ref<eng::GameObject>& item, bool clickable) {
+  auto listener = UIEventListener::Get(item);
+  const auto handler = eng::Bind(this, &SelectTeamMemberController::SelectMember);
+  listener->onClick -= handler;
+  if (clickable) listener->onClick += handler;
+}
+
+void SelectTeamMemberController::ShowCardItem(CardPtr card) {
+  if (!card) return;
+  auto item = CardListItemPool::get_Instance()->GetListItem(itemPrefabName);
+  if (!item) return;
+  item->transform()->SetParent(grid ? grid->transform() : transform(), false);
+  item->transform()->SetLocalPosition({0.0f, 0.0f, -1.0f});
+  item->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
+  shownItems.push_back(item);
+  const auto& team = Obj_MyselfPlayer::GetMe()->teamCards;
+  if (card->cardGuid == team[0]) {
+    SetMemberItem(item, *card, true);
+    TeamListRow::SetMark(item, true, TeamListRow::kLeaderMark, -2.0f);
+    TeamListRow::SetState(item, true, false);
+    SetClickable(item, false);
+    return;
+  }
+  TeamListRow::SetMark(item, false, TeamListRow::kMemberMark, 0.0f);
+  bool fits = true;
+  bool enabled = true;
+  if (memberCount >= kMaxMembers) {
+    enabled = false;
+  } else if (totalCost + TeamCards::CostOf(*card) > costLimit) {
+    enabled = false;
+    fits = false;
+  }
+  const bool member = TeamCards::IsMember(team, card->cardGuid);
+  if (member) {
+    enabled = true;
+    fits = true;
+  }
+  TeamListRow::SetState(item, member, enabled);
+  SetClickable(item, enabled);
+  SetMemberItem(item, *card, fits);
+  if (card->templateID == kGuideTemplate) guideItem = item;
+  if (std::find(kGuide2Templates.begin(), kGuide2Templates.end(), card->templateID) != kGuide2Templates.end())
+    guideItem2 = item;
+}
+
+void SelectTeamMemberController::SetMemberItem(const eng::Ref<eng::GameObject>& item, const UserCardItem& card, bool fits) {
+  TeamListRow::Fill(item, card, fits, TeamListRow::Extra::Stars);
+  if (const auto picture = TeamListRow::Part(item, TeamListRow::PictureChild)) {
+    auto listener = UIEventListener::Get(picture);
+    listener->onClick.Clear();
+    listener->onClick += eng::Bind(this, &SelectTeamMemberController::cardInfo);
+  }
+}
+
+void SelectTeamMemberController::OnDragonFinishedClearItemsFun(UIDraggablePanel::DragonMode) { resetItems(); }
+
+void SelectTeamMemberController::resetItems() {
+  for (const auto& item : shownItems)
+    if (item) CardListItemPool::get_Instance()->DestroyItemAndPushToPool(item, itemPrefabName);
+  shownItems.clear();
+}
+
+bool SelectTeamMemberController::Busy() { return card_net::NetworkSender::Instance().busy; }
+
+void SelectTeamMemberController::SelectMember(eng::Ref<eng::GameObject> item) {
+  if (Busy()) return;
+  const auto id = TeamListRow::IdOf(item);
+  if (!id || !TeamCards::Find(Obj_MyselfPlayer::GetMe()->cardBagList, *id)) return;
+  if (TeamListRow::IsChecked(item))
+    DontSelect(*id);
+  else
+    SelectMem(*id);
+  if (GuideStep() == GuideManager::GUIDE_MEMBER) GuideMember::get_Instance()->NextStep();
+  if (GuideStep() == GuideManager::GUIDE_MEMBER2) GuideMember2::get_Instance()->NextStep();
+}
+
+void SelectTeamMemberController::SelectMem(int64_t id) {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  if (TeamCards::AddMember(me->teamCards, id))
+    if (const auto card = TeamCards::Find(me->cardBagList, id)) totalCost += TeamCards::CostOf(*card);
+  FreashTeamUI();
+}
+
+void SelectTeamMemberController::DontSelect(int64_t id) {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  TeamCards::RemoveMember(me->teamCards, id);
+  if (const auto card = TeamCards::Find(me->cardBagList, id)) totalCost -= TeamCards::CostOf(*card);
+  FreashTeamUI();
+}
+
+void SelectTeamMemberController::FreashTeamUI() {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  const auto& team = me->teamCards;
+  memberCount = static_cast<int32_t>(
+      std::count_if(team.begin() + 1, team.end(), [](int64_t id) { return id != TeamCards::kEmpty; }));
+  if (!grid) return ShowCounts();
+  const auto items = grid->transform();
+  for (int i = 0; i < items->childCount(); ++i) {
+    const auto item = items->GetChild(i)->gameObject();
+    const auto id = TeamListRow::IdOf(item);
+    const auto card = id ? TeamCards::Find(me->cardBagList, *id) : nullptr;
+    if (!card) continue;
+    bool enabled = false;
+    bool fits = true;
+    if (memberCount < kMaxMembers) enabled = fits = totalCost + TeamCards::CostOf(*card) <= costLimit;
+    const bool member = TeamCards::IsMember(team, card->cardGuid);
+    if (member) enabled = fits = true;
+    TeamListRow::SetState(item, member, enabled);
+    SetClickable(item, enabled);
+    TeamListRow::SetCostColour(item, card->templateID, fits);
+  }
+  // The leader leads the first page.
+  if (team[0] != TeamCards::kEmpty && items->childCount() > 0) {
+    const auto first = items->GetChild(0)->gameObject();
+    const auto id = TeamListRow::IdOf(first);
+    if (id && *id == team[0]) {
+      TeamListRow::SetState(first, true, false);
+      SetClickable(first, false);
+      const auto card = TeamCards::Find(me->cardBagList, *id);
+      if (card) TeamListRow::SetCostColour(first, card->templateID, true);
+    }
+  }
+  ShowCounts();
+}
+
+void SelectTeamMemberController::ShowCounts() {
+  if (costLabel) costLabel->SetText(std::to_string(totalCost) + kSeparator + std::to_string(costLimit));
+  if (memberCountLabel) memberCountLabel->SetText(std::to_string(memberCount));
+}
+
+void SelectTeamMemberController::cardInfo(eng::Ref<eng::GameObject> picture) { TeamListRow::ShowCardInfo(picture); }
+
+void SelectTeamMemberController::ChangeMember() {
+  if (Busy()) return;
+  if (GameManager::get_Instance()->isGuideMode()) PlayerPrefsX::CountUsage(kConfirmGuideUsage);
+  auto* me = Obj_MyselfPlayer::GetMe();
+  me->RefreshBattleArray();
+  const std::vector<int64_t> slots(me->teamCards.begin(), me->teamCards.end());
+  card_net::NetworkSender::Instance().sendChangeMember(
+      [self = eng::Ref<SelectTeamMemberController>(this)](bool ok) {
+        if (self) self->ChangeMemberDone(ok);
+      },
+      slots);
+}
+
+void SelectTeamMemberController::ChangeMemberDone(bool ok) {
+  if (!ok) return;
+  if (GuideStep() == GuideManager::GUIDE_MEMBER2) {
+    GuideMember2::get_Instance()->NextStep();
+    recFinishStep(true);
+    return;
+  }
+  ReturnToMain();
+}
+
+void SelectTeamMemberController::recFinishStep(bool) { ReturnToMain(); }
+
+void SelectTeamMemberController::ResetTeam() {
+  if (Busy()) return;
+  auto& team = Obj_MyselfPlayer::GetMe()->teamCards;
+  std::copy(savedTeam.begin(), savedTeam.end(), team.begin());
+  ReturnToMain();
+}
+
+void SelectTeamMemberController::ReturnToMain() {
+  if (!sceneRoot) FindRoot();
+  if (sceneRoot) sceneRoot->SendMessage(kReturnToMainUI, gameObject());
+}
+
+void SelectTeamMemberController::OnResetPanel() {
+  if (scrollBar) scrollBar->SetValue(0.0f);
+}
+
+int32_t SelectTeamMemberController::GetMaxStart(int32_t templateId) { return TeamCards::MaxStar(templateId); }
+
+eng::Ref<eng::GameObject> SelectTeamMemberController::getGuideConfirmButton() const {
+  const auto button = transform()->Find(ConfirmButtonChild);
+  return button ? button->gameObject() : eng::Ref<eng::GameObject>();
+}
+
+void SelectTeamMemberController::SetPanelListEnable(bool on) {
+  if (dragPanel) dragPanel->SetEnabled(on);
+}
