@@ -223,7 +223,8 @@ TEST_F(LevelUpScreenTest, ConfirmChecksMoneyAndMaxLevelAndSendsOneFeedInSlotOrde
     EXPECT_EQ(WorldScreensWorld::OpenBoxText(), c.box);
     EXPECT_EQ(world.Sent(kCSCardCombining).size(), before) << c.box;
     ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
-    ASSERT_TRUE(world.StepUntil([&] { return world.Sent(kCSCardCombining).size() == before + 1; })) << c.box;
+    ASSERT_TRUE(world.StepUntil([] { return LevelUpWorld::Screen()->counting(); })) << c.box;
+    EXPECT_EQ(world.Sent(kCSCardCombining).size(), before + 1) << c.box;
     world.StepUntil([] { return !LevelUpWorld::Screen()->effectBusy() && !LevelUpWorld::Screen()->counting(); });
   }
 }
@@ -236,7 +237,10 @@ TEST_F(LevelUpScreenTest, ARefusedFeedKeepsTheSelectionAndPlaysNothing) {
   world.Choose(i.team[0], {i.small1003, i.small1001});
   LevelUpWorld::Model().money = 50000;
   ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
-  ASSERT_TRUE(world.StepUntil([&] { return !world.Sent(kCSCardCombining).empty() && !card_net::NetworkSender::Instance().busy; }));
+  ASSERT_TRUE(world.StepUntil([] {
+    return eng::test::World::CountLog(eng::LogType::Log, "the feed was refused; the selection stays") == 1;
+  }));
+  EXPECT_EQ(world.Sent(kCSCardCombining).size(), 1u);
   world.Steps(40);
   const auto screen = LevelUpWorld::Screen();
   EXPECT_FALSE(screen->counting());
