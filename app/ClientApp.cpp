@@ -11,8 +11,9 @@
 #include <thread>
 
 #include "ALSystemLib/LinuxSystem.h"
-#include "MainRoadWalk.h"
 #include "CardsWalk.h"
+#include "LevelUpWalk.h"
+#include "MainRoadWalk.h"
 #include "NewPlayerWalk.h"
 #include "battle/BattleScenes.h"
 #include "battle/replay/BattleHudPrefabs.h"
@@ -125,6 +126,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     walk = std::make_unique<NewPlayerWalk>(out);
   else if (options.walk == ClientOptions::Walk::Cards)
     walk = std::make_unique<CardsWalk>(out);
+  else if (options.walk == ClientOptions::Walk::LevelUp)
+    walk = std::make_unique<LevelUpWalk>(out);
   else
     walk = std::make_unique<MainRoadWalk>(out);
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;

@@ -41,6 +41,8 @@ std::string ClientOptions::Usage() {
          "                    exits 0 at the main screen in the tutorial's next step, 3 where it stopped\n"
          "  --walk=cards      the main road, then the card list, a card's detail, a sale and the handbook;\n"
          "                    exits 0 once the handbook's detail page is up, 3 where it stopped\n"
+         "  --walk=levelup    the road to the main screen, then one level-up: a card and two materials\n"
+         "                    chosen in the picker and fed; exits 0 once the result has played\n"
          "  --help            show this text\n";
 }
 
@@ -55,11 +57,16 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
     }
     const bool takesValue = name == "--data" || name == "--resources" || name == "--frames" || name == "--seconds";
     if (name == "--walk" && inlineValue) {
-      if (*inlineValue != "new-player" && *inlineValue != "cards") {
-        error = "--walk takes no value, 'new-player' or 'cards', not '" + *inlineValue + "'";
+      if (*inlineValue == "new-player") {
+        options.walk = Walk::NewPlayer;
+      } else if (*inlineValue == "cards") {
+        options.walk = Walk::Cards;
+      } else if (*inlineValue == "levelup") {
+        options.walk = Walk::LevelUp;
+      } else {
+        error = "--walk takes no value, 'new-player', 'cards' or 'levelup', not '" + *inlineValue + "'";
         return std::nullopt;
       }
-      options.walk = *inlineValue == "cards" ? Walk::Cards : Walk::NewPlayer;
       continue;
     }
     if (name == "--walk") {

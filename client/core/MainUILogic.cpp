@@ -88,8 +88,8 @@ void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("OnBattleBefore", &MainUILogic::OnBattleBefore);
   t.On("OnSelectAssistWindowDone", &MainUILogic::OnSelectAssistWindowDone);
   t.On(std::string(konUpdateWindow), &MainUILogic::onUpdateWindow);
-  t.On("onEvolutionWindow", &MainUILogic::onEvolutionWindow);
-  t.On("OnCardStrengthenWindow", &MainUILogic::OnCardStrengthenWindow);
+  t.On(std::string(konEvolutionWindow), &MainUILogic::onEvolutionWindow);
+  t.On(std::string(kOnCardStrengthenWindow), &MainUILogic::OnCardStrengthenWindow);
   t.On("OnCultivateSelectWindow", &MainUILogic::OnCultivateSelectWindow);
   t.On("OnFriendLotteryWindow", &MainUILogic::OnFriendLotteryWindow);
   t.On("OnDiamondLotteryWindow", &MainUILogic::OnDiamondLotteryWindow);

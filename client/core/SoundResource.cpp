@@ -16,6 +16,7 @@ std::string SoundResource::ToString(SoundName sound) {
     case ItemDrop: return "ItemDrop";
     case MoneyDrop: return "MoneyDrop";
     case SellCard: return "SellCard";
+    case CardLevelUp: return "CardLevelUp";
   }
   return {};
 }

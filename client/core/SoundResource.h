@@ -19,6 +19,7 @@ class SoundResource {
     ItemDrop = 11,
     MoneyDrop = 12,
     SellCard = 13,
+    CardLevelUp = 14,
   };
 
   // The member's name text, which is what the players are asked for; empty for a value that

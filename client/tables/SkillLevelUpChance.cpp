@@ -15,14 +15,14 @@ const Tab_Skill* VolatileSkillOf(int32_t templateId) {
 
 }  // namespace
 
-double SkillLevelUpChance::Of(int32_t targetTemplateId, int32_t targetSkillLevel,
+float SkillLevelUpChance::Of(int32_t targetTemplateId, int32_t targetSkillLevel,
                               std::span<const Material> materials) {
   const Tab_Skill* targetSkill = VolatileSkillOf(targetTemplateId);
-  if (targetSkill == nullptr) return 0.0;
+  if (targetSkill == nullptr) return 0.0f;
   const Tab_Skillbasicchance* basic = TableManager::GetSkillbasicchanceByID(kBasicChanceRow);
   const int32_t base = basic == nullptr ? 0 : basic->GetBasicChancebyIndex(targetSkillLevel - 1);
 
-  double failure = 1.0;
+  float failure = 1.0f;
   bool anyQualifies = false;
   for (const Material& material : materials) {
     const Tab_Skill* skill = VolatileSkillOf(material.templateId);
@@ -31,9 +31,9 @@ double SkillLevelUpChance::Of(int32_t targetTemplateId, int32_t targetSkillLevel
     if (update == nullptr) continue;
     anyQualifies = true;
     const int32_t percent = update->get_Chance() + update->GetSkillChancebyIndex(material.skillLevel - 1) + base;
-    failure *= 1.0 - percent / 100.0;
+    failure *= 1.0f - static_cast<float>(percent) / 100.0f;
   }
-  return anyQualifies ? 1.0 - failure : 0.0;
+  return anyQualifies ? 1.0f - failure : 0.0f;
 }
 
 }  // namespace QvGame::Table

@@ -16,8 +16,9 @@ class SkillLevelUpChance {
   // 1 - the product of (1 - p / 100) over the materials whose SkillVol skill has the target's
   // UpdateRule, with p = Skillupdate[star].Chance + SkillChance[material level - 1] +
   // Skillbasicchance[1].BasicChance[target level - 1]; 0 when none qualifies. A missing card,
-  // skill or percentage row makes that card (or the target) count for nothing.
-  static double Of(int32_t targetTemplateId, int32_t targetSkillLevel, std::span<const Material> materials);
+  // skill or percentage row makes that card (or the target) count for nothing. Computed in float,
+  // as the level-up screen shows it: two materials of 10 give 0.19 (a double gives 0.18999...).
+  static float Of(int32_t targetTemplateId, int32_t targetSkillLevel, std::span<const Material> materials);
 };
 
 }  // namespace QvGame::Table

@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kDone = 1;
 constexpr int32_t kRefused = 0;
 constexpr int64_t kEmptySlot = -1;
-constexpr int kMaxLevel = 6;    // Card columns
+constexpr int kMaxLevel = 6;  // Card columns
 constexpr int kStar = 3;
 constexpr int kNextCard = 4;
 constexpr int kLevelBase = 5;
@@ -74,32 +74,29 @@ Exchange::Reply ChangeMember(Exchange& ex) {
   return Exchange::Answer(static_cast<int32_t>(ID::SCChangeMember), reply);
 }
 
+// Every failed check answers result 0 with nothing changed, so the client keeps its selection.
 Exchange::Reply Combine(Exchange& ex) {
   const auto request = ex.Request<msg::CSCardCombining>();
   msg::SCCardCombiningRet reply;
+  reply.SetCombine_result(kRefused);
+  const auto refused = Exchange::Answer(static_cast<int32_t>(ID::SCCardCombiningRet), reply);
   Player::Card* hero = ex.me.FindCard(request.Hero_cardguid());
   const auto& ids = request.swallowed_cardguidList();
-  if (!hero || ids.empty() || ids.size() > static_cast<size_t>(GameRules::kMaxMaterials)) {
-    reply.SetCombine_result(kRefused);
-    return Exchange::Answer(static_cast<int32_t>(ID::SCCardCombiningRet), reply);
-  }
-  const std::vector<Player::Card*> materials = OwnedDistinct(ex.me, ids);
-  for (const Player::Card* m : materials) {
-    if (m->id == hero->id) throw Refusal(Refusal::kBadMaterials);
-    if (ex.me.InTeam(m->id)) throw Refusal(Refusal::kInTeam);
-  }
-  if (hero->level >= ex.rules.tables().Int("Card", hero->templateId, kMaxLevel, 1)) throw Refusal(Refusal::kHighestLevel);
-  const std::vector<const Player::Card*> fed(materials.begin(), materials.end());
-  const int32_t cost = ex.rules.CombineCost(*hero, fed);
-  if (ex.me.money < cost) throw Refusal(Refusal::kNoGold);
-  int32_t exp = 0;
+  if (!hero || ids.empty() || ids.size() > static_cast<size_t>(GameRules::kMaxMaterials)) return refused;
+  std::vector<const Player::Card*> fed;
   std::set<int64_t> gone;
-  for (const Player::Card* m : materials) {
-    exp += ex.rules.tables().Int("Card", m->templateId, kExpBase) * m->level;
-    gone.insert(m->id);
+  for (const int64_t id : ids) {
+    const Player::Card* m = ex.me.FindCard(id);
+    if (!m || id == hero->id || ex.me.InTeam(id) || !gone.insert(id).second) return refused;
+    fed.push_back(m);
   }
+  const int32_t cost = ex.rules.CombineCost(*hero, fed);
+  if (ex.me.money < cost) return refused;
+  int32_t exp = 0;
+  for (const Player::Card* m : fed) exp += ex.rules.tables().Int("Card", m->templateId, kExpBase) * m->level;
   ex.me.money -= cost;
   ex.rules.GainCardExp(*hero, exp);
+  ex.rules.RaiseSkill(*hero, fed);
   RemoveCards(ex.me, gone);
   ex.rules.RefreshTasks(ex.me);
   reply.SetCombine_result(kDone);

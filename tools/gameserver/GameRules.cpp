@@ -18,6 +18,16 @@ constexpr int kBagLimit = 4;
 constexpr int kFriendLimit = 5;
 // Cardexperience column.
 constexpr int kCardExp = 1;
+// Skill chances: Card SkillVol, Skill SkillMaxlevel and UpdateRule, Skillbasicchance row 1
+// BasicChance from column 1, Skillupdate (by star) Chance and SkillChance from column 3.
+constexpr int kSkillVol = 31;
+constexpr int kSkillMaxLevel = 4;
+constexpr int kUpdateRule = 14;
+constexpr int32_t kBasicChanceRow = 1;
+constexpr int kBasicChanceFirst = 1;
+constexpr int kUpdateChance = 2;
+constexpr int kSkillChanceFirst = 3;
+constexpr int kSkillLevels = 6;
 // Quest columns.
 constexpr int kQuestType = 3;
 constexpr int kQuestValue = 4;
@@ -187,6 +197,35 @@ void GameRules::GainCardExp(Player::Card& card, int32_t exp) const {
     ++card.level;
   }
   if (card.level >= maxLevel) card.exp = 0;
+}
+
+bool GameRules::RaiseSkill(Player::Card& hero, const std::vector<const Player::Card*>& materials) {
+  const int32_t heroSkill = tables_.Int("Card", hero.templateId, kSkillVol, -1);
+  if (!tables_.Has("Skill", heroSkill)) return false;
+  if (hero.skillLevel >= tables_.Int("Skill", heroSkill, kSkillMaxLevel, 1)) return false;
+  const int32_t rule = tables_.Int("Skill", heroSkill, kUpdateRule);
+  const auto chanceAt = [](int32_t level) { return level >= 1 && level <= kSkillLevels; };
+  const int32_t base = chanceAt(hero.skillLevel)
+                           ? tables_.Int("Skillbasicchance", kBasicChanceRow, kBasicChanceFirst + hero.skillLevel - 1)
+                           : -1;
+  float failure = 1.0f;
+  bool any = false;
+  for (const Player::Card* m : materials) {
+    const int32_t skill = tables_.Int("Card", m->templateId, kSkillVol, -1);
+    if (!tables_.Has("Skill", skill) || tables_.Int("Skill", skill, kUpdateRule) != rule) continue;
+    const int32_t star = tables_.Int("Card", m->templateId, kStar);
+    if (!tables_.Has("Skillupdate", star)) continue;
+    const int32_t bySkill =
+        chanceAt(m->skillLevel) ? tables_.Int("Skillupdate", star, kSkillChanceFirst + m->skillLevel - 1) : -1;
+    const int32_t percent = tables_.Int("Skillupdate", star, kUpdateChance) + bySkill + base;
+    failure *= 1.0f - static_cast<float>(percent) / 100.0f;
+    any = true;
+  }
+  if (!any) return false;
+  std::uniform_real_distribution<float> roll(0.0f, 1.0f);
+  if (roll(random_) >= 1.0f - failure) return false;
+  ++hero.skillLevel;
+  return true;
 }
 
 int32_t GameRules::CombineCost(const Player::Card& hero, const std::vector<const Player::Card*>& materials) const {

@@ -25,8 +25,11 @@
 //   cards' LeaderBase. Stamina regains 1 point every 300 s of the server's clock up to the cap.
 // - Level-up of a card (combining): each material gives ExpBase x its level; the money cost is
 //   the client's formula (hero level x 100 per material, plus 10000 per training of a trained
-//   material). Levels follow Cardexperience up to the card's MaxLevel. Materials may not be the
-//   hero, a team card or a card named twice; at most six.
+//   material). Levels follow Cardexperience up to the card's MaxLevel (experience past it is
+//   dropped; a hero at MaxLevel may still be fed). The skill rises one level (up to its
+//   SkillMaxlevel) with the client's previewed chance, drawn with the seeded random. One to six
+//   owned, distinct materials, none the hero or a team card, and the money for the cost; a
+//   failed check answers result 0 and changes nothing.
 // - Evolution: the card is at MaxLevel, NextCard is a Card row, every template of the Evolve
 //   row (Star, or Star + Element from six stars; ids below 1 need nothing) is among the
 //   materials, money >= Star x 10000. The card keeps its id and skill level, takes the next
@@ -140,6 +143,10 @@ class GameRules {
   void GainExp(Player& player, int32_t exp) const;
   // Adds card experience and raises the card's level up to its MaxLevel.
   void GainCardExp(Player::Card& card, int32_t exp) const;
+  // Raises the hero's skill level by one with the materials' skill-up chance (the client's
+  // preview: 1 - the product of (1 - p / 100) over materials whose skill has the hero skill's
+  // UpdateRule); true when it rose.
+  bool RaiseSkill(Player::Card& hero, const std::vector<const Player::Card*>& materials);
   // The level-up money cost of feeding the materials to the hero.
   int32_t CombineCost(const Player::Card& hero, const std::vector<const Player::Card*>& materials) const;
   int32_t SellPrice(const Player::Card& card) const;

@@ -6,25 +6,75 @@
 
 #include "player/UserCardItem.h"
 
-// The card lists' orders, free of the engine. Every sort is stable, so cards that compare equal
-// keep their bag order and a list repeats from one build to the next. A team is the five slots of
-// Obj_MyselfPlayer::teamCards (slot 0 the leader, -1 an empty slot).
-namespace CardOrders {
+// The orders and tests the card screens list cards by, free of the engine: they read the cards,
+// the team and the tables only. Sorts are stable, so cards equal in every key keep their
+// bag order.
+class CardOrders {
+ public:
+  using Card = Games::LogicObject::UserCardItem;
+  using CardPtr = std::shared_ptr<Card>;
+  using CardList = std::vector<CardPtr>;
+  using Team = std::array<int64_t, 5>;
 
-using Card = Games::LogicObject::UserCardItem;
-using CardPtr = std::shared_ptr<Card>;
-using Team = std::array<int64_t, 5>;
+  // Growth order (level-up target, evolution and strengthen lists): star down, template up,
+  // level down. True when a comes strictly before b.
+  static bool GrowthBefore(const Card& a, const Card& b);
+  // Material order: star up, template up, level up, card id up.
+  static bool MaterialBefore(const Card& a, const Card& b);
+  // Experience-card order: provided experience down.
+  static bool ExpCardBefore(const Card& a, const Card& b);
 
-// Owned list: higher star first, then higher level, then lower template id; negative when a
-// goes first, 0 when equal.
-int32_t OwnedCompare(const Card& a, const Card& b);
-// The first card of each team slot in slot order (a slot matching no card adds nothing), then
-// every card outside the team in OwnedCompare order. The bag itself is not reordered.
-std::vector<CardPtr> OwnedList(const std::vector<CardPtr>& bag, const Team& team);
+  static bool InTeam(const Card& card, const Team& team);
 
-// Sale order: lower star, then lower template id, then lower level, then lower id first.
-int32_t SellCompare(const Card& a, const Card& b);
-// The cards that may be sold (outside the team and not protected), in SellCompare order.
-std::vector<CardPtr> SaleList(const std::vector<CardPtr>& bag, const Team& team);
+  // Team members first in slot order (the first candidate of each slot's id), then the other
+  // candidates outside the team in growth order. Null candidates are dropped.
+  static CardList TeamFirst(const CardList& candidates, const Team& team);
 
-}  // namespace CardOrders
+  // The level-up target list: every owned card that is none of the chosen materials, team
+  // first. The current target stays in the list.
+  static CardList UpdateTargets(const CardList& bag, const Team& team, const CardList& materials);
+  // The strengthen list: the team in slot order, then the cards that can still be trained,
+  // then the fully trained ones, each in growth order.
+  static CardList StrengthenList(const CardList& bag, const Team& team);
+
+  // A card may be fed to the target when it is not the target, not in the team and not
+  // protected. A null target excludes nothing by identity.
+  static bool CanBeMaterial(const Card& card, const Card* target, const Team& team);
+  // A material that auto-fill may take: an experience card, or one giving at least 1000
+  // experience with star at most 2 and HighStarDisplay at most 3.
+  static bool CanBeAutoFilled(const Card& card, const Card* target, const Team& team);
+  // The material list: experience cards (experience down) then the rest (material order).
+  static CardList MaterialList(const CardList& bag, const Card* target, const Team& team);
+  // The auto-fill candidates not yet chosen (compared by card id), in the material list's order.
+  static CardList AutoFillCandidates(const CardList& bag, const Card* target, const Team& team,
+                                     const CardList& chosen);
+
+  // Whether the bag holds the card's evolution materials: each Evolve slot naming a template
+  // id of 1 or more takes its own bag card of that template, outside the team, not protected,
+  // not the tested card and not taken by an earlier slot. A card without a Card or Evolve row
+  // fails.
+  static bool EvolutionMaterialsEnough(const Card& card, const CardList& bag, const Team& team);
+  // The evolution list: cards whose NextCard is not -1; the ready ones (full level, materials
+  // enough) in growth order first, then the others team first.
+  static CardList EvolutionList(const CardList& bag, const Team& team);
+
+  // Whether the card id is among the cards (null entries skipped).
+  static bool Contains(const CardList& cards, int64_t cardGuid);
+
+  // The collection's orders, as the lists' compare functions give them: negative when a goes
+  // first, 0 when equal. Owned list: higher star first, then higher level, then lower template id.
+  static int32_t OwnedCompare(const Card& a, const Card& b);
+  // The first card of each team slot in slot order (a slot matching no card adds nothing), then
+  // every card outside the team in OwnedCompare order. The bag itself is not reordered.
+  static CardList OwnedList(const CardList& bag, const Team& team);
+  // Sale order: lower star, then lower template id, then lower level, then lower id first.
+  static int32_t SellCompare(const Card& a, const Card& b);
+  // The cards that may be sold (outside the team and not protected), in SellCompare order.
+  static CardList SaleList(const CardList& bag, const Team& team);
+
+  static constexpr int32_t kAutoFillMinExp = 1000;
+  static constexpr int32_t kAutoFillMaxStar = 2;
+  static constexpr int32_t kAutoFillMaxQuality = 3;
+  static constexpr int32_t kNoNextCard = -1;
+  static constexpr int32_t kEvolveSlots = 5;
+};

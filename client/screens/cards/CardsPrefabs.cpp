@@ -22,6 +22,7 @@
 #include "screens/cards/CardInfoController.h"
 #include "screens/cards/CardListPanel.h"
 #include "screens/cards/CardSellController.h"
+#include "screens/cards/GrowthPrefabs.h"
 #include "screens/cards/HeroInfoController.h"
 #include "screens/cards/HeroInfoDetailController.h"
 #include "screens/cards/HeroInfoItem.h"
@@ -248,4 +249,5 @@ void CardsPrefabs::Register() {
   eng::Prefabs::Override(WidgetPath(HeroesController::kItemPrefabName), BuildHeroItem);
   eng::Prefabs::Override(WidgetPath(CardSellController::kItemPrefabName), BuildSellItem);
   eng::Prefabs::Override(WidgetPath(HeroInfoController::kPagePrefabName), BuildHeroInfoPage);
+  GrowthPrefabs::Register();
 }

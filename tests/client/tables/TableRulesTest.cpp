@@ -80,27 +80,30 @@ TEST_F(TableRulesTest, SkillLevelUpChanceCombinesQualifyingMaterials) {
                                    CardLine(4, 3, 0, -1, 504) + CardLine(5, 3, 0, -1, 999));
   folders.WriteBuiltIn("Skill", SkillLine(501, 1) + SkillLine(502, 1) + SkillLine(503, 1) + SkillLine(504, 2));
   folders.WriteBuiltIn("Skillbasicchance", "1\t10\t8\t6\t4\t2\t0\n");
-  folders.WriteBuiltIn("Skillupdate", "3\t3\t15\t5\t4\t3\t2\t1\t0\n");
+  folders.WriteBuiltIn("Skillupdate", "3\t3\t15\t5\t4\t3\t2\t1\t0\n5\t5\t0\t0\t0\t0\t0\t0\t0\n");
   using M = SkillLevelUpChance::Material;
   // p = Chance 15 + SkillChance[0] 5 + BasicChance[0] 10 = 30.
   const M one{2, 3, 1}, two{3, 3, 1}, otherRule{4, 3, 1}, noSkill{5, 3, 1}, noStarRow{2, 4, 1};
   const struct {
     std::vector<M> materials;
-    double chance;
+    float chance;
   } cases[] = {
-      {{one}, 0.3},
-      {{one, two}, 0.51},
-      {{one, otherRule}, 0.3},
-      {{otherRule, noSkill, noStarRow}, 0.0},
-      {{}, 0.0},
+      {{one}, 0.3f},
+      {{one, two}, 0.51f},
+      {{one, otherRule}, 0.3f},
+      {{otherRule, noSkill, noStarRow}, 0.0f},
+      {{}, 0.0f},
   };
   for (const auto& c : cases) {
-    EXPECT_NEAR(SkillLevelUpChance::Of(1, 1, c.materials), c.chance, 1e-9) << c.materials.size();
+    EXPECT_NEAR(SkillLevelUpChance::Of(1, 1, c.materials), c.chance, 1e-6f) << c.materials.size();
   }
   // Target skill level 2 reads BasicChance[1] = 8; material level 2 reads SkillChance[1] = 4.
   const M levelTwo{2, 3, 2};
-  EXPECT_NEAR(SkillLevelUpChance::Of(1, 2, std::vector<M>{levelTwo}), 0.27, 1e-9);
-  EXPECT_EQ(SkillLevelUpChance::Of(42, 1, std::vector<M>{one}), 0.0);
+  EXPECT_NEAR(SkillLevelUpChance::Of(1, 2, std::vector<M>{levelTwo}), 0.27f, 1e-6f);
+  EXPECT_EQ(SkillLevelUpChance::Of(42, 1, std::vector<M>{one}), 0.0f);
+  // Two materials of 10 (star row 5 adds nothing to the base 10): shown as 19 percent, not 18.
+  const M ten{2, 5, 1}, tenToo{3, 5, 1};
+  EXPECT_EQ(static_cast<int>(SkillLevelUpChance::Of(1, 1, std::vector<M>{ten, tenToo}) * 100), 19);
 }
 
 TEST_F(TableRulesTest, RankScoreTakesTheFirstMatchingBandById) {

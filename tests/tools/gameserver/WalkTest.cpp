@@ -126,11 +126,13 @@ TEST_F(WalkTest, AFreshAccountThroughTheGame) {
          EXPECT_EQ(A().FindCard(fodder), nullptr);
          EXPECT_GT(A().FindCard(hero)->exp + A().FindCard(hero)->level * 1000,
                    before.FindCard(hero)->exp + before.FindCard(hero)->level * 1000);
-         // A team card is no material.
+         // A team card is no material: refused with result 0.
          msg::CSCardCombining teamMaterial;
          teamMaterial.SetHero_cardguid(hero);
          teamMaterial.AddSwallowed_cardguid(before.team[1]);
-         EXPECT_EQ(ServerTestClient::ErrorOf(a.Send(ID::CSCardCombining, teamMaterial)), 11);
+         EXPECT_EQ(ServerTestClient::Parse<msg::SCCardCombiningRet>(a.Send(ID::CSCardCombining, teamMaterial))
+                       .Combine_result(),
+                   0);
        }},
       {"draw",
        [&] {

@@ -1,0 +1,109 @@
+#include "LevelUpWalk.h"
+
+#include <ostream>
+
+#include "core/BoxManager.h"
+#include "core/MainUILogic.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/TouchInput.h"
+#include "engine/Transform.h"
+#include "ngui/UILabel.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "protocol/net/NetworkSender.h"
+#include "screens/cards/CardUpdateController.h"
+#include "screens/cards/SelectHeroController.h"
+#include "screens/world/TeamController.h"
+
+namespace {
+
+using Games::CharacterLogic::Obj_MyselfPlayer;
+using Index = MainUILogic::ChildIndex;
+
+eng::Ref<eng::GameObject> ChildOf(const eng::Ref<eng::GameObject>& go, std::string_view name) {
+  const auto found = go ? go->transform()->Find(name) : eng::Ref<eng::Transform>();
+  return found ? found->gameObject() : eng::Ref<eng::GameObject>();
+}
+
+}  // namespace
+
+void LevelUpWalk::Press(const eng::Ref<eng::GameObject>& button, const std::string& what) {
+  if (!button) return Fail("no " + what + " to press");
+  out_ << "  press: " << what << "\n";
+  if (!eng::TouchInput::Tap(button)) Fail("the " + what + " did not take the press");
+}
+
+void LevelUpWalk::LookAtMainScene() {
+  const auto root = eng::Object::FindObjectOfType<MainUILogic>();
+  if (!root) return;
+  const Index index = root->getCurrentWindowIndex();
+  ReachWindow(std::string(MainUILogic::ChildIndexName(index)), root->getController(index));
+  if (const auto box = BoxManager::getCurrentBox(); box && box->activeSelf()) {
+    // The maximum-level and rare-material questions are answered yes; other boxes end the walk.
+    if (const auto yes = BoxManager::getYesButton(); yes && fed_) return Press(yes, "yes");
+    if (const auto yes = BoxManager::getYesButton(); yes && index == Index::CultivateSelect) return Press(yes, "yes");
+    return;
+  }
+  if (index == Index::Main) {
+    if (!barPrinted_) {
+      PrintBarAndTeam(*root);
+      out_ << "main screen reached\n";
+      barPrinted_ = true;
+    }
+    if (actedIn_ == window_) return;
+    actedIn_ = window_;
+    const auto tab = root->getController(Index::Main);
+    return Press(ChildOf(tab, TeamController::UpdateButtonChild), "level-up");
+  }
+  if (index == Index::CultivateSelect) return LookAtPicker(*root);
+  if (index == Index::Update) return LookAtLevelUp(*root);
+}
+
+void LevelUpWalk::LookAtPicker(MainUILogic& root) {
+  if (actedIn_ == window_ + "/" + std::to_string(Obj_MyselfPlayer::GetMe()->selectHeroFlag)) return;
+  actedIn_ = window_ + "/" + std::to_string(Obj_MyselfPlayer::GetMe()->selectHeroFlag);
+  const auto window = root.getController(Index::CultivateSelect);
+  const auto picker = window ? window->GetComponent<SelectHeroController>() : eng::Ref<SelectHeroController>();
+  if (!picker) return Fail("window 32 has no picker");
+  const auto& items = picker->shownItems();
+  if (Obj_MyselfPlayer::GetMe()->selectHeroFlag) {
+    if (items.empty()) return Fail("the picker lists no card to level up");
+    out_ << "  target: " << items.front()->name() << "\n";
+    return Press(items.front(), "card");
+  }
+  int taken = 0;
+  for (const auto& item : items) {
+    if (taken == kMaterialsTaken) break;
+    const auto card = Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(std::stoll(item->name()));
+    if (!card || card->star >= kRareStar) continue;
+    out_ << "  material: " << item->name() << "\n";
+    Press(item, "material");
+    ++taken;
+  }
+  if (taken == 0) return Fail("the bag holds no card to feed");
+  Press(ChildOf(window, SelectHeroController::ConfirmButtonChild), "confirm");
+}
+
+void LevelUpWalk::LookAtLevelUp(MainUILogic& root) {
+  const auto window = root.getController(Index::Update);
+  const auto screen = window ? window->GetComponent<CardUpdateController>() : eng::Ref<CardUpdateController>();
+  if (!screen) return Fail("window 29 has no level-up screen");
+  if (fed_) {
+    ++framesSinceFeed_;
+    if (card_net::NetworkSender::Instance().busy || framesSinceFeed_ < 2) return;
+    if (screen->counting() || screen->barAnimating() || screen->effectBusy()) return;
+    const auto label = screen->curLevelLabel;
+    out_ << "  level: " << (label ? label->text() : std::string()) << "\n";
+    out_ << "level-up done\n";
+    state_ = State::Arrived;
+    return;
+  }
+  const auto& me = *Obj_MyselfPlayer::GetMe();
+  const std::string phase = window_ + (me.curUpdateCard ? "/target" : "") + (screen->IsChoosedMaterials() ? "/fed" : "");
+  if (actedIn_ == phase) return;
+  actedIn_ = phase;
+  if (!screen->target()) return Press(ChildOf(window, CardUpdateController::TargetSlotChild), "card slot");
+  if (!screen->IsChoosedMaterials()) return Press(ChildOf(window, CardUpdateController::MaterialAreaChild), "material slot");
+  fed_ = true;
+  Press(ChildOf(window, CardUpdateController::ConfirmButtonChild), "feed");
+}

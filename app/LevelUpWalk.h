@@ -1,0 +1,30 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+
+#include "MainRoadWalk.h"
+
+// The main road, then one level-up as a player does it: from the main screen the team tab's
+// level-up button opens window 29; the card slot opens the picker (window 32), where the first
+// card listed (the leader) is taken; the material slot opens the picker again, where the first
+// two cards below six stars are taken and confirmed; then the feed button (and the yes of a
+// maximum-level pop-up). It arrives once the result has played, printing each window it meets
+// and the card's final level; a bag without a card to feed ends the walk with a failure.
+class LevelUpWalk : public MainRoadWalk {
+ public:
+  explicit LevelUpWalk(std::ostream& out) : MainRoadWalk(out) {}
+
+  static constexpr int kMaterialsTaken = 2;
+  static constexpr int kRareStar = 6;
+
+ private:
+  void LookAtMainScene() override;
+  void LookAtPicker(MainUILogic& root);
+  void LookAtLevelUp(MainUILogic& root);
+  void Press(const eng::Ref<eng::GameObject>& button, const std::string& what);
+
+  std::string actedIn_;
+  bool barPrinted_ = false;
+  bool fed_ = false;
+  int framesSinceFeed_ = 0;
+};

@@ -1,0 +1,634 @@
+#include "screens/cards/CardUpdateController.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "core/AudioManager.h"
+#include "core/BoxManager.h"
+#include "core/CardIcon.h"
+#include "core/CardLarge.h"
+#include "core/GameManager.h"
+#include "core/LanguageManger.h"
+#include "core/MainUILogic.h"
+#include "core/PlayerPrefsX.h"
+#include "core/SoundResource.h"
+#include "engine/Debug.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "itween/iTween.h"
+#include "ngui/TweenAlpha.h"
+#include "ngui/TweenScale.h"
+#include "ngui/UIEventListener.h"
+#include "ngui/UIImageButton.h"
+#include "ngui/UILabel.h"
+#include "ngui/UISlider.h"
+#include "ngui/UISprite.h"
+#include "ngui/UISpriteAnimation.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "protocol/net/NetworkSender.h"
+#include "screens/cards/CardUpdatePreview.h"
+#include "tables/TableManager.h"
+#include "tutorial/GuideManager.h"
+#include "tutorial/GuideUpdate.h"
+
+namespace {
+
+using Games::CharacterLogic::Obj_MyselfPlayer;
+using QvGame::Table::TableManager;
+
+Obj_MyselfPlayer& Me() { return *Obj_MyselfPlayer::GetMe(); }
+bool AtUpdateStep() { return GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_UPDATE; }
+
+void Shown(const eng::Ref<UILabel>& label, bool shown) {
+  if (label) label->gameObject()->SetActive(shown);
+}
+void Shown(const eng::Ref<UISlider>& slider, bool shown) {
+  if (slider) slider->gameObject()->SetActive(shown);
+}
+void Shown(const eng::Ref<eng::GameObject>& go, bool shown) {
+  if (go) go->SetActive(shown);
+}
+void Text(const eng::Ref<UILabel>& label, const std::string& text) {
+  if (label) label->SetText(text);
+}
+void Value(const eng::Ref<UISlider>& slider, float value) {
+  if (slider) slider->SetSliderValue(value);
+}
+
+// The integer a label shows; an empty or unreadable text counts as 0.
+int32_t IntOf(const eng::Ref<UILabel>& label) {
+  if (!label) return 0;
+  const std::string& text = label->text();
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+const QvGame::Table::Tab_Skill* SkillOf(const Games::LogicObject::UserCardItem& card) {
+  const auto* row = TableManager::GetCardByID(card.templateID);
+  return row ? TableManager::GetSkillByID(row->get_SkillVol()) : nullptr;
+}
+
+int32_t MaxLevelOf(const Games::LogicObject::UserCardItem& card) {
+  const auto* row = TableManager::GetCardByID(card.templateID);
+  return row ? row->get_MaxLevel() : 0;
+}
+
+eng::Ref<TweenAlpha> TweenOf(const eng::Ref<UILabel>& label) {
+  return label ? label->GetComponent<TweenAlpha>() : eng::Ref<TweenAlpha>();
+}
+
+// Restarts a label's blink from transparent to opaque.
+void Restart(const eng::Ref<TweenAlpha>& tween) {
+  if (!tween) return;
+  tween->from = 0.0f;
+  tween->to = 1.0f;
+  tween->Reset();
+  tween->SetEnabled(true);
+}
+
+void StopTween(const eng::Ref<TweenAlpha>& tween) {
+  if (tween) tween->SetEnabled(false);
+}
+
+void StopPulse(const eng::Ref<TweenScale>& pulse) {
+  if (!pulse) return;
+  pulse->SetEnabled(false);
+  pulse->SetScale(eng::Vector3::one());
+}
+
+}  // namespace
+
+void CardUpdateController::Messages(eng::MessageTable<CardUpdateController>& t) {
+  t.On(std::string(kOnSelectHero), &CardUpdateController::OnSelectHero);
+  t.On(std::string(kOnSelectMaterial), &CardUpdateController::OnSelectMaterial);
+  t.On(std::string(kOnUpdateHero), &CardUpdateController::OnUpdateHero);
+  t.On(std::string(kOnTopLeftBtn), &CardUpdateController::OnTopLeftBtn);
+  t.On(std::string(kAnimationComplete), &CardUpdateController::AnimationComplete);
+  t.On(std::string(kCurLevelLabelTweenFinished), &CardUpdateController::CurLevelLabelTweenFinished);
+  t.On(std::string(kUpdateLabelTweenFinished), &CardUpdateController::UpdateLabelTweenFinished);
+}
+
+std::array<std::shared_ptr<CardUpdateController::Card>, 6>& CardUpdateController::Materials() const {
+  return Me().updateMaterials;
+}
+
+eng::Ref<eng::GameObject> CardUpdateController::Child(std::string_view name) const {
+  const auto found = transform()->Find(name);
+  return found ? found->gameObject() : eng::Ref<eng::GameObject>();
+}
+
+void CardUpdateController::Start() {
+  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainRoot_ = root;
+  if (!mainRoot_) eng::Debug::LogError("CardUpdateController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  OnEnable();
+}
+
+void CardUpdateController::OnEnable() {
+  if (!mainRoot_) return;
+  auto logic = mainRoot_->GetComponent<MainUILogic>();
+  if (logic) logic->SetMainUIBottomBarActive(true);
+  effectBusy_ = false;
+  auto& me = Me();
+  // The target is found again by its id: a reply may have rebuilt the bag since it was chosen.
+  target_ = me.curUpdateCard ? me.GetUserCardByGUID(me.curUpdateCard->cardGuid) : nullptr;
+  me.curUpdateCard = target_;
+  if (target_) {
+    for (auto& slot : me.updateMaterials) {
+      if (!slot) continue;
+      const auto owned = me.GetUserCardByGUID(slot->cardGuid);
+      slot = owned && !owned->isProtected && !owned->IsInFightArray() ? owned : nullptr;
+    }
+    const auto last = logic ? logic->GetLastWindow() : MainUILogic::ChildIndex::None;
+    eng::Debug::Log("CardUpdateController: shown with card " + std::to_string(target_->cardGuid));
+    eng::Debug::Log("CardUpdateController: last window " + std::to_string(static_cast<int32_t>(last)));
+    if (target_->IsFullLevel() && last != MainUILogic::ChildIndex::CultivateSelect) {
+      me.curUpdateCard = nullptr;
+      target_ = nullptr;
+      me.updateMaterials = {};
+    }
+  } else {
+    me.updateMaterials = {};
+  }
+  levelRise_ = false;
+  Text(costLabel, std::string(kZeroText));
+  RefreshHero();
+  RefreshMaterials();
+  if (AtUpdateStep()) GuideUpdate::get_Instance()->NextStep();
+}
+
+void CardUpdateController::OnDisable() {
+  AnimationFresh();
+  EffFresh();
+}
+
+void CardUpdateController::Update() {
+  RunBar();
+  // The target effect has played out: the picker may open again.
+  if (targetEffect) {
+    auto animation = targetEffect->GetComponent<UISpriteAnimation>();
+    if (animation && animation->enabled() && !animation->isPlaying()) {
+      animation->SetEnabled(false);
+      animation->Reset();
+      targetEffect->SetActive(false);
+      StopPulse(pulse);
+      effectBusy_ = false;
+    }
+  }
+  RunCountdown();
+}
+
+void CardUpdateController::RunBar() {
+  if (!barAnimating_ || !curBar) return;
+  const auto& card = Me().curUpdateCard;
+  if (!card) {
+    barAnimating_ = false;
+    return;
+  }
+  const float dt = eng::Time::deltaTime();
+  if (displayedLevel_ < card->level) {
+    if (curBar->sliderValue() >= 1.0f) {
+      curBar->SetSliderValue(0.0f);
+      ++displayedLevel_;
+      Text(curLevelLabel, std::to_string(displayedLevel_));
+    }
+    curBar->SetSliderValue(curBar->sliderValue() + dt);
+    return;
+  }
+  const float goal = card->level >= MaxLevelOf(*card) ? 0.0f : CardUpdatePreview::BarOf(card->level, card->curLevExp);
+  const float next = curBar->sliderValue() + dt;
+  if (curBar->sliderValue() < goal && next < goal) {
+    curBar->SetSliderValue(next);
+    return;
+  }
+  curBar->SetSliderValue(goal);
+  RefreshHero();
+  barAnimating_ = false;
+}
+
+void CardUpdateController::RunCountdown() {
+  if (!counting_) return;
+  if (expValue_ - expStep_ > 0) {
+    expValue_ -= expStep_;
+    Text(providedLabel, std::to_string(expValue_));
+  } else {
+    Text(providedLabel, std::string(kZeroText));
+  }
+  if (costValue_ - costStep_ > 0) {
+    costValue_ -= costStep_;
+    Text(costLabel, std::to_string(costValue_));
+  } else {
+    Text(costLabel, std::string(kZeroText));
+  }
+  const bool zero = providedLabel && costLabel && providedLabel->text() == kZeroText && costLabel->text() == kZeroText;
+  if (zero && !barAnimating_) {
+    counting_ = false;
+    RefreshMaterials();
+    RefreshTopBar();
+  }
+}
+
+void CardUpdateController::OnSelectHero() {
+  if (AtUpdateStep()) GuideUpdate::get_Instance()->NextStep();
+  if (effectBusy_) return;
+  auto& me = Me();
+  me.selectHeroMode = 1;
+  me.selectHeroFlag = true;
+  if (auto logic = mainRoot_ ? mainRoot_->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>())
+    logic->OnCultivateSelectWindow();
+}
+
+void CardUpdateController::OnSelectMaterial() {
+  if (AtUpdateStep()) GuideUpdate::get_Instance()->NextStep();
+  if (!target_ || effectBusy_) return;
+  auto& me = Me();
+  me.selectHeroMode = 1;
+  me.selectHeroFlag = false;
+  if (auto logic = mainRoot_ ? mainRoot_->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>()) {
+    logic->OnCultivateSelectWindow();
+    logic->SetMainUIBottomBarActive(false);
+  }
+}
+
+void CardUpdateController::OnUpdateHero() {
+  if (AtUpdateStep()) GuideUpdate::get_Instance()->NextStep();
+  if (!target_) return;
+  if (Me().money < IntOf(costLabel)) {
+    BoxManager::showMessageByID(kMoneyShortPopup);
+    return;
+  }
+  if (target_->level == MaxLevelOf(*target_)) {
+    const auto* skill = SkillOf(*target_);
+    const bool skillCanRise = skill && target_->skillLevel < skill->get_SkillMaxlevel();
+    BoxManager::showMessageByID(skillCanRise ? kLevelCannotRisePopup : kNothingCanRisePopup);
+    if (const auto yes = BoxManager::getYesButton()) {
+      UIEventListener::Get(yes)->onClick += [self = eng::Ref<CardUpdateController>(this)](eng::Ref<eng::GameObject> go) {
+        if (self) self->SendUpdateMessage(go);
+      };
+    }
+    if (const auto no = BoxManager::getNoButton(); no && skillCanRise) {
+      UIEventListener::Get(no)->onClick += [self = eng::Ref<CardUpdateController>(this)](eng::Ref<eng::GameObject> go) {
+        if (self) self->CancelUpdateCard(go);
+      };
+    }
+    return;
+  }
+  SendUpdateMessage({});
+}
+
+void CardUpdateController::SendUpdateMessage(eng::Ref<eng::GameObject>) {
+  auto& sender = card_net::NetworkSender::Instance();
+  // One feed, one charge: a second press while the request is out sends nothing.
+  if (sender.busy) {
+    eng::Debug::Log("CardUpdateController: a level-up request is in flight; this press sends nothing");
+    return;
+  }
+  const auto& materials = Materials();
+  for (size_t i = 0; i < sent_.size(); ++i) sent_[i] = materials[i] ? materials[i]->cardGuid : -1;
+  const eng::Ref<CardUpdateController> self(this);
+  if (AtUpdateStep()) {
+    sender.CardUpdate([self](bool ok) {
+      if (self) self->sendFinishStep(ok);
+    });
+  } else {
+    sender.CardUpdate([self](bool ok) {
+      if (self) self->OnUpdateHeroRet(ok);
+    });
+  }
+}
+
+void CardUpdateController::sendFinishStep(bool ok) {
+  GuideUpdate::get_Instance()->NextStep();
+  recFinishStep(ok);
+}
+
+void CardUpdateController::recFinishStep(bool ok) { OnUpdateHeroRet(ok); }
+
+void CardUpdateController::OnUpdateHeroRet(bool ok) {
+  if (!ok) {
+    SetConfirm(false);
+    return;
+  }
+  auto& me = Me();
+  bool anySent = false;
+  bool allStillOwned = true;
+  for (const int64_t guid : sent_) {
+    if (guid == -1) continue;
+    anySent = true;
+    if (!me.GetUserCardByGUID(guid)) allStillOwned = false;
+  }
+  // The server answers a refused feed with the model unchanged: keep the selection, play nothing.
+  if (anySent && allStillOwned) {
+    eng::Debug::Log("CardUpdateController: the feed was refused; the selection stays");
+    sent_.fill(-1);
+    RefreshHero();
+    RefreshMaterials();
+    return;
+  }
+
+  effectBusy_ = true;
+  heroEffectLit_ = false;
+  levelRise_ = false;
+  FreshLabelTweenEffect();
+
+  const eng::Vector3 destination = targetEffect ? targetEffect->transform()->position() : eng::Vector3{};
+  for (size_t i = 0; i < sent_.size(); ++i) {
+    if (sent_[i] == -1 || !slotFlights[i]) continue;
+    const auto& flight = slotFlights[i];
+    flight->SetActive(true);
+    if (auto animation = flight->GetComponent<UISpriteAnimation>()) animation->SetEnabled(true);
+    StartCoroutine(MaterialUseComplete());
+    iTween::Args args;
+    args.position = destination;
+    args.time = kFlightTime;
+    args.delay = kFlightDelay;
+    args.oncomplete = std::string(kAnimationComplete);
+    args.oncompletetarget = gameObject();
+    args.oncompleteparams = flight;
+    iTween::MoveTo(flight, args);
+  }
+  sent_.fill(-1);
+
+  costValue_ = IntOf(costLabel);
+  expValue_ = IntOf(providedLabel);
+  costStep_ = std::max(costValue_ / kCountdownFrames, 1);
+  expStep_ = std::max(expValue_ / kCountdownFrames, 1);
+
+  Shown(curLevelLabel, true);
+  Shown(newLevelLabel, false);
+  Shown(previewBar, false);
+  Shown(hpGainLabel, false);
+  Shown(attackGainLabel, false);
+  if (pulse) pulse->SetEnabled(true);
+  counting_ = true;
+
+  const int64_t guid = target_ ? target_->cardGuid : -1;
+  me.ResetCultivateData();
+  me.curUpdateCard = me.GetUserCardByGUID(guid);
+  target_ = me.curUpdateCard;
+
+  AudioManager::get_Instance()->PlayEffectSound(SoundResource::ToString(SoundResource::CardLevelUp), false);
+  RefreshTopBar();
+  FreshSkill();
+  SetConfirm(false);
+}
+
+eng::Coroutine CardUpdateController::MaterialUseComplete() {
+  co_await eng::WaitForSeconds{kMaterialsGoneAfter};
+  barAnimating_ = true;
+  ClearMaterials();
+}
+
+void CardUpdateController::AnimationComplete(eng::Ref<eng::GameObject> effect) {
+  if (!heroEffectLit_ && targetEffect) {
+    heroEffectLit_ = true;
+    targetEffect->SetActive(true);
+    if (auto animation = targetEffect->GetComponent<UISpriteAnimation>()) {
+      animation->SetEnabled(true);
+      animation->Reset();
+    }
+    if (auto sprite = targetEffect->GetComponent<UISprite>()) sprite->SetEnabled(true);
+  }
+  if (!effect) return;
+  effect->SetActive(false);
+  effect->transform()->SetLocalPosition({0.0f, 0.0f, kEffectRestZ});
+  if (auto animation = effect->GetComponent<UISpriteAnimation>()) animation->SetEnabled(false);
+}
+
+void CardUpdateController::CurLevelLabelTweenFinished() {
+  Shown(curLevelLabel, false);
+  StopTween(TweenOf(curLevelLabel));
+  Shown(newLevelLabel, true);
+  Restart(TweenOf(newLevelLabel));
+}
+
+void CardUpdateController::UpdateLabelTweenFinished() {
+  Shown(newLevelLabel, false);
+  StopTween(TweenOf(newLevelLabel));
+  Shown(curLevelLabel, true);
+  Restart(TweenOf(curLevelLabel));
+}
+
+void CardUpdateController::OnTopLeftBtn() {
+  if (GameManager::get_Instance()->isGuideMode()) PlayerPrefsX::CountUsage(kBackUsage);
+  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) root->SendMessage(MainUILogic::kReturnToMainUI);
+}
+
+void CardUpdateController::RefreshTopBar() {
+  using Player = Obj_MyselfPlayer;
+  if (const auto bar = eng::GameObject::FindWithTag(Player::MainWindowTag))
+    bar->SendMessage(Player::RefreshTopBarMessage, {}, eng::SendMessageOptions::DontRequireReceiver);
+}
+
+void CardUpdateController::RefreshHero() {
+  const bool has = target_ != nullptr;
+  Shown(placeholder, !has);
+  if (cardLarge) cardLarge->gameObject()->SetActive(has);
+  Shown(targetShown, has);
+  for (const auto& deco : decorations) Shown(deco, has);
+  if (!has) {
+    Shown(curLevelLabel, false);
+    Shown(newLevelLabel, false);
+    Shown(curBar, false);
+    Shown(previewBar, false);
+    return;
+  }
+  Shown(curLevelLabel, true);
+  if (cardLarge) cardLarge->SetCardTemplateID(target_->templateID);
+  Shown(newLevelLabel, false);
+  Shown(previewBar, false);
+  Shown(curBar, true);
+  CalculateHeroData(false);
+}
+
+void CardUpdateController::CalculateHeroData(bool) {
+  if (!target_) return;
+  Text(curLevelLabel, std::to_string(target_->level));
+  displayedLevel_ = target_->level;
+  Text(hpLabel, std::to_string(target_->GetHp()));
+  Text(attackLabel, std::to_string(target_->GetAttack()));
+  Value(curBar, CardUpdatePreview::CurrentBar(*target_));
+  FreshSkill();
+}
+
+void CardUpdateController::FreshSkill() {
+  const auto* skill = target_ ? SkillOf(*target_) : nullptr;
+  const auto* display = skill ? TableManager::GetSkillDisplayByID(skill->get_Effect()) : nullptr;
+  Shown(skillNameLabel, display != nullptr);
+  Shown(skillLevelLabel, display != nullptr);
+  if (!display) return;
+  Text(skillNameLabel, LanguageManger::GetMe().GetWords(display->get_Name()));
+  Text(skillLevelLabel, std::to_string(target_->skillLevel) + kSeparator + std::to_string(skill->get_SkillMaxlevel()));
+}
+
+void CardUpdateController::RefreshMaterials() {
+  const auto& materials = Materials();
+  for (size_t i = 0; i < materials.size(); ++i) {
+    const bool filled = materials[i] != nullptr;
+    if (slotIcons[i]) {
+      slotIcons[i]->gameObject()->SetActive(filled);
+      if (filled) slotIcons[i]->SetCardTemplateID(materials[i]->templateID);
+    }
+    Shown(slotEmpty[i], !filled);
+  }
+  const bool any = IsChoosedMaterials();
+  const bool has = target_ != nullptr;
+  Shown(curBar, has && !any);
+  Shown(previewBar, has && any);
+  StopPulse(pulse);
+  SetConfirm(any);
+  const bool atMax = has && target_->level >= MaxLevelOf(*target_);
+  Shown(ratioLabel, has && !atMax && any);
+  if (atMax) {
+    Shown(previewBar, false);
+    Shown(curBar, true);
+  }
+  CalculateUpdateData();
+  EffFresh();
+}
+
+void CardUpdateController::CalculateUpdateData() {
+  if (!target_) {
+    Shown(previewPanel, false);
+    return;
+  }
+  const auto preview = CardUpdatePreview::Of(*target_, Materials());
+  if (!preview.rowsPresent) {
+    Shown(previewPanel, false);
+    Shown(ratioLabel, false);
+    return;
+  }
+  Text(ratioLabel, std::to_string(preview.provided) + kSeparator + std::to_string(preview.missing));
+  if (preview.provided <= 0) {
+    Shown(previewPanel, false);
+    return;
+  }
+  Shown(previewPanel, true);
+  const auto* skill = SkillOf(*target_);
+  const bool captions = IsChoosedMaterials() && skill && skill->get_SkillMaxlevel() != target_->skillLevel;
+  for (const auto& caption : chanceCaptions) Shown(caption, captions);
+  Text(chanceLabel, CardUpdatePreview::ChanceText(preview.chance));
+  Text(costLabel, std::to_string(preview.cost));
+  if (preview.atMaxLevel) {
+    Text(providedLabel, std::string(kZeroText));
+    Shown(hpGainLabel, false);
+    Shown(attackGainLabel, false);
+    Shown(newLevelLabel, false);
+    Shown(curLevelLabel, true);
+    levelRise_ = false;
+    return;
+  }
+  if (preview.levelRise()) {
+    Shown(curLevelLabel, false);
+    Shown(newLevelLabel, true);
+    Text(newLevelLabel, std::to_string(preview.level));
+    Shown(hpGainLabel, true);
+    Text(hpGainLabel, std::string(kGainPrefix) + std::to_string(preview.hpGain));
+    Shown(attackGainLabel, true);
+    Text(attackGainLabel, std::string(kGainPrefix) + std::to_string(preview.attackGain));
+  } else {
+    Shown(hpGainLabel, false);
+    Shown(attackGainLabel, false);
+    Shown(newLevelLabel, false);
+    Shown(curLevelLabel, true);
+  }
+  Value(previewBar, preview.bar);
+  levelRise_ = preview.levelRise();
+  Text(providedLabel, std::to_string(preview.provided));
+  SetConfirm(true);
+}
+
+float CardUpdateController::CalculateSkillUpdateRate(const std::array<std::shared_ptr<Card>, 6>& materials) const {
+  return target_ ? CardUpdatePreview::SkillChance(*target_, materials) : 0.0f;
+}
+
+void CardUpdateController::ClearMaterials() {
+  Materials() = {};
+  RefreshMaterials();
+}
+
+void CardUpdateController::ClearHero() { RefreshHero(); }
+
+bool CardUpdateController::IsChoosedMaterials() const {
+  for (const auto& m : Materials())
+    if (m) return true;
+  return false;
+}
+
+void CardUpdateController::AnimationFresh() {
+  for (const auto& flight : slotFlights) {
+    if (!flight) continue;
+    iTween::Stop(flight);
+    flight->SetActive(false);
+    if (auto animation = flight->GetComponent<UISpriteAnimation>()) {
+      animation->Reset();
+      animation->SetEnabled(false);
+    }
+    flight->transform()->SetLocalPosition({0.0f, 0.0f, kEffectRestZ});
+  }
+  if (!targetEffect) return;
+  if (auto animation = targetEffect->GetComponent<UISpriteAnimation>()) {
+    animation->SetEnabled(false);
+    animation->Reset();
+  }
+  if (auto sprite = targetEffect->GetComponent<UISprite>()) sprite->SetEnabled(false);
+  targetEffect->SetActive(false);
+}
+
+void CardUpdateController::EffFresh() {
+  const bool has = target_ != nullptr;
+  for (const auto& empty : slotEmpty) {
+    const auto found = empty ? empty->transform()->Find(SlotEmptyPulseChild) : eng::Ref<eng::Transform>();
+    if (!found) continue;
+    const auto glow = found->gameObject();
+    // The pulse starts over from transparent at every refresh.
+    auto tween = glow->GetComponent<TweenAlpha>();
+    if (!tween) tween = glow->AddComponent<TweenAlpha>();
+    tween->from = 0.0f;
+    tween->to = 1.0f;
+    tween->duration = 1.0f;
+    tween->style = UITweener::Style::PingPong;
+    tween->Reset();
+    tween->SetAlpha(0.0f);
+    tween->SetEnabled(true);
+    glow->SetActive(has);
+  }
+  FreshLabelTweenEffect();
+}
+
+void CardUpdateController::FreshLabelTweenEffect() {
+  const auto curTween = TweenOf(curLevelLabel);
+  const auto newTween = TweenOf(newLevelLabel);
+  if (curTween) curTween->Reset();
+  if (newTween) newTween->Reset();
+  if (levelRise_) {
+    Shown(curLevelLabel, false);
+    if (curTween) {
+      curTween->SetEnabled(false);
+      curTween->from = 0.0f;
+      curTween->to = 1.0f;
+      curTween->Reset();
+    }
+    Shown(newLevelLabel, true);
+    Restart(newTween);
+    Shown(previewBar, true);
+    const auto blink = previewBar ? previewBar->transform()->Find(PreviewBarBlinkChild) : eng::Ref<eng::Transform>();
+    if (blink) Restart(blink->gameObject()->GetComponent<TweenAlpha>());
+    return;
+  }
+  Shown(curLevelLabel, true);
+  if (curLevelLabel) curLevelLabel->SetAlpha(1.0f);
+  StopTween(curTween);
+  StopTween(newTween);
+  Shown(newLevelLabel, false);
+}
+
+void CardUpdateController::SetConfirm(bool enabled) {
+  if (confirmButton) confirmButton->set_isEnabled(enabled);
+}
+
+eng::Ref<eng::GameObject> CardUpdateController::getGuideCardItem() const { return Child(TargetSlotChild); }
+eng::Ref<eng::GameObject> CardUpdateController::getGuideMaterialItem() const { return Child(MaterialAreaChild); }
+eng::Ref<eng::GameObject> CardUpdateController::getGuideConfirmButton() const { return Child(ConfirmButtonChild); }
+eng::Ref<eng::GameObject> CardUpdateController::getGuideReturnButton() const { return Child(BackButtonChild); }

@@ -1,0 +1,380 @@
+// The card picker and the level-up screen over the real wire: the main scene logged in to the
+// local game server, the windows opened by their openers and driven by taps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "LevelUpWorld.h"
+#include "core/CardIcon.h"
+#include "core/GameManager.h"
+#include "ngui/UIImageButton.h"
+#include "ngui/UISlider.h"
+#include "protocol/messages/CSCardCombining.h"
+#include "tutorial/GuideManager.h"
+#include "tutorial/GuideUpdate.h"
+
+namespace {
+
+namespace msg = kelgame::message;
+using Index = MainUILogic::ChildIndex;
+using S = SelectHeroController;
+using U = CardUpdateController;
+constexpr int32_t kCSCardCombining = 20026;
+
+class LevelUpScreenTest : public ::testing::Test {
+ protected:
+  msg::CSCardCombining LastFeed() const {
+    const auto sent = world.Sent(kCSCardCombining);
+    msg::CSCardCombining request;
+    if (!sent.empty()) request.ParseFrom(std::vector<uint8_t>(sent.back().body.begin(), sent.back().body.end()));
+    return request;
+  }
+  std::vector<int64_t> ModelMaterials() const {
+    std::vector<int64_t> out;
+    for (const auto& m : LevelUpWorld::Model().updateMaterials) out.push_back(m ? m->cardGuid : -1);
+    return out;
+  }
+  static bool Active(const eng::Ref<eng::GameObject>& go) { return go && go->activeSelf(); }
+  static std::string Label(std::string_view child) { return WorldScreensWorld::Text(LevelUpWorld::ChildOf(LevelUpWorld::Screen(), child)); }
+  // The material bar's labels.
+  static std::string PickerLabel(std::string_view child) {
+    const auto picker = LevelUpWorld::Picker();
+    return WorldScreensWorld::Text(child == S::CostLabelChild ? picker->costLabel : picker->expLabel);
+  }
+  static bool ButtonOn(const eng::Ref<eng::GameObject>& go) {
+    const auto b = go ? go->GetComponent<UIImageButton>() : eng::Ref<UIImageButton>();
+    return b && b->isEnabled();
+  }
+  // A real horizontal swipe on a row of the list: the next page.
+  void SwipeNext() {
+    const auto row = LevelUpWorld::Picker()->shownItems().front();
+    ASSERT_TRUE(world.Press(row, {400, 300}));
+    world.Drag({-50, 0});
+    world.Release({250, 300});
+    world.Step();
+  }
+
+  LevelUpWorld world;
+};
+
+TEST_F(LevelUpScreenTest, TheTargetListPutsTheTeamFirstThenStarTemplateAndLevel) {
+  world.Enter(world.TestPlayer());
+  const auto& i = world.ids;
+  world.Choose(i.team[0], {i.plain1016});
+  ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::TargetSlotChild));
+  world.Step();
+  // The chosen material is not listed; the target is, marked.
+  const std::vector<int64_t> page1{i.team[0],   i.team[1],       i.team[2],   i.team[3],     i.team[4],
+                                   i.star6,     i.plain2001,     i.plain1009, i.small1004,   i.small1008,
+                                   i.twinA,     i.twinB,         i.exp1390,   i.trainedAttack, i.plain1190,
+                                   i.exp1389,   i.maxLevel,      i.small1001, i.trainedHp,   i.small1003};
+  EXPECT_EQ(LevelUpWorld::Shown(), page1);
+  EXPECT_TRUE(Active(LevelUpWorld::ChildOf(LevelUpWorld::Item(i.team[0]), S::ChosenChild)));
+  EXPECT_FALSE(Active(LevelUpWorld::ChildOf(LevelUpWorld::Item(i.team[1]), S::ChosenChild)));
+  EXPECT_EQ(WorldScreensWorld::Text(LevelUpWorld::ChildOf(LevelUpWorld::Item(i.team[0]), S::LevelChild)),
+            "5/20");
+  SwipeNext();
+  EXPECT_EQ(LevelUpWorld::Shown(), (std::vector<int64_t>{i.exp1388}));
+}
+
+TEST_F(LevelUpScreenTest, ACardIdAboveThirtyTwoBitsIsPreviewed) {
+  Player p = world.TestPlayer();
+  const int64_t big = (int64_t{1} << 31) + 77;
+  p.cards.push_back({big, 1001, 5, 40, 1, 0, 0});
+  world.Enter(p);
+  world.Choose(big, {world.ids.small1001});
+  ASSERT_TRUE(LevelUpWorld::Screen()->target());
+  EXPECT_EQ(LevelUpWorld::Screen()->target()->cardGuid, big);
+  EXPECT_EQ(Label(U::CurLevelChild), "5");
+  EXPECT_EQ(Label(U::ProvidedChild), "20");
+}
+
+TEST_F(LevelUpScreenTest, MaterialLabelsFollowTheCostRule) {
+  Player p = world.TestPlayer();
+  p.FindCard(world.ids.plain1016)->attackTimes = 1;
+  p.FindCard(world.ids.plain1016)->hpTimes = 1;
+  world.Enter(p);
+  const auto& i = world.ids;
+  const struct {
+    const char* why;
+    int64_t target;
+    int64_t material;
+    const char* cost;
+    const char* exp;
+  } cases[] = {
+      {"untrained", i.team[0], i.small1001, "500", "20"},
+      {"attack only", i.team[0], i.trainedAttack, "20500", "80"},
+      {"HP only", i.team[0], i.trainedHp, "10500", "60"},
+      {"both", i.team[0], i.plain1016, "20500", "20"},
+      {"trained target", i.trainedAttack, i.trainedHp, "10400", "60"},
+  };
+  for (const auto& c : cases) {
+    world.Choose(c.target, {});
+    ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::MaterialAreaChild));
+    world.Step();
+    EXPECT_EQ(PickerLabel(S::CostLabelChild), "0") << c.why;
+    ASSERT_TRUE(world.Tap(LevelUpWorld::Item(c.material)));
+    EXPECT_EQ(PickerLabel(S::CostLabelChild), c.cost) << c.why;
+    EXPECT_EQ(PickerLabel(S::ExpLabelChild), c.exp) << c.why;
+    ASSERT_TRUE(world.Tap(LevelUpWorld::Item(c.material)));  // off again
+    EXPECT_EQ(PickerLabel(S::CostLabelChild), "0") << c.why;
+    ASSERT_TRUE(world.TapChild(LevelUpWorld::Picker(), S::BackButtonChild));
+    world.Step();
+    EXPECT_EQ(LevelUpWorld::Current(), Index::Update) << c.why;
+  }
+}
+
+TEST_F(LevelUpScreenTest, MaterialModeListsFreeCardsLimitsSixAndAutoFillsFromThePage) {
+  world.Enter(world.TestPlayer());
+  const auto& i = world.ids;
+  world.Choose(i.team[0], {});
+  ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::MaterialAreaChild));
+  world.Step();
+  // Experience cards first (200, then the two of 100, whose order is left open), then star,
+  // template, level, id.
+  const auto shown = LevelUpWorld::Shown();
+  ASSERT_EQ(shown.size(), 17u);
+  EXPECT_EQ(shown[0], i.exp1389);
+  EXPECT_EQ(std::minmax(shown[1], shown[2]), std::minmax(i.exp1388, i.exp1390));
+  EXPECT_EQ(std::vector<int64_t>(shown.begin() + 3, shown.end()),
+            (std::vector<int64_t>{i.small1001, i.maxLevel, i.small1003, i.trainedHp, i.trainedAttack, i.plain1190,
+                                  i.small1004, i.small1008, i.twinB, i.twinA, i.plain1016, i.plain1009, i.plain2001,
+                                  i.star6}));
+  const std::vector<int64_t> six{i.small1001, i.small1003, i.small1004, i.small1008, i.twinB, i.twinA};
+  for (const int64_t m : six) ASSERT_TRUE(world.Tap(LevelUpWorld::Item(m)));
+  const auto select = [](int64_t guid) {
+    return LevelUpWorld::ChildOf(LevelUpWorld::Item(guid), S::SelectButtonChild);
+  };
+  EXPECT_TRUE(ButtonOn(select(i.twinA)));
+  EXPECT_FALSE(ButtonOn(select(i.plain1016)));
+  EXPECT_FALSE(ButtonOn(LevelUpWorld::ChildOf(LevelUpWorld::Picker(), S::AutoFillButtonChild)));
+  // A seventh changes nothing; taking one off frees every button again.
+  ASSERT_TRUE(world.Tap(LevelUpWorld::Item(i.plain1016)));
+  EXPECT_EQ(LevelUpWorld::Picker()->chosenMaterials().size(), 6u);
+  ASSERT_TRUE(world.Tap(LevelUpWorld::Item(i.twinA)));
+  ASSERT_TRUE(world.Tap(LevelUpWorld::Item(i.twinB)));
+  EXPECT_TRUE(ButtonOn(select(i.plain1016)));
+  // Four chosen: auto-fill adds the two best experience cards and hands back at once.
+  ASSERT_TRUE(ButtonOn(LevelUpWorld::ChildOf(LevelUpWorld::Picker(), S::AutoFillButtonChild)));
+  ASSERT_TRUE(world.TapChild(LevelUpWorld::Picker(), S::AutoFillButtonChild));
+  world.Step();
+  EXPECT_EQ(LevelUpWorld::Current(), Index::Update);
+  EXPECT_EQ(ModelMaterials(), (std::vector<int64_t>{i.small1001, i.small1003, i.small1004, i.small1008, shown[0],
+                                                    shown[1]}));
+}
+
+TEST_F(LevelUpScreenTest, ARareMaterialAsksFirstAndWritesNothingBeforeYes) {
+  world.Enter(world.TestPlayer());
+  const auto& i = world.ids;
+  world.Choose(i.team[0], {});
+  ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::MaterialAreaChild));
+  world.Step();
+  ASSERT_TRUE(world.Tap(LevelUpWorld::Item(i.star6)));
+  ASSERT_TRUE(world.TapChild(LevelUpWorld::Picker(), S::ConfirmButtonChild));
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "Some materials are rare cards. Go on?");
+  EXPECT_EQ(ModelMaterials(), std::vector<int64_t>(6, -1));
+  EXPECT_EQ(LevelUpWorld::Current(), Index::CultivateSelect);
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  world.Step();
+  EXPECT_EQ(LevelUpWorld::Current(), Index::Update);
+  EXPECT_EQ(ModelMaterials(), (std::vector<int64_t>{i.star6, -1, -1, -1, -1, -1}));
+}
+
+TEST_F(LevelUpScreenTest, ConfirmChecksMoneyAndMaxLevelAndSendsOneFeedInSlotOrder) {
+  Player p = world.TestPlayer();
+  const int64_t maxedSkill = p.AddCard(1001);
+  p.FindCard(maxedSkill)->level = 20;
+  p.FindCard(maxedSkill)->skillLevel = 6;  // Slash's SkillMaxlevel
+  world.Enter(p);
+  const auto& i = world.ids;
+
+  // Cost 500 + 500 at level 5: one short shows pop-up 8 and sends nothing.
+  world.Choose(i.team[0], {i.small1003, i.small1001});
+  EXPECT_EQ(Label(U::CostChild), "1000");
+  LevelUpWorld::Model().money = 999;
+  ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "You do not have enough gold.");
+  EXPECT_TRUE(world.Sent(kCSCardCombining).empty());
+  BoxManager::removeMessage();
+
+  // Equal money is enough; a second press while the request is out sends nothing more.
+  LevelUpWorld::Model().money = 1000;
+  ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
+  LevelUpWorld::Screen()->SendUpdateMessage({});
+  ASSERT_TRUE(world.StepUntil([&] { return LevelUpWorld::Screen()->counting(); }));
+  ASSERT_EQ(world.Sent(kCSCardCombining).size(), 1u);
+  EXPECT_EQ(LastFeed().Hero_cardguid(), i.team[0]);
+  EXPECT_EQ(LastFeed().swallowed_cardguidList(), (std::vector<int64_t>{i.small1003, i.small1001}));
+  world.StepUntil([] { return !LevelUpWorld::Screen()->effectBusy() && !LevelUpWorld::Screen()->counting(); });
+
+  // At MaxLevel: 105 while the skill can rise, 106 when nothing can; their yes sends.
+  const struct {
+    int64_t target;
+    int64_t material;
+    const char* box;
+  } maxed[] = {{i.maxLevel, i.small1004, "Use these cards as material?"},
+               {maxedSkill, i.small1008, "Nothing can rise any further. Go on anyway?"}};
+  for (const auto& c : maxed) {
+    const size_t before = world.Sent(kCSCardCombining).size();
+    world.Choose(c.target, {c.material});
+    EXPECT_EQ(Label(U::ProvidedChild), "0") << c.box;
+    EXPECT_EQ(Label(U::CostChild), "2000") << c.box;
+    ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), c.box);
+    EXPECT_EQ(world.Sent(kCSCardCombining).size(), before) << c.box;
+    ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+    ASSERT_TRUE(world.StepUntil([] { return LevelUpWorld::Screen()->counting(); })) << c.box;
+    EXPECT_EQ(world.Sent(kCSCardCombining).size(), before + 1) << c.box;
+    world.StepUntil([] { return !LevelUpWorld::Screen()->effectBusy() && !LevelUpWorld::Screen()->counting(); });
+  }
+}
+
+TEST_F(LevelUpScreenTest, ARefusedFeedKeepsTheSelectionAndPlaysNothing) {
+  Player p = world.TestPlayer();
+  p.money = 100;  // the server's player cannot pay what the client's model can
+  world.Enter(p);
+  const auto& i = world.ids;
+  world.Choose(i.team[0], {i.small1003, i.small1001});
+  LevelUpWorld::Model().money = 50000;
+  ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
+  ASSERT_TRUE(world.StepUntil([] {
+    return eng::test::World::CountLog(eng::LogType::Log, "the feed was refused; the selection stays") == 1;
+  }));
+  EXPECT_EQ(world.Sent(kCSCardCombining).size(), 1u);
+  world.Steps(40);
+  const auto screen = LevelUpWorld::Screen();
+  EXPECT_FALSE(screen->counting());
+  EXPECT_FALSE(screen->effectBusy());
+  EXPECT_FALSE(Active(screen->slotFlights[0]));
+  EXPECT_EQ(ModelMaterials(), (std::vector<int64_t>{i.small1003, i.small1001, -1, -1, -1, -1}));
+  EXPECT_EQ(Label(U::CostChild), "1000");
+  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, "AudioManager: play CardLevelUp"), 0u);
+}
+
+TEST_F(LevelUpScreenTest, ShowingTheScreenDropsUnusableMaterialsAndAStaleFullTarget) {
+  world.Enter(world.TestPlayer());
+  const auto& i = world.ids;
+  world.Choose(i.team[0], {i.small1001, i.small1003, i.plain1016, i.twinB});
+  auto& me = LevelUpWorld::Model();
+  me.GetUserCardByGUID(i.small1001)->isProtected = true;
+  me.teamCards[4] = i.small1003;
+  me.cardBagList.erase(std::remove_if(me.cardBagList.begin(), me.cardBagList.end(),
+                                      [&](const auto& c) { return c->cardGuid == i.plain1016; }),
+                       me.cardBagList.end());
+  LevelUpWorld::MainRoot()->ReturnToMainUI();
+  world.Step();
+  LevelUpWorld::MainRoot()->onUpdateWindow();
+  world.Step();
+  EXPECT_EQ(ModelMaterials(), (std::vector<int64_t>{-1, -1, -1, i.twinB, -1, -1}));
+  EXPECT_FALSE(Active(LevelUpWorld::Screen()->slotIcons[0]->gameObject()));
+  EXPECT_TRUE(Active(LevelUpWorld::Screen()->slotIcons[3]->gameObject()));
+
+  // A full-level target stays when the picker handed it back, and goes when shown from elsewhere.
+  world.Choose(i.maxLevel, {i.twinA});
+  ASSERT_TRUE(LevelUpWorld::Screen()->target());
+  LevelUpWorld::MainRoot()->ReturnToMainUI();
+  world.Step();
+  LevelUpWorld::MainRoot()->onUpdateWindow();
+  world.Step();
+  EXPECT_FALSE(LevelUpWorld::Screen()->target());
+  EXPECT_EQ(me.curUpdateCard, nullptr);
+  EXPECT_EQ(ModelMaterials(), std::vector<int64_t>(6, -1));
+  EXPECT_TRUE(Active(LevelUpWorld::Screen()->placeholder));
+}
+
+// A feed worth two levels and half the third, from an empty bar: 1009 at level 2 (40, 60, 80
+// to go) fed 100 + 20 + 20; cost 3 x 200.
+TEST_F(LevelUpScreenTest, TheResultPlaysFlightsCountdownAndTheBarRun) {
+  world.Enter(world.TestPlayer());
+  const auto& i = world.ids;
+  world.Choose(i.plain1009, {i.exp1388, i.small1001, i.small1003});
+  ASSERT_EQ(Label(U::CostChild), "600");
+  ASSERT_EQ(Label(U::ProvidedChild), "140");
+  EXPECT_EQ(Label(U::NewLevelChild), "4");
+  ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
+  ASSERT_TRUE(world.StepUntil([] { return LevelUpWorld::Screen()->counting(); }));
+  const auto screen = LevelUpWorld::Screen();
+  // 0 s.
+  EXPECT_TRUE(Active(screen->slotFlights[0]) && Active(screen->slotFlights[2]));
+  EXPECT_FALSE(Active(screen->slotFlights[3]));
+  EXPECT_FALSE(ButtonOn(LevelUpWorld::ChildOf(screen, U::ConfirmButtonChild)));
+  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, "AudioManager: play CardLevelUp"), 1u);
+  EXPECT_EQ(WorldScreensWorld::Text(WorldScreensWorld::Bar()->moneyLabelObject), std::to_string(50000 - 600));
+
+  int slotsEmpty = -1, arrived = -1, costZero = -1, bothZero = -1, level3 = -1, level4 = -1, idle = -1, effectEnd = -1;
+  for (int frame = 1; frame <= 160; ++frame) {
+    world.Step();
+    if (slotsEmpty < 0 && Active(screen->slotEmpty[0])) slotsEmpty = frame;
+    if (arrived < 0 && !Active(screen->slotFlights[0]) && Active(screen->targetEffect)) arrived = frame;
+    if (costZero < 0 && Label(U::CostChild) == "0") costZero = frame;
+    if (bothZero < 0 && Label(U::CostChild) == "0" && Label(U::ProvidedChild) == "0") bothZero = frame;
+    if (level3 < 0 && Label(U::CurLevelChild) == "3") level3 = frame;
+    if (level4 < 0 && Label(U::CurLevelChild) == "4") level4 = frame;
+    if (idle < 0 && !screen->counting() && !screen->barAnimating()) idle = frame;
+    if (effectEnd < 0 && arrived > 0 && !screen->effectBusy()) effectEnd = frame;
+  }
+  EXPECT_NEAR(slotsEmpty, 16, 1);  // 0.5 s
+  EXPECT_NEAR(arrived, 48, 1);     // 1.5 s
+  EXPECT_NEAR(costZero, 50, 1);    // 600 in steps of 12
+  EXPECT_NEAR(bothZero, 70, 1);    // 140 in steps of 2
+  EXPECT_NEAR(level3, 48, 2);      // 1.5 s
+  EXPECT_NEAR(level4, 80, 2);      // 2.5 s
+  EXPECT_NEAR(idle, 96, 2);        // 3.0 s
+  EXPECT_GT(effectEnd, arrived);
+  EXPECT_NEAR(screen->curBar->sliderValue(), 0.5f, 1e-6f);
+  EXPECT_EQ(screen->target()->level, 4);
+  EXPECT_EQ(ModelMaterials(), std::vector<int64_t>(6, -1));
+  // Idle again: the picker opens.
+  ASSERT_TRUE(world.TapChild(screen, U::TargetSlotChild));
+  world.Step();
+  EXPECT_EQ(LevelUpWorld::Current(), Index::CultivateSelect);
+}
+
+TEST_F(LevelUpScreenTest, AtStep109TheScreensAdvanceTheLessonAndShowTheirAnchors) {
+  world.Enter(world.TestPlayer());
+  GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_UPDATE;
+  const auto guide = GuideUpdate::get_Instance();
+  guide->subStep = 0;
+  const auto& i = world.ids;
+  // Shown, card slot, card picked, shown again, material slot, material picked, shown again.
+  world.Choose(i.twinA, {i.small1001});
+  EXPECT_EQ(guide->subStep, 7);
+  EXPECT_EQ(GuideManager::get_Instance()->selectedTempletID(), 1012);
+  const auto screen = LevelUpWorld::Screen();
+  EXPECT_EQ(screen->getGuideCardItem(), LevelUpWorld::ChildOf(screen, U::TargetSlotChild));
+  EXPECT_EQ(screen->getGuideMaterialItem(), LevelUpWorld::ChildOf(screen, U::MaterialAreaChild));
+  EXPECT_EQ(screen->getGuideConfirmButton(), LevelUpWorld::ChildOf(screen, U::ConfirmButtonChild));
+  const auto picker = LevelUpWorld::Picker();
+  EXPECT_TRUE(picker->getGuideCardItem());
+  EXPECT_TRUE(picker->getGuideMaterialItem());
+  EXPECT_EQ(picker->getGuideConfirmButton(), LevelUpWorld::ChildOf(picker, S::ConfirmButtonChild));
+  // The feed button, then the reply.
+  ASSERT_TRUE(world.TapChild(screen, U::ConfirmButtonChild));
+  EXPECT_EQ(guide->subStep, 8);
+  ASSERT_TRUE(world.StepUntil([&] { return screen->counting(); }));
+  EXPECT_EQ(guide->subStep, 9);
+}
+
+TEST_F(LevelUpScreenTest, TheEvolutionListShowsStatusInColour) {
+  world.Enter(world.TestPlayer());
+  auto& me = LevelUpWorld::Model();
+  me.selectHeroMode = 2;
+  me.selectHeroFlag = true;
+  LevelUpWorld::MainRoot()->OnCultivateSelectWindow();
+  world.Step();
+  // 1001 evolves to 1002 (Evolve row 1: 1388, 1389, 1390, 1388, 1389); 1008 to 1009. Only
+  // 1001 and 1008 cards are listed; none has two 1388s, so the full 1001 lacks materials.
+  const auto& i = world.ids;
+  EXPECT_EQ(LevelUpWorld::Shown(), (std::vector<int64_t>{i.team[0], i.team[4], i.small1008, i.maxLevel, i.small1001}));
+  const auto status = [](int64_t guid) {
+    const auto item = LevelUpWorld::Item(guid);
+    const auto label = LevelUpWorld::ChildOf(item, S::StatusChild)->GetComponent<UILabel>();
+    const auto level = LevelUpWorld::ChildOf(item, S::LevelChild)->GetComponent<UILabel>();
+    return label->text() + (label->color() == Color::red() ? " red" : " green") +
+           (level->color() == Color::red() ? " red" : level->color() == Color::white() ? " white" : " green");
+  };
+  EXPECT_EQ(status(i.maxLevel), "Materials short red red");
+  EXPECT_EQ(status(i.small1001), "Level short red red");
+}
+
+}  // namespace
