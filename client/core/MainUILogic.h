@@ -73,7 +73,6 @@ class MainUILogic : public eng::Script<MainUILogic> {
   static constexpr std::string_view konUpdateWindow = "onUpdateWindow";
   static constexpr std::string_view konEvolutionWindow = "onEvolutionWindow";
   static constexpr std::string_view kOnCardStrengthenWindow = "OnCardStrengthenWindow";
-  static constexpr std::string_view kReturnToMainUI = "ReturnToMainUI";
   static constexpr std::string_view kRefreshTopBar = "refreshTopBar";
   static constexpr std::string_view kFlashWulin = "flashWulin";
   static constexpr std::string_view kFlashLunJian = "flashLunJian";

@@ -36,18 +36,6 @@ constexpr int32_t kEvolveCostPerStar = 10000;
 constexpr int32_t kAttackKind = 0;
 constexpr int32_t kHpKind = 1;
 
-// The owned cards the request names, each once; unknown ids or a repeat refuse.
-std::vector<Player::Card*> OwnedDistinct(Player& me, const std::vector<int64_t>& ids) {
-  std::vector<Player::Card*> cards;
-  std::set<int64_t> seen;
-  for (const int64_t id : ids) {
-    Player::Card* card = me.FindCard(id);
-    if (!card || !seen.insert(id).second) throw Refusal(Refusal::kBadMaterials);
-    cards.push_back(card);
-  }
-  return cards;
-}
-
 void RemoveCards(Player& me, const std::set<int64_t>& ids) {
   me.cards.erase(std::remove_if(me.cards.begin(), me.cards.end(), [&](const Player::Card& c) { return ids.count(c.id) > 0; }),
                  me.cards.end());
