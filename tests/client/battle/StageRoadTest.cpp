@@ -119,7 +119,7 @@ class StageRoadTest : public ::testing::Test {
     for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
       if (pred()) return true;
       // The server answers on its own threads.
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
       world->Step();
     }
     return pred();
