@@ -42,9 +42,17 @@ std::shared_ptr<const tk2dSpriteAnimation> Skill::LoadLibrary(std::string_view n
 
 bool Skill::CanPlay(const std::shared_ptr<const tk2dSpriteAnimation>& lib, std::string_view clip,
                     std::string_view libName) {
-  if (lib && lib->GetClipIdByName(clip) != -1) return true;
-  eng::Debug::LogError("no clip '" + std::string(clip) + "' in library '" + std::string(libName) + "'");
-  return false;
+  const auto found = lib ? lib->GetClipById(lib->GetClipIdByName(clip)) : nullptr;
+  if (!found) {
+    eng::Debug::LogError("no clip '" + std::string(clip) + "' in library '" + std::string(libName) + "'");
+    return false;
+  }
+  // A looping clip never ends, and the stage waits for its end.
+  if (found->wrapMode == tk2dSpriteAnimationClip::WrapMode::Loop) {
+    eng::Debug::LogError("clip '" + std::string(clip) + "' in library '" + std::string(libName) + "' loops");
+    return false;
+  }
+  return true;
 }
 
 bool Skill::SetTarget(const std::shared_ptr<ActionBag>& bag) {

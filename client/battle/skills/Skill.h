@@ -63,7 +63,8 @@ class Skill : public std::enable_shared_from_this<Skill> {
   // SkillDisplay row.
   bool InitCommon();
   static std::shared_ptr<const tk2dSpriteAnimation> LoadLibrary(std::string_view name);
-  // A stage plays only when its library holds its clip; otherwise an error line.
+  // A stage plays only when its library holds its clip and the clip ends (a looping clip
+  // would hold the step for ever); otherwise an error line.
   static bool CanPlay(const std::shared_ptr<const tk2dSpriteAnimation>& lib, std::string_view clip,
                       std::string_view libName);
   // An effect sprite playing the clip at the card; `done` runs when it ends.

@@ -452,8 +452,11 @@ TEST_F(BattleRoundDataTest, StoredReplyFromTheRecordExamples) {
   EXPECT_EQ(Data().troopData.otherMembers[0]->dropBag.value, 500);
 }
 
+// The cards read the Card table, so the bag's tests run with the game's resources.
+class ActionBagTest : public BattleRoundDataTest {};
+
 // Hits are handed over in the order of the log; a target named twice keeps its first entry.
-TEST(ActionBagTest, TargetsKeepTheOrderOfTheHitsAndOneEntryEach) {
+TEST_F(ActionBagTest, TargetsKeepTheOrderOfTheHitsAndOneEntryEach) {
   using Games::LogicObject::ActionBag;
   using Games::LogicObject::BattleCard;
   using Games::LogicObject::BeHitBag;

@@ -17,10 +17,16 @@
 #include "core/SceneNames.h"
 #include "core/StandInAssets.h"
 #include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Resources.h"
+#include "engine/Scenes.h"
 #include "engine/Time.h"
 #include "engine/test/World.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "tables/TableManager.h"
+#include "tk2d/tk2dSpriteAnimation.h"
+#include "tk2d/tk2dSpriteCollectionData.h"
+#include "tutorial/GuideManager.h"
 
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using namespace Games::LogicObject;
@@ -33,6 +39,8 @@ constexpr int32_t kArrow = 11002;  // projectile kind, not played yet
 constexpr int32_t kBuffA = 3001;
 constexpr int32_t kBuffB = 3002;
 constexpr int32_t kStage = 3;  // no stage prompts
+constexpr int32_t kPromptStage = 1;  // front and back prompts
+constexpr const char* kSkillLib = "SkillLib1";
 constexpr int kFrameCap = 4000;
 
 struct Event {
@@ -124,6 +132,18 @@ void StoreFight(BattleRoundData& data) {
   data.missionId = kStage;
 }
 
+// The direct skills' library with an attack that ends and a hit that loops.
+std::shared_ptr<tk2dSpriteAnimation> LoopingHits() {
+  auto sheet = std::make_shared<tk2dSpriteCollectionData>("loop_sheet", std::vector<std::string>{"a", "h"});
+  auto lib = std::make_shared<tk2dSpriteAnimation>(kSkillLib);
+  using Wrap = tk2dSpriteAnimationClip::WrapMode;
+  for (const char* attack : {"slash_attack", "lance_attack"})
+    lib->AddClip({attack, {{sheet, sheet->GetSpriteIdByName("a"), false}}, 8.0f, Wrap::Once});
+  for (const char* hit : {"slash_hit", "lance_hit"})
+    lib->AddClip({hit, {{sheet, sheet->GetSpriteIdByName("h"), false}}, 8.0f, Wrap::Loop});
+  return lib;
+}
+
 class ReplayWorld : public eng::test::World {
  public:
   ReplayWorld() {
@@ -197,32 +217,49 @@ TEST(ReplayTest, MalformedLogsReachTheCloseRequest) {
   struct Case {
     const char* name;
     void (*edit)(BattleRoundData&);
+    // An error line the case must leave (none for a log that is merely short).
+    const char* error;
+    // Changes the art or the player after the world registered them.
+    void (*world)() = nullptr;
   };
   const Case cases[] = {
-      {"zero turns", [](BattleRoundData& d) { d.battleRound.turns.clear(); }},
-      {"empty turn", [](BattleRoundData& d) { d.battleRound.turns.insert(d.battleRound.turns.begin(), BattleTurn{}); }},
-      {"no attacker", [](BattleRoundData& d) { d.battleRound.turns[0].steps[0].attackActions.clear(); }},
+      {"zero turns", [](BattleRoundData& d) { d.battleRound.turns.clear(); }, nullptr},
+      {"empty turn", [](BattleRoundData& d) { d.battleRound.turns.insert(d.battleRound.turns.begin(), BattleTurn{}); }, nullptr},
+      {"no attacker", [](BattleRoundData& d) { d.battleRound.turns[0].steps[0].attackActions.clear(); }, "has no attacker"},
       {"two attackers",
        [](BattleRoundData& d) {
          auto& s = d.battleRound.turns[0].steps[0];
          s.attackActions.push_back(s.attackActions[0]);
-       }},
+       },
+       "attackers; the first plays"},
       {"empty positions",
        [](BattleRoundData& d) {
          d.battleRound.turns[0].steps[0].attackActions[0].cardIdx = 4;
          d.battleRound.turns[0].steps[1].beAttackActions[0].cardIdx = 3;
-       }},
+       },
+       "no attacker at 4"},
       {"duplicate target",
        [](BattleRoundData& d) {
          auto& s = d.battleRound.turns[0].steps[0];
          s.beAttackActions.push_back(s.beAttackActions[0]);
-       }},
+       },
+       "twice"},
       {"unknown skill and buff",
        [](BattleRoundData& d) {
          d.battleRound.turns[0].steps[0].attackActions[0].skillId = 99999;
          d.battleRound.turns[0].steps[1].attackActions[0].buffInfos = {{777, 1}};
+       },
+       "no Buff row 777"},
+      {"kind not built", [](BattleRoundData& d) { d.troopData.selfMembers[0]->commSkillId = kArrow; }, "skill kind"},
+      {"no art", [](BattleRoundData&) {}, "no clip 'slash_attack'", [] { eng::Resources::Register(BattleStandInAssets::SkillLibraryPath(kSkillLib), nullptr); }},
+      {"a looping hit clip", [](BattleRoundData&) {}, "loops", [] { eng::Resources::Register(BattleStandInAssets::SkillLibraryPath(kSkillLib), LoopingHits()); }},
+      {"back prompt without its leader",
+       [](BattleRoundData& d) { d.missionId = kPromptStage; }, "the leader is not among",
+       [] {
+         auto* me = Obj_MyselfPlayer::GetMe();
+         me->curSubCopy = std::make_shared<SubCopy>(kPromptStage);
+         me->teamCards[0] = 999;
        }},
-      {"kind not built", [](BattleRoundData& d) { d.troopData.selfMembers[0]->commSkillId = kArrow; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,8 +268,14 @@ TEST(ReplayTest, MalformedLogsReachTheCloseRequest) {
     auto* me = Obj_MyselfPlayer::GetMe();
     StoreFight(*me->battleRoundData);
     c.edit(*me->battleRoundData);
+    if (c.world) c.world();
     w.Boot(SceneNames::BattleScene);
     EXPECT_TRUE(w.RunToClose());
+    if (c.error == nullptr) continue;
+    const auto& log = eng::Debug::Entries();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const eng::LogEntry& e) {
+      return e.type == eng::LogType::Error && e.message.find(c.error) != std::string::npos;
+    })) << c.error;
   }
 }
 
@@ -284,6 +327,26 @@ TEST(ReplayTest, SpeedThreeGivesTheSameTraceAndStampsInAThirdOfTheRealTime) {
     EXPECT_EQ(normal[i].what, paused[i].what) << i;
     EXPECT_FLOAT_EQ(normal[i].time, paused[i].time) << i;
   }
+}
+
+// The stored first fight of the tutorial goes back to the login scene with no close request.
+TEST(ReplayTest, TutorialFightEndsInTheLoginSceneWithStep200Finished) {
+  ReplayWorld w;
+  w.AllowErrors();
+  eng::Scenes::Register(SceneNames::LoginScene, [] {});
+  auto* me = Obj_MyselfPlayer::GetMe();
+  StoreFight(*me->battleRoundData);
+  me->battleRoundData->isLastBattle = false;
+  me->isGuideBattle = true;
+  GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_PRELUDE_BATTLE;
+  w.Boot(SceneNames::BattleScene);
+  ASSERT_TRUE(w.RunUntil([] { return eng::Application::loadedLevelName() == SceneNames::LoginScene; }, kFrameCap));
+  EXPECT_EQ(GuideManager::get_Instance()->guideStep, GuideManager::GUIDE_CHOOSE) << "step 200 finished";
+  EXPECT_FALSE(me->isGuideBattle);
+  EXPECT_EQ(w.trace.Count("request:CSClearBattleData"), 0u);
+  EXPECT_EQ(w.trace.Count("request:CSBattleData"), 0u);
+  EXPECT_EQ(w.trace.Count("step"), 5u);
+  EXPECT_EQ(w.trace.Count("scene:" + std::string(SceneNames::LoginScene)), 1u);
 }
 
 }  // namespace

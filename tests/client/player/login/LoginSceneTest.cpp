@@ -8,12 +8,15 @@
 #include "GameServer.h"
 #include "battle/BattleRoundData.h"
 #include "battle/BattleScenes.h"
+#include "battle/replay/BattleHudPrefabs.h"
+#include "core/BattleStandInAssets.h"
 #include "LoginWorld.h"
 #include "core/BoxManager.h"
 #include "core/CoreScenes.h"
 #include "core/LoginLogic.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
+#include "core/StandInAssets.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/PlayerPrefs.h"
@@ -182,7 +185,13 @@ TEST_F(LoginSceneTest, ASecondLoginAsksWithTheGuestIdAndKeepsTheFormation) {
 
 class UnfinishedFightLoginTest : public LoginSceneTest {
  protected:
-  UnfinishedFightLoginTest() { BattleScenes::Register(); }
+  // The battle scene's art and widgets, registered as the game registers them at start.
+  UnfinishedFightLoginTest() {
+    BattleScenes::Register();
+    StandInAssets::RegisterSounds();
+    BattleStandInAssets::Register();
+    BattleHudPrefabs::Register();
+  }
 };
 
 TEST_F(UnfinishedFightLoginTest, AFightLeftUnfinishedOpensTheBattleScene) {
