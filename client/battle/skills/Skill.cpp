@@ -114,16 +114,6 @@ void Skill::ShowSkillName() {
   if (auto anim = banner->GetComponent<eng::Animation>()) anim->Play();
 }
 
-bool Skill::CanPlayToEnd(const std::shared_ptr<const tk2dSpriteAnimation>& lib, std::string_view clip,
-                         std::string_view libName) {
-  if (!CanPlay(lib, clip, libName)) return false;
-  const auto c = lib->GetClipById(lib->GetClipIdByName(clip));
-  if (c && c->wrapMode == tk2dSpriteAnimationClip::WrapMode::Once) return true;
-  eng::Debug::LogError("clip '" + std::string(clip) + "' in library '" + std::string(libName) +
-                       "' loops and would never end; it is skipped");
-  return false;
-}
-
 void Skill::HitAtOnce(BattleCard* target) {
   if (const BeHitBag* bag = BagOf(target)) {
     const BeHitBag hit = *bag;
@@ -142,7 +132,7 @@ void Skill::PlayHitStage(BattleCard* target, Handler done) {
   const BeHitBag* bag = BagOf(target);
   if (!bag) return;
   const BeHitBag hit = *bag;
-  if (!skilldata || !CanPlayToEnd(behitAnimLib, skilldata->get_BehitAnim(), skilldata->get_BehitLib())) {
+  if (!skilldata || !CanPlay(behitAnimLib, skilldata->get_BehitAnim(), skilldata->get_BehitLib())) {
     HitAtOnce(target);
     return;
   }

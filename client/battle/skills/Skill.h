@@ -79,10 +79,6 @@ class Skill : public std::enable_shared_from_this<Skill> {
   static Handler As(void (Kind::*handler)(eng::Ref<tk2dAnimatedSprite>, int)) {
     return static_cast<Handler>(handler);
   }
-  // CanPlay for a stage that waits for its clip's end: a looping clip never ends, so it
-  // counts as missing (error line).
-  static bool CanPlayToEnd(const std::shared_ptr<const tk2dSpriteAnimation>& lib, std::string_view clip,
-                           std::string_view libName);
   // The hit stage of the travelling kinds, as the direct kind plays it: a hit sprite on the
   // target whose end applies the hit, or, without the hit art, the hit at once.
   void PlayHitStage(BattleCard* target, Handler done);

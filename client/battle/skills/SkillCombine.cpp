@@ -90,7 +90,7 @@ void SkillCombine::AttackAnimationCompleteHandler(eng::Ref<eng::GameObject> port
 
 void SkillCombine::PlayBeHitAnimation() {
   const auto targets = targetCards;
-  if (!skilldata || !CanPlayToEnd(behitAnimLib, skilldata->get_BehitAnim(), skilldata->get_BehitLib())) {
+  if (!skilldata || !CanPlay(behitAnimLib, skilldata->get_BehitAnim(), skilldata->get_BehitLib())) {
     for (BattleCard* target : targets) {
       if (const BeHitBag* bag = BagOf(target)) {
         const BeHitBag hit = *bag;

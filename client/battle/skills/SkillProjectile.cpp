@@ -56,7 +56,7 @@ void SkillProjectile::Play(float) { PlayAttackAnimation(); }
 
 void SkillProjectile::PlayAttackAnimation() {
   if (!skilldata || !skillOwner) return;
-  if (!CanPlayToEnd(attackAnimLib, skilldata->get_AttackAnim(), skilldata->get_AttackLib())) {
+  if (!CanPlay(attackAnimLib, skilldata->get_AttackAnim(), skilldata->get_AttackLib())) {
     skillOwner->OnDoAttackComplete();
     PlayProjectileAnimation();
   } else {

@@ -40,7 +40,7 @@ void SkillStretch::Play(float) { PlayAttackAnimation(); }
 
 void SkillStretch::PlayAttackAnimation() {
   if (!skilldata || !skillOwner) return;
-  if (!CanPlayToEnd(attackAnimLib, skilldata->get_AttackAnim(), skilldata->get_AttackLib())) {
+  if (!CanPlay(attackAnimLib, skilldata->get_AttackAnim(), skilldata->get_AttackLib())) {
     skillOwner->OnDoAttackComplete();
     PlayProjectileAnimation();
     return;
@@ -67,7 +67,7 @@ void SkillStretch::PlayBeHits() {
 
 void SkillStretch::PlayProjectileAnimation() {
   if (!skilldata ||
-      !CanPlayToEnd(projectileAnimLib, skilldata->get_ProjectileAnim(), skilldata->get_ProjectileLib())) {
+      !CanPlay(projectileAnimLib, skilldata->get_ProjectileAnim(), skilldata->get_ProjectileLib())) {
     PlayBeHits();
     return;
   }
