@@ -143,7 +143,10 @@ void CardBattle::ShowBox() {
   const bool money = bag.type == 1;
   // A money bag below 1 is the model's "nothing dropped".
   if (money && bag.value < 1) return;
-  const auto& prefab = money ? moneyDropPrefab : bag.type == 2 ? cardDropPrefab : bag.type == 3 ? itemDropPrefab : nullptr;
+  const auto& prefab = money           ? moneyDropPrefab
+                       : bag.type == 2 ? cardDropPrefab
+                       : bag.type == 3 ? itemDropPrefab
+                                       : nullptr;
   if (!money && bag.type != 2 && bag.type != 3) return;
   auto drop = prefab ? eng::Object::Instantiate(prefab) : eng::Ref<eng::GameObject>();
   if (!drop) {

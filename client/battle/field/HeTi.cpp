@@ -64,8 +64,7 @@ void HeTi::ShowWords() {
   }
   wordsSprite->clipId = clipId;
   wordsSprite->SetSprite(clip->frames.front().spriteCollection, clip->frames.front().spriteId);
-  wordsSprite->animationCompleteDelegate.Add(
-      eng::Bind(this, &HeTi::SkillAnimationCompleteHandler));
+  wordsSprite->animationCompleteDelegate.Add(eng::Bind(this, &HeTi::SkillAnimationCompleteHandler));
   auto t = wordsSprite->transform();
   auto p = t->localPosition();
   p.z += kWordsForward;

@@ -66,8 +66,7 @@ void SkillStretch::PlayBeHits() {
 }
 
 void SkillStretch::PlayProjectileAnimation() {
-  if (!skilldata ||
-      !CanPlay(projectileAnimLib, skilldata->get_ProjectileAnim(), skilldata->get_ProjectileLib())) {
+  if (!skilldata || !CanPlay(projectileAnimLib, skilldata->get_ProjectileAnim(), skilldata->get_ProjectileLib())) {
     PlayBeHits();
     return;
   }
@@ -96,11 +95,10 @@ void SkillStretch::PlayProjectileAnimation() {
     sprite->animationCompleteDelegate.Add([self](eng::Ref<tk2dAnimatedSprite> s, int id) {
       if (auto skill = self.lock()) static_cast<SkillStretch&>(*skill).ProjectileAnimationCompleteHandler(s, id);
     });
-    sprite->animationEventDelegate.Add(
-        [self](eng::Ref<tk2dAnimatedSprite> s, const tk2dSpriteAnimationClip* c, const tk2dSpriteAnimationFrame* f,
-               int n) {
-          if (auto skill = self.lock()) static_cast<SkillStretch&>(*skill).ProjectileAnimationEventHandler(s, c, f, n);
-        });
+    sprite->animationEventDelegate.Add([self](eng::Ref<tk2dAnimatedSprite> s, const tk2dSpriteAnimationClip* c,
+                                              const tk2dSpriteAnimationFrame* f, int n) {
+      if (auto skill = self.lock()) static_cast<SkillStretch&>(*skill).ProjectileAnimationEventHandler(s, c, f, n);
+    });
     stretchDistance = std::sqrt(dx * dx + dy * dy);
     flySprites->emplace_back(sprite, target);
     sprite->Play(clip);
@@ -108,8 +106,8 @@ void SkillStretch::PlayProjectileAnimation() {
 }
 
 void SkillStretch::ProjectileAnimationEventHandler(eng::Ref<tk2dAnimatedSprite> sprite,
-                                                   const tk2dSpriteAnimationClip* clip,
-                                                   const tk2dSpriteAnimationFrame*, int frameNum) {
+                                                   const tk2dSpriteAnimationClip* clip, const tk2dSpriteAnimationFrame*,
+                                                   int frameNum) {
   if (!clip) return;
   const auto frames = static_cast<double>(clip->frames.size());
   const int hitFrame = static_cast<int>(static_cast<double>(stretchDistance) * frames / kFullBeamLength);

@@ -14,8 +14,8 @@
 #include "battle/skills/SkillCombine.h"
 #include "core/BattleStandInAssets.h"
 #include "engine/Animation.h"
-#include "engine/Prefabs.h"
 #include "engine/PrefabBuilder.h"
+#include "engine/Prefabs.h"
 #include "engine/Resources.h"
 #include "engine/Script.h"
 #include "engine/Transform.h"
@@ -49,15 +49,13 @@ TEST(AimAngleTest, PointsTheSpriteFromOwnerToAim) {
   struct Case {
     float dx, dy, angle;
   } cases[] = {
-      {0, 800, 0},       // straight up (the Part's targets at x 100 and 300, y 900, owner at 200, 100)
-      {0, -5, -180},     // straight down
-      {-200, 200, 45},   // owner (300, 100), target (100, 300)
-      {200, 200, -45},   // dx >= 0, dy >= 0: A - 90
-      {-200, -200, 135}, // dx < 0, dy < 0: 90 + A
-      {200, -200, -135}, // dx >= 0, dy < 0: -(90 + A)
-      {100, 0, -90},
-      {-100, 0, 90},
-      {0, 0, 0},  // no direction: keeps pointing up
+      {0, 800, 0},        // straight up (the Part's targets at x 100 and 300, y 900, owner at 200, 100)
+      {0, -5, -180},      // straight down
+      {-200, 200, 45},    // owner (300, 100), target (100, 300)
+      {200, 200, -45},    // dx >= 0, dy >= 0: A - 90
+      {-200, -200, 135},  // dx < 0, dy < 0: 90 + A
+      {200, -200, -135},  // dx >= 0, dy < 0: -(90 + A)
+      {100, 0, -90},     {-100, 0, 90}, {0, 0, 0},  // no direction: keeps pointing up
   };
   for (const auto& c : cases) EXPECT_NEAR(AimAngle(c.dx, c.dy), c.angle, 1e-4f) << c.dx << "," << c.dy;
 }
@@ -65,7 +63,8 @@ TEST(AimAngleTest, PointsTheSpriteFromOwnerToAim) {
 // Own card 0 against enemies on 6 and 7; the last step kills both, so the fight closes.
 void KindsFight(BattleRoundData& d, int32_t skill, int32_t partner = -1) {
   d.ClearBattleData();
-  d.troopData.selfMembers = {Member(0, 1001, 101, 500, kSlash, skill == kTwin ? -1 : skill, kTwin), Member(1, 1002, 102, 400)};
+  d.troopData.selfMembers = {Member(0, 1001, 101, 500, kSlash, skill == kTwin ? -1 : skill, kTwin),
+                             Member(1, 1002, 102, 400)};
   d.troopData.otherMembers = {Member(6, 1003, 201, 300), Member(7, 1004, 202, 300)};
   BattleTurn t;
   t.steps.push_back(Step(0, skill, 500, {{6, -100, 200}, {7, -50, 250}}, {}, partner));
@@ -171,6 +170,20 @@ TEST(CombinedSkillTest, PortraitThenOneHitOnTheDefendingHalfWithShake) {
   }
 }
 
+TEST(CombinedSkillTest, AnEnemysCombinedHitLandsOnTheOwnHalf) {
+  FieldWorld w;
+  w.AllowErrors();
+  KindsFight(w.Data(), kSlash);
+  w.Data().troopData.otherMembers[0]->combSkillId = kTwin;
+  w.Data().battleRound.turns[0].steps[0] = Step(6, kTwin, 300, {{0, -10, 490}, {1, -10, 390}}, {}, 7);
+  w.Boot(true, {{0, 300, 0}, {200, 300, 0}});
+  ASSERT_TRUE(w.RunUntil([&] { return w.trace.Count("hit") > 0; }, kFrameCap));
+  auto effect = eng::GameObject::Find("twin_hit");
+  ASSERT_TRUE(effect);
+  EXPECT_FLOAT_EQ(effect->transform()->localPosition().y, SkillCombine::kOwnHalfY);
+  ASSERT_TRUE(w.RunToClose());
+}
+
 // Buff 3002 (number at the start) rides on the attacker, 3001 (number at the end) on a target.
 void BuffFight(BattleRoundData& d) {
   KindsFight(d, kSlash);
@@ -187,7 +200,9 @@ TEST(BuffTest, BuffsFollowTheLogAndShowTheirNumbersAtTheirMoment) {
   w.AllowErrors();
   BuffFight(w.Data());
   w.Boot();
-  auto buffObject = [] { return eng::GameObject::Find(std::string(Buff::BuffObjectNamePrefix) + std::to_string(kBuffStart)); };
+  auto buffObject = [] {
+    return eng::GameObject::Find(std::string(Buff::BuffObjectNamePrefix) + std::to_string(kBuffStart));
+  };
   ASSERT_TRUE(w.RunUntil([&] { return w.trace.Count("step") == 1; }, kFrameCap));
   auto first = buffObject();
   ASSERT_TRUE(first);  // created with its animation playing over the card
@@ -267,9 +282,11 @@ TEST(StallTest, MissingArtAndVanishedTargetsNeverStallTheFight) {
     auto lib = std::make_shared<tk2dSpriteAnimation>("SkillLib1");
     for (const char* clip : {"arrow_attack", "arrow_hit", "lance_attack", "lance_hit", "twin_attack", "slash_attack",
                              "slash_hit", "arrow_fly", "lance_fly", "twin_hit"}) {
-      const bool loops = std::string(clip) == "lance_fly" || std::string(clip) == "twin_hit" ||
-                         std::string(clip) == "arrow_hit";
-      lib->AddClip({clip, {{sheet, 0, true}}, 8.0f,
+      const bool loops =
+          std::string(clip) == "lance_fly" || std::string(clip) == "twin_hit" || std::string(clip) == "arrow_hit";
+      lib->AddClip({clip,
+                    {{sheet, 0, true}},
+                    8.0f,
                     loops ? tk2dSpriteAnimationClip::WrapMode::Loop : tk2dSpriteAnimationClip::WrapMode::Once});
     }
     eng::Resources::Register(BattleStandInAssets::SkillLibraryPath("SkillLib1"), lib);

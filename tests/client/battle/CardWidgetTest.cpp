@@ -4,19 +4,25 @@
 
 #include "FieldWorld.h"
 #include "battle/field/BattleCardManager.h"
+#include "battle/field/BattleFieldPrefabs.h"
 #include "battle/field/CardBattle.h"
 #include "battle/field/DraggableCard.h"
 #include "battle/replay/BattlePlayer.h"
 #include "battle/replay/BattleTopUI.h"
+#include "battle/skills/SkillCombine.h"
 #include "core/BoxManager.h"
 #include "core/MessageBoxController.h"
 #include "core/SoundResource.h"
+#include "engine/Animation.h"
 #include "engine/Debug.h"
 #include "engine/PrefabBuilder.h"
 #include "engine/Prefabs.h"
+#include "engine/Resources.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "tk2d/tk2dAnimatedSprite.h"
+#include "tk2d/tk2dSpriteAnimation.h"
 
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using namespace Games::LogicObject;
@@ -86,13 +92,12 @@ class WaitingWorld : public FieldWorld {
     EXPECT_TRUE(RunToPhase(kWaiting));
     Steps(4);
   }
-  static std::shared_ptr<BattleCard> At(int32_t slot) {
-    return BattleCardManager::GetMe()->FindCardBySlotIndex(slot);
-  }
+  static std::shared_ptr<BattleCard> At(int32_t slot) { return BattleCardManager::GetMe()->FindCardBySlotIndex(slot); }
   static std::string BoxText() {
     auto box = BoxManager::getCurrentBox();
     auto controller = box ? box->GetComponent<MessageBoxController>() : eng::Ref<MessageBoxController>();
-    auto label = controller && controller->textLabel ? controller->textLabel->GetComponent<UILabel>() : eng::Ref<UILabel>();
+    auto label =
+        controller && controller->textLabel ? controller->textLabel->GetComponent<UILabel>() : eng::Ref<UILabel>();
     return label ? label->text() : std::string();
   }
   // Drags the card standing on `slot` by dx, dy local units (the screen is 1024 high).
@@ -130,7 +135,8 @@ TEST(CardWidgetTest, ReviveOffersTheRisingPriceAndChargesOnlyWhatThePlayerHas) {
   EXPECT_EQ(me->reviveTimes, 3);
   auto widget = dead->cardObject->GetComponent<CardBattle>();
   EXPECT_TRUE(widget->isReviving);
-  EXPECT_EQ(w.CountLog(eng::LogType::Log, "AudioManager: play " + SoundResource::ToString(SoundResource::CardRevive)), 1u);
+  EXPECT_EQ(w.CountLog(eng::LogType::Log, "AudioManager: play " + SoundResource::ToString(SoundResource::CardRevive)),
+            1u);
   w.RunFor(0.6f);
   EXPECT_FALSE(widget->isReviving);
   EXPECT_FALSE(widget->angleObject->activeSelf());
@@ -213,6 +219,37 @@ TEST(CardWidgetTest, NoDragOrOfferOutsideTheWaitOrUnderTheWaitingBox) {
     w.Tap(WaitingWorld::At(1)->cardObject);
     EXPECT_FALSE(BoxManager::getCurrentBox());
   }
+}
+
+// The card, the portrait and the revive effect: every clip event reaches a method of its
+// object, and every clip a stage waits for ends.
+TEST(CardWidgetTest, EveryFieldPrefabEventHasAReceiverAndEveryWaitedClipEnds) {
+  FieldWorld w;
+  BattleFieldPrefabs::Register();
+  int events = 0;
+  for (const auto path : {BattleFieldPrefabs::CardPrefabPath, SkillCombine::HeTiPrefabPath,
+                          CardBattle::ReviveEffectPath, Skill::SkillNamePrefabPath}) {
+    auto go = eng::Object::Instantiate(eng::Resources::Load(path));
+    ASSERT_TRUE(go) << path;
+    for (const auto& anim : go->GetComponentsInChildren<eng::Animation>(true)) {
+      for (const auto* clip : anim->GetClips()) {
+        EXPECT_EQ(clip->wrapMode, eng::WrapMode::Once) << path << ": " << clip->name;
+        for (const auto& e : clip->events) {
+          bool received = false;
+          for (const auto& c : anim->gameObject()->components())
+            received |= c->messageTable() && c->messageTable()->HasMessage(e.functionName);
+          EXPECT_TRUE(received) << path << ": " << e.functionName;
+          ++events;
+        }
+      }
+    }
+    eng::Object::Destroy(go);
+  }
+  EXPECT_EQ(events, 3 + 2) << "the march's three, the portrait's two";
+  auto effect = eng::Object::Instantiate(eng::Resources::Load(CardBattle::ReviveEffectPath));
+  auto sprite = effect->GetComponent<tk2dAnimatedSprite>();
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->Library()->GetClipById(sprite->clipId)->wrapMode, tk2dSpriteAnimationClip::WrapMode::Once);
 }
 
 }  // namespace

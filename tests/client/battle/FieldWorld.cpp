@@ -28,7 +28,8 @@ using namespace Games::LogicObject;
 namespace fieldtest {
 
 size_t Recorder::Count(std::string_view what) const {
-  return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.what == what; }));
+  return static_cast<size_t>(
+      std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.what == what; }));
 }
 
 std::vector<Event> Recorder::Only(std::initializer_list<std::string_view> kinds) const {

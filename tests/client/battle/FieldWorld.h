@@ -15,14 +15,14 @@
 // with its skill objects, a recorder on the trace and fights built from a few lines.
 namespace fieldtest {
 
-constexpr int32_t kSlash = 11001;    // direct
-constexpr int32_t kArrow = 11002;    // projectile, FlyTime 250
-constexpr int32_t kLance = 11003;    // stretch
-constexpr int32_t kTwin = 11004;     // combined
-constexpr int32_t kArrow0 = 11006;   // projectile, FlyTime 0
-constexpr int32_t kArrowNeg = 11007; // projectile, FlyTime -100
-constexpr int32_t kBuffEnd = 3001;   // number at the attack's end
-constexpr int32_t kBuffStart = 3002; // number at the attack's start
+constexpr int32_t kSlash = 11001;     // direct
+constexpr int32_t kArrow = 11002;     // projectile, FlyTime 250
+constexpr int32_t kLance = 11003;     // stretch
+constexpr int32_t kTwin = 11004;      // combined
+constexpr int32_t kArrow0 = 11006;    // projectile, FlyTime 0
+constexpr int32_t kArrowNeg = 11007;  // projectile, FlyTime -100
+constexpr int32_t kBuffEnd = 3001;    // number at the attack's end
+constexpr int32_t kBuffStart = 3002;  // number at the attack's start
 constexpr int kFrameCap = 4000;
 
 struct Event {
@@ -42,8 +42,12 @@ class Recorder : public BattleTrace {
   }
   void HitStarted(float t, int32_t slot) override { events.push_back({"hit", t, slot}); }
   void HitEnded(float t, int32_t slot, int32_t v, int32_t hp) override { events.push_back({"hitEnd", t, slot, v, hp}); }
-  void BuffShown(float t, int32_t slot, int32_t id, int32_t v) override { events.push_back({"buffShow", t, slot, id, v}); }
-  void BuffChanged(float t, int32_t slot, int32_t id, int32_t v) override { events.push_back({"buff", t, slot, id, v}); }
+  void BuffShown(float t, int32_t slot, int32_t id, int32_t v) override {
+    events.push_back({"buffShow", t, slot, id, v});
+  }
+  void BuffChanged(float t, int32_t slot, int32_t id, int32_t v) override {
+    events.push_back({"buff", t, slot, id, v});
+  }
   void BuffRemoved(float t, int32_t slot, int32_t id) override { events.push_back({"buffOff", t, slot, id}); }
   void CardDied(float t, int32_t slot) override { events.push_back({"died", t, slot}); }
   void DropCollected(float t, int32_t type) override { events.push_back({"drop", t, type}); }
@@ -67,7 +71,7 @@ struct Hit {
 Games::LogicObject::BattleStep Step(int32_t attacker, int32_t skill, int32_t hp, std::vector<Hit> hits,
                                     std::vector<Games::LogicObject::BuffInfo> buffs = {}, int32_t partner = -1);
 std::shared_ptr<Games::LogicObject::TroopMember> Member(int32_t place, int32_t card, int64_t guid, int32_t hp,
-                                                         int32_t comm = kSlash, int32_t vol = -1, int32_t comb = -1);
+                                                        int32_t comm = kSlash, int32_t vol = -1, int32_t comb = -1);
 
 class FieldWorld : public eng::test::World {
  public:
