@@ -10,6 +10,7 @@
 #include "battle/replay/BattleTopUI.h"
 #include "core/SceneNames.h"
 #include "engine/BoxCollider.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Scenes.h"
@@ -75,6 +76,10 @@ void BuildSlots(BattlePlayer& player, const eng::Ref<eng::GameObject>& field) {
 
 void BuildScene() {
   BattleFieldPrefabs::Register();
+  // The pop-ups (waiting, errors, no answer) open in front of the main camera.
+  auto camera = eng::GameObject::Create(std::string(BattleScenes::CameraObjectName));
+  camera->SetTag(eng::Camera::kMainCameraTag);
+  camera->AddComponent<eng::Camera>();
   auto root = eng::GameObject::Create(std::string(BattlePlayer::BattlePlayerObjectName));
   auto player = root->AddComponent<BattlePlayer>();
   root->AddComponent<BattleLogic>();

@@ -10,6 +10,7 @@ class BattleScenes {
   static constexpr std::string_view AccelerateButtonName = "AccelerateButton";
   static constexpr std::string_view AutoForwardButtonName = "AutoForwardButton";
   static constexpr std::string_view BackgroundName = "Background";
+  static constexpr std::string_view CameraObjectName = "Main Camera";
 
   // Registers the battle scene unless one of that name is registered already.
   static void Register();

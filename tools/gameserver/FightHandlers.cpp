@@ -198,10 +198,11 @@ Exchange::Reply StageFight(Exchange& ex) {
 }
 
 Exchange::Reply CloseFight(Exchange& ex) {
-  const auto request = ex.Request<msg::CSClearBattleData>();
+  // The client's CopyDetial is always 1, whatever the stage: the account's open fight closes.
+  ex.Request<msg::CSClearBattleData>();
   msg::SCClearBattleData reply;
   Player::Fight& fight = ex.me.fight;
-  if (fight.missionId == 0 || (request.HasCopyDetial() && request.CopyDetial() != fight.missionId)) {
+  if (fight.missionId == 0) {
     reply.SetResult(kNotClosed);
     return Exchange::Answer(static_cast<int32_t>(ID::SCClearBattleData), reply);
   }

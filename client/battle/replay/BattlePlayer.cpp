@@ -135,6 +135,7 @@ void BattlePlayer::Start() {
 }
 
 void BattlePlayer::Update() {
+  WatchRequest();
   if (playerState == PlayerState::Playing) {
     nowTime = eng::Time::time();
     if (lastTickTime < nowTime) {
@@ -162,6 +163,7 @@ void BattlePlayer::InitPlayer() {
   roundIndex = 1;
   turnIndex = stepIndex = 0;
   closeSent_ = false;
+  awaiting_ = Awaiting::None;
   setBattleData();
   me->reviveTimes = 0;
 
@@ -595,6 +597,7 @@ void BattlePlayer::SendClose() {
   if (closeSent_) return;
   closeSent_ = true;
   BattleTrace::Request("CSClearBattleData");
+  awaiting_ = Awaiting::Close;
   eng::Ref<BattlePlayer> self(this);
   card_net::NetworkSender::Instance().ClearBattleData(
       [self](bool ok) {
@@ -603,7 +606,29 @@ void BattlePlayer::SendClose() {
       1);
 }
 
-void BattlePlayer::OnClearDataRet(bool) {
+void BattlePlayer::OnClearDataRet(bool ok) {
+  // A refusal is concluded by WatchRequest once its pop-up is closed.
+  if (!ok) return;
+  awaiting_ = Awaiting::None;
+  ReturnToMainScene();
+}
+
+void BattlePlayer::WatchRequest() {
+  if (awaiting_ == Awaiting::None) return;
+  // The waiting box, an error or no-answer pop-up (whose button may send again), or the
+  // request itself still being out: the answer may yet come.
+  if (BoxManager::getCurrentBox() || card_net::NetworkSender::Instance().busy.load()) return;
+  const Awaiting ended = awaiting_;
+  awaiting_ = Awaiting::None;
+  if (ended == Awaiting::NextFight) {
+    OnAskContinueBattleRet(false);
+  } else {
+    eng::Debug::LogError("the close was not answered; the stage is left as it stands");
+    ReturnToMainScene();
+  }
+}
+
+void BattlePlayer::ReturnToMainScene() {
   auto* me = Me();
   if (battleRoundData) {
     me->SetUserBagData(battleRoundData->bagData);
@@ -685,6 +710,7 @@ void BattlePlayer::ForwardPress(bool automatic) {
   }
   BattleCardManager::GetMe()->UpdateCardState();
   forwardInFlight_ = true;
+  awaiting_ = Awaiting::NextFight;
   BattleTrace::Request("CSBattleData");
   eng::Ref<BattlePlayer> self(this);
   card_net::NetworkSender::Instance().AskBattleData(
@@ -696,6 +722,7 @@ void BattlePlayer::ForwardPress(bool automatic) {
 
 void BattlePlayer::OnAskContinueBattleRet(bool ok) {
   forwardInFlight_ = false;
+  awaiting_ = Awaiting::None;
   if (!ok) {
     eng::Debug::LogError("the next fight was refused");
     return;

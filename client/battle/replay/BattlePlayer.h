@@ -149,6 +149,8 @@ class BattlePlayer : public eng::Script<BattlePlayer> {
   void DoPlayOneStep();
   void ShowWin();
   void ShowBattleResult();
+  // True: the kept records applied, then the main scene. A refusal (an error reply runs no
+  // callback) leaves the same way once its pop-up is closed (WatchRequest).
   void OnClearDataRet(bool ok);
   void MoveBackground(float dt);
 
@@ -189,6 +191,10 @@ class BattlePlayer : public eng::Script<BattlePlayer> {
   eng::Ref<eng::GameObject> MakePrompt(std::string_view path, eng::Vector3 position, float scale);
   void SendClose();
   void SetSpeedHintBlinking(bool on);
+  // The kept records applied, then the main scene.
+  void ReturnToMainScene();
+  // Concludes a request that ended without its callback, once no pop-up is up.
+  void WatchRequest();
 
   // Manual presses restart the debounce window, automatic calls do not.
   void ForwardPress(bool automatic);
@@ -200,4 +206,8 @@ class BattlePlayer : public eng::Script<BattlePlayer> {
   bool forwardInFlight_ = false;
   // One close request per stage end.
   bool closeSent_ = false;
+  // The request out whose callback has not run. An error reply runs none, so a request that
+  // ended with no pop-up left up is concluded as refused.
+  enum class Awaiting { None, NextFight, Close };
+  Awaiting awaiting_ = Awaiting::None;
 };

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameServer.h"
+#include "LoginWorld.h"
+#include "battle/BattleRoundData.h"
+#include "battle/BattleScenes.h"
+#include "battle/field/BattleCardManager.h"
+#include "battle/replay/BattleHudPrefabs.h"
+#include "battle/replay/BattlePlayer.h"
+#include "battle/replay/BattleTopUI.h"
+#include "battle/replay/BattleTrace.h"
+#include "core/BattleStandInAssets.h"
+#include "core/BoxManager.h"
+#include "core/CoreScenes.h"
+#include "core/GameManager.h"
+#include "core/SceneNames.h"
+#include "core/StandInAssets.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Scenes.h"
+#include "engine/TouchInput.h"
+#include "engine/Transform.h"
+#include "player/AccountPrefKeys.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "player/login/LoginPrefabs.h"
+#include "player/login/ServerListDownloader.h"
+#include "player/login/SplashController.h"
+#include "protocol/messages/CSBattleData.h"
+#include "protocol/messages/CSClearBattleData.h"
+#include "protocol/net/NetworkSender.h"
+
+namespace {
+
+namespace msg = kelgame::message;
+using Games::CharacterLogic::Obj_MyselfPlayer;
+using Phase = BattlePlayer::BattlePhase;
+
+constexpr int32_t kCSBattleData = 20015;
+constexpr int32_t kCSClearBattleData = 20091;
+constexpr int32_t kNoStamina = 46;
+constexpr int64_t kGuest = 10001;  // the server's first account
+
+// Phases, requests and scene loads in order.
+class PhaseLog : public BattleTrace {
+ public:
+  std::vector<std::string> events;
+  void PhaseEntered(float, int32_t p) override { events.push_back("phase " + std::to_string(p)); }
+  void RequestSent(float, std::string_view r) override { events.push_back("request " + std::string(r)); }
+  void SceneLoadAsked(float, std::string_view s) override { events.push_back("scene " + std::string(s)); }
+  void StepStarted(float, int32_t, int32_t, int32_t, int32_t) override {}
+  void HitStarted(float, int32_t) override {}
+  void HitEnded(float, int32_t, int32_t, int32_t) override {}
+  void BuffShown(float, int32_t, int32_t, int32_t) override {}
+  void BuffChanged(float, int32_t, int32_t, int32_t) override {}
+  void BuffRemoved(float, int32_t, int32_t) override {}
+  void CardDied(float, int32_t) override {}
+  void DropCollected(float, int32_t) override {}
+};
+
+ServerOptions Options() {
+  ServerOptions options;
+  const char* source = std::getenv("PROJECT_SOURCE_DIR");
+  options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
+  options.readyGuest = true;
+  return options;
+}
+
+// The game against the local game server over loopback, from the login to a stage's fights and
+// their close; the main scene is a bare stand-in (the result window is the main screen's).
+class StageRoadTest : public ::testing::Test {
+ protected:
+  StageRoadTest()
+      : data_(std::filesystem::temp_directory_path() / ("stage-road-" + std::to_string(getpid()))),
+        server(Options()) {
+    std::filesystem::remove_all(data_);
+    BattleTrace::Set(&trace);
+  }
+  ~StageRoadTest() override {
+    BattleTrace::Set(nullptr);
+    world.reset();
+    std::filesystem::remove_all(data_);
+  }
+
+  // Starts the game (again, on the same data folder) and logs in as the server's guest.
+  void StartAndLogIn() {
+    world.reset();
+    world = std::make_unique<LoginWorld>(server.BaseUrl(), data_);
+    ServerListDownloader::useResUpdate = false;
+    CoreScenes::Register();
+    eng::Scenes::Register(SceneNames::MainScene, [] {
+      auto camera = eng::GameObject::Create("Main Camera");
+      camera->SetTag(eng::Camera::kMainCameraTag);
+      camera->AddComponent<eng::Camera>();
+    });
+    BattleScenes::Register();
+    StandInAssets::RegisterSounds();
+    BattleStandInAssets::Register();
+    BattleHudPrefabs::Register();
+    world->AllowErrors();
+    world->Boot(SceneNames::LoginScene);
+    ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
+    auto splash = eng::Object::FindObjectOfType<SplashController>();
+    ASSERT_TRUE(world->Tap(splash->loginPanel->transform()->Find(LoginPrefabs::LoginButtonChild)->gameObject()));
+  }
+
+  bool StepUntil(const std::function<bool()>& pred, float seconds) {
+    for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
+      if (pred()) return true;
+      // The server answers on its own threads.
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      world->Step();
+    }
+    return pred();
+  }
+  bool LoginReady() const {
+    auto splash = eng::Object::FindObjectOfType<SplashController>();
+    auto downloader = splash ? splash->GetComponent<ServerListDownloader>() : eng::Ref<ServerListDownloader>();
+    return downloader && !downloader->enabled();
+  }
+  static bool InScene(const char* scene) { return eng::Application::loadedLevelName() == scene; }
+  static Phase PhaseNow() {
+    auto go = eng::GameObject::Find(BattlePlayer::BattlePlayerObjectName);
+    auto player = go ? go->GetComponent<BattlePlayer>() : eng::Ref<BattlePlayer>();
+    return player ? player->battlePhase : Phase::InitScene;
+  }
+  int32_t FirstStage() { return server.GetPlayer(Obj_MyselfPlayer::GetMe()->accountID)->stages.begin()->first; }
+
+  // Fight 1 of the stage as the pre-battle screen asks for it, then the battle scene.
+  void StartFight(int32_t stage) {
+    auto* me = Obj_MyselfPlayer::GetMe();
+    me->curSubCopy = std::make_shared<Games::LogicObject::SubCopy>(stage);
+    card_net::NetworkSender::Instance().AskBattleData(
+        [](bool ok) {
+          if (ok) GameManager::get_Instance()->LoadLevel(SceneNames::BattleScene);
+        },
+        1, stage);
+  }
+
+  std::vector<msg::CSBattleData> FightRequests() const {
+    std::vector<msg::CSBattleData> out;
+    for (const auto& r : server.Requests()) {
+      if (r.messageId != kCSBattleData) continue;
+      out.emplace_back();
+      out.back().ParseFrom(std::vector<uint8_t>(r.body.begin(), r.body.end()));
+    }
+    return out;
+  }
+  std::vector<msg::CSClearBattleData> CloseRequests() const {
+    std::vector<msg::CSClearBattleData> out;
+    for (const auto& r : server.Requests()) {
+      if (r.messageId != kCSClearBattleData) continue;
+      out.emplace_back();
+      out.back().ParseFrom(std::vector<uint8_t>(r.body.begin(), r.body.end()));
+    }
+    return out;
+  }
+  // The own positions whose cards are dead now.
+  static std::map<int32_t, int32_t> OwnStates() {
+    std::map<int32_t, int32_t> states;
+    for (const auto& card : BattleCardManager::GetMe()->selfCards)
+      if (card) states[card->SlotIndex()] = card->state == 1 ? 1 : 0;
+    return states;
+  }
+  static void Press() { BattlePlayer::Find()->OnForwardBtnPressed(); }
+  void RunRealSeconds(float seconds) { StepUntil([] { return false; }, seconds); }
+
+  std::filesystem::path data_;
+  GameServer server;
+  std::unique_ptr<LoginWorld> world;
+  PhaseLog trace;
+};
+
+TEST_F(StageRoadTest, AStageOfThreeFightsClosesOverLoopbackAndGoesToTheMainScene) {
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+  auto* me = Obj_MyselfPlayer::GetMe();
+  me->battleSpeed = 3;
+  me->autoForward = false;
+  const int32_t stage = FirstStage();
+  StartFight(stage);
+  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::WaitingCmd; }, 60.0f));
+  ASSERT_TRUE(me->battleRoundData->isWin) << "the ready guest wins the first fight";
+  const auto afterFight1 = OwnStates();
+
+  // A refused next fight stays; presses at 2 and 4.5 s fall in the window each restarts.
+  server.SetFault(kCSBattleData, Fault::Error(kNoStamina).Times(1));
+  Press();
+  ASSERT_TRUE(StepUntil([&] { return FightRequests().size() == 2; }, 5.0f));
+  RunRealSeconds(2.0f);
+  Press();
+  RunRealSeconds(2.5f);
+  Press();
+  RunRealSeconds(0.5f);
+  EXPECT_EQ(FightRequests().size(), 2u);
+  EXPECT_EQ(PhaseNow(), Phase::WaitingCmd);
+  // Past the window the press goes out; fight 2 starts with the march.
+  while (BoxManager::getCurrentBox()) BoxManager::removeMessage();
+  RunRealSeconds(3.5f);
+  trace.events.clear();
+  Press();
+  ASSERT_TRUE(StepUntil([&] { return FightRequests().size() == 3; }, 5.0f));
+  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::TroopForward; }, 5.0f));
+  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::WaitingCmd; }, 60.0f));
+  ASSERT_FALSE(trace.events.empty());
+  EXPECT_EQ(trace.events[0], "request CSBattleData");
+  EXPECT_EQ(trace.events[1], "phase " + std::to_string(static_cast<int32_t>(Phase::TroopForward)));
+  const auto afterFight2 = OwnStates();
+
+  // Auto-forward asks for fight 3 by itself, once.
+  me->autoForward = true;
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 90.0f));
+  const auto fights = FightRequests();
+  ASSERT_EQ(fights.size(), 4u);
+  const std::vector<int32_t> rounds = {fights[0].Round(), fights[1].Round(), fights[2].Round(), fights[3].Round()};
+  EXPECT_EQ(rounds, (std::vector<int32_t>{1, 2, 2, 3}));
+  for (const auto& f : fights) {
+    EXPECT_EQ(f.MissionID(), stage);
+    EXPECT_EQ(f.Cost_money(), 0);
+  }
+  const auto statesOf = [](const msg::CSBattleData& f) {
+    std::map<int32_t, int32_t> states;
+    for (const auto& card : f.infoList()) states[card.Place_idx()] = card.State();
+    return states;
+  };
+  for (const auto& [place, state] : statesOf(fights[0])) EXPECT_EQ(state, 0) << place;
+  EXPECT_EQ(statesOf(fights[2]), afterFight1);
+  EXPECT_EQ(statesOf(fights[3]), afterFight2);
+
+  const auto closes = CloseRequests();
+  ASSERT_EQ(closes.size(), 1u);
+  EXPECT_EQ(closes[0].CopyDetial(), 1);
+  EXPECT_TRUE(me->battleRoundData->resultPending) << "the main screen opens the result window";
+  const auto guest = server.GetPlayer(me->accountID);
+  EXPECT_EQ(guest->fight.missionId, 0) << "closed on the server";
+  EXPECT_GE(guest->stages.at(stage), 1);
+}
+
+TEST_F(StageRoadTest, AnUnclosedFightTwoResumesAtLoginWithItsDropsOnTheCounters) {
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+  const int32_t stage = FirstStage();
+  // Fights 1 and 2 asked for and never closed: the game stops there.
+  bool asked = false;
+  card_net::NetworkSender::Instance().AskBattleData([&](bool ok) { asked = ok; }, 1, stage);
+  ASSERT_TRUE(StepUntil([&] { return asked; }, 5.0f));
+  asked = false;
+  card_net::NetworkSender::Instance().AskBattleData([&](bool ok) { asked = ok; }, 2, stage);
+  ASSERT_TRUE(StepUntil([&] { return asked; }, 5.0f));
+  const auto left = server.GetPlayer(Obj_MyselfPlayer::GetMe()->accountID)->fight;
+  ASSERT_EQ(left.round, 2);
+  ASSERT_TRUE(left.won) << "the ready guest wins fight 2";
+  int32_t money = 0, cards = 0, items = 0;
+  for (const auto& drop : left.drops) {
+    if (drop.type == 1) money += drop.value;
+    if (drop.type == 2) ++cards;
+    if (drop.type == 3) ++items;
+  }
+  ASSERT_GT(money + cards + items, 0) << "the stage drops something";
+
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::BattleScene); }, 10.0f));
+  world->Step();
+  auto player = BattlePlayer::Find();
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->roundIndex, 2);
+  auto top = player->topUIObject->GetComponent<BattleTopUI>();
+  EXPECT_EQ(top->moneyCount, money);
+  EXPECT_EQ(top->cardCount, cards);
+  EXPECT_EQ(top->itemCount, items);
+  // Fight 2 was won, so the stage goes on to fight 3.
+  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::WaitingCmd; }, 60.0f));
+  trace.events.clear();
+  Press();
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 90.0f));
+  const auto fights = FightRequests();
+  EXPECT_EQ(fights.back().Round(), 3);
+  EXPECT_EQ(CloseRequests().size(), 1u);
+}
+
+// The close is refused (an error reply) or gets no answer; the player is told and gets on.
+TEST_F(StageRoadTest, CloseFailuresEndInTheMainScene) {
+  struct Case {
+    const char* name;
+    Fault fault;
+    size_t closes;
+  };
+  const Case cases[] = {
+      {"refused", Fault::Error(19).Times(1), 1},
+      {"no answer", Fault::Silent().Times(1), 2},
+      {"cut reply", Fault::Cut().Times(1), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A refused close left the stage open; each case starts from the main screen.
+    if (auto guest = server.GetPlayer(kGuest)) {
+      guest->fight = {};
+      server.PutPlayer(*guest);
+    }
+    ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+    ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+    auto* me = Obj_MyselfPlayer::GetMe();
+    me->battleSpeed = 3;
+    me->autoForward = true;
+    server.SetFault(kCSClearBattleData, c.fault);
+    const size_t before = CloseRequests().size();
+    StartFight(FirstStage());
+    ASSERT_TRUE(StepUntil([&] { return CloseRequests().size() > before; }, 120.0f));
+    // The player is told, in a pop-up; its button goes on (or asks again).
+    ASSERT_TRUE(StepUntil([] { return BoxManager::getCurrentBox() && BoxManager::getYesButton(); }, 30.0f));
+    EXPECT_TRUE(InScene(SceneNames::BattleScene)) << "nothing moves while the pop-up is up";
+    ASSERT_TRUE(world->Tap(BoxManager::getYesButton()));
+    ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+    EXPECT_EQ(CloseRequests().size(), before + c.closes);
+    EXPECT_TRUE(me->battleRoundData->resultPending);
+    server.ClearFaults();
+  }
+}
+
+}  // namespace
