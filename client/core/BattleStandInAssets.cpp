@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "battle/BattleArtPaths.h"
+#include "battle/field/CardBattle.h"
+#include "battle/field/HeTi.h"
 #include "battle/replay/BattleBackground.h"
 #include "battle/replay/DropBox.h"
 #include "battle/replay/DropMoney.h"
@@ -132,6 +134,14 @@ std::string BattleStandInAssets::SceneCollectionPath(std::string_view sceneLib) 
 
 void BattleStandInAssets::Register() {
   for (const auto& lib : SkillLibraries()) eng::Resources::Register(SkillLibraryPath(lib.name), BuildLibrary(lib));
+  {
+    constexpr int kReviveFrames = 10;
+    constexpr float kReviveFps = 20.0f;
+    eng::Resources::Register(std::string(FlyLibraryPath),
+                             BuildLibrary({"FlyLib", {{FlyClip.data(), kHitFrames, kHitFps, Wrap::Loop, false}}}));
+    eng::Resources::Register(std::string(ReviveLibraryPath),
+                             BuildLibrary({"ReviveLib", {{ReviveClip.data(), kReviveFrames, kReviveFps, Wrap::Once, false}}}));
+  }
   for (const auto& lib : BuffLibraries()) eng::Resources::Register(BuffLibraryPath(lib.name), BuildLibrary(lib));
   for (const auto& scene : kScenes) {
     std::vector<std::string> sprites;
@@ -163,6 +173,18 @@ eng::AnimationClip BattleStandInAssets::LegacyClip(std::string_view name) {
     return once(name, kPickupSeconds, {Event(kPickupSeconds, DropMoney::OnDropMoneyAnimFinishMessage)});
   if (name == RoundTipClip)
     return once(name, kBannerSeconds, {Event(kBannerSeconds, RoundTip::OnAnimationCompletedMessage)});
+  if (name == HeTiClip) {
+    constexpr float kHeTiSeconds = 1.2f;
+    constexpr float kWordsAt = 0.4f;
+    return once(name, kHeTiSeconds,
+                {Event(kWordsAt, HeTi::ShowWordsMessage), Event(kHeTiSeconds, HeTi::OnHeTiAnimationCompletedMessage)});
+  }
+  if (name == CardBattle::MarchClip) {
+    constexpr float kMarchSeconds = 2.0f;
+    return once(name, kMarchSeconds,
+                {Event(0.5f, CardBattle::OnStartFlyMessage), Event(1.5f, CardBattle::OnFlyEndMessage),
+                 Event(kMarchSeconds, CardBattle::OnMoveEndMessage)});
+  }
   if (name == HitNumberClip)
     return once(name, kNumberSeconds,
                 {Event(0.0f, HitTextAnimation::OnTextShowMessage),

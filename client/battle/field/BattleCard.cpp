@@ -12,6 +12,7 @@
 #include "battle/field/DraggableCard.h"
 #include "battle/replay/BattleTrace.h"
 #include "battle/skills/Skill.h"
+#include "battle/skills/SkillCombine.h"
 #include "battle/skills/SkillManager.h"
 #include "core/AudioManager.h"
 #include "core/CardLarge.h"
@@ -148,6 +149,14 @@ void BattleCard::DoAttack(const std::shared_ptr<ActionBag>& bag) {
       break;
     }
   }
+  if (skill && skill == combSkill) {
+    eng::Debug::Log("combined attack with the card at " + std::to_string(a.hetiIdx));
+    if (auto partner = BattleCardManager::GetMe()->FindCardBySlotIndex(a.hetiIdx)) {
+      if (auto* combined = dynamic_cast<SkillCombine*>(skill)) combined->loverTempID = partner->cardId;
+    } else {
+      eng::Debug::LogError("no partner at " + std::to_string(a.hetiIdx) + " for skill " + std::to_string(a.skillId));
+    }
+  }
   if (!skill) {
     eng::Debug::LogError("card " + std::to_string(cardId) + " at " + std::to_string(SlotIndex()) +
                          " has no skill " + std::to_string(a.skillId));
@@ -251,7 +260,7 @@ void BattleCard::UpdateBuff(const std::vector<BuffInfo>& infos) {
   std::vector<std::shared_ptr<Buff>> gone;
   for (const auto& buff : buffList) {
     const bool kept =
-        std::any_of(infos.begin(), infos.end(), [&](const BuffInfo& i) { return i.bufId == buff->buffID; });
+        std::any_of(infos.begin(), infos.end(), [&](const BuffInfo& i) { return i.bufId == buff->buffID(); });
     if (!kept) gone.push_back(buff);
   }
   for (const auto& buff : gone) RemoveBuff(buff);
@@ -259,7 +268,7 @@ void BattleCard::UpdateBuff(const std::vector<BuffInfo>& infos) {
 
 void BattleCard::AddBuff(const BuffInfo& info) {
   for (const auto& buff : buffList) {
-    if (buff->buffID == info.bufId) {
+    if (buff->buffID() == info.bufId) {
       if (buff->buffValue != info.bufValue) BattleTrace::BuffChange(SlotIndex(), info.bufId, info.bufValue);
       buff->buffValue = info.bufValue;
       return;
@@ -277,15 +286,15 @@ void BattleCard::RemoveBuff(const std::shared_ptr<Buff>& buff) {
   auto it = std::find(buffList.begin(), buffList.end(), buff);
   if (it == buffList.end()) return;
   buffList.erase(it);
-  eng::Debug::Log("buff " + std::to_string(buff->buffID) + " (" + std::to_string(buff->buffValue) +
+  eng::Debug::Log("buff " + std::to_string(buff->buffID()) + " (" + std::to_string(buff->buffValue) +
                   ") off " + std::to_string(SlotIndex()));
-  BattleTrace::BuffRemove(SlotIndex(), buff->buffID);
+  BattleTrace::BuffRemove(SlotIndex(), buff->buffID());
   BuffManager::GetMe()->DestroyBuff(buff);
 }
 
 void BattleCard::RemoveAllBuff() {
   for (const auto& buff : buffList) {
-    BattleTrace::BuffRemove(SlotIndex(), buff->buffID);
+    BattleTrace::BuffRemove(SlotIndex(), buff->buffID());
     BuffManager::GetMe()->DestroyBuff(buff);
   }
   buffList.clear();
@@ -293,7 +302,7 @@ void BattleCard::RemoveAllBuff() {
 
 void BattleCard::ShowBuffValue(bool atStart) {
   for (const auto& buff : buffList) {
-    const auto* row = TableManager::GetBuffByID(buff->buffID);
+    const auto* row = TableManager::GetBuffByID(buff->buffID());
     if (!row) continue;
     const int32_t logic = row->get_LogicId();
     if (atStart ? (logic == 2 || logic == 3) : logic == 1) {

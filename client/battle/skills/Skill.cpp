@@ -114,6 +114,56 @@ void Skill::ShowSkillName() {
   if (auto anim = banner->GetComponent<eng::Animation>()) anim->Play();
 }
 
+void Skill::HitAtOnce(BattleCard* target) {
+  if (const BeHitBag* bag = BagOf(target)) {
+    const BeHitBag hit = *bag;
+    target->AnimateBeHit(hit);
+    target->ShowHitValue(hit, false);
+    target->OnHit(hit);
+  }
+  if (skillOwner) skillOwner->isAttacking = false;
+}
+
+void Skill::PlayHitStage(BattleCard* target, Handler done) {
+  if (!target) {
+    eng::Debug::LogError("skill " + std::to_string(skillID) + " has no target to hit");
+    return;
+  }
+  const BeHitBag* bag = BagOf(target);
+  if (!bag) return;
+  const BeHitBag hit = *bag;
+  if (!skilldata || !CanPlay(behitAnimLib, skilldata->get_BehitAnim(), skilldata->get_BehitLib())) {
+    HitAtOnce(target);
+    return;
+  }
+  auto sprite = PlaceSprite(behitAnimLib, skilldata->get_BehitAnim(), *target, done);
+  if (behitSprites) behitSprites->emplace_back(sprite, target);
+  target->AnimateBeHit(hit);
+  target->ShowHitValue(hit, false);
+}
+
+void Skill::EndHitStage(const eng::Ref<tk2dAnimatedSprite>& sprite) {
+  if (sprite && behitSprites) {
+    for (auto it = behitSprites->begin(); it != behitSprites->end(); ++it) {
+      if (it->first != sprite) continue;
+      BattleCard* target = it->second;
+      behitSprites->erase(it);
+      if (const BeHitBag* bag = BagOf(target)) target->OnHit(*bag);
+      break;
+    }
+    eng::Object::Destroy(sprite->gameObject());
+  }
+  if (skillOwner) skillOwner->isAttacking = false;
+}
+
+void Skill::Aim(const eng::Ref<tk2dAnimatedSprite>& sprite, float angle) const {
+  if (skillOwner && skillOwner->camp == 1) {
+    sprite->FlipY();
+    angle -= 180.0f;
+  }
+  sprite->transform()->SetLocalRotation(eng::Quaternion::AngleAxis(angle, eng::Vector3::forward()));
+}
+
 void Skill::Destroy() {
   skillOwner = nullptr;
   targetCards.clear();

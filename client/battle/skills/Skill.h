@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Ref.h"
+#include "engine/Vector3.h"
 #include "engine/Transform.h"
 
 class tk2dAnimatedSprite;
@@ -71,6 +72,23 @@ class Skill : public std::enable_shared_from_this<Skill> {
                                            std::string_view clip, const BattleCard& at,
                                            void (Skill::*done)(eng::Ref<tk2dAnimatedSprite>, int));
   const BeHitBag* BagOf(const BattleCard* target) const;
+
+  // The completion handlers of the kinds, as the member type PlaceSprite takes.
+  using Handler = void (Skill::*)(eng::Ref<tk2dAnimatedSprite>, int);
+  template <class Kind>
+  static Handler As(void (Kind::*handler)(eng::Ref<tk2dAnimatedSprite>, int)) {
+    return static_cast<Handler>(handler);
+  }
+  // The hit stage of the travelling kinds, as the direct kind plays it: a hit sprite on the
+  // target whose end applies the hit, or, without the hit art, the hit at once.
+  void PlayHitStage(BattleCard* target, Handler done);
+  // The end of a hit sprite: its target's hit applied, the sprite gone, the owner's attack
+  // over.
+  void EndHitStage(const eng::Ref<tk2dAnimatedSprite>& sprite);
+  // The hit's motion, numbers and effect at once, as when the hit art is missing.
+  void HitAtOnce(BattleCard* target);
+  // Turns a travelling or aimed sprite by the aim angle, mirrored for an enemy owner.
+  void Aim(const eng::Ref<tk2dAnimatedSprite>& sprite, float angle) const;
 };
 
 }  // namespace Games::LogicObject

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "battle/skills/SkillCombine.h"
 #include "battle/skills/SkillDirect.h"
+#include "battle/skills/SkillProjectile.h"
+#include "battle/skills/SkillStretch.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
 
@@ -16,13 +19,23 @@ SkillManager* SkillManager::GetMe() {
 
 Skill* SkillManager::CreateSkill(BattleCard* card, int32_t skillId, int32_t type) {
   eng::Debug::Log("skill " + std::to_string(skillId) + " of kind " + std::to_string(type));
-  if (type != 0) {
-    // Projectile, stretch and combined kinds play with the skills still to come.
-    eng::Debug::LogError("skill kind " + std::to_string(type) + " is not played (skill " +
-                         std::to_string(skillId) + ")");
-    return nullptr;
+  std::shared_ptr<Skill> skill;
+  // The kinds after the direct one initialise once shared, since their callbacks hold the
+  // skill weakly.
+  auto shared = [&](auto made) {
+    made->Init();
+    return made;
+  };
+  switch (type) {
+    case 0: skill = std::make_shared<SkillDirect>(card, skillId); break;
+    case 1: skill = shared(std::make_shared<SkillProjectile>(card, skillId)); break;
+    case 2: skill = shared(std::make_shared<SkillStretch>(card, skillId)); break;
+    case 3: skill = shared(std::make_shared<SkillCombine>(card, skillId)); break;
+    default:
+      eng::Debug::LogError("skill kind " + std::to_string(type) + " does not exist (skill " +
+                           std::to_string(skillId) + ")");
+      return nullptr;
   }
-  auto skill = std::make_shared<SkillDirect>(card, skillId);
   if (!skill->skilldata) return nullptr;  // no SkillDisplay row: the card has no such skill
   skillList.push_back(skill);
   return skill.get();

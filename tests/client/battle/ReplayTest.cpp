@@ -35,7 +35,7 @@ namespace {
 
 constexpr int32_t kSlash = 11001;  // direct kind
 constexpr int32_t kBash = 11005;   // direct kind
-constexpr int32_t kArrow = 11002;  // projectile kind, not played yet
+constexpr int32_t kArrow = 11002;  // projectile kind
 constexpr int32_t kBuffA = 3001;
 constexpr int32_t kBuffB = 3002;
 constexpr int32_t kStage = 3;  // no stage prompts
@@ -250,7 +250,7 @@ TEST(ReplayTest, MalformedLogsReachTheCloseRequest) {
          d.battleRound.turns[0].steps[1].attackActions[0].buffInfos = {{777, 1}};
        },
        "no Buff row 777"},
-      {"kind not built", [](BattleRoundData& d) { d.troopData.selfMembers[0]->commSkillId = kArrow; }, "skill kind"},
+      {"projectile kind", [](BattleRoundData& d) { d.troopData.selfMembers[0]->commSkillId = kArrow; }, nullptr},
       {"no art", [](BattleRoundData&) {}, "no clip 'slash_attack'", [] { eng::Resources::Register(BattleStandInAssets::SkillLibraryPath(kSkillLib), nullptr); }},
       {"a looping hit clip", [](BattleRoundData&) {}, "loops", [] { eng::Resources::Register(BattleStandInAssets::SkillLibraryPath(kSkillLib), LoopingHits()); }},
       {"back prompt without its leader",

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Games::LogicObject {
+
+// An effect descriptor without data of its own; nothing creates one.
+class EffectProjectile {};
+
+}  // namespace Games::LogicObject
