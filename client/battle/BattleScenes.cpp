@@ -8,6 +8,7 @@
 #include "battle/replay/BattleLogic.h"
 #include "battle/replay/BattlePlayer.h"
 #include "battle/replay/BattleTopUI.h"
+#include "battle/skills/SkillSceneObjects.h"
 #include "core/SceneNames.h"
 #include "engine/BoxCollider.h"
 #include "engine/Camera.h"
@@ -24,9 +25,11 @@
 
 namespace {
 
-// Slot frames: own columns on the left, enemy columns on the right, three rows each.
-constexpr float kColumnX[4] = {-300, -150, 150, 300};
-constexpr float kRowY[3] = {250, 0, -250};
+// Slot frames: each side two rows of three, positions 0 to 2 in the front row (nearer the other
+// side) and 3 to 5 behind it; the own side below, the enemy above. Columns are 200 apart, wider
+// than a card, so a dragged card lands in one column only.
+constexpr float kColumnX[3] = {-200, 0, 200};
+constexpr float kRowY[2][2] = {{-100, -300}, {100, 300}};
 constexpr int kHints = 3;
 
 eng::Ref<eng::GameObject> Child(const eng::Ref<eng::GameObject>& parent, std::string name) {
@@ -61,7 +64,7 @@ void BuildSlots(BattlePlayer& player, const eng::Ref<eng::GameObject>& field) {
       const int position = side * BattlePlayer::kSlotsPerSide + i;
       auto slot = Child(field, "Slot" + std::to_string(position));
       auto frame = Widget<UISprite>(slot, "Frame");
-      frame->transform()->SetLocalPosition({kColumnX[side * 2 + i / 3], kRowY[i % 3], 0});
+      frame->transform()->SetLocalPosition({kColumnX[i % 3], kRowY[side][i / 3], 0});
       auto slider = Widget<UISlider>(slot, "Hp");
       auto bg = Widget<UISprite>(slot, "Bg");
       auto name = Widget<UILabel>(slot, "Name");
@@ -92,6 +95,7 @@ void BuildScene() {
   player->battleBackground = bg;
 
   BuildSlots(*player, Child(root, std::string(BattleScenes::FieldObjectName)));
+  SkillSceneObjects::Build(root);
   player->cardRoot = eng::Resources::Load(BattleFieldPrefabs::CardPrefabPath);
   player->damageNumberPrefab = eng::Resources::Load(BattleHudPrefabs::DamageNumberPath);
   player->healNumberPrefab = eng::Resources::Load(BattleHudPrefabs::HealNumberPath);

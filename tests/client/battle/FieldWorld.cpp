@@ -8,7 +8,8 @@
 #include "battle/field/BattleCardManager.h"
 #include "battle/replay/BattleHudPrefabs.h"
 #include "battle/replay/BattlePlayer.h"
-#include "battle/skills/SkillSceneObjects.h"
+#include "battle/skills/SkillCombine.h"
+#include "battle/skills/SkillEffectScript.h"
 #include "core/BattleStandInAssets.h"
 #include "core/BoxPrefabs.h"
 #include "core/LanguageManger.h"
@@ -126,7 +127,11 @@ void FieldWorld::Boot(bool sceneObjects, std::vector<eng::Vector3> enemyFrames) 
     player->selfFrameSprites[i]->transform()->SetLocalPosition({x, y, 0});
     if (i < enemyFrames.size()) player->otherFrameSprites[i]->transform()->SetLocalPosition(enemyFrames[i]);
   }
-  if (sceneObjects) SkillSceneObjects::Build(player->gameObject());
+  if (!sceneObjects) {
+    // The scene as if built without them: lookups skip inactive objects.
+    if (auto relay = eng::GameObject::FindWithTag(SkillEffectScript::RelayTag)) relay->SetActive(false);
+    if (auto shake = eng::GameObject::Find(Games::LogicObject::SkillCombine::ShakeTargetName)) shake->SetActive(false);
+  }
 }
 
 bool FieldWorld::RunToClose(float dt) {

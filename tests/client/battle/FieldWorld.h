@@ -79,9 +79,9 @@ class FieldWorld : public eng::test::World {
   explicit FieldWorld(bool art = true);
   ~FieldWorld();
 
-  // Loads the battle scene, lays the own frames out in the Part's two rows of three (columns
-  // 200 apart, rows at y 100 and -100) and the enemy frames as given, and adds the skill
-  // objects when asked.
+  // Loads the battle scene, lays the own frames out in two rows of three (columns 200 apart,
+  // rows at y 100 and -100) and the enemy frames as given; without the scene objects, the relay
+  // template and the shake object are taken out of the scene.
   void Boot(bool sceneObjects = true, std::vector<eng::Vector3> enemyFrames = {});
   // Steps until the close request went out, under the frame cap.
   bool RunToClose(float dt = kStep);
