@@ -66,16 +66,16 @@ void CardsWalk::TakeStep(MainUILogic& root) {
   // Nothing moves on while a request is in flight.
   if (card_net::NetworkSender::Instance().busy) return;
   switch (step_) {
-    case Step::Main:
-      return;
+    case Step::Main: return;
     case Step::List: {
       root.onHeroWindow();
       const auto list = Window<HeroesController>(root, Index::Hero);
       if (!list) return Fail("the owned-card list did not open");
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Hero)), {});
       for (const auto& item : list->itemObjects)
-        out_ << "  card: " << Text(item, HeroesController::NameChild) << ", level " << Text(item, HeroesController::LevelChild)
-             << ", stars " << Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(std::stoll(item->name()))->star
+        out_ << "  card: " << Text(item, HeroesController::NameChild) << ", level "
+             << Text(item, HeroesController::LevelChild) << ", stars "
+             << Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(std::stoll(item->name()))->star
              << (Text(item, HeroesController::TeamChild).empty() ? "" : ", in the team") << "\n";
       if (list->itemObjects.empty()) return Fail("the owned-card list is empty");
       protectedName_ = list->itemObjects.back()->name();
@@ -97,10 +97,11 @@ void CardsWalk::TakeStep(MainUILogic& root) {
     }
     case Step::Protected: {
       const auto list = Window<HeroesController>(root, Index::Hero);
-      const auto marker = HeroesController::curItem ? ChildOf(HeroesController::curItem, HeroesController::ProtectedChild)
-                                                    : eng::Ref<eng::GameObject>();
-      out_ << "  protected: card " << protectedName_ << ", marker " << (marker && marker->activeSelf() ? "shown" : "hidden")
-           << "\n";
+      const auto marker = HeroesController::curItem
+                              ? ChildOf(HeroesController::curItem, HeroesController::ProtectedChild)
+                              : eng::Ref<eng::GameObject>();
+      out_ << "  protected: card " << protectedName_ << ", marker "
+           << (marker && marker->activeSelf() ? "shown" : "hidden") << "\n";
       if (!list || !Tap(ChildOf(list->gameObject(), HeroesController::SellButtonChild), "sell")) return;
       step_ = Step::Sale;
       return;
@@ -161,7 +162,6 @@ void CardsWalk::TakeStep(MainUILogic& root) {
       state_ = State::Arrived;
       return;
     }
-    case Step::Done:
-      return;
+    case Step::Done: return;
   }
 }

@@ -32,9 +32,9 @@
 #include "engine/Time.h"
 #include "native/NativeBridge.h"
 #include "player/login/LoginPrefabs.h"
-#include "tutorial/TutorialPrefabs.h"
 #include "screens/cards/CardsPrefabs.h"
 #include "screens/world/WorldPrefabs.h"
+#include "tutorial/TutorialPrefabs.h"
 
 namespace fs = std::filesystem;
 
@@ -100,9 +100,9 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   const int run = eng::PlayerPrefs::GetInt(RunCountKey, 0) + 1;
   eng::PlayerPrefs::SetInt(RunCountKey, run);
   // A file that could not be read back (the store logs it) holds no run count either.
-  const char* prefsState = !hadPrefs    ? "no preferences yet, they go to "
-                           : run > 1    ? "preferences loaded from "
-                                        : "no run count in the preferences at ";
+  const char* prefsState = !hadPrefs ? "no preferences yet, they go to "
+                           : run > 1 ? "preferences loaded from "
+                                     : "no run count in the preferences at ";
   out << "cardclient: data folder " << eng::Application::persistentDataPath() << "; " << prefsState << prefsFile
       << "; run " << run << "\n";
 
@@ -143,8 +143,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   for (long frame = 0; !gStop; ++frame) {
     if (options.frames && frame >= *options.frames) break;
     if (options.seconds && static_cast<double>(eng::Time::time()) >= *options.seconds) break;
-    if (walking && !options.seconds && !options.frames &&
-        static_cast<double>(eng::Time::time()) >= DefaultWalkSeconds)
+    if (walking && !options.seconds && !options.frames && static_cast<double>(eng::Time::time()) >= DefaultWalkSeconds)
       break;
     const int fps = eng::Time::targetFrameRate() > 0 ? eng::Time::targetFrameRate() : DefaultFrameRate;
     const float step = 1.0f / static_cast<float>(fps);

@@ -17,8 +17,7 @@ class ClientApp {
   static constexpr double DefaultWalkSeconds = 60.0;
 
   // The exit status: 0, 1 when the preferences could not be saved, 2 for unusable folders.
-  static int Run(const ClientOptions& options, const std::string& executablePath, std::ostream& out,
-                 std::ostream& err);
+  static int Run(const ClientOptions& options, const std::string& executablePath, std::ostream& out, std::ostream& err);
   // Stops the loop after the current frame; safe from a signal handler.
   static void RequestStop();
 

@@ -99,11 +99,13 @@ void LevelUpWalk::LookAtLevelUp(MainUILogic& root) {
     return;
   }
   const auto& me = *Obj_MyselfPlayer::GetMe();
-  const std::string phase = window_ + (me.curUpdateCard ? "/target" : "") + (screen->IsChoosedMaterials() ? "/fed" : "");
+  const std::string phase =
+      window_ + (me.curUpdateCard ? "/target" : "") + (screen->IsChoosedMaterials() ? "/fed" : "");
   if (actedIn_ == phase) return;
   actedIn_ = phase;
   if (!screen->target()) return Press(ChildOf(window, CardUpdateController::TargetSlotChild), "card slot");
-  if (!screen->IsChoosedMaterials()) return Press(ChildOf(window, CardUpdateController::MaterialAreaChild), "material slot");
+  if (!screen->IsChoosedMaterials())
+    return Press(ChildOf(window, CardUpdateController::MaterialAreaChild), "material slot");
   fed_ = true;
   Press(ChildOf(window, CardUpdateController::ConfirmButtonChild), "feed");
 }

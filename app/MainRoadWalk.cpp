@@ -135,7 +135,7 @@ void MainRoadWalk::PrintBarAndTeam(const MainUILogic& root) {
   for (const auto& slot : team->teamSlots) {
     const auto content = slot ? slot->transform()->Find(TeamController::SlotContentChild) : eng::Ref<eng::Transform>();
     const auto level = content && content->gameObject()->activeSelf() ? content->Find(TeamController::SlotLevelChild)
-                                                                        : eng::Ref<eng::Transform>();
+                                                                      : eng::Ref<eng::Transform>();
     out_ << " " << (level ? "level " + text(level->gameObject()) : std::string("-"));
   }
   out_ << ", cost " << (team->costLabel ? team->costLabel->text() : std::string()) << ", fight value "

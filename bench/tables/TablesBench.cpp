@@ -2,11 +2,11 @@
 // and line feeds. The load should stay within three times the bare loop.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/Application.h"

@@ -34,8 +34,9 @@ struct Setup {
     MD5 md5;
     md5.update(reinterpret_cast<const unsigned char*>(zip.data()), zip.size());
     server.setFile("/root/update.ru", "{\"v\": \"1.2.3.8.a\", \"url\": \"" + server.origin() + "\"}");
-    server.setFile("/root/3.8.a/Bin/md5.ru", "{\"md5\": \"" + md5.toString() + "\", \"res_size\": 70000, \"zip_size\": " +
-                                                 std::to_string(zip.size() / 1024.0) + "}");
+    server.setFile("/root/3.8.a/Bin/md5.ru",
+                   "{\"md5\": \"" + md5.toString() +
+                       "\", \"res_size\": 70000, \"zip_size\": " + std::to_string(zip.size() / 1024.0) + "}");
     server.setFile("/root/3.8.a/Bin/3.8.a.zip", zip);
     LinuxSystem::setDocumentDirectory(dir.path());
     ALSystemFactory::createALSystem();

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "battle/AttackBag.h"
-#include "battle/field/BattleCard.h"
 #include "battle/BeHitBag.h"
+#include "battle/field/BattleCard.h"
 
 namespace Games::LogicObject {
 

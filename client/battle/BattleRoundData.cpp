@@ -141,8 +141,8 @@ void BattleRoundData::ReadCards(const msg::DataBattle& battle, bool lastBattle) 
                std::to_string(member->cardId) + ", guid " + std::to_string(guid));
     // A card without a slot on the field would be written outside the slot arrays later.
     if (card.Place_idx() < 0 || card.Place_idx() >= kPositions) {
-      Debug::LogError("Fight card " + std::to_string(guid) + " skipped: position " +
-                      std::to_string(card.Place_idx()) + " is outside 0.." + std::to_string(kPositions - 1));
+      Debug::LogError("Fight card " + std::to_string(guid) + " skipped: position " + std::to_string(card.Place_idx()) +
+                      " is outside 0.." + std::to_string(kPositions - 1));
       continue;
     }
     const bool own = card.Place_idx() < kOwnPositions;

@@ -19,8 +19,7 @@ class TroopMember {
   int32_t volSkillId = -1;
   int32_t combSkillId = -1;
 
-  TroopMember(int32_t place, int32_t templateId, int64_t guid)
-      : placeIdx(place), cardGuid(guid), cardId(templateId) {}
+  TroopMember(int32_t place, int32_t templateId, int64_t guid) : placeIdx(place), cardGuid(guid), cardId(templateId) {}
 };
 
 }  // namespace Games::LogicObject

@@ -12,9 +12,7 @@ namespace {
 const bool kResetHook = (eng::OnReset([] { AssetBundleManager::bundles.clear(); }), true);
 }  // namespace
 
-std::string AssetBundleManager::Key(const std::string& url, int32_t version) {
-  return url + std::to_string(version);
-}
+std::string AssetBundleManager::Key(const std::string& url, int32_t version) { return url + std::to_string(version); }
 
 std::shared_ptr<eng::AssetBundle> AssetBundleManager::getAssetBundle(const std::string& url, int32_t version) {
   auto it = bundles.find(Key(url, version));

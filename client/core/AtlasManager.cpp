@@ -11,8 +11,8 @@
 #include "tables/TableManager.h"
 
 using eng::Debug;
-using QvGame::Table::TableManager;
 using QvGame::Table::Tab_Appearance;
+using QvGame::Table::TableManager;
 
 eng::Ref<AtlasManager> AtlasManager::instance;
 

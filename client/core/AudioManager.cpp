@@ -49,9 +49,7 @@ void AudioManager::OnDisable() {
 }
 
 void AudioManager::PlayBackgroundMusic(const std::string& name) { PlaySound(Music, name, true, 0.0f, 1.0f); }
-void AudioManager::PlayBackgroundMusic(const std::string& name, bool loop) {
-  PlaySound(Music, name, loop, 0.0f, 1.0f);
-}
+void AudioManager::PlayBackgroundMusic(const std::string& name, bool loop) { PlaySound(Music, name, loop, 0.0f, 1.0f); }
 void AudioManager::PlayBackgroundMusic(const std::string& name, bool loop, float delay) {
   PlaySound(Music, name, loop, delay, 1.0f);
 }

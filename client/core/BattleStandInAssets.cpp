@@ -13,10 +13,10 @@
 #include "battle/replay/HitTextAnimation.h"
 #include "battle/replay/RoundTip.h"
 #include "core/StandInAssets.h"
-#include "tables/TableManager.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "tables/TableManager.h"
 #include "tk2d/tk2dSpriteAnimation.h"
 #include "tk2d/tk2dSpriteCollectionData.h"
 
@@ -139,8 +139,9 @@ void BattleStandInAssets::Register() {
     constexpr float kReviveFps = 20.0f;
     eng::Resources::Register(std::string(FlyLibraryPath),
                              BuildLibrary({"FlyLib", {{FlyClip.data(), kHitFrames, kHitFps, Wrap::Loop, false}}}));
-    eng::Resources::Register(std::string(ReviveLibraryPath),
-                             BuildLibrary({"ReviveLib", {{ReviveClip.data(), kReviveFrames, kReviveFps, Wrap::Once, false}}}));
+    eng::Resources::Register(
+        std::string(ReviveLibraryPath),
+        BuildLibrary({"ReviveLib", {{ReviveClip.data(), kReviveFrames, kReviveFps, Wrap::Once, false}}}));
   }
   for (const auto& lib : BuffLibraries()) eng::Resources::Register(BuffLibraryPath(lib.name), BuildLibrary(lib));
   for (const auto& scene : kScenes) {

@@ -80,7 +80,8 @@ void ShowRow(int32_t popupId, std::span<const std::string> args) {
   try {
     kind = TextConvert::ParseInt32(TextConvert::Trim(row->get_Type()));
   } catch (const std::exception&) {
-    eng::Debug::LogWarning("Popup row " + std::to_string(popupId) + " has a kind that is not a number; shown as a message");
+    eng::Debug::LogWarning("Popup row " + std::to_string(popupId) +
+                           " has a kind that is not a number; shown as a message");
   }
   BoxManager::show(kind, content, row->get_Title());
 }
@@ -129,7 +130,8 @@ void BoxManager::show(int32_t type, std::string text, const std::string& title) 
 
 eng::Ref<MessageBoxController> BoxManager::OpenBox(MessageType type) {
   // A missing prefab is logged by the loader and leaves the open box as it is.
-  auto prefab = ResourceManager::get_Instance()->LoadObject(ResourceManager::PopUpFolder + std::string(MessageTypeName(type)));
+  auto prefab =
+      ResourceManager::get_Instance()->LoadObject(ResourceManager::PopUpFolder + std::string(MessageTypeName(type)));
   if (!prefab) return {};
   removeMessage();
   auto go = eng::Object::Instantiate(prefab);

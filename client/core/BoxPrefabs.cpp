@@ -25,7 +25,8 @@ eng::Ref<eng::GameObject> Label(eng::PrefabBuilder& b, const eng::Ref<eng::GameO
   return go;
 }
 
-eng::Ref<eng::GameObject> Button(eng::PrefabBuilder& b, const eng::Ref<eng::GameObject>& parent, std::string_view name) {
+eng::Ref<eng::GameObject> Button(eng::PrefabBuilder& b, const eng::Ref<eng::GameObject>& parent,
+                                 std::string_view name) {
   auto go = b.Child(parent, std::string(name));
   go->AddComponent<eng::BoxCollider>();
   UIEventListener::Get(go);
@@ -33,7 +34,8 @@ eng::Ref<eng::GameObject> Button(eng::PrefabBuilder& b, const eng::Ref<eng::Game
 }
 
 // The confirm box's yes button also shows an icon, which the custom confirm boxes change.
-eng::Ref<eng::GameObject> IconButton(eng::PrefabBuilder& b, const eng::Ref<eng::GameObject>& parent, std::string_view name) {
+eng::Ref<eng::GameObject> IconButton(eng::PrefabBuilder& b, const eng::Ref<eng::GameObject>& parent,
+                                     std::string_view name) {
   auto go = Button(b, parent, name);
   b.Child(go, std::string(BoxManager::kYesIconChild))->AddComponent<UISprite>();
   return go;
@@ -122,15 +124,15 @@ void Build(eng::PrefabBuilder& b, MessageType type) {
       SendOnClick(box.sellButton, root, "goCardSellWindow");
       box.noButton = Button(b, root, BoxPrefabs::kNo);
       break;
-    case MessageType::CardInfo:
-      BuildCardPreview(b, root, box);
-      break;
+    case MessageType::CardInfo: BuildCardPreview(b, root, box); break;
   }
 }
 
 }  // namespace
 
-std::string BoxPrefabs::PathOf(MessageType type) { return std::string(ResourceManager::PopUpFolder) + std::string(BoxManager::MessageTypeName(type)); }
+std::string BoxPrefabs::PathOf(MessageType type) {
+  return std::string(ResourceManager::PopUpFolder) + std::string(BoxManager::MessageTypeName(type));
+}
 
 void BoxPrefabs::Register() {
   for (auto type : {MessageType::WaitingBox, MessageType::Message, MessageType::Confirm, MessageType::Process,

@@ -32,8 +32,8 @@ void CardIcon::setCard(int templateId) {
   const int star = card->get_Star();
   const bool starKnown = star >= 0 && star < static_cast<int>(UserCardItem::iconFrameNames.size());
   if (starSpriteB && !starKnown) {
-    Debug::LogError("CardIcon: Card row " + std::to_string(templateId) + " has a star outside the sprite tables: " +
-                    std::to_string(star));
+    Debug::LogError("CardIcon: Card row " + std::to_string(templateId) +
+                    " has a star outside the sprite tables: " + std::to_string(star));
     return;
   }
   AtlasManager::get_Instance()->setHeadName(headSprite, appearance->get_HeadIcon());

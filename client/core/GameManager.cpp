@@ -123,6 +123,4 @@ void GameManager::Update() {
     me->freeLotteryCD = 0.0;
 }
 
-void GameManager::OnApplicationQuit() {
-  isQuit = true;
-}
+void GameManager::OnApplicationQuit() { isQuit = true; }

@@ -60,8 +60,7 @@ void LoginLogic::Start() {
   eng::PlayerPrefs::SetInt(std::string(ServerListClickKey), 0);
   if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_CHOOSE) {
     ActiveWindow(ChildIndex::CardChoose);
-  }
-  else {
+  } else {
     GameManager::get_Instance()->initGame();
     AccountManager::get_Instance()->initAccount();
     if (DeviceHelper::GetChannelID() == DeviceHelper::PPChannelID) DeviceHelper::PPLogin();

@@ -32,14 +32,45 @@ using Games::CharacterLogic::Obj_MyselfPlayer;
 
 bool noticeShownFlag = false;
 
-constexpr std::array<std::string_view, MainUILogic::kWindowCount> kNames = {
-    "Mail",         "",               "Main",           "Hero",       "Shop",          "Friend",
-    "FriendInfo",   "SelectHeader",   "SelectMember",   "FriendShipSettle", "FriendAdd", "CardSell",
-    "TaskInfo",     "SendMail",       "MailCheck",      "Help",       "SystemSet",     "Raider",
-    "ChangeName",   "BindAccount",    "BindSuccess",    "Register",   "HeroInfo",      "HeroInfoDetail",
-    "PveSceneList", "PveBossList",    "BattleBefore",   "SelectAssist", "BattleEnd",   "Update",
-    "Evolution",    "CardStrengthen", "CultivateSelect", "Lottery",   "LotteryAnimation", "BattleFail",
-    "Purchase",     "PvPShop",        "PVP"};
+constexpr std::array<std::string_view, MainUILogic::kWindowCount> kNames = {"Mail",
+                                                                            "",
+                                                                            "Main",
+                                                                            "Hero",
+                                                                            "Shop",
+                                                                            "Friend",
+                                                                            "FriendInfo",
+                                                                            "SelectHeader",
+                                                                            "SelectMember",
+                                                                            "FriendShipSettle",
+                                                                            "FriendAdd",
+                                                                            "CardSell",
+                                                                            "TaskInfo",
+                                                                            "SendMail",
+                                                                            "MailCheck",
+                                                                            "Help",
+                                                                            "SystemSet",
+                                                                            "Raider",
+                                                                            "ChangeName",
+                                                                            "BindAccount",
+                                                                            "BindSuccess",
+                                                                            "Register",
+                                                                            "HeroInfo",
+                                                                            "HeroInfoDetail",
+                                                                            "PveSceneList",
+                                                                            "PveBossList",
+                                                                            "BattleBefore",
+                                                                            "SelectAssist",
+                                                                            "BattleEnd",
+                                                                            "Update",
+                                                                            "Evolution",
+                                                                            "CardStrengthen",
+                                                                            "CultivateSelect",
+                                                                            "Lottery",
+                                                                            "LotteryAnimation",
+                                                                            "BattleFail",
+                                                                            "Purchase",
+                                                                            "PvPShop",
+                                                                            "PVP"};
 
 bool InTutorial() { return GameManager::get_Instance()->isGuideMode(); }
 
@@ -304,7 +335,8 @@ void MainUILogic::flashWulin() {
 void MainUILogic::flashLunJian() {
   eng::Debug::Log("MainUILogic: the ranked-fight button pulses");
   MainController::flashLunJianOn = true;
-  if (auto bar = mainBar ? mainBar->GetComponent<MainController>() : eng::Ref<MainController>()) bar->startFlashLunJian();
+  if (auto bar = mainBar ? mainBar->GetComponent<MainController>() : eng::Ref<MainController>())
+    bar->startFlashLunJian();
 }
 
 void MainUILogic::SetMainUIBottomBarActive(bool active) { SendToBar(active ? kShowBottomBar : kHideBottomBar); }

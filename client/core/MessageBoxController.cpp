@@ -15,9 +15,9 @@
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/UserCardItem.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
-#include "player/UserCardItem.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
 
@@ -103,8 +103,7 @@ void MessageBoxController::Update() {
     // Only a fight or the tutorial cannot go on without the answer, so there the button asks again.
     if (eng::Application::loadedLevelName() == SceneNames::BattleScene ||
         GuideManager::get_Instance()->guideStep != GuideManager::GUIDE_END) {
-      if (auto yes = BoxManager::getYesButton())
-        UIEventListener::Get(yes)->onClick.Add(&card_net::NetManager::ReLink);
+      if (auto yes = BoxManager::getYesButton()) UIEventListener::Get(yes)->onClick.Add(&card_net::NetManager::ReLink);
     }
   }
 }
@@ -151,8 +150,8 @@ void MessageBoxController::CalculateCardInfoAndShow(const std::shared_ptr<UserCa
     SetText(dropLabel, look->get_DropDescripe() == -1 ? std::string(kNoDropDescription)
                                                       : words.GetWords(look->get_DropDescripe()));
   } else {
-    eng::Debug::LogError("Card preview: no Appearance row " + std::to_string(row->get_Appearance()) +
-                         " for card " + std::to_string(id));
+    eng::Debug::LogError("Card preview: no Appearance row " + std::to_string(row->get_Appearance()) + " for card " +
+                         std::to_string(id));
   }
 
   std::string_view sprite;
@@ -171,8 +170,9 @@ void MessageBoxController::CalculateCardInfoAndShow(const std::shared_ptr<UserCa
   SetText(leaderLabel, std::to_string(row->get_LeaderBase()));
   SetText(hpLabel, std::to_string(card ? card->GetHpBase()
                                        : Wrap(row->get_HpBase() + int64_t{gambleSteps} * row->get_HpGrow())));
-  SetText(attackLabel, std::to_string(card ? card->GetAttackBase()
-                                           : Wrap(row->get_AttackBase() + int64_t{row->get_AttackGrow()} * gambleSteps)));
+  SetText(attackLabel,
+          std::to_string(card ? card->GetAttackBase()
+                              : Wrap(row->get_AttackBase() + int64_t{row->get_AttackGrow()} * gambleSteps)));
   const int32_t hpAdd = card ? card->GetHpAdd() : 0;
   const int32_t attackAdd = card ? card->GetAttackAdd() : 0;
   SetText(hpAddLabel, hpAdd >= 1 ? std::string(kBonusPrefix) + std::to_string(hpAdd) : std::string());
@@ -215,8 +215,7 @@ void MessageBoxController::CalculateCardInfoAndShow(const std::shared_ptr<UserCa
       star->SetActive(false);
       continue;
     }
-    if (auto s = star->GetComponent<UISprite>())
-      SetSprite(s, at < row->get_Star() ? kLitStarSprite : kEmptyStarSprite);
+    if (auto s = star->GetComponent<UISprite>()) SetSprite(s, at < row->get_Star() ? kLitStarSprite : kEmptyStarSprite);
     star->SetActive(true);
   }
 }

@@ -25,8 +25,8 @@ std::string Quoted(std::string_view text) {
 }
 
 [[noreturn]] void ThrowOverflow(std::string_view text, const char* type) {
-  throw TextConvert::OverflowException(std::string("Value was either too large or too small for ") + type +
-                                       ": " + Quoted(text));
+  throw TextConvert::OverflowException(std::string("Value was either too large or too small for ") + type + ": " +
+                                       Quoted(text));
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -217,8 +217,7 @@ std::optional<std::string> TextConvert::Base64Decode(std::string_view text) {
       v[k] = ValueOf(c);
       if (v[k] < 0) return std::nullopt;
     }
-    const uint32_t n = (uint32_t(v[0]) << 18) | (uint32_t(v[1]) << 12) | (uint32_t(v[2]) << 6) |
-                       uint32_t(v[3]);
+    const uint32_t n = (uint32_t(v[0]) << 18) | (uint32_t(v[1]) << 12) | (uint32_t(v[2]) << 6) | uint32_t(v[3]);
     out += static_cast<char>((n >> 16) & 0xFF);
     if (pad < 2) out += static_cast<char>((n >> 8) & 0xFF);
     if (pad < 1) out += static_cast<char>(n & 0xFF);
@@ -253,8 +252,10 @@ std::u16string TextConvert::Utf16FromUtf8(std::string_view text) {
     bool ok = i + static_cast<size_t>(extra) < text.size();
     for (int k = 1; ok && k <= extra; ++k) {
       const auto b = static_cast<uint8_t>(text[i + k]);
-      if ((b & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (b & 0x3F);
+      if ((b & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (b & 0x3F);
     }
     if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
       out += u'\uFFFD';

@@ -60,7 +60,8 @@ void WebMediator::Install() {
 eng::Ref<WebMediator> WebMediator::instance() { return instance_; }
 
 eng::Ref<WebMediator> WebMediator::Installed(const char* operation) {
-  if (!instance_) eng::Debug::LogWarning(std::string("WebMediator: ") + operation + " before the web view is installed");
+  if (!instance_)
+    eng::Debug::LogWarning(std::string("WebMediator: ") + operation + " before the web view is installed");
   return instance_;
 }
 

@@ -54,11 +54,22 @@ void WebViewBox::Messages(eng::MessageTable<WebViewBox>& t) { t.On(CancelMessage
 
 bool WebViewBox::HeightTypeOf(int generation, WebViewHeightType& out) {
   switch (generation) {
-    case 1: case 2: case 3: case 4: case 5: case 6: out = HeightType::Small; return true;
-    case 8: case 9: case 11: out = HeightType::Retina; return true;
-    case 13: case 14: out = HeightType::Tall; return true;
-    case 7: case 10: case 15: out = HeightType::Pad; return true;
-    case 12: case 16: out = HeightType::RetinaPad; return true;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6: out = HeightType::Small; return true;
+    case 8:
+    case 9:
+    case 11: out = HeightType::Retina; return true;
+    case 13:
+    case 14: out = HeightType::Tall; return true;
+    case 7:
+    case 10:
+    case 15: out = HeightType::Pad; return true;
+    case 12:
+    case 16: out = HeightType::RetinaPad; return true;
     default: return false;
   }
 }
@@ -160,8 +171,7 @@ WebViewBox::Rect WebViewBox::GetWebViewRect(WebViewHeightType heightType, WebVie
   if (!table) {
     table = std::make_unique<RectTable>();
     auto& def = (*table)[Type::Default];
-    for (auto h : {HeightType::Small, HeightType::Retina, HeightType::Tall, HeightType::Pad})
-      def[h] = {0, 66, 0, 0};
+    for (auto h : {HeightType::Small, HeightType::Retina, HeightType::Tall, HeightType::Pad}) def[h] = {0, 66, 0, 0};
     def[HeightType::RetinaPad] = {0, 132, 0, 0};
     (*table)[Type::Rauder] = {{HeightType::Small, {36, 137, 36, 165}},
                               {HeightType::Retina, {73, 274, 73, 330}},

@@ -11,12 +11,15 @@ namespace {
 
 void AddPlaceholder(std::string_view name) {
   if (name.empty()) return;
-  eng::Prefabs::Add(WindowPrefabs::PathOf(name), [window = std::string(name)](eng::PrefabBuilder& b) { b.Root(window); });
+  eng::Prefabs::Add(WindowPrefabs::PathOf(name),
+                    [window = std::string(name)](eng::PrefabBuilder& b) { b.Root(window); });
 }
 
 }  // namespace
 
-std::string WindowPrefabs::PathOf(std::string_view windowName) { return std::string(ResourceManager::WindowFolder) + std::string(windowName); }
+std::string WindowPrefabs::PathOf(std::string_view windowName) {
+  return std::string(ResourceManager::WindowFolder) + std::string(windowName);
+}
 
 void WindowPrefabs::Register() {
   for (int32_t i = 0; i < MainUILogic::kWindowCount; ++i)

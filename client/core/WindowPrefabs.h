@@ -2,7 +2,6 @@
 #include <string>
 #include <string_view>
 
-
 // The window prefabs of the two menu scenes, by window name under the window folder. Windows
 // whose screens are not built yet are empty placeholders under their final names.
 class WindowPrefabs {

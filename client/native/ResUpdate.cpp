@@ -16,8 +16,8 @@ ResUpdate::Functions& Current() {
 }  // namespace
 
 ResUpdate::Functions ResUpdate::NativeFunctions() {
-  return {&::InitUpdate, &::SetAppWorkDir, &::SetResourceUrl, &::SetResourceFormat, &::SetAppRoot,
-          &::SetIsUpdate, &::UpdateTick,   &::GetPercent,     &::GetPushEventType,  &::ExitUpdate};
+  return {&::InitUpdate,  &::SetAppWorkDir, &::SetResourceUrl, &::SetResourceFormat, &::SetAppRoot,
+          &::SetIsUpdate, &::UpdateTick,    &::GetPercent,     &::GetPushEventType,  &::ExitUpdate};
 }
 
 void ResUpdate::SetFunctionsForTests(const Functions& functions) { Current() = functions; }

@@ -170,10 +170,9 @@ void Obj_MyselfPlayer::SetUserBaseData(const kelgame::message::PBUserBaseData& b
   dollar = base.Dollar();
   power = base.Power();
   leadership = base.Leadership();
-  Debug::Log("Base data: name " + accountName + ", level " + std::to_string(level) + ", exp " +
-             std::to_string(exp) + ", money " + std::to_string(money) + ", dollar " +
-             std::to_string(dollar) + ", power " + std::to_string(power) + ", leadership " +
-             std::to_string(leadership));
+  Debug::Log("Base data: name " + accountName + ", level " + std::to_string(level) + ", exp " + std::to_string(exp) +
+             ", money " + std::to_string(money) + ", dollar " + std::to_string(dollar) + ", power " +
+             std::to_string(power) + ", leadership " + std::to_string(leadership));
 
   // The server's seconds, kept within what the clock can hold, so that no value it sends can
   // overflow the clock arithmetic.
@@ -240,16 +239,15 @@ void Obj_MyselfPlayer::SetUserBagData(const kelgame::message::PBUserBagData& bag
     if (const auto* row = TableManager::GetCardByID(info.TemplateId())) {
       card->star = row->get_Star();
     } else {
-      Debug::LogError("Card " + std::to_string(card->cardGuid) + " names template " +
-                      std::to_string(card->templateID) + ", which has no Card row");
+      Debug::LogError("Card " + std::to_string(card->cardGuid) + " names template " + std::to_string(card->templateID) +
+                      ", which has no Card row");
     }
     card->strengthenHpTimes = info.Add_quality_hp();
     card->strengthenAttackTimes = info.Add_quality_att();
     card->skillLevel = info.Skill_level();
     card->curLevExp = info.CurLevExp();
     card->memberID = info.MemberID();
-    card->isProtected = std::find(protectedGuids.begin(), protectedGuids.end(), card->cardGuid) !=
-                        protectedGuids.end();
+    card->isProtected = std::find(protectedGuids.begin(), protectedGuids.end(), card->cardGuid) != protectedGuids.end();
     if (card->memberID >= 0 && card->memberID < kTeamSlots) {
       teamCards[static_cast<size_t>(card->memberID)] = card->cardGuid;
     }
@@ -288,8 +286,7 @@ void Obj_MyselfPlayer::SetUserCopyData(const kelgame::message::PBUserCopyData& c
 void Obj_MyselfPlayer::SetLoginData(const kelgame::message::SCLoginRet& login) {
   loginRetCode = login.RetCode();
   accountID = login.AccountId();
-  Debug::Log("Game login: result " + std::to_string(loginRetCode) + ", account " +
-             std::to_string(accountID));
+  Debug::Log("Game login: result " + std::to_string(loginRetCode) + ", account " + std::to_string(accountID));
 
   isVisitor = login.State() == 1;
   if (isVisitor) {
@@ -313,15 +310,15 @@ void Obj_MyselfPlayer::SetVeloLoginData(const kelgame::message::SCLoginRet& logi
   loginType = login.Type();
   loginRetCode = login.RetCode();
   loginAccountId = login.AccountId();
-  Debug::Log("Account login: type " + std::to_string(loginType) + ", result " +
-             std::to_string(loginRetCode) + ", account " + std::to_string(loginAccountId));
+  Debug::Log("Account login: type " + std::to_string(loginType) + ", result " + std::to_string(loginRetCode) +
+             ", account " + std::to_string(loginAccountId));
 }
 
 void Obj_MyselfPlayer::SetVeloBindData(const kelgame::message::SCBindAccount& bind) {
   loginRetCode = bind.RetCode();
   loginAccountId = bind.Accountid();
-  Debug::Log("Account bind: type " + std::to_string(loginType) + ", result " +
-             std::to_string(loginRetCode) + ", account " + std::to_string(loginAccountId));
+  Debug::Log("Account bind: type " + std::to_string(loginType) + ", result " + std::to_string(loginRetCode) +
+             ", account " + std::to_string(loginAccountId));
 }
 
 void Obj_MyselfPlayer::GMCommand(const kelgame::message::SCGMcmds& reply) {
@@ -360,8 +357,7 @@ void Obj_MyselfPlayer::SetClearBattleData(const kelgame::message::SCClearBattleD
   if (reply.HasCopyData()) SetUserCopyData(reply.CopyData());
 }
 
-void Obj_MyselfPlayer::setFriendsData(const kelgame::message::SCFriendsList& reply, int32_t,
-                                      int32_t friendsMax) {
+void Obj_MyselfPlayer::setFriendsData(const kelgame::message::SCFriendsList& reply, int32_t, int32_t friendsMax) {
   friendNumMax = friendsMax;
   friendList.clear();
   for (const auto& info : reply.friendsListList()) {
@@ -400,9 +396,8 @@ void Obj_MyselfPlayer::addFriend(const kelgame::message::SCADDFriend& reply) {
 }
 
 void Obj_MyselfPlayer::deleteFriend(const kelgame::message::SCDeleteFriend& reply) {
-  const auto at = std::find_if(friendList.begin(), friendList.end(), [&](const Ptr<UserFriend>& f) {
-    return f->guid == reply.Friend_guid();
-  });
+  const auto at = std::find_if(friendList.begin(), friendList.end(),
+                               [&](const Ptr<UserFriend>& f) { return f->guid == reply.Friend_guid(); });
   if (at != friendList.end()) friendList.erase(at);
 }
 
@@ -438,16 +433,15 @@ void Obj_MyselfPlayer::receiveGoods(const kelgame::message::SCMailSystem& reply)
   ApplyReward(reply.BaseData(), reply.BagData());
 }
 
-void Obj_MyselfPlayer::FillPurchaseInfo(const std::vector<kelgame::message::ProductInfo>& products,
-                                        bool logPrices) {
+void Obj_MyselfPlayer::FillPurchaseInfo(const std::vector<kelgame::message::ProductInfo>& products, bool logPrices) {
   if (logPrices) Debug::Log("Product list received");
   purchaseInfoList.clear();
   for (const auto& product : products) {
     if (logPrices) Debug::Log("Product price " + product.GoodsPrice());
     // One bad price costs that product only, not the rest of the list.
     if (!PurchaseInfo::PriceOf(product.GoodsPrice())) {
-      Debug::LogError("Product " + product.ProductId() + " has the price \"" +
-                      product.GoodsPrice() + "\", which is not a whole number; it is not offered");
+      Debug::LogError("Product " + product.ProductId() + " has the price \"" + product.GoodsPrice() +
+                      "\", which is not a whole number; it is not offered");
       continue;
     }
     purchaseInfoList.push_back(std::make_shared<PurchaseInfo>(product));
@@ -526,8 +520,7 @@ void Obj_MyselfPlayer::setSellCard(const kelgame::message::SCSellCard& reply) {
     if (at != cardBagList.end()) cardBagList.erase(at);
   }
   money = reply.New_money();
-  Debug::Log("Cards sold: " + std::to_string(reply.card_guidCount()) + ", money " +
-             std::to_string(money));
+  Debug::Log("Cards sold: " + std::to_string(reply.card_guidCount()) + ", money " + std::to_string(money));
 }
 
 void Obj_MyselfPlayer::setLotteryData(const kelgame::message::SCGambleRet& reply) {
@@ -566,9 +559,8 @@ void Obj_MyselfPlayer::UpdateCopyList(CopyType type) {
     }
   } else {
     for (const auto& server : activityCopys) {
-      const auto chapter = std::find_if(
-          activityMainCopyList.begin(), activityMainCopyList.end(),
-          [&](const Ptr<MainCopy>& m) { return m->copyId == server->copyId; });
+      const auto chapter = std::find_if(activityMainCopyList.begin(), activityMainCopyList.end(),
+                                        [&](const Ptr<MainCopy>& m) { return m->copyId == server->copyId; });
       if (chapter == activityMainCopyList.end()) continue;
       (*chapter)->startRestTime = server->startRestTime;
       (*chapter)->closeRestTime = server->closeRestTime;
@@ -576,8 +568,7 @@ void Obj_MyselfPlayer::UpdateCopyList(CopyType type) {
         for (const auto& stage : (*chapter)->subCopyList) {
           if (stage->id == serverStage->id) {
             stage->count = serverStage->count;
-            Debug::Log("Activity stage " + std::to_string(stage->id) + " count " +
-                       std::to_string(stage->count));
+            Debug::Log("Activity stage " + std::to_string(stage->id) + " count " + std::to_string(stage->count));
             break;
           }
         }
@@ -589,9 +580,8 @@ void Obj_MyselfPlayer::UpdateCopyList(CopyType type) {
 
 void Obj_MyselfPlayer::UpdateCopyState(CopyType type) {
   auto& list = type == CopyType::Normal ? normalMainCopyList : activityMainCopyList;
-  std::stable_sort(list.begin(), list.end(), [](const Ptr<MainCopy>& a, const Ptr<MainCopy>& b) {
-    return SortMainCopy(*a, *b) < 0;
-  });
+  std::stable_sort(list.begin(), list.end(),
+                   [](const Ptr<MainCopy>& a, const Ptr<MainCopy>& b) { return SortMainCopy(*a, *b) < 0; });
   for (const auto& chapter : list) chapter->UpdateState();
 }
 
@@ -637,8 +627,7 @@ void Obj_MyselfPlayer::RefreshBattleArray() {
   const auto inTeam = [&](int64_t guid) {
     return std::find(teamCards.begin(), teamCards.end(), guid) != teamCards.end();
   };
-  const bool teamEmpty =
-      std::none_of(teamCards.begin(), teamCards.end(), [](int64_t guid) { return guid > 0; });
+  const bool teamEmpty = std::none_of(teamCards.begin(), teamCards.end(), [](int64_t guid) { return guid > 0; });
   if (!teamEmpty) {
     for (int i = 0; i < kBattlePositions; ++i) {
       auto& position = battleArray[static_cast<size_t>(i)];
@@ -716,8 +705,7 @@ void Obj_MyselfPlayer::ResetCultivateData() {
   curStrengthenCard.reset();
 }
 
-Obj_MyselfPlayer::Ptr<Obj_MyselfPlayer::UserCardItem> Obj_MyselfPlayer::GetUserCardByGUID(
-    int64_t guid) const {
+Obj_MyselfPlayer::Ptr<Obj_MyselfPlayer::UserCardItem> Obj_MyselfPlayer::GetUserCardByGUID(int64_t guid) const {
   for (const auto& card : cardBagList) {
     if (card->cardGuid == guid) return card;
   }
@@ -734,8 +722,7 @@ bool Obj_MyselfPlayer::ChangeHeroInfoState(int32_t templateId, int32_t state) {
   return false;
 }
 
-Obj_MyselfPlayer::Ptr<Obj_MyselfPlayer::UserItem> Obj_MyselfPlayer::GetUserItemByID(
-    int32_t itemId) const {
+Obj_MyselfPlayer::Ptr<Obj_MyselfPlayer::UserItem> Obj_MyselfPlayer::GetUserItemByID(int32_t itemId) const {
   for (const auto& item : itemList) {
     if (item->itemId == itemId) return item;
   }
@@ -751,8 +738,7 @@ bool Obj_MyselfPlayer::IsCardInBag(const UserCardItem& card) const {
   return GetUserCardByGUID(card.cardGuid) != nullptr;
 }
 
-Obj_MyselfPlayer::Ptr<Obj_MyselfPlayer::PVPPlayerInfo> Obj_MyselfPlayer::GetPvPPlayerInfoByGuid(
-    int64_t guid) const {
+Obj_MyselfPlayer::Ptr<Obj_MyselfPlayer::PVPPlayerInfo> Obj_MyselfPlayer::GetPvPPlayerInfoByGuid(int64_t guid) const {
   if (!pvpPlayerInfoList) return nullptr;
   for (const auto& entry : *pvpPlayerInfoList) {
     if (entry->guid == guid) return entry;

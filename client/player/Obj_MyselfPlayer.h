@@ -126,8 +126,7 @@ class Obj_MyselfPlayer : public Obj_Character {
   // Lists and results. Each rebuilt list holds new records; a record a screen still holds
   // (curFriend, searchFriend, curMail, curAssistFriend, curPvpEnemy) keeps its old values.
   // friendsNum is passed and not used.
-  void setFriendsData(const kelgame::message::SCFriendsList& reply, int32_t friendsNum,
-                      int32_t friendsMax);
+  void setFriendsData(const kelgame::message::SCFriendsList& reply, int32_t friendsNum, int32_t friendsMax);
   // An absent Friend_info gives a friend with guid 0 and an empty name.
   void setSearchResult(const kelgame::message::SCSearchFriend& reply);
   void setAssistanceList(const kelgame::message::SCGetRandomAssistanceList& reply);
@@ -167,8 +166,7 @@ class Obj_MyselfPlayer : public Obj_Character {
   // Bag rebuild.
   void AddCardToBag(const Ptr<UserCardItem>& card);
   template <size_t N>
-  static bool CheckIsChoosedMaterialCard(const UserCardItem& card,
-                                         const std::array<Ptr<UserCardItem>, N>& chosen) {
+  static bool CheckIsChoosedMaterialCard(const UserCardItem& card, const std::array<Ptr<UserCardItem>, N>& chosen) {
     for (const auto& entry : chosen) {
       if (entry && entry->cardGuid == card.cardGuid) return true;
     }
@@ -308,10 +306,8 @@ class Obj_MyselfPlayer : public Obj_Character {
  private:
   void InitState();
   // The base record, then the bag record when it holds a card or an item.
-  void ApplyReward(const kelgame::message::PBUserBaseData& base,
-                   const kelgame::message::PBUserBagData& bag);
-  void FillPurchaseInfo(const std::vector<kelgame::message::ProductInfo>& products,
-                        bool logPrices);
+  void ApplyReward(const kelgame::message::PBUserBaseData& base, const kelgame::message::PBUserBagData& bag);
+  void FillPurchaseInfo(const std::vector<kelgame::message::ProductInfo>& products, bool logPrices);
   void RefreshMainWindow(std::string_view after) const;
 
   static std::unique_ptr<Obj_MyselfPlayer> instance_;

@@ -7,19 +7,13 @@ namespace Games::LogicObject {
 
 namespace {
 
-using QvGame::Table::TableManager;
 using QvGame::Table::Tab_Card;
+using QvGame::Table::TableManager;
 
 // Two's-complement wrapping, as the server's 32-bit arithmetic does.
-int32_t Add(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t Sub(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-int32_t Mul(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
+int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int32_t Sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int32_t Mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
 
 int32_t ItemValue(int32_t itemId) {
   const auto* row = TableManager::GetItemByID(itemId);
@@ -38,18 +32,18 @@ const std::string kNoSprite;
 const std::array<std::string, 8> UserCardItem::cardLargeFrameNames = {
     "card_large_frame_0", "card_large_frame_1", "card_large_frame_2", "card_large_frame_3",
     "card_large_frame_4", "card_large_frame_5", "card_large_frame_6", "card_large_frame_7"};
-const std::array<std::string, 5> UserCardItem::attributeIconNames = {
-    "element_metal", "element_wood", "element_water", "element_fire", "element_earth"};
+const std::array<std::string, 5> UserCardItem::attributeIconNames = {"element_metal", "element_wood", "element_water",
+                                                                     "element_fire", "element_earth"};
 const std::array<std::string, 8> UserCardItem::teamSlotFrameNames = {
     "team_slot_frame_0", "team_slot_frame_1", "team_slot_frame_2", "team_slot_frame_3",
     "team_slot_frame_4", "team_slot_frame_5", "team_slot_frame_6", "team_slot_frame_7"};
 const std::array<int32_t, 8> UserCardItem::starFightFactor = {0, 2, 3, 5, 7, 10, 14, 20};
-const std::array<std::string, 8> UserCardItem::iconFrameNames = {
-    "icon_frame_a_0", "icon_frame_a_1", "icon_frame_a_2", "icon_frame_a_3",
-    "icon_frame_a_4", "icon_frame_a_5", "icon_frame_a_6", "icon_frame_a_7"};
-const std::array<std::string, 8> UserCardItem::iconFrameNames2 = {
-    "icon_frame_b_0", "icon_frame_b_1", "icon_frame_b_2", "icon_frame_b_3",
-    "icon_frame_b_4", "icon_frame_b_5", "icon_frame_b_6", "icon_frame_b_7"};
+const std::array<std::string, 8> UserCardItem::iconFrameNames = {"icon_frame_a_0", "icon_frame_a_1", "icon_frame_a_2",
+                                                                 "icon_frame_a_3", "icon_frame_a_4", "icon_frame_a_5",
+                                                                 "icon_frame_a_6", "icon_frame_a_7"};
+const std::array<std::string, 8> UserCardItem::iconFrameNames2 = {"icon_frame_b_0", "icon_frame_b_1", "icon_frame_b_2",
+                                                                  "icon_frame_b_3", "icon_frame_b_4", "icon_frame_b_5",
+                                                                  "icon_frame_b_6", "icon_frame_b_7"};
 
 int32_t UserCardItem::GetHpBase() const {
   const Tab_Card* row = TableManager::GetCardByID(templateID);
@@ -67,9 +61,7 @@ int32_t UserCardItem::GetAttackBase() const {
   return Add(row->get_AttackBase(), Mul(Sub(level, row->get_LevelBase()), row->get_AttackGrow()));
 }
 
-int32_t UserCardItem::GetAttackAdd() const {
-  return Mul(strengthenAttackTimes, ItemValue(kAttackTrainingItemId));
-}
+int32_t UserCardItem::GetAttackAdd() const { return Mul(strengthenAttackTimes, ItemValue(kAttackTrainingItemId)); }
 
 int32_t UserCardItem::GetAttack() const { return Add(GetAttackBase(), GetAttackAdd()); }
 
@@ -82,9 +74,7 @@ int32_t UserCardItem::GetStrengthAttackCostMoney() const {
   return Mul(Add(strengthenAttackTimes, 1), kTrainingCostStep);
 }
 
-int32_t UserCardItem::GetStrengthHpCostMoney() const {
-  return Mul(Add(strengthenHpTimes, 1), kTrainingCostStep);
-}
+int32_t UserCardItem::GetStrengthHpCostMoney() const { return Mul(Add(strengthenHpTimes, 1), kTrainingCostStep); }
 
 int32_t UserCardItem::GetProvidedExp() const {
   const Tab_Card* row = TableManager::GetCardByID(templateID);
@@ -116,9 +106,7 @@ bool UserCardItem::IsStrengthMax() const {
   return strengthenAttackTimes >= kStrengthMax && strengthenHpTimes >= kStrengthMax;
 }
 
-bool UserCardItem::IsKindOfExpCard() const {
-  return templateID == 1388 || templateID == 1389 || templateID == 1390;
-}
+bool UserCardItem::IsKindOfExpCard() const { return templateID == 1388 || templateID == 1389 || templateID == 1390; }
 
 bool UserCardItem::IsInFightArray() const {
   for (const int64_t guid : CharacterLogic::Obj_MyselfPlayer::GetMe()->teamCards) {
@@ -143,13 +131,11 @@ int32_t UserCardItem::GetUpdateCostByOneMaterial(const UserCardItem& material) c
   return Add(base, Mul(trainings, kTrainingFeedCost));
 }
 
-int32_t UserCardItem::GetUpDateCostMoney(
-    const std::vector<std::shared_ptr<UserCardItem>>& materials) const {
+int32_t UserCardItem::GetUpDateCostMoney(const std::vector<std::shared_ptr<UserCardItem>>& materials) const {
   return SumCosts(materials.data(), materials.size());
 }
 
-int32_t UserCardItem::SumCosts(const std::shared_ptr<UserCardItem>* materials,
-                               size_t count) const {
+int32_t UserCardItem::SumCosts(const std::shared_ptr<UserCardItem>* materials, size_t count) const {
   int32_t total = 0;
   for (size_t i = 0; i < count; ++i) {
     if (materials[i]) total = Add(total, GetUpdateCostByOneMaterial(*materials[i]));

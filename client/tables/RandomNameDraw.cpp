@@ -21,8 +21,10 @@ std::string PartAt(int32_t base, int32_t count, const TableRandom::Range& range)
 RandomNameDraw::PartCounts RandomNameDraw::NameMaxNum() {
   PartCounts counts;
   for (const auto& [id, row] : TableManager::GetRandomname()) {
-    if (row.get_Type() == kFirstPartType) ++counts.first;
-    else if (row.get_Type() == kSecondPartType) ++counts.second;
+    if (row.get_Type() == kFirstPartType)
+      ++counts.first;
+    else if (row.get_Type() == kSecondPartType)
+      ++counts.second;
   }
   return counts;
 }

@@ -15,8 +15,7 @@ const Tab_Skill* VolatileSkillOf(int32_t templateId) {
 
 }  // namespace
 
-float SkillLevelUpChance::Of(int32_t targetTemplateId, int32_t targetSkillLevel,
-                              std::span<const Material> materials) {
+float SkillLevelUpChance::Of(int32_t targetTemplateId, int32_t targetSkillLevel, std::span<const Material> materials) {
   const Tab_Skill* targetSkill = VolatileSkillOf(targetTemplateId);
   if (targetSkill == nullptr) return 0.0f;
   const Tab_Skillbasicchance* basic = TableManager::GetSkillbasicchanceByID(kBasicChanceRow);

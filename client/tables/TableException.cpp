@@ -4,8 +4,7 @@
 
 namespace QvGame::Table {
 
-TableException::TableException(std::string message)
-    : std::ios_base::failure(message), message_(std::move(message)) {}
+TableException::TableException(std::string message) : std::ios_base::failure(message), message_(std::move(message)) {}
 
 TableException TableException::ErrorReader(std::string_view format, std::initializer_list<std::string_view> args) {
   const std::vector<std::string_view> values(args);
@@ -18,8 +17,10 @@ TableException TableException::ErrorReader(std::string_view format, std::initial
         size_t index = 0;
         bool digits = true;
         for (size_t k = i + 1; k < close; ++k) {
-          if (format[k] < '0' || format[k] > '9') digits = false;
-          else index = index * 10 + static_cast<size_t>(format[k] - '0');
+          if (format[k] < '0' || format[k] > '9')
+            digits = false;
+          else
+            index = index * 10 + static_cast<size_t>(format[k] - '0');
         }
         if (digits && index < values.size()) {
           out.append(values[index]);

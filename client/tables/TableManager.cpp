@@ -84,8 +84,8 @@ bool TableManager::ReaderPList(const std::string& fileName, const SerializableTa
   return ReadRows(asset->text(), parser);
 }
 
-#define TABLE_ACCESSORS(Name)                                                                   \
-  const TableMap<Tab_##Name>& TableManager::Get##Name() { return Loaded<Tab_##Name>(); }       \
+#define TABLE_ACCESSORS(Name)                                                            \
+  const TableMap<Tab_##Name>& TableManager::Get##Name() { return Loaded<Tab_##Name>(); } \
   const Tab_##Name* TableManager::Get##Name##ByID(int32_t id) { return Get##Name().Find(id); }
 TABLE_REGISTRY(TABLE_ACCESSORS)
 #undef TABLE_ACCESSORS

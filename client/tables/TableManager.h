@@ -11,6 +11,7 @@ namespace QvGame::Table {
 
 // The registered tables in registry order. Tab_CardCopyheti, Tab_SkillEffect and Tab_StrFilter
 // have row classes but no registry entry, so nothing ever loads them.
+// clang-format off
 #define TABLE_REGISTRY(X)                                                                       \
   X(TableModel) X(Appearance) X(Audio) X(Btninfo) X(Buff) X(BuffEffect) X(Card) X(Cardexperience) \
   X(Cardgroup) X(Copy) X(Copydetail) X(Copysurprise) X(DollarGamble) X(Drop) X(Effect) X(Evolve)  \
@@ -18,6 +19,7 @@ namespace QvGame::Table {
   X(Popup) X(PvpGenerate) X(PvpScore) X(PvpShop) X(Quest) X(Randomname) X(Rollingnotice)          \
   X(Servers) X(ShopNotice) X(Shopping) X(Skill) X(SkillDisplay) X(Skillbasicchance) X(Skillgroup) \
   X(Skillupdate) X(StarGamble)
+// clang-format on
 
 // The single access point of the game data. Each table is read from its file on the first access
 // that finds it empty (so a file without rows is read again on every access), an updated copy in
@@ -46,8 +48,8 @@ class TableManager {
   static constexpr std::string_view kReadingUpdatedCopy = "Reading the updated copy of a data table";
   static constexpr std::string_view kReadingBuiltInCopy = "Reading the built-in copy of a data table";
 
-#define TABLE_ACCESSORS(Name)                       \
-  static const TableMap<Tab_##Name>& Get##Name();  \
+#define TABLE_ACCESSORS(Name)                     \
+  static const TableMap<Tab_##Name>& Get##Name(); \
   static const Tab_##Name* Get##Name##ByID(int32_t id);
   TABLE_REGISTRY(TABLE_ACCESSORS)
 #undef TABLE_ACCESSORS

@@ -56,11 +56,10 @@ void CheckShape(std::string (*file)(), std::string_view key, size_t valueCount, 
 // Coverage checks, one per description.
 #define TABLE_COL(kind, name, position) ColumnSpan{position, 1, 1},
 #define TABLE_ARR(kind, name, length, first, stride) ColumnSpan{first, length, stride},
-#define TABLE_ROW(Name, count, columns)                          \
-  namespace {                                                    \
-  constexpr ColumnSpan k##Name##Spans[] = {columns};             \
-  static_assert(CoversEachPosition(k##Name##Spans, count),       \
-                "Tab_" #Name " does not cover its positions");   \
+#define TABLE_ROW(Name, count, columns)                                                                   \
+  namespace {                                                                                             \
+  constexpr ColumnSpan k##Name##Spans[] = {columns};                                                      \
+  static_assert(CoversEachPosition(k##Name##Spans, count), "Tab_" #Name " does not cover its positions"); \
   }
 #include "tables/TableSchema.def"
 #undef TABLE_ROW
@@ -71,23 +70,22 @@ void CheckShape(std::string (*file)(), std::string_view key, size_t valueCount, 
 #define TABLE_COL(kind, name, position) ReadCell(row.name##_, values[(position)-1]);
 #define TABLE_ARR(kind, name, length, first, stride) \
   for (size_t k = 0; k < (length); ++k) ReadCell(row.name##_[k], values[(first)-1 + k * (stride)]);
-#define TABLE_ROW(Name, count, columns)                                                           \
-  std::string Tab_##Name::GetInstanceFile() { return #Name ".txt"; }                              \
-                                                                                                  \
-  bool Tab_##Name::LoadTable(TableMap<Tab_##Name>& table) {                                       \
-    const std::string file = GetInstanceFile();                                                   \
-    const bool read = TableManager::ReaderPList(                                                  \
+#define TABLE_ROW(Name, count, columns)                                                                             \
+  std::string Tab_##Name::GetInstanceFile() { return #Name ".txt"; }                                                \
+                                                                                                                    \
+  bool Tab_##Name::LoadTable(TableMap<Tab_##Name>& table) {                                                         \
+    const std::string file = GetInstanceFile();                                                                     \
+    const bool read = TableManager::ReaderPList(                                                                    \
         file, [this, &table](TableValues values, std::string_view key) { SerializableTable(values, key, table); }); \
-    if (!read) throw TableException::ErrorReader(TableException::kReadFailure, {file});           \
-    return true;                                                                                  \
-  }                                                                                               \
-                                                                                                  \
-  void Tab_##Name::SerializableTable(TableValues values, std::string_view key, TableMap<Tab_##Name>& table) { \
-    CheckShape(&GetInstanceFile, key, values.size(), count);                                     \
-    const int32_t id = TextConvert::ParseInt32(key);                                              \
-    Tab_##Name row;                                                                               \
-    columns                                                                                       \
-    table.Add(id, std::move(row));                                                                \
+    if (!read) throw TableException::ErrorReader(TableException::kReadFailure, {file});                             \
+    return true;                                                                                                    \
+  }                                                                                                                 \
+                                                                                                                    \
+  void Tab_##Name::SerializableTable(TableValues values, std::string_view key, TableMap<Tab_##Name>& table) {       \
+    CheckShape(&GetInstanceFile, key, values.size(), count);                                                        \
+    const int32_t id = TextConvert::ParseInt32(key);                                                                \
+    Tab_##Name row;                                                                                                 \
+    columns table.Add(id, std::move(row));                                                                          \
   }
 #include "tables/TableSchema.def"
 #undef TABLE_ROW

@@ -82,7 +82,8 @@ void CardChooseController::cardChange(eng::Ref<eng::GameObject> button) {
   const auto frame = button->transform()->Find(kFrameChild);
   if (const auto sprite = frame ? frame->GetComponent<UISprite>() : eng::Ref<UISprite>()) {
     std::string name = sprite->spriteName();
-    if (const size_t at = name.find(kUnselectedSuffix); at != std::string::npos) name.erase(at, kUnselectedSuffix.size());
+    if (const size_t at = name.find(kUnselectedSuffix); at != std::string::npos)
+      name.erase(at, kUnselectedSuffix.size());
     sprite->SetSpriteName(name);
   }
 

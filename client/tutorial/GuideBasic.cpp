@@ -121,8 +121,7 @@ eng::Coroutine GuideBasic::WaitForWindow(MainUILogic::ChildIndex index, Found fo
 }
 
 eng::Coroutine GuideBasic::WaitForMainBar(Found found) {
-  return WaitFor([root = mainUILogic] { return root ? root->mainBar : eng::Ref<eng::GameObject>(); },
-                 std::move(found));
+  return WaitFor([root = mainUILogic] { return root ? root->mainBar : eng::Ref<eng::GameObject>(); }, std::move(found));
 }
 
 void GuideBasic::PointAt(eng::Ref<eng::GameObject> anchor, Arrow arrow) {

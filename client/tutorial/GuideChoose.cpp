@@ -1,5 +1,3 @@
 #include "tutorial/GuideChoose.h"
 
-void GuideChoose::PlayGuide(int32_t /*sub*/) {
-  PlayKindA();
-}
+void GuideChoose::PlayGuide(int32_t /*sub*/) { PlayKindA(); }

@@ -5,7 +5,8 @@
 
 #include "tutorial/GuideScript.h"
 
-// Step 100: the starting card choice: a word from the guide character. Starts with a speech that the overlay's next button advances.
+// Step 100: the starting card choice: a word from the guide character. Starts with a speech that the overlay's next
+// button advances.
 class GuideChoose : public GuideScript<GuideChoose> {
  public:
   static constexpr std::string_view kObjectName = "GuideChoose";

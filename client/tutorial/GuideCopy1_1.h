@@ -5,7 +5,8 @@
 
 #include "tutorial/GuideScript.h"
 
-// Step 201: the first guided stage, with the formation drag lesson. Starts with a speech that the overlay's next button advances.
+// Step 201: the first guided stage, with the formation drag lesson. Starts with a speech that the overlay's next button
+// advances.
 class GuideCopy1_1 : public GuideScript<GuideCopy1_1> {
  public:
   static constexpr std::string_view kObjectName = "GuideCopy1_1";

@@ -1,5 +1,3 @@
 #include "tutorial/GuideCopy1_2_End.h"
 
-void GuideCopy1_2_End::PlayGuide(int32_t /*sub*/) {
-  PlayKindA();
-}
+void GuideCopy1_2_End::PlayGuide(int32_t /*sub*/) { PlayKindA(); }

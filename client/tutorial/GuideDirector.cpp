@@ -56,8 +56,9 @@ eng::Ref<GuideDirector> GuideDirector::get_Instance() {
   if (parent) {
     director->transform()->SetParent(parent, false);
   } else {
-    eng::Debug::LogError(std::string("GuideDirector: no '") + CoreScenes::GuideAnchorName + "' under an object tagged '" +
-                         CoreScenes::UIRootTag + "'; the overlay is placed at the scene's root instead");
+    eng::Debug::LogError(std::string("GuideDirector: no '") + CoreScenes::GuideAnchorName +
+                         "' under an object tagged '" + CoreScenes::UIRootTag +
+                         "'; the overlay is placed at the scene's root instead");
   }
   director->transform()->SetLocalScale(eng::Vector3::one());
 

@@ -1,5 +1,3 @@
 #include "tutorial/GuideGift.h"
 
-void GuideGift::PlayGuide(int32_t /*sub*/) {
-  PlayKindA();
-}
+void GuideGift::PlayGuide(int32_t /*sub*/) { PlayKindA(); }

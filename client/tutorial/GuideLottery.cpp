@@ -1,5 +1,3 @@
 #include "tutorial/GuideLottery.h"
 
-void GuideLottery::PlayGuide(int32_t /*sub*/) {
-  PlayKindA();
-}
+void GuideLottery::PlayGuide(int32_t /*sub*/) { PlayKindA(); }

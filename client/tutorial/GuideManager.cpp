@@ -86,8 +86,7 @@ void GuideManager::FinishedStep(GUIDE_STEP step) {
 }
 
 void GuideManager::guideTimeOut(int32_t keep) {
-  const bool teamDriven =
-      guideStep == GUIDE_LEADER || guideStep == GUIDE_MEMBER || guideStep == GUIDE_MEMBER2;
+  const bool teamDriven = guideStep == GUIDE_LEADER || guideStep == GUIDE_MEMBER || guideStep == GUIDE_MEMBER2;
   if (keep != 0 && teamDriven) return;
   guideShowing = false;
 }

@@ -69,7 +69,6 @@ class GuideManager : public eng::Script<GuideManager> {
   // The step that follows a finished step, or the step itself when it has no successor.
   static int32_t Successor(int32_t finished, int32_t current);
 
-
  private:
   int32_t selectedTempletID_ = 0;
 };

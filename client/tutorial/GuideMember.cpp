@@ -1,5 +1,3 @@
 #include "tutorial/GuideMember.h"
 
-void GuideMember::PlayGuide(int32_t /*sub*/) {
-  PlayKindB();
-}
+void GuideMember::PlayGuide(int32_t /*sub*/) { PlayKindB(); }

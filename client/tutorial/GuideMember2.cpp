@@ -1,5 +1,3 @@
 #include "tutorial/GuideMember2.h"
 
-void GuideMember2::PlayGuide(int32_t /*sub*/) {
-  PlayKindB();
-}
+void GuideMember2::PlayGuide(int32_t /*sub*/) { PlayKindB(); }

@@ -131,7 +131,8 @@ void GuidePlayer::SetZhaoPlayer() {
 
 void GuidePlayer::PlayCopyGuide() {
   const auto* appearance = AppearanceOf(kCopyGuideTemplate);
-  if (appearance && copyGuideTexture) AtlasManager::get_Instance()->SetBodyName(copyGuideTexture, appearance->get_BodyIcon());
+  if (appearance && copyGuideTexture)
+    AtlasManager::get_Instance()->SetBodyName(copyGuideTexture, appearance->get_BodyIcon());
   if (!appearance) eng::Debug::LogWarning("GuidePlayer: the drag gesture's card has no Card or Appearance row");
   if (copyGuide) copyGuide->SetActive(true);
 }

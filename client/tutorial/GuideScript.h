@@ -65,9 +65,13 @@ class GuideScript : public eng::Script<Self, GuideBasic> {
   }
 
   // A: the overlay shown, sub-step 0 run (a speech), then the next button advances.
-  void PlayKindA() { this->StartShowing(true, NextStepCallback(), [this] { NextStep(); }); }
+  void PlayKindA() {
+    this->StartShowing(true, NextStepCallback(), [this] { NextStep(); });
+  }
   // B: the overlay shown, sub-step 0 run (pointing), and only the screen's action advances.
-  void PlayKindB() { this->StartShowing(false, NextStepCallback(), [this] { NextStep(); }); }
+  void PlayKindB() {
+    this->StartShowing(false, NextStepCallback(), [this] { NextStep(); });
+  }
   // C: sub 0 starts at sub-step 2 (the stage list), 1 at sub-step 0 (the main screen); any
   // other sub starts nothing. nextFirst runs the sub-step before the overlay is shown.
   void PlayKindC(int32_t sub, bool nextFirst) {

@@ -1,5 +1,3 @@
 #include "tutorial/GuideUpdate.h"
 
-void GuideUpdate::PlayGuide() {
-  PlayKindA();
-}
+void GuideUpdate::PlayGuide() { PlayKindA(); }

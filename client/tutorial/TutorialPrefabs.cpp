@@ -37,7 +37,8 @@ eng::Ref<eng::GameObject> At(eng::PrefabBuilder& b, eng::Ref<eng::GameObject> pa
   size_t begin = 0;
   while (true) {
     const size_t slash = path.find('/', begin);
-    const std::string name(path.substr(begin, slash == std::string_view::npos ? std::string_view::npos : slash - begin));
+    const std::string name(
+        path.substr(begin, slash == std::string_view::npos ? std::string_view::npos : slash - begin));
     const auto existing = parent->transform()->Find(name);
     parent = existing && existing->parent() == parent->transform() ? existing->gameObject() : b.Child(parent, name);
     if (slash == std::string_view::npos) return parent;
@@ -52,7 +53,8 @@ eng::Ref<Widget> WidgetAt(eng::PrefabBuilder& b, eng::Ref<eng::GameObject> paren
 
 // A touchable child that sends a method by name to the window's root.
 eng::Ref<eng::GameObject> MessageButton(eng::PrefabBuilder& b, const eng::Ref<eng::GameObject>& root,
-                                        std::string_view path, std::string_view method, eng::Vector3 size = kButtonSize) {
+                                        std::string_view path, std::string_view method,
+                                        eng::Vector3 size = kButtonSize) {
   const auto button = At(b, root, path);
   button->AddComponent<eng::BoxCollider>()->size = size;
   auto message = button->AddComponent<UIButtonMessage>();
@@ -105,7 +107,8 @@ void BuildCardChoice(eng::PrefabBuilder& b) {
   const auto root = b.Root(std::string(LoginLogic::ChildIndexName(LoginLogic::ChildIndex::CardChoose)));
   auto choice = root->AddComponent<CardChooseController>();
   for (const auto& card : CardChooseController::kCards) {
-    const auto button = At(b, root, std::string(CardChooseController::kCardButtonPrefix) + std::to_string(card.templateId));
+    const auto button =
+        At(b, root, std::string(CardChooseController::kCardButtonPrefix) + std::to_string(card.templateId));
     button->AddComponent<eng::BoxCollider>()->size = kCardSize;
     WidgetAt<UITexture>(b, button, CardChooseController::kPictureChild);
     WidgetAt<UISprite>(b, button, CardChooseController::kFrameChild)
@@ -134,7 +137,8 @@ void BuildCardInfo(eng::PrefabBuilder& b) {
   show->hpLabel = WidgetAt<UILabel>(b, root, CardShowController::kHpChild);
   show->picture = WidgetAt<UITexture>(b, root, CardShowController::kPictureChild);
   for (size_t i = 0; i < show->skillNameLabels.size(); ++i) {
-    show->skillNameLabels[i] = WidgetAt<UILabel>(b, root, std::string(CardShowController::kSkillNamePrefix) + std::to_string(i + 1));
+    show->skillNameLabels[i] =
+        WidgetAt<UILabel>(b, root, std::string(CardShowController::kSkillNamePrefix) + std::to_string(i + 1));
     show->skillDescribeLabels[i] =
         WidgetAt<UILabel>(b, root, std::string(CardShowController::kSkillDescriptionPrefix) + std::to_string(i + 1));
   }
@@ -151,7 +155,7 @@ void BuildCardInfo(eng::PrefabBuilder& b) {
   MessageButton(b, root, CardShowController::kBackButtonChild, "backToPreviousWindow");
   // Start and skip hand their own object to the handler.
   for (const auto& entry : {std::pair{CardShowController::kStartButtonChild, false},
-                             std::pair{CardShowController::kSkipButtonChild, true}}) {
+                            std::pair{CardShowController::kSkipButtonChild, true}}) {
     const bool skip = entry.second;
     const auto button = At(b, root, entry.first);
     button->AddComponent<eng::BoxCollider>()->size = kButtonSize;

@@ -149,8 +149,8 @@ class ALSystem {
   virtual void showLoadingView() = 0;
   virtual void hideLoadingView() = 0;
   virtual void createWebKit(float x, float y, float width, float height, WebKitListener* listener) = 0;
-  virtual void createWebKit(float x, float y, float width, float height, WK_Orientation orientation,
-                            bool navBarHidden, WebKitListener* listener) = 0;
+  virtual void createWebKit(float x, float y, float width, float height, WK_Orientation orientation, bool navBarHidden,
+                            WebKitListener* listener) = 0;
   virtual void closeWebKit() = 0;
   virtual void webKitOpenURL(const std::string& url) = 0;
   virtual void webKitStopOpenURL() = 0;

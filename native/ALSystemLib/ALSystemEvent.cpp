@@ -15,7 +15,8 @@ void ALSystemEvent::addSystemEventObserver(ALSystem::ALSystemListener* listener)
   ios::DeviceHardware::Current().SetBatteryMonitoring(true);
   removeSystemEventObserver();
   auto& center = ios::NotificationCenter::Default();
-  batteryToken_ = center.AddObserver(ios::NotificationCenter::kBatteryLevelChanged, [this] { batteryLevelDidChange(); });
+  batteryToken_ =
+      center.AddObserver(ios::NotificationCenter::kBatteryLevelChanged, [this] { batteryLevelDidChange(); });
   memoryToken_ =
       center.AddObserver(ios::NotificationCenter::kMemoryWarning, [this] { applicationDidReceiveMemoryWarning(); });
 }

@@ -69,8 +69,7 @@ class LinuxSystem : public ALSystem {
   void stopLocationService() override;
   GPSPosition getMostRecentlyLocation() override;
   void addLocalNotification(int seconds, std::string& body, std::map<std::string, std::string>& userInfo) override;
-  void addLocalNotification(std::string tag, bool withSound, int seconds, bool repeatDaily,
-                            std::string& body) override;
+  void addLocalNotification(std::string tag, bool withSound, int seconds, bool repeatDaily, std::string& body) override;
   void cancelAllLocalNotification() override;
   void cancelLocalNotification(std::string tag) override;
   std::string shotScreen() override;

@@ -90,8 +90,7 @@ std::string ScreenCapture::Capture(float x, float y, float width, float height, 
   logSize(captured);
   // The album's completion frees buffer2; it comes on a later turn, after the picture is made.
   ALUtility::writeImageToPhotosAlbum(captured, buffer2);
-  std::optional<ios::Image> scaled =
-      ALUtility::scalingAndCroppingImage(captured, plan.targetWidth, plan.targetHeight);
+  std::optional<ios::Image> scaled = ALUtility::scalingAndCroppingImage(captured, plan.targetWidth, plan.targetHeight);
   return scaled ? base64Jpeg(*scaled) : "";
 }
 

@@ -153,9 +153,7 @@ int iOSSystem::getDeviceModelDetail() {
   return 0;
 }
 
-int iOSSystem::getTotalMemory() {
-  return static_cast<int>(ios::DeviceHardware::Current().physicalMemory / kMiB);
-}
+int iOSSystem::getTotalMemory() { return static_cast<int>(ios::DeviceHardware::Current().physicalMemory / kMiB); }
 
 int iOSSystem::getUserMemory() { return static_cast<int>(ios::DeviceHardware::Current().userMemory / kMiB); }
 int iOSSystem::getDiskTotalSpace() { return statvfsMiB(ios::AppFolders::Home(), false); }
@@ -221,7 +219,8 @@ int iOSSystem::getFileAttribute(std::string& path) {
   struct stat st {};
   if (stat(cString(path).c_str(), &st) == 0) {
     char line[160];
-    std::snprintf(line, sizeof line, "{ NSFileSize = %lld; NSFilePosixPermissions = %o; NSFileModificationDate = %lld; }",
+    std::snprintf(line, sizeof line,
+                  "{ NSFileSize = %lld; NSFilePosixPermissions = %o; NSFileModificationDate = %lld; }",
                   static_cast<long long>(st.st_size), static_cast<unsigned>(st.st_mode & 07777),
                   static_cast<long long>(st.st_mtime));
     ios::SystemLog::Write(line);
@@ -240,7 +239,9 @@ std::string iOSSystem::getIPAddressForHost(const std::string& host) {
   return UIDeviceHelper::getIPAddressForHost(cString(host)).value_or("Unknwon");
 }
 
-bool iOSSystem::checkHostAvailable(const std::string& host) { return UIDeviceHelper::checkHostAvailable(cString(host)); }
+bool iOSSystem::checkHostAvailable(const std::string& host) {
+  return UIDeviceHelper::checkHostAvailable(cString(host));
+}
 
 std::string iOSSystem::getNetworkProvider() {
   const std::optional<std::string>& carrier = ios::DeviceFacts::Current().carrierName;
@@ -451,8 +452,8 @@ void iOSSystem::createWebKit(float x, float y, float width, float height, WebKit
   webKit_->createWebKit(x, y, width, height, listener);
 }
 
-void iOSSystem::createWebKit(float x, float y, float width, float height, WK_Orientation orientation,
-                             bool navBarHidden, WebKitListener* listener) {
+void iOSSystem::createWebKit(float x, float y, float width, float height, WK_Orientation orientation, bool navBarHidden,
+                             WebKitListener* listener) {
   closeWebKit();
   webKit_ = std::make_unique<FlowWebKit>();
   webKit_->createWebKit(x, y, width, height, orientation, navBarHidden, listener);

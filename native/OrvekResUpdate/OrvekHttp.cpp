@@ -105,7 +105,8 @@ bool OrvekHttp::pastDeadline() const {
 
 unsigned long OrvekHttp::boundedWait(unsigned long timeoutMs) const {
   if (_deadline == std::chrono::steady_clock::time_point{}) return timeoutMs;
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(_deadline - std::chrono::steady_clock::now()).count();
+  auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(_deadline - std::chrono::steady_clock::now()).count();
   return left <= 0 ? 0 : std::min<unsigned long>(timeoutMs, static_cast<unsigned long>(left));
 }
 
@@ -142,7 +143,8 @@ int OrvekHttp::doGet(const char* body, unsigned bodyLength, unsigned long timeou
   curl_easy_setopt(curl, CURLOPT_URL, _url.c_str());
   curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<unsigned long>(boundedWait(timeoutMs), 1)));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(std::max<unsigned long>(boundedWait(timeoutMs), 1)));
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onTransferInfo);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(_interrupt));
@@ -207,10 +209,16 @@ void OrvekHttp::formatHeader(std::ostream& out, unsigned long contentLength, boo
   out << "User-Agent:Mozilla/4.0 (compatible; MSIE 5.00; Windows NT 5.1)\r\n";
   out << "Connection:Keep-Alive\r\n";
   const char* type = getContentType();
-  out << "Content-Type" << ": " << (type ? type : "application/text");
-  if (const char* charset = getCharset()) out << ";" << "charset" << "=" << charset;
+  out << "Content-Type"
+      << ": " << (type ? type : "application/text");
+  if (const char* charset = getCharset())
+    out << ";"
+        << "charset"
+        << "=" << charset;
   out << "\r\n";
-  if (const char* cookie = getCookie()) out << "Cookie" << ":" << cookie << "\r\n";
+  if (const char* cookie = getCookie())
+    out << "Cookie"
+        << ":" << cookie << "\r\n";
   out << "Content-Length:" << contentLength << "\r\n";
   out << "\r\n";
 }
@@ -288,7 +296,8 @@ int OrvekHttp::doRecvFile(const char* path, unsigned long timeoutMs, bool keepHe
   long long total = keepHeader ? static_cast<long long>(headerLength) + contentLength : contentLength;
   const char* start = keepHeader ? block.data() : block.data() + headerLength;
   long long available = keepHeader ? received : received - headerLength;
-  long long written = static_cast<long long>(std::fwrite(start, 1, static_cast<size_t>(std::min(available, total)), file));
+  long long written =
+      static_cast<long long>(std::fwrite(start, 1, static_cast<size_t>(std::min(available, total)), file));
   int last = received;
   while (last > 0 && written < total) {
     last = doRecv(block.data(), kFileBlock, timeoutMs);

@@ -10,7 +10,6 @@ namespace orvek {
 // A set interrupt flag stops it between blocks.
 // 0 on success; -1 when the archive cannot be opened, is refused, an entry fails or it was
 // interrupted.
-int createDirFromZip(const char* destFolder, const char* archivePath,
-                     const std::atomic<bool>* interrupt = nullptr);
+int createDirFromZip(const char* destFolder, const char* archivePath, const std::atomic<bool>* interrupt = nullptr);
 
 }  // namespace orvek

@@ -385,8 +385,7 @@ int UpdateModule::getMD5(const std::string& request) {
   return getVersion(path);
 }
 
-int UpdateModule::downFileForBreak(const std::string& path, const std::string& request, float& kib,
-                                   bool& verified) {
+int UpdateModule::downFileForBreak(const std::string& path, const std::string& request, float& kib, bool& verified) {
   verified = false;
   long long cached = std::max(0LL, fileSize(path));
   // The checksum file gives the archive's size in KiB; when that is a whole number of bytes,

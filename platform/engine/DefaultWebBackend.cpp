@@ -26,14 +26,11 @@ constexpr long kTotalTimeoutSeconds = 120;
 constexpr long kMaxRedirects = 5;
 constexpr const char* kCancelledText = "request cancelled";
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 void Deliver(WebBackend::Completion complete, WebBackend::Result result) {
-  MainThreadQueue::Post([complete = std::move(complete), result = std::move(result)]() mutable {
-    complete(std::move(result));
-  });
+  MainThreadQueue::Post(
+      [complete = std::move(complete), result = std::move(result)]() mutable { complete(std::move(result)); });
 }
 
 // ---- file:// ----

@@ -29,8 +29,8 @@ class Delegate<void(Args...)> {
   class Handler {
    public:
     template <class F>
-      requires std::is_invocable_v<F&, Args...> && (!std::is_same_v<std::decay_t<F>, Handler>)
-    Handler(F fn) : fn_(std::move(fn)), token_(NextToken()) {}  // NOLINT: lambdas convert
+    requires std::is_invocable_v<F&, Args...> &&(!std::is_same_v<std::decay_t<F>, Handler>)Handler(F fn)
+        : fn_(std::move(fn)), token_(NextToken()) {}  // NOLINT: lambdas convert
 
     template <class C, class T>
     Handler(T* obj, void (C::*method)(Args...)) : obj_(static_cast<C*>(obj)), kind_(&KindOf<C>) {

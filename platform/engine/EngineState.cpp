@@ -284,8 +284,8 @@ CoroutineHandle EngineState::StartCoroutine(MonoBehaviour& host, Coroutine routi
   if (!h) return {};
   if (host.tornDown_ || !host.go_->activeInHierarchy_ || host.go_->tornDown_) {
     h.destroy();
-    Debug::LogError("coroutine " + (name.empty() ? std::string("(unnamed)") : name) + " not started: '" +
-                    host.name() + "' is inactive");
+    Debug::LogError("coroutine " + (name.empty() ? std::string("(unnamed)") : name) + " not started: '" + host.name() +
+                    "' is inactive");
     return {};
   }
   auto record = std::make_unique<CoroutineRecord>();
@@ -602,7 +602,8 @@ void EngineState::QuitNow() {
     if (n->tornDown_) continue;
     for (size_t i = 0; i < n->components_.size(); ++i) {
       Component& c = *n->components_[i];
-      if (c.mono_ && c.awoken_ && !c.tornDown_) Guard("OnApplicationQuit", &c, [m = c.mono_] { m->OnApplicationQuit(); });
+      if (c.mono_ && c.awoken_ && !c.tornDown_)
+        Guard("OnApplicationQuit", &c, [m = c.mono_] { m->OnApplicationQuit(); });
     }
   }
   quitting_ = true;

@@ -67,9 +67,8 @@ class MessageTable : public MessageTableBase {
   template <class C, class R>
   void On(std::string name, R (C::*method)()) {
     static_assert(std::is_base_of_v<C, Self>);
-    messages_.insert_or_assign(std::move(name), [method](Component& c, const MsgArg&) {
-      (static_cast<C&>(c).*method)();
-    });
+    messages_.insert_or_assign(std::move(name),
+                               [method](Component& c, const MsgArg&) { (static_cast<C&>(c).*method)(); });
   }
   template <class C, class R, class P>
   void On(std::string name, R (C::*method)(P)) {
@@ -84,9 +83,8 @@ class MessageTable : public MessageTableBase {
   template <class C>
   void Coroutine(std::string name, eng::Coroutine (C::*method)()) {
     static_assert(std::is_base_of_v<C, Self>);
-    coroutines_.insert_or_assign(std::move(name), [method](Component& c, const MsgArg&) {
-      return (static_cast<C&>(c).*method)();
-    });
+    coroutines_.insert_or_assign(std::move(name),
+                                 [method](Component& c, const MsgArg&) { return (static_cast<C&>(c).*method)(); });
   }
   template <class C, class P>
   void Coroutine(std::string name, eng::Coroutine (C::*method)(P)) {

@@ -111,9 +111,12 @@ std::string Serialize(const std::map<std::string, Value>& values) {
     out += '\t';
     Escape(key, out);
     out += '\t';
-    if (auto i = std::get_if<int32_t>(&value)) AppendNumber(*i, out);
-    else if (auto f = std::get_if<float>(&value)) AppendNumber(*f, out);
-    else Escape(std::get<std::string>(value), out);
+    if (auto i = std::get_if<int32_t>(&value))
+      AppendNumber(*i, out);
+    else if (auto f = std::get_if<float>(&value))
+      AppendNumber(*f, out);
+    else
+      Escape(std::get<std::string>(value), out);
     out += '\n';
   }
   return out;

@@ -21,8 +21,7 @@ class Ref {
     if (p) weak_ = p->weak_from_this();
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : weak_(o.weak_), ptr_(o.ptr_) {}  // NOLINT: upcast
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : weak_(o.weak_), ptr_(o.ptr_) {}  // NOLINT: upcast
 
   explicit operator bool() const { return ptr_ != nullptr && !weak_.expired(); }
   T* operator->() const { return Checked(); }

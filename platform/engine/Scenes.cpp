@@ -10,7 +10,9 @@ std::map<std::string, Scenes::Builder, std::less<>>& Registry() {
 }
 }  // namespace
 
-void Scenes::Register(std::string name, Builder build) { Registry().insert_or_assign(std::move(name), std::move(build)); }
+void Scenes::Register(std::string name, Builder build) {
+  Registry().insert_or_assign(std::move(name), std::move(build));
+}
 bool Scenes::Has(std::string_view name) { return Find(name) != nullptr; }
 const Scenes::Builder* Scenes::Find(std::string_view name) {
   auto it = Registry().find(name);

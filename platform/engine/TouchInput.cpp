@@ -52,7 +52,8 @@ bool TouchInput::Drag(Vector2 screenDelta) {
   t.position += screenDelta;
   t.totalDelta += screenDelta;
   if (t.totalDelta.magnitude() > kClickThreshold) t.dragged = true;
-  if (t.pressed->activeInHierarchy()) t.pressed->SendMessage(kOnDrag, screenDelta, SendMessageOptions::DontRequireReceiver);
+  if (t.pressed->activeInHierarchy())
+    t.pressed->SendMessage(kOnDrag, screenDelta, SendMessageOptions::DontRequireReceiver);
   return true;
 }
 

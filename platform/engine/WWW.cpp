@@ -2,8 +2,7 @@
 
 namespace eng {
 
-WWW::WWW(Token, std::string url)
-    : url_(std::move(url)), cancelled_(std::make_shared<std::atomic<bool>>(false)) {}
+WWW::WWW(Token, std::string url) : url_(std::move(url)), cancelled_(std::make_shared<std::atomic<bool>>(false)) {}
 
 WWW::~WWW() { cancelled_->store(true); }
 

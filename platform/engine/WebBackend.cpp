@@ -25,9 +25,7 @@ std::shared_ptr<WebBackend> WebBackend::Current() {
 
 void WebBackend::Install(std::shared_ptr<WebBackend> backend) { TheRegistry().current = std::move(backend); }
 
-void WebBackend::SetAssetBundleResolver(AssetBundleResolver resolver) {
-  TheRegistry().resolver = std::move(resolver);
-}
+void WebBackend::SetAssetBundleResolver(AssetBundleResolver resolver) { TheRegistry().resolver = std::move(resolver); }
 
 const WebBackend::AssetBundleResolver& WebBackend::assetBundleResolver() { return TheRegistry().resolver; }
 

@@ -12,9 +12,7 @@ const bool kResetRegistered = [] {
 }();
 }  // namespace
 
-int iPhoneSettings::generation() {
-  return gGeneration;
-}
+int iPhoneSettings::generation() { return gGeneration; }
 void iPhoneSettings::SetGeneration(int generation) { gGeneration = generation; }
 
 }  // namespace eng

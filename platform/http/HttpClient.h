@@ -17,51 +17,51 @@ namespace http {
 // cancel. Make a fresh client for every request; the transfer keeps it alive until its
 // completion handler has returned.
 class HttpClient : public std::enable_shared_from_this<HttpClient> {
-public:
-    // The result is the handler's to keep: it may move the body out.
-    using Completed = std::function<void(HttpClient& sender, HttpResult& result)>;
+ public:
+  // The result is the handler's to keep: it may move the body out.
+  using Completed = std::function<void(HttpClient& sender, HttpResult& result)>;
 
-    struct Timeouts {
-        long connectSeconds = 10;
-        long totalSeconds = 60;
-    };
-    // A reply body larger than this ends the transfer as failed before more is buffered.
-    static constexpr size_t kDefaultMaxReplyBytes = size_t{1} << 20;
+  struct Timeouts {
+    long connectSeconds = 10;
+    long totalSeconds = 60;
+  };
+  // A reply body larger than this ends the transfer as failed before more is buffered.
+  static constexpr size_t kDefaultMaxReplyBytes = size_t{1} << 20;
 
-    static std::shared_ptr<HttpClient> Create();
+  static std::shared_ptr<HttpClient> Create();
 
-    // Request headers, in the order added. Set before the post starts.
-    void AddHeader(std::string name, std::string value);
-    const std::vector<std::pair<std::string, std::string>>& Headers() const { return headers_; }
-    void SetCompleted(Completed handler);
-    void SetTimeouts(Timeouts timeouts) { timeouts_ = timeouts; }
-    void SetMaxReplyBytes(size_t bytes) { maxReplyBytes_ = bytes; }
+  // Request headers, in the order added. Set before the post starts.
+  void AddHeader(std::string name, std::string value);
+  const std::vector<std::pair<std::string, std::string>>& Headers() const { return headers_; }
+  void SetCompleted(Completed handler);
+  void SetTimeouts(Timeouts timeouts) { timeouts_ = timeouts; }
+  void SetMaxReplyBytes(size_t bytes) { maxReplyBytes_ = bytes; }
 
-    // Starts the POST and returns at once; the handler then runs exactly once on a worker
-    // thread. Nothing thrown during the transfer leaves the worker: it ends the transfer as
-    // failed; an exception out of the handler itself is dropped. Throws WebException when the
-    // address is not http(s) or the post was already started.
-    void UploadDataAsync(const std::string& uri, std::vector<uint8_t> body);
-    // Ends a running transfer soon; its handler sees no body and `cancelled`. Safe from any
-    // thread, also after completion (then it does nothing).
-    void CancelAsync();
-    bool IsCancelled() const { return cancelled_.load(); }
+  // Starts the POST and returns at once; the handler then runs exactly once on a worker
+  // thread. Nothing thrown during the transfer leaves the worker: it ends the transfer as
+  // failed; an exception out of the handler itself is dropped. Throws WebException when the
+  // address is not http(s) or the post was already started.
+  void UploadDataAsync(const std::string& uri, std::vector<uint8_t> body);
+  // Ends a running transfer soon; its handler sees no body and `cancelled`. Safe from any
+  // thread, also after completion (then it does nothing).
+  void CancelAsync();
+  bool IsCancelled() const { return cancelled_.load(); }
 
-    // Waits until every started transfer has completed and its handler returned.
-    static void WaitForAll();
+  // Waits until every started transfer has completed and its handler returned.
+  static void WaitForAll();
 
-private:
-    HttpClient() = default;
-    friend class TransferPool;
+ private:
+  HttpClient() = default;
+  friend class TransferPool;
 
-    std::vector<std::pair<std::string, std::string>> headers_;
-    Completed completed_;
-    Timeouts timeouts_;
-    size_t maxReplyBytes_ = kDefaultMaxReplyBytes;
-    std::string uri_;
-    std::vector<uint8_t> body_;
-    std::atomic<bool> cancelled_{false};
-    bool started_ = false;
+  std::vector<std::pair<std::string, std::string>> headers_;
+  Completed completed_;
+  Timeouts timeouts_;
+  size_t maxReplyBytes_ = kDefaultMaxReplyBytes;
+  std::string uri_;
+  std::vector<uint8_t> body_;
+  std::atomic<bool> cancelled_{false};
+  bool started_ = false;
 };
 
 }  // namespace http

@@ -33,7 +33,8 @@ std::string AppFolders::Home() {
   if (!mkdtemp(pattern.data())) return home;
   home = pattern;
   std::error_code ignored;
-  for (const char* sub : {"Documents", "Library", "tmp", kBundleName}) fs::create_directories(fs::path(home) / sub, ignored);
+  for (const char* sub : {"Documents", "Library", "tmp", kBundleName})
+    fs::create_directories(fs::path(home) / sub, ignored);
   return home;
 }
 

@@ -10,8 +10,7 @@ ImageContext::ImageContext(int width, int height) : width_(width), height_(heigh
 }
 
 void ImageContext::Draw(const Image& image, const Rect& rect) {
-  if (width_ <= 0 || height_ <= 0 || image.width() <= 0 || image.height() <= 0 || rect.width <= 0 ||
-      rect.height <= 0) {
+  if (width_ <= 0 || height_ <= 0 || image.width() <= 0 || image.height() <= 0 || rect.width <= 0 || rect.height <= 0) {
     return;
   }
   uint8_t* out = canvas_.mutablePixels();

@@ -9,7 +9,8 @@ namespace ios {
 namespace {
 
 std::map<std::string, uint32_t> DefaultTable() {
-  return {{Reachability::kZeroAddress, Reachability::Reachable}, {Reachability::kLinkLocalAddress, Reachability::Reachable}};
+  return {{Reachability::kZeroAddress, Reachability::Reachable},
+          {Reachability::kLinkLocalAddress, Reachability::Reachable}};
 }
 
 std::map<std::string, Reachability::Callback>& Watches() {

@@ -135,8 +135,8 @@ class URLLoader {
       void* easy = c->easy_;
       const auto end = finished.find(easy);
       if (end != finished.end() && end->second != CURLE_OK) {
-        const URLError::Code code = end->second == CURLE_COULDNT_CONNECT ? URLError::CannotConnect
-                                                                          : URLError::TransferFailed;
+        const URLError::Code code =
+            end->second == CURLE_COULDNT_CONNECT ? URLError::CannotConnect : URLError::TransferFailed;
         Fail(c, {code, curl_easy_strerror(end->second)});
         continue;
       }

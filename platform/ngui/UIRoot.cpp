@@ -11,9 +11,7 @@ std::string& BattleScene() {
   static std::string name;
   return name;
 }
-bool InBattleScene() {
-  return !BattleScene().empty() && eng::Application::loadedLevelName() == BattleScene();
-}
+bool InBattleScene() { return !BattleScene().empty() && eng::Application::loadedLevelName() == BattleScene(); }
 }  // namespace
 
 void UIRoot::SetBattleSceneName(std::string name) { BattleScene() = std::move(name); }

@@ -112,8 +112,7 @@ TEST_F(ClientCommandTest, HeadlessRunReachesTheLoginSceneAndTheNextRunFindsItsPr
 
   const Outcome second = Run("--data " + data.string() + " --frames 2");
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_NE(second.out.find("preferences loaded from " + (data / "prefs.txt").string() + "; run 2"),
-            std::string::npos)
+  EXPECT_NE(second.out.find("preferences loaded from " + (data / "prefs.txt").string() + "; run 2"), std::string::npos)
       << second.out;
   EXPECT_EQ(second.out.find("==="), std::string::npos) << "no dump unless asked";
 

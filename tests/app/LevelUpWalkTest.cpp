@@ -30,11 +30,10 @@ class LevelUpWalkTest : public ::testing::Test {
     data = fs::temp_directory_path() / ("levelup-walk-test-" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::create_directories(data / "settings");
-    std::ofstream(data / "settings" / "login.txt")
-        << "server_list_url=" << server.BaseUrl() << "/serverlist.txt\n"
-        << "update_server_url=" << server.BaseUrl() << "/update/\n"
-        << "update_server_root=card/\n"
-        << "notice_url=" << server.BaseUrl() << "/notice.html\n";
+    std::ofstream(data / "settings" / "login.txt") << "server_list_url=" << server.BaseUrl() << "/serverlist.txt\n"
+                                                   << "update_server_url=" << server.BaseUrl() << "/update/\n"
+                                                   << "update_server_root=card/\n"
+                                                   << "notice_url=" << server.BaseUrl() << "/notice.html\n";
   }
   ~LevelUpWalkTest() override { fs::remove_all(data); }
 
@@ -61,12 +60,11 @@ TEST_F(LevelUpWalkTest, FeedsTheLeaderTwoCardsAndReportsItsLevel) {
   const int status = Walk(out, 30);
   EXPECT_EQ(status, 0) << out;
   size_t at = 0;
-  for (const std::string& line :
-       std::vector<std::string>{"main screen reached\n", "  press: level-up\n", "window: Update\n", "  press: card slot\n",
-                                "window: CultivateSelect\n", "  press: card\n", "window: Update\n",
-                                "  press: material slot\n", "window: CultivateSelect\n", "  press: material\n",
-                                "  press: material\n", "  press: confirm\n", "window: Update\n", "  press: feed\n",
-                                "  level: 5\n", "level-up done\n"}) {
+  for (const std::string& line : std::vector<std::string>{
+           "main screen reached\n", "  press: level-up\n", "window: Update\n", "  press: card slot\n",
+           "window: CultivateSelect\n", "  press: card\n", "window: Update\n", "  press: material slot\n",
+           "window: CultivateSelect\n", "  press: material\n", "  press: material\n", "  press: confirm\n",
+           "window: Update\n", "  press: feed\n", "  level: 5\n", "level-up done\n"}) {
     const size_t found = out.find(line, at);
     ASSERT_NE(found, std::string::npos) << line << "\n" << out;
     at = found + line.size();

@@ -31,11 +31,10 @@ class MainRoadWalkTest : public ::testing::Test {
     data = fs::temp_directory_path() / ("walk-test-" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::create_directories(data / "settings");
-    std::ofstream(data / "settings" / "login.txt")
-        << "server_list_url=" << server.BaseUrl() << "/serverlist.txt\n"
-        << "update_server_url=" << server.BaseUrl() << "/update/\n"
-        << "update_server_root=card/\n"
-        << "notice_url=" << server.BaseUrl() << "/notice.html\n";
+    std::ofstream(data / "settings" / "login.txt") << "server_list_url=" << server.BaseUrl() << "/serverlist.txt\n"
+                                                   << "update_server_url=" << server.BaseUrl() << "/update/\n"
+                                                   << "update_server_root=card/\n"
+                                                   << "notice_url=" << server.BaseUrl() << "/notice.html\n";
   }
   ~MainRoadWalkTest() override { fs::remove_all(data); }
 
@@ -60,10 +59,10 @@ TEST_F(MainRoadWalkTest, LogsInAsGuestAndReachesTheMainScreen) {
   EXPECT_EQ(status, 0) << out;
   // In this order: the screens as they come, the main scene's notice page, then its main window.
   size_t at = 0;
-  for (const std::string& line : std::vector<std::string>
-       {"scene: StartScene\n", "scene: LoginScene\n", "window: Splash\n", "  version: 1.0.0.0\n",
-        "  server: Local (new)\n", "  chosen: Local (new)\n", "  press: login\n", "scene: MainScene\n",
-        "web page: " + server.BaseUrl() + "/notice.html\n", "window: Main\n", "main screen reached\n"}) {
+  for (const std::string& line : std::vector<std::string>{
+           "scene: StartScene\n", "scene: LoginScene\n", "window: Splash\n", "  version: 1.0.0.0\n",
+           "  server: Local (new)\n", "  chosen: Local (new)\n", "  press: login\n", "scene: MainScene\n",
+           "web page: " + server.BaseUrl() + "/notice.html\n", "window: Main\n", "main screen reached\n"}) {
     const size_t found = out.find(line, at);
     ASSERT_NE(found, std::string::npos) << line << "\n" << out;
     at = found + line.size();

@@ -30,11 +30,10 @@ class NewPlayerWalkTest : public ::testing::Test {
     data = fs::temp_directory_path() / ("new-player-walk-test-" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::create_directories(data / "settings");
-    std::ofstream(data / "settings" / "login.txt")
-        << "server_list_url=" << server.BaseUrl() << "/serverlist.txt\n"
-        << "update_server_url=" << server.BaseUrl() << "/update/\n"
-        << "update_server_root=card/\n"
-        << "notice_url=" << server.BaseUrl() << "/notice.html\n";
+    std::ofstream(data / "settings" / "login.txt") << "server_list_url=" << server.BaseUrl() << "/serverlist.txt\n"
+                                                   << "update_server_url=" << server.BaseUrl() << "/update/\n"
+                                                   << "update_server_root=card/\n"
+                                                   << "notice_url=" << server.BaseUrl() << "/notice.html\n";
   }
   ~NewPlayerWalkTest() override { fs::remove_all(data); }
 

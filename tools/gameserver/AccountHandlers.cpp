@@ -17,8 +17,8 @@ namespace {
 constexpr int32_t kNewUser = 1;
 constexpr int32_t kRegisterType = 2;
 constexpr int32_t kRetOk = 0;
-constexpr int32_t kRetWrongLogin = 1;   // "The user name or password is wrong."
-constexpr int32_t kRetNameExists = 2;   // "This user name already exists."
+constexpr int32_t kRetWrongLogin = 1;  // "The user name or password is wrong."
+constexpr int32_t kRetNameExists = 2;  // "This user name already exists."
 constexpr int32_t kRetAlreadyBound = 3;
 constexpr int32_t kRenamed = 1;
 constexpr int32_t kRenameTaken = 2;
@@ -44,8 +44,8 @@ std::string Hex(const unsigned char* bytes, size_t size) {
 std::string HashPassword(const std::string& password, const std::string& salt) {
   unsigned char out[kHashBytes];
   if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                        reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
-                        kHashRounds, EVP_sha256(), kHashBytes, out) != 1)
+                        reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), kHashRounds,
+                        EVP_sha256(), kHashBytes, out) != 1)
     throw std::runtime_error("password hash failed");
   return Hex(out, sizeof out);
 }

@@ -55,8 +55,9 @@ msg::DataSingleAction Single(const Card& card) {
 // Counts down the card's own buffs at its turn.
 void AgeBuffs(Card& card) {
   for (auto& buff : card.buffs) buff.SetBuf_value(buff.Buf_value() - 1);
-  card.buffs.erase(std::remove_if(card.buffs.begin(), card.buffs.end(), [](const auto& b) { return b.Buf_value() <= 0; }),
-                   card.buffs.end());
+  card.buffs.erase(
+      std::remove_if(card.buffs.begin(), card.buffs.end(), [](const auto& b) { return b.Buf_value() <= 0; }),
+      card.buffs.end());
 }
 
 }  // namespace
@@ -70,7 +71,8 @@ msg::DataBattle BattleLog::Fight(const SampleTables& tables, const std::vector<F
     const int32_t grown = std::max(0, f.level - tables.Int("Card", f.templateId, kLevelBase, 1));
     card.hp = tables.Int("Card", f.templateId, kHpBase, 100) + grown * tables.Int("Card", f.templateId, kHpGrow) +
               f.hpTimes * tables.Int("Item", kHpItem, kItemValue);
-    card.attack = tables.Int("Card", f.templateId, kAttackBase, 10) + grown * tables.Int("Card", f.templateId, kAttackGrow) +
+    card.attack = tables.Int("Card", f.templateId, kAttackBase, 10) +
+                  grown * tables.Int("Card", f.templateId, kAttackGrow) +
                   f.attackTimes * tables.Int("Item", kAttackItem, kItemValue);
     card.hp = std::max(1, card.hp);
     card.maxHp = card.hp;
@@ -119,7 +121,8 @@ msg::DataBattle BattleLog::Fight(const SampleTables& tables, const std::vector<F
         if (!target || (heal ? c.hp < target->hp : c.from.place < target->from.place)) target = &c;
       }
       if (!target) continue;
-      int32_t amount = actor.attack * tables.Int("Skill", skill, kDamagePer, 100) / 100 + tables.Int("Skill", skill, kDamageValue);
+      int32_t amount =
+          actor.attack * tables.Int("Skill", skill, kDamagePer, 100) / 100 + tables.Int("Skill", skill, kDamageValue);
       const bool crit = !heal && random() % kCritOneIn == 0;
       if (crit) amount = amount * 3 / 2;
       amount = std::max(1, amount);
@@ -127,7 +130,8 @@ msg::DataBattle BattleLog::Fight(const SampleTables& tables, const std::vector<F
       const int32_t buff = tables.Int("Skill", skill, kFirstBuff, -1);
       const int32_t chance = tables.Int("Skill", skill, kFirstBuffChance, 0);
       if (target->Alive() && buff > 0 && static_cast<int32_t>(random() % 100) < chance) {
-        auto same = std::find_if(target->buffs.begin(), target->buffs.end(), [&](const auto& b) { return b.Buf_id() == buff; });
+        auto same =
+            std::find_if(target->buffs.begin(), target->buffs.end(), [&](const auto& b) { return b.Buf_id() == buff; });
         if (same == target->buffs.end()) {
           msg::DataBuffInfo info;
           info.SetBuf_id(buff);

@@ -31,7 +31,7 @@ class BattleLog {
     int32_t attackTimes = 0;
     int32_t hpTimes = 0;
     bool isFriend = false;
-    bool dead = false;  // fell in an earlier fight of the stage
+    bool dead = false;               // fell in an earlier fight of the stage
     kelgame::message::DropBag drop;  // what it leaves when it dies; Type 0: nothing
   };
   static constexpr int32_t kMaxTurns = 20;

@@ -20,7 +20,7 @@ constexpr int kStar = 3;
 constexpr int kNextCard = 4;
 constexpr int kLevelBase = 5;
 constexpr int kExpBase = 7;
-constexpr int kOneCost = 1;     // GambleCost columns
+constexpr int kOneCost = 1;  // GambleCost columns
 constexpr int kTenCost = 2;
 constexpr int32_t kFriendDraw = 0;
 constexpr int32_t kDiamondDraw = 1;
@@ -37,8 +37,9 @@ constexpr int32_t kAttackKind = 0;
 constexpr int32_t kHpKind = 1;
 
 void RemoveCards(Player& me, const std::set<int64_t>& ids) {
-  me.cards.erase(std::remove_if(me.cards.begin(), me.cards.end(), [&](const Player::Card& c) { return ids.count(c.id) > 0; }),
-                 me.cards.end());
+  me.cards.erase(
+      std::remove_if(me.cards.begin(), me.cards.end(), [&](const Player::Card& c) { return ids.count(c.id) > 0; }),
+      me.cards.end());
 }
 
 Exchange::Reply ChangeMember(Exchange& ex) {
@@ -50,7 +51,8 @@ Exchange::Reply ChangeMember(Exchange& ex) {
   msg::SCChangeMember reply;
   std::set<int64_t> distinct(team.begin(), team.end());
   const bool owned = std::all_of(team.begin(), team.end(), [&](int64_t id) { return ex.me.FindCard(id) != nullptr; });
-  if (team.empty() || team.size() > static_cast<size_t>(GameRules::kTeamSize) || distinct.size() != team.size() || !owned) {
+  if (team.empty() || team.size() > static_cast<size_t>(GameRules::kTeamSize) || distinct.size() != team.size() ||
+      !owned) {
     reply.SetIssuccess(kRefused);
   } else if (ex.rules.TeamCost(ex.me, team) > ex.rules.Leadership(ex.me.level)) {
     throw Refusal(Refusal::kLeadership);
@@ -248,11 +250,8 @@ Exchange::Reply Shop(Exchange& ex) {
       if (ex.me.friendMax >= GameRules::kMaxFriends) throw Refusal(Refusal::kFriendListFull);
       ex.me.friendMax = std::min(GameRules::kMaxFriends, ex.me.friendMax + kShopStep);
       break;
-    case kShopRanked:
-      ex.me.pvpLeft += kShopStep;
-      break;
-    default:
-      throw Refusal(Refusal::kCannotBuy);
+    case kShopRanked: ex.me.pvpLeft += kShopStep; break;
+    default: throw Refusal(Refusal::kCannotBuy);
   }
   ex.me.dollar -= GameRules::kShopPrice;
   msg::SCShopRet reply;

@@ -140,7 +140,8 @@ Exchange::Reply StageFight(Exchange& ex) {
   if (!tables.Has("Copydetail", stage) || !ex.me.stages.count(stage)) throw Refusal(Refusal::kStageLocked);
   if (round < 1 || round > kFightsPerStage) throw Refusal(Refusal::kFightEnded);
   Player::Fight& fight = ex.me.fight;
-  if (round > 1 && (fight.missionId != stage || fight.round != round - 1 || !fight.won)) throw Refusal(Refusal::kFightEnded);
+  if (round > 1 && (fight.missionId != stage || fight.round != round - 1 || !fight.won))
+    throw Refusal(Refusal::kFightEnded);
   const Player* assist = nullptr;
   if (request.Friendguid() != 0) {
     assist = ex.store.Find(static_cast<int64_t>(request.Friendguid()));
@@ -270,7 +271,8 @@ Exchange::Reply RankedFight(Exchange& ex) {
 int32_t RankOf(Exchange& ex, const Player& player) {
   int32_t rank = 1;
   for (const Player* other : ex.store.All())
-    if (other->pvpScore > player.pvpScore || (other->pvpScore == player.pvpScore && other->accountId < player.accountId))
+    if (other->pvpScore > player.pvpScore ||
+        (other->pvpScore == player.pvpScore && other->accountId < player.accountId))
       ++rank;
   return rank;
 }

@@ -64,10 +64,9 @@ struct ReadyCard {
 // exceeds it; stars 1 to 6, the experience cards 1388 to 1390, two 1021 at levels 40 and 12,
 // 1008 and 1012 at equal star and level, two equal 1016, trained cards, 1009 at its MaxLevel.
 constexpr ReadyCard kReadyBag[] = {
-    {1020, 10, 0, 0}, {1021, 40, 0, 0}, {1021, 12, 0, 0}, {1391, 15, 0, 0}, {1009, 50, 0, 0},
-    {1008, 10, 0, 0}, {1012, 10, 0, 0}, {1016, 8, 2, 0},  {1016, 8, 0, 0},  {1002, 6, 0, 1},
-    {1004, 15, 1, 3}, {1388, 1, 0, 0},  {1389, 1, 0, 0},  {1390, 1, 0, 0},  {1001, 3, 0, 0},
-    {1002, 7, 0, 0},  {1003, 5, 0, 0},
+    {1020, 10, 0, 0}, {1021, 40, 0, 0}, {1021, 12, 0, 0}, {1391, 15, 0, 0}, {1009, 50, 0, 0}, {1008, 10, 0, 0},
+    {1012, 10, 0, 0}, {1016, 8, 2, 0},  {1016, 8, 0, 0},  {1002, 6, 0, 1},  {1004, 15, 1, 3}, {1388, 1, 0, 0},
+    {1389, 1, 0, 0},  {1390, 1, 0, 0},  {1001, 3, 0, 0},  {1002, 7, 0, 0},  {1003, 5, 0, 0},
 };
 
 }  // namespace
@@ -103,7 +102,8 @@ void GameRules::MakeReadyGuest(Player& player) const {
   const std::vector<int32_t> cards = tables_.Ids("Card");
   player.cards.clear();
   player.team.clear();
-  for (size_t i = 0; i < cards.size() && i < static_cast<size_t>(kTeamSize); ++i) player.team.push_back(player.AddCard(cards[i]));
+  for (size_t i = 0; i < cards.size() && i < static_cast<size_t>(kTeamSize); ++i)
+    player.team.push_back(player.AddCard(cards[i]));
   // The bag outside the team gives every card screen its cases; templates without a Card row
   // are passed over.
   for (const ReadyCard& ready : kReadyBag) {
@@ -117,7 +117,8 @@ void GameRules::MakeReadyGuest(Player& player) const {
   // the client keeps card ids in 64 bits.
   if (player.cards.size() > static_cast<size_t>(kTeamSize)) player.cards.back().id += kWideCardIdOffset;
   const std::vector<int32_t> stages = tables_.Ids("Copydetail");
-  for (size_t i = 0; i < stages.size() && i < static_cast<size_t>(kReadyStages); ++i) player.stages[stages[i]] = i + 1 < kReadyStages ? 1 : 0;
+  for (size_t i = 0; i < stages.size() && i < static_cast<size_t>(kReadyStages); ++i)
+    player.stages[stages[i]] = i + 1 < kReadyStages ? 1 : 0;
   RefreshTasks(player);
 }
 
@@ -139,7 +140,8 @@ void GameRules::RefreshTasks(Player& player) const {
 
 void GameRules::CountTask(Player& player, int32_t questType, int32_t amount) const {
   for (auto& task : player.tasks) {
-    if (task.state == kTaskOpen && tables_.Int("Quest", task.templateId, kQuestType) == questType) task.progress += amount;
+    if (task.state == kTaskOpen && tables_.Int("Quest", task.templateId, kQuestType) == questType)
+      task.progress += amount;
   }
   RefreshTasks(player);
 }
@@ -284,8 +286,7 @@ int32_t GameRules::NextStage(int32_t stageId) const {
     if (tables_.Int("Copy", copy, kCopyType) != 0) continue;
     for (int i = 0; i < kSubcopyCount; ++i) {
       const int32_t stage = tables_.Int("Copy", copy, kSubcopyFirst + i, -1);
-      if (stage > 0 && tables_.Has("Copydetail", stage) &&
-          std::find(order.begin(), order.end(), stage) == order.end())
+      if (stage > 0 && tables_.Has("Copydetail", stage) && std::find(order.begin(), order.end(), stage) == order.end())
         order.push_back(stage);
     }
   }

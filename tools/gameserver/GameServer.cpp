@@ -226,8 +226,7 @@ GameServer::Answer GameServer::Handle(int32_t id, const std::string& session, co
   if (id == static_cast<int32_t>(ID::CSLogin)) {
     try {
       int64_t account = 0;
-      Exchange::Reply reply =
-          AccountHandlers::Login(store_, rules_, {options_.readyGuest, now}, body, account);
+      Exchange::Reply reply = AccountHandlers::Login(store_, rules_, {options_.readyGuest, now}, body, account);
       std::string error;
       if (account != 0 && !store_.Save(account, error)) {
         Log("save failed: " + error);

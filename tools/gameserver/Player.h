@@ -37,9 +37,9 @@ struct Player {
   };
   struct Friend {
     int64_t id = 0;
-    int64_t gaveDay = -1;      // the day stamina was last given to this friend
-    int32_t giftWaiting = 0;   // stamina this friend gave that is not collected yet
-    int32_t friendship = 0;    // points earned by fighting beside this friend
+    int64_t gaveDay = -1;     // the day stamina was last given to this friend
+    int32_t giftWaiting = 0;  // stamina this friend gave that is not collected yet
+    int32_t friendship = 0;   // points earned by fighting beside this friend
   };
   struct Drop {
     int32_t type = 0;
@@ -67,14 +67,14 @@ struct Player {
   int32_t level = 1;
   int32_t exp = 0;
   int32_t money = 0;
-  int32_t dollar = 0;  // diamonds
-  int32_t power = 0;   // stamina
+  int32_t dollar = 0;     // diamonds
+  int32_t power = 0;      // stamina
   int64_t powerTime = 0;  // server clock second from which stamina regains
   int32_t friendPoint = 0;
   int32_t luckyPoint = 0;
   int32_t bagCapacity = 0;
   int32_t friendMax = 0;
-  int32_t finishStep = 0;  // finished tutorial step; 900 is the end
+  int32_t finishStep = 0;    // finished tutorial step; 900 is the end
   int64_t freeDrawTime = 0;  // server clock second of the last free draw
   int32_t pvpScore = 0;
   int32_t pvpTimes = 0;  // ranked fights fought
@@ -83,14 +83,14 @@ struct Player {
   int64_t firstLogin = 0;
   int64_t nextCardId = 1;  // serial of the next card; ids are unique across accounts
   std::vector<Card> cards;
-  std::vector<int64_t> team;  // card ids; the first is the leader
+  std::vector<int64_t> team;          // card ids; the first is the leader
   std::map<int32_t, int32_t> items;   // item id -> count
   std::map<int32_t, int32_t> stages;  // cleared or open stage id -> times cleared
   std::vector<Friend> friends;
   std::vector<Mail> mails;
   std::vector<Task> tasks;
   std::set<std::string> usedCodes;  // gift codes and paid orders already taken
-  Fight fight;  // missionId 0: none
+  Fight fight;                      // missionId 0: none
 
   // The owned card with that id, or null.
   Card* FindCard(int64_t id);

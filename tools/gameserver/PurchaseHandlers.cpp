@@ -85,12 +85,16 @@ Exchange::Reply Verify(Exchange& ex, ID id, int32_t goodsId, const std::string& 
 
 void PurchaseHandlers::Register(HandlerTable& table) {
   table.Add(static_cast<int32_t>(ID::CSProductList), ProductList);
-  table.Add(static_cast<int32_t>(ID::CS20038), [](Exchange& ex) { return ChannelList<msg::CS20038, msg::SC30038>(ex, ID::SC30038); });
-  table.Add(static_cast<int32_t>(ID::CS20040), [](Exchange& ex) { return ChannelList<msg::CS20040, msg::SC30040>(ex, ID::SC30040); });
-  table.Add(static_cast<int32_t>(ID::CSVEloProductList),
-            [](Exchange& ex) { return ChannelList<msg::CSVEloProductList, msg::SCVEloProductList>(ex, ID::SCVEloProductList); });
-  table.Add(static_cast<int32_t>(ID::CSPPProductList),
-            [](Exchange& ex) { return ChannelList<msg::CSPPProductList, msg::SCPPProductList>(ex, ID::SCPPProductList); });
+  table.Add(static_cast<int32_t>(ID::CS20038),
+            [](Exchange& ex) { return ChannelList<msg::CS20038, msg::SC30038>(ex, ID::SC30038); });
+  table.Add(static_cast<int32_t>(ID::CS20040),
+            [](Exchange& ex) { return ChannelList<msg::CS20040, msg::SC30040>(ex, ID::SC30040); });
+  table.Add(static_cast<int32_t>(ID::CSVEloProductList), [](Exchange& ex) {
+    return ChannelList<msg::CSVEloProductList, msg::SCVEloProductList>(ex, ID::SCVEloProductList);
+  });
+  table.Add(static_cast<int32_t>(ID::CSPPProductList), [](Exchange& ex) {
+    return ChannelList<msg::CSPPProductList, msg::SCPPProductList>(ex, ID::SCPPProductList);
+  });
   table.Add(static_cast<int32_t>(ID::CS20039), [](Exchange& ex) {
     const auto r = ex.Request<msg::CS20039>();
     return Verify<msg::SC30039>(ex, ID::SC30039, r.GoodsId(), r.OrderId());

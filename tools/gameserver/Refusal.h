@@ -8,9 +8,9 @@
 class Refusal : public std::runtime_error {
  public:
   // The codes the server uses, with the client's pop-up they lead to.
-  static constexpr int32_t kNoSuchPlayer = 3;       // "This player could not be found."
-  static constexpr int32_t kSessionMissing = 7;     // logged out: back to the login scene
-  static constexpr int32_t kServerError = 8;        // unknown request or a body that does not parse
+  static constexpr int32_t kNoSuchPlayer = 3;    // "This player could not be found."
+  static constexpr int32_t kSessionMissing = 7;  // logged out: back to the login scene
+  static constexpr int32_t kServerError = 8;     // unknown request or a body that does not parse
   static constexpr int32_t kInTeam = 11;
   static constexpr int32_t kTrainingLimit = 12;
   static constexpr int32_t kBadMaterials = 13;

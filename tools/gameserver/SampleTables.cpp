@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr const char* kTables[] = {"Card",  "Cardexperience", "Copy",      "Copydetail", "DollarGamble",
-                                   "Drop",  "Evolve",         "FriendGamble", "GambleCost", "Iap",
-                                   "Idexperience", "Item",    "PvpScore",  "PvpShop",    "Quest",
-                                   "Randomname",   "Shopping", "Skill",     "Skillbasicchance", "Skillupdate"};
+constexpr const char* kTables[] = {"Card",         "Cardexperience", "Copy",         "Copydetail",       "DollarGamble",
+                                   "Drop",         "Evolve",         "FriendGamble", "GambleCost",       "Iap",
+                                   "Idexperience", "Item",           "PvpScore",     "PvpShop",          "Quest",
+                                   "Randomname",   "Shopping",       "Skill",        "Skillbasicchance", "Skillupdate"};
 
 bool Number(const std::string& text, int32_t& out) {
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);

@@ -26,12 +26,10 @@ msg::PBUserBaseData Snapshot::Base(const Player& player, const GameRules& rules,
   base.SetLuckyPoint(player.luckyPoint);
   base.SetFriendNumMax(player.friendMax);
   base.SetBagCapacity(player.bagCapacity);
-  base.SetNoReadMail(static_cast<int32_t>(std::count_if(player.mails.begin(), player.mails.end(), [](const auto& m) {
-    return m.state == GameRules::kMailUnread;
-  })));
-  base.SetNoGetQuest(static_cast<int32_t>(std::count_if(player.tasks.begin(), player.tasks.end(), [](const auto& t) {
-    return t.state == GameRules::kTaskClaimable;
-  })));
+  base.SetNoReadMail(static_cast<int32_t>(std::count_if(
+      player.mails.begin(), player.mails.end(), [](const auto& m) { return m.state == GameRules::kMailUnread; })));
+  base.SetNoGetQuest(static_cast<int32_t>(std::count_if(
+      player.tasks.begin(), player.tasks.end(), [](const auto& t) { return t.state == GameRules::kTaskClaimable; })));
   if (player.fight.missionId != 0 && !player.fight.log.empty()) {
     msg::DataBattle battle;
     try {

@@ -38,7 +38,8 @@ Player& Other(Exchange& ex, int64_t id) {
 }
 
 void Unfriend(Player& player, int64_t id) {
-  player.friends.erase(std::remove_if(player.friends.begin(), player.friends.end(), [id](const Player::Friend& f) { return f.id == id; }),
+  player.friends.erase(std::remove_if(player.friends.begin(), player.friends.end(),
+                                      [id](const Player::Friend& f) { return f.id == id; }),
                        player.friends.end());
 }
 
@@ -59,7 +60,8 @@ Exchange::Reply FriendsList(Exchange& ex) {
   reply.SetFriends_num(static_cast<int32_t>(ex.me.friends.size()));
   reply.SetFriends_max(ex.me.friendMax);
   for (const auto& f : ex.me.friends)
-    if (const Player* other = ex.store.Find(f.id)) reply.AddFriendsList(Snapshot::FriendOf(ex.me, *other, ex.rules.tables(), ex.now));
+    if (const Player* other = ex.store.Find(f.id))
+      reply.AddFriendsList(Snapshot::FriendOf(ex.me, *other, ex.rules.tables(), ex.now));
   return Exchange::Answer(static_cast<int32_t>(ID::SCFriendsList), reply);
 }
 

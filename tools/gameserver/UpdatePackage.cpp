@@ -64,8 +64,8 @@ std::optional<UpdatePackage> UpdatePackage::Build(const std::string& folder, std
   std::sort(files.begin(), files.end());
 
   static std::atomic<int> serial{0};
-  TemporaryFile temporary{fs::temp_directory_path() /
-                          ("gameserver-update-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".zip")};
+  TemporaryFile temporary{fs::temp_directory_path() / ("gameserver-update-" + std::to_string(::getpid()) + "-" +
+                                                       std::to_string(serial++) + ".zip")};
   zipFile zip = zipOpen64(temporary.path.c_str(), APPEND_STATUS_CREATE);
   if (!zip) {
     error = "cannot write the archive " + temporary.path.string();

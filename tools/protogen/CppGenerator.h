@@ -10,34 +10,34 @@ namespace protogen {
 // Turns a validated schema into C++ classes on the message base: one header per class, one
 // source per schema file, the id enumeration, the id factory and an umbrella header.
 class CppGenerator {
-public:
-    // includePrefix is the folder, relative to an include root, that the files are written to
-    // (for example "protocol/messages").
-    CppGenerator(const Schema& schema, std::string includePrefix);
+ public:
+  // includePrefix is the folder, relative to an include root, that the files are written to
+  // (for example "protocol/messages").
+  CppGenerator(const Schema& schema, std::string includePrefix);
 
-    // File path relative to the output folder -> contents.
-    std::map<std::string, std::string> Generate() const;
+  // File path relative to the output folder -> contents.
+  std::map<std::string, std::string> Generate() const;
 
-    // The name of the source generated for a schema file stem.
-    static std::string SourceName(const std::string& stem);
+  // The name of the source generated for a schema file stem.
+  static std::string SourceName(const std::string& stem);
 
-private:
-    std::string ClassHeader(const Schema::Message& message) const;
-    std::string FileSource(const Schema::File& file) const;
-    std::string MessageIdHeader() const;
-    std::string FactoryHeader() const;
-    std::string FactorySource() const;
-    std::string Umbrella() const;
+ private:
+  std::string ClassHeader(const Schema::Message& message) const;
+  std::string FileSource(const Schema::File& file) const;
+  std::string MessageIdHeader() const;
+  std::string FactoryHeader() const;
+  std::string FactorySource() const;
+  std::string Umbrella() const;
 
-    std::string Namespace() const;
-    std::string Qualified(const std::string& name) const;
-    std::string CppType(const Schema::Field& field) const;
-    bool MayBeUninitialized(const std::string& name) const;
-    static bool HasRecords(const Schema::Message& message);
+  std::string Namespace() const;
+  std::string Qualified(const std::string& name) const;
+  std::string CppType(const Schema::Field& field) const;
+  bool MayBeUninitialized(const std::string& name) const;
+  static bool HasRecords(const Schema::Message& message);
 
-    const Schema& schema_;
-    std::string prefix_;
-    std::map<std::string, bool> mayFail_;  // record name -> may fail its initialisation test
+  const Schema& schema_;
+  std::string prefix_;
+  std::map<std::string, bool> mayFail_;  // record name -> may fail its initialisation test
 };
 
 }  // namespace protogen

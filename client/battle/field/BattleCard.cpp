@@ -139,8 +139,7 @@ void BattleCard::ResetPosition() {
 
 void BattleCard::DoAttack(const std::shared_ptr<ActionBag>& bag) {
   const AttackBag& a = bag->attackBag;
-  eng::Debug::LogWarning("card at " + std::to_string(SlotIndex()) + " attacks with skill " +
-                         std::to_string(a.skillId));
+  eng::Debug::LogWarning("card at " + std::to_string(SlotIndex()) + " attacks with skill " + std::to_string(a.skillId));
   curHp = a.curHp;
   Skill* skill = nullptr;
   for (Skill* candidate : {commSkill, volSkill, combSkill}) {
@@ -158,8 +157,8 @@ void BattleCard::DoAttack(const std::shared_ptr<ActionBag>& bag) {
     }
   }
   if (!skill) {
-    eng::Debug::LogError("card " + std::to_string(cardId) + " at " + std::to_string(SlotIndex()) +
-                         " has no skill " + std::to_string(a.skillId));
+    eng::Debug::LogError("card " + std::to_string(cardId) + " at " + std::to_string(SlotIndex()) + " has no skill " +
+                         std::to_string(a.skillId));
     return;
   }
   UpdateBuff(a.buffInfos);
@@ -182,8 +181,8 @@ void BattleCard::OnDoAttackComplete() {
 }
 
 void BattleCard::OnHit(const BeHitBag& bag) {
-  eng::Debug::LogWarning("hit on " + std::to_string(SlotIndex()) + ": total " + std::to_string(totalHp) +
-                         ", hp " + std::to_string(bag.curHp) + ", value " + std::to_string(bag.attValue));
+  eng::Debug::LogWarning("hit on " + std::to_string(SlotIndex()) + ": total " + std::to_string(totalHp) + ", hp " +
+                         std::to_string(bag.curHp) + ", value " + std::to_string(bag.attValue));
   isBeingHit = false;
   curHp = bag.curHp;
   BattleTrace::HitEnd(SlotIndex(), bag.attValue, bag.curHp);
@@ -286,8 +285,8 @@ void BattleCard::RemoveBuff(const std::shared_ptr<Buff>& buff) {
   auto it = std::find(buffList.begin(), buffList.end(), buff);
   if (it == buffList.end()) return;
   buffList.erase(it);
-  eng::Debug::Log("buff " + std::to_string(buff->buffID()) + " (" + std::to_string(buff->buffValue) +
-                  ") off " + std::to_string(SlotIndex()));
+  eng::Debug::Log("buff " + std::to_string(buff->buffID()) + " (" + std::to_string(buff->buffValue) + ") off " +
+                  std::to_string(SlotIndex()));
   BattleTrace::BuffRemove(SlotIndex(), buff->buffID());
   BuffManager::GetMe()->DestroyBuff(buff);
 }

@@ -26,8 +26,8 @@
 #include "ngui/TweenAlpha.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UISprite.h"
-#include "protocol/net/NetworkSender.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
 
@@ -540,8 +540,8 @@ void BattlePlayer::DoPlayOneStep() {
     if (!target) continue;
     if (!bag->AddBeHitBag(target, std::move(b)) && !duplicate) {
       duplicate = true;
-      eng::Debug::LogError("step " + std::to_string(turnIndex) + "/" + std::to_string(stepIndex) +
-                           " hits " + std::to_string(hit.cardIdx) + " twice; the first entry plays");
+      eng::Debug::LogError("step " + std::to_string(turnIndex) + "/" + std::to_string(stepIndex) + " hits " +
+                           std::to_string(hit.cardIdx) + " twice; the first entry plays");
     }
   }
   BattleTrace::Step(turnIndex, stepIndex, attack.cardIdx, attack.skillId);

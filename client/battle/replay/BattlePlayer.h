@@ -7,8 +7,8 @@
 
 #include "battle/ActionBag.h"
 #include "battle/field/BattleCard.h"
-#include "engine/MessageTable.h"
 #include "engine/GameObject.h"
+#include "engine/MessageTable.h"
 #include "engine/Script.h"
 
 class BattleBackground;

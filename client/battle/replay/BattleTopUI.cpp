@@ -79,8 +79,7 @@ void BattleTopUI::Update() {
 void BattleTopUI::ShowPhase(bool ranked) {
   if (!battlePlayer) return;
   switch (battlePlayer->battlePhase) {
-    case Phase::InitScene:
-      return;
+    case Phase::InitScene: return;
     case Phase::TroopPrepare:
     case Phase::TroopForward:
     case Phase::MeetEnemy:

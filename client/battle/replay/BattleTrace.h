@@ -3,8 +3,8 @@
 #include <string_view>
 
 // The replay's observer seam: the driver, the card actors and the skills report each event
-// here with the game time it happened at, counted from the replay's start. One observer at a time (tests hold a recorder, the
-// run command a printer); none by default. Main thread only.
+// here with the game time it happened at, counted from the replay's start. One observer at a time (tests hold a
+// recorder, the run command a printer); none by default. Main thread only.
 class BattleTrace {
  public:
   virtual ~BattleTrace() = default;

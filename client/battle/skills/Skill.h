@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/Ref.h"
-#include "engine/Vector3.h"
 #include "engine/Transform.h"
+#include "engine/Vector3.h"
 
 class tk2dAnimatedSprite;
 class tk2dSpriteAnimation;
@@ -68,8 +68,8 @@ class Skill : public std::enable_shared_from_this<Skill> {
   static bool CanPlay(const std::shared_ptr<const tk2dSpriteAnimation>& lib, std::string_view clip,
                       std::string_view libName);
   // An effect sprite playing the clip at the card; `done` runs when it ends.
-  eng::Ref<tk2dAnimatedSprite> PlaceSprite(const std::shared_ptr<const tk2dSpriteAnimation>& lib,
-                                           std::string_view clip, const BattleCard& at,
+  eng::Ref<tk2dAnimatedSprite> PlaceSprite(const std::shared_ptr<const tk2dSpriteAnimation>& lib, std::string_view clip,
+                                           const BattleCard& at,
                                            void (Skill::*done)(eng::Ref<tk2dAnimatedSprite>, int));
   const BeHitBag* BagOf(const BattleCard* target) const;
 

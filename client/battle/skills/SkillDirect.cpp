@@ -31,9 +31,9 @@ void SkillDirect::PlayAttackAnimation() {
     PlayBeHits();
     return;
   }
-  PlaceSprite(attackAnimLib, skilldata->get_AttackAnim(), *skillOwner,
-              static_cast<void (Skill::*)(eng::Ref<tk2dAnimatedSprite>, int)>(
-                  &SkillDirect::AttackAnimationCompleteHandler));
+  PlaceSprite(
+      attackAnimLib, skilldata->get_AttackAnim(), *skillOwner,
+      static_cast<void (Skill::*)(eng::Ref<tk2dAnimatedSprite>, int)>(&SkillDirect::AttackAnimationCompleteHandler));
   auto* me = Obj_MyselfPlayer::GetMe();
   if (auto audio = AudioManager::get_Instance())
     audio->PlayEffectSound(skilldata->get_Music(), static_cast<float>(me->battleSpeed));
@@ -64,9 +64,9 @@ void SkillDirect::PlayBeHitAnimation(BattleCard* target) {
     if (skillOwner) skillOwner->isAttacking = false;
     return;
   }
-  auto sprite = PlaceSprite(behitAnimLib, skilldata->get_BehitAnim(), *target,
-                            static_cast<void (Skill::*)(eng::Ref<tk2dAnimatedSprite>, int)>(
-                                &SkillDirect::BeHitAnimationCompleteHandler));
+  auto sprite = PlaceSprite(
+      behitAnimLib, skilldata->get_BehitAnim(), *target,
+      static_cast<void (Skill::*)(eng::Ref<tk2dAnimatedSprite>, int)>(&SkillDirect::BeHitAnimationCompleteHandler));
   if (behitSprites) behitSprites->emplace_back(sprite, target);
   target->AnimateBeHit(hit);
   target->ShowHitValue(hit, false);

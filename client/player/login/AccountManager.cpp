@@ -66,13 +66,11 @@ void AccountManager::Messages(eng::MessageTable<AccountManager>& t) {
 }
 
 std::string AccountManager::IdKey(int32_t slot) {
-  return std::string(AccountIdKeyPrefix) +
-         (slot < 0 ? std::string(CurrentAccountSuffix) : std::to_string(slot));
+  return std::string(AccountIdKeyPrefix) + (slot < 0 ? std::string(CurrentAccountSuffix) : std::to_string(slot));
 }
 
 std::string AccountManager::NameKey(int32_t slot) {
-  return std::string(AccountNameKeyPrefix) +
-         (slot < 0 ? std::string(CurrentAccountSuffix) : std::to_string(slot));
+  return std::string(AccountNameKeyPrefix) + (slot < 0 ? std::string(CurrentAccountSuffix) : std::to_string(slot));
 }
 
 void AccountManager::initAccount() {
@@ -146,8 +144,8 @@ std::string AccountManager::GetLoginAccountID() const {
 void AccountManager::AddAcount(const AccountPtr& info) {
   if (!enableAccount || !info || AccountList.size() > static_cast<size_t>(kMaxRecentAccounts)) return;
 
-  const auto found = std::find_if(AccountList.begin(), AccountList.end(),
-                                  [&](const AccountPtr& a) { return a->name == info->name; });
+  const auto found =
+      std::find_if(AccountList.begin(), AccountList.end(), [&](const AccountPtr& a) { return a->name == info->name; });
   if (found != AccountList.end()) {
     const AccountPtr record = *found;
     const int32_t old = record->listIndex;
@@ -216,8 +214,8 @@ int32_t AccountManager::CheckPassword(std::string_view text) {
   return Valid;
 }
 
-void AccountManager::ShowWindow(eng::Ref<eng::GameObject>& window, std::string_view prefab,
-                                float depth, bool activate) {
+void AccountManager::ShowWindow(eng::Ref<eng::GameObject>& window, std::string_view prefab, float depth,
+                                bool activate) {
   if (window) {
     if (!window->activeSelf()) window->SetActive(true);
     return;

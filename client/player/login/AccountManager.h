@@ -97,8 +97,7 @@ class AccountManager : public eng::Script<AccountManager> {
   void WriteSlot(const AccountInfo& info) const;
   void DeleteSlot(int32_t slot) const;
   // Shows a window, loading and placing it first when it is not there.
-  void ShowWindow(eng::Ref<eng::GameObject>& window, std::string_view prefab, float depth,
-                  bool activate);
+  void ShowWindow(eng::Ref<eng::GameObject>& window, std::string_view prefab, float depth, bool activate);
   static void HideWindow(const eng::Ref<eng::GameObject>& window);
 
   AccountPtr curAccount_;

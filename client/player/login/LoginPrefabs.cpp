@@ -56,6 +56,4 @@ void BuildSplash(eng::PrefabBuilder& b) {
 
 }  // namespace
 
-void LoginPrefabs::Register() {
-  eng::Prefabs::Override(WindowPrefabs::PathOf(SplashWindowName), BuildSplash);
-}
+void LoginPrefabs::Register() { eng::Prefabs::Override(WindowPrefabs::PathOf(SplashWindowName), BuildSplash); }

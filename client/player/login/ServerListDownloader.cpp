@@ -45,9 +45,7 @@ void ServerListDownloader::Messages(eng::MessageTable<ServerListDownloader>& t) 
   t.On("Reconnect", &ServerListDownloader::Reconnect);
 }
 
-ServerListDownloader::ServerListDownloader() : serverListUrl(DeviceHelper::GetServerListUrl()) {
-  (void)g_resetHooked;
-}
+ServerListDownloader::ServerListDownloader() : serverListUrl(DeviceHelper::GetServerListUrl()) { (void)g_resetHooked; }
 
 std::string ServerListDownloader::WorkFolder() {
   return (fs::path(eng::Application::persistentDataPath()) / WorkFolderName).string();
@@ -140,8 +138,7 @@ void ServerListDownloader::Update() {
       SetFileNoBackupFlag(eng::Application::persistentDataPath());
       StartCoroutine(RequestServerListName);
       return;
-    default:
-      break;
+    default: break;
   }
   if (updateTimer <= 0.0f) {
     Debug::LogError("Resource update took too long; going on without it");
@@ -179,7 +176,8 @@ eng::Coroutine ServerListDownloader::RequestServerList() {
   for (ServerDetail& row : ServerDetail::ParseList(listText)) splash->serverList.push_back(std::move(row));
 
   if (!splash->serverList.empty()) {
-    if (auto slider = splash->progressSlider ? splash->progressSlider->GetComponent<UISlider>() : eng::Ref<UISlider>()) {
+    if (auto slider =
+            splash->progressSlider ? splash->progressSlider->GetComponent<UISlider>() : eng::Ref<UISlider>()) {
       slider->SetSliderValue(1.0f);
     }
     BoxManager::removeMessage();

@@ -35,7 +35,8 @@ void SplashController::Start() {
   AccountManager::get_Instance()->ShowAccount();
   GameManager::get_Instance()->currentLevelName = SceneNames::LoginScene;
   if (!serverPopup) {
-    if (auto child = transform()->Find(ServerPopupChild)) serverPopup = child->gameObject()->GetComponent<UIPopupList>();
+    if (auto child = transform()->Find(ServerPopupChild))
+      serverPopup = child->gameObject()->GetComponent<UIPopupList>();
   }
   if (serverPopup) {
     serverPopup->eventReceiver = gameObject();

@@ -25,28 +25,28 @@ std::mutex gSessionLock;
 std::string gSessionId;
 
 std::optional<int32_t> ParseId(const std::optional<std::string>& text) {
-    if (!text || text->empty()) return std::nullopt;
-    int32_t value = 0;
-    const char* end = text->data() + text->size();
-    auto [at, error] = std::from_chars(text->data(), end, value);
-    if (error != std::errc() || at != end) return std::nullopt;
-    return value;
+  if (!text || text->empty()) return std::nullopt;
+  int32_t value = 0;
+  const char* end = text->data() + text->size();
+  auto [at, error] = std::from_chars(text->data(), end, value);
+  if (error != std::errc() || at != end) return std::nullopt;
+  return value;
 }
 
 bool IsHeaderValue(const std::string& text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
-    return true;
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  return true;
 }
 
 // The session header's value is a credential: name it, never print it.
 std::string DescribeHeaders(const http::HttpClient& client) {
-    std::string text;
-    for (const auto& [name, value] : client.Headers()) {
-        if (!text.empty()) text += ", ";
-        text += name + ": " + (name == HTTPClientAPI::SessionHeader ? std::string("<hidden>") : value);
-    }
-    return text;
+  std::string text;
+  for (const auto& [name, value] : client.Headers()) {
+    if (!text.empty()) text += ", ";
+    text += name + ": " + (name == HTTPClientAPI::SessionHeader ? std::string("<hidden>") : value);
+  }
+  return text;
 }
 
 }  // namespace
@@ -57,65 +57,64 @@ long HTTPClientAPI::transferTimeoutSeconds = 30;
 size_t HTTPClientAPI::maxReplyBytes = http::HttpClient::kDefaultMaxReplyBytes;
 
 std::string HTTPClientAPI::sessionId() {
-    std::lock_guard<std::mutex> guard(gSessionLock);
-    return gSessionId;
+  std::lock_guard<std::mutex> guard(gSessionLock);
+  return gSessionId;
 }
 
 void HTTPClientAPI::setSessionId(const std::string& value) {
-    std::lock_guard<std::mutex> guard(gSessionLock);
-    gSessionId = value;
+  std::lock_guard<std::mutex> guard(gSessionLock);
+  gSessionId = value;
 }
 
 void HTTPClientAPI::cleanSessionId() { setSessionId(""); }
 
 void HTTPClientAPI::SendByProtoBuf(const PacketDistributed& packet) {
-    std::shared_ptr<http::HttpClient> client;
-    const uint64_t request = NetworkSender::Instance().currentRequest();
-    try {
-        const int32_t id = packet.getMessageID();
-        std::vector<uint8_t> body = packet.ToByteArray();
-        eng::Debug::Log("posting message " + std::to_string(id) + ", " + std::to_string(body.size()) + " bytes");
-        client = http::HttpClient::Create();
-        client->AddHeader(MessageIdHeader, std::to_string(id));
-        client->AddHeader(SessionHeader, sessionId());
-        client->SetCompleted([request](http::HttpClient& sender, http::HttpResult& result) {
-            uploadComplate(sender, result, request);
-        });
-        client->SetTimeouts({http::HttpClient::Timeouts{}.connectSeconds, transferTimeoutSeconds});
-        client->SetMaxReplyBytes(maxReplyBytes);
-        const std::string headers = DescribeHeaders(*client);
-        client->UploadDataAsync(serverUri, std::move(body));
-        eng::Debug::Log("request headers: " + headers);
-    } catch (const http::WebException& e) {
-        eng::Debug::LogError(std::string("cannot post the request: ") + e.what());
-        if (client) client->CancelAsync();
-        NetworkSender::Instance().sendFinish(false, request);
-    } catch (const std::exception& e) {
-        eng::Debug::LogError(std::string("cannot send the request: ") + e.what());
-        NetworkSender::Instance().sendFinish(false, request);
-    }
+  std::shared_ptr<http::HttpClient> client;
+  const uint64_t request = NetworkSender::Instance().currentRequest();
+  try {
+    const int32_t id = packet.getMessageID();
+    std::vector<uint8_t> body = packet.ToByteArray();
+    eng::Debug::Log("posting message " + std::to_string(id) + ", " + std::to_string(body.size()) + " bytes");
+    client = http::HttpClient::Create();
+    client->AddHeader(MessageIdHeader, std::to_string(id));
+    client->AddHeader(SessionHeader, sessionId());
+    client->SetCompleted(
+        [request](http::HttpClient& sender, http::HttpResult& result) { uploadComplate(sender, result, request); });
+    client->SetTimeouts({http::HttpClient::Timeouts{}.connectSeconds, transferTimeoutSeconds});
+    client->SetMaxReplyBytes(maxReplyBytes);
+    const std::string headers = DescribeHeaders(*client);
+    client->UploadDataAsync(serverUri, std::move(body));
+    eng::Debug::Log("request headers: " + headers);
+  } catch (const http::WebException& e) {
+    eng::Debug::LogError(std::string("cannot post the request: ") + e.what());
+    if (client) client->CancelAsync();
+    NetworkSender::Instance().sendFinish(false, request);
+  } catch (const std::exception& e) {
+    eng::Debug::LogError(std::string("cannot send the request: ") + e.what());
+    NetworkSender::Instance().sendFinish(false, request);
+  }
 }
 
 void HTTPClientAPI::uploadComplate(http::HttpClient& sender, http::HttpResult& e, uint64_t request) {
-    if (!e.body) {
-        sender.CancelAsync();
-        NetworkSender::Instance().sendFinish(false, request);
-        eng::Debug::LogError("request failed: " + e.error);
-        return;
-    }
-    const std::string session = e.Header(SessionHeader).value_or("");
-    if (IsHeaderValue(session))
-        setSessionId(session);
-    else
-        eng::Debug::LogError("reply with an unusable session header; the session is kept");
-    const std::optional<std::string> idText = e.Header(MessageIdHeader);
-    const std::optional<int32_t> id = ParseId(idText);
-    if (!id) {
-        NetworkSender::Instance().sendFinish(false, request);
-        eng::Debug::LogError("reply without a numeric message id: " + idText.value_or("<none>"));
-        return;
-    }
-    NetManager::addPacket(*id, std::move(*e.body));
+  if (!e.body) {
+    sender.CancelAsync();
+    NetworkSender::Instance().sendFinish(false, request);
+    eng::Debug::LogError("request failed: " + e.error);
+    return;
+  }
+  const std::string session = e.Header(SessionHeader).value_or("");
+  if (IsHeaderValue(session))
+    setSessionId(session);
+  else
+    eng::Debug::LogError("reply with an unusable session header; the session is kept");
+  const std::optional<std::string> idText = e.Header(MessageIdHeader);
+  const std::optional<int32_t> id = ParseId(idText);
+  if (!id) {
+    NetworkSender::Instance().sendFinish(false, request);
+    eng::Debug::LogError("reply without a numeric message id: " + idText.value_or("<none>"));
+    return;
+  }
+  NetManager::addPacket(*id, std::move(*e.body));
 }
 
 }  // namespace card_net

@@ -16,33 +16,33 @@ namespace card_net {
 // Posts one encoded request per HTTP request and queues each reply for NetManager. Knows
 // nothing of message contents.
 class HTTPClientAPI {
-public:
-    static constexpr const char* MessageIdHeader = "X-Message-Id";
-    static constexpr const char* SessionHeader = "X-Session-Id";
+ public:
+  static constexpr const char* MessageIdHeader = "X-Message-Id";
+  static constexpr const char* SessionHeader = "X-Session-Id";
 
-    // Used until the player picks a server.
-    static const std::string defaultServerUrl;
-    // Where every request is posted. Main thread only.
-    static std::string serverUri;
-    // A transfer still running this long after its post ends as failed, so that a server that
-    // never answers cannot keep the sender in flight; longer than the waiting box's time-out,
-    // so that a late reply is still applied.
-    static long transferTimeoutSeconds;
-    // A reply body larger than this ends its request as failed; far above the largest reply
-    // the game receives.
-    static size_t maxReplyBytes;
+  // Used until the player picks a server.
+  static const std::string defaultServerUrl;
+  // Where every request is posted. Main thread only.
+  static std::string serverUri;
+  // A transfer still running this long after its post ends as failed, so that a server that
+  // never answers cannot keep the sender in flight; longer than the waiting box's time-out,
+  // so that a late reply is still applied.
+  static long transferTimeoutSeconds;
+  // A reply body larger than this ends its request as failed; far above the largest reply
+  // the game receives.
+  static size_t maxReplyBytes;
 
-    // The session token, shared with the transfer threads.
-    static std::string sessionId();
-    static void setSessionId(const std::string& value);
-    static void cleanSessionId();
+  // The session token, shared with the transfer threads.
+  static std::string sessionId();
+  static void setSessionId(const std::string& value);
+  static void cleanSessionId();
 
-    // Starts the POST and returns at once. A failure to start ends the request in flight.
-    static void SendByProtoBuf(const PacketDistributed& packet);
-    // Completion of the post of request number `request` (NetworkSender's count); runs on a
-    // transfer thread. A failure ends that request only. A session header that is no valid
-    // header value is refused: the session stays as it was and the rest of the reply applies.
-    static void uploadComplate(http::HttpClient& sender, http::HttpResult& e, uint64_t request);
+  // Starts the POST and returns at once. A failure to start ends the request in flight.
+  static void SendByProtoBuf(const PacketDistributed& packet);
+  // Completion of the post of request number `request` (NetworkSender's count); runs on a
+  // transfer thread. A failure ends that request only. A session header that is no valid
+  // header value is refused: the session stays as it was and the rest of the reply applies.
+  static void uploadComplate(http::HttpClient& sender, http::HttpResult& e, uint64_t request);
 };
 
 }  // namespace card_net

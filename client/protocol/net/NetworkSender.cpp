@@ -24,9 +24,9 @@
 namespace card_net {
 
 namespace msg = kelgame::message;
+using eng::PlayerPrefs;
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using Games::LogicObject::UserCardItem;
-using eng::PlayerPrefs;
 using ID = msg::MessageID;
 
 namespace {
@@ -37,8 +37,8 @@ constexpr int32_t kReviveCostStep = 500;  // the k-th revive costs 1000 * k
 
 template <class T>
 std::shared_ptr<T> Create(ID id) {
-    return std::dynamic_pointer_cast<T>(std::shared_ptr<PacketDistributed>(
-        PacketDistributed::CreatePacket(static_cast<int32_t>(id))));
+  return std::dynamic_pointer_cast<T>(
+      std::shared_ptr<PacketDistributed>(PacketDistributed::CreatePacket(static_cast<int32_t>(id))));
 }
 
 int64_t AccountId() { return Obj_MyselfPlayer::GetMe()->accountID; }
@@ -47,531 +47,531 @@ int64_t AccountId() { return Obj_MyselfPlayer::GetMe()->accountID; }
 int32_t AccountIdLow32() { return static_cast<int32_t>(static_cast<uint32_t>(AccountId())); }
 
 std::string CardLine(const msg::BattleCard& card) {
-    return "battle card guid " + std::to_string(card.Cardguid()) + ", template " + std::to_string(card.CardID()) +
-           ", position " + std::to_string(card.Place_idx()) + ", state " + std::to_string(card.State()) +
-           ", friend " + std::to_string(card.Isfriend());
+  return "battle card guid " + std::to_string(card.Cardguid()) + ", template " + std::to_string(card.CardID()) +
+         ", position " + std::to_string(card.Place_idx()) + ", state " + std::to_string(card.State()) + ", friend " +
+         std::to_string(card.Isfriend());
 }
 
 void LogBeforeBattle(const Obj_MyselfPlayer& me) {
-    eng::Debug::Log("before the fight: level " + std::to_string(me.beforeLevel) + ", exp " +
-                    std::to_string(me.beforeExp) + ", stamina cap " + std::to_string(me.beforeExpMax) +
-                    ", leadership " + std::to_string(me.beforeLeadership) + ", bag " +
-                    std::to_string(me.beforeBagMax) + ", friends " + std::to_string(me.beforeFriendNumMax));
+  eng::Debug::Log("before the fight: level " + std::to_string(me.beforeLevel) + ", exp " +
+                  std::to_string(me.beforeExp) + ", stamina cap " + std::to_string(me.beforeExpMax) + ", leadership " +
+                  std::to_string(me.beforeLeadership) + ", bag " + std::to_string(me.beforeBagMax) + ", friends " +
+                  std::to_string(me.beforeFriendNumMax));
 }
 
 msg::BattleCard MakeBattleCard(int64_t guid, int32_t templateId, int32_t position, int32_t state, int32_t isFriend) {
-    msg::BattleCard card;
-    card.SetCardguid(static_cast<uint64_t>(guid));
-    card.SetCardID(templateId);
-    card.SetPlace_idx(position);
-    card.SetState(state);
-    card.SetIsfriend(isFriend);
-    return card;
+  msg::BattleCard card;
+  card.SetCardguid(static_cast<uint64_t>(guid));
+  card.SetCardID(templateId);
+  card.SetPlace_idx(position);
+  card.SetState(state);
+  card.SetIsfriend(isFriend);
+  return card;
 }
 
 // Dead mark of a card in a later fight of the stage, from the battle screen.
 int32_t LaterFightState(int64_t guid) {
-    auto onScreen = BattleCardManager::GetMe()->FindCardByGUID(guid);
-    if (!onScreen) {
-        eng::Debug::LogError("card not on the battle screen: " + std::to_string(guid));
-        return 0;
-    }
-    return onScreen->state == 1 ? 1 : 0;
+  auto onScreen = BattleCardManager::GetMe()->FindCardByGUID(guid);
+  if (!onScreen) {
+    eng::Debug::LogError("card not on the battle screen: " + std::to_string(guid));
+    return 0;
+  }
+  return onScreen->state == 1 ? 1 : 0;
 }
 
 // The usage counters that exist, ascending.
 void AddUsageCounters(msg::CSLogin& request) {
-    for (int32_t id = PlayerPrefsX::kFirstButtonStatId; id <= PlayerPrefsX::kLastButtonStatId; ++id) {
-        const std::string key = PlayerPrefsX::ButtonStatKeyOf(id);
-        if (!PlayerPrefs::HasKey(key)) continue;
-        msg::ButtonInfo info;
-        info.SetId(id);
-        info.SetValue(PlayerPrefs::GetInt(key, 0));
-        request.AddInfo(std::move(info));
-    }
+  for (int32_t id = PlayerPrefsX::kFirstButtonStatId; id <= PlayerPrefsX::kLastButtonStatId; ++id) {
+    const std::string key = PlayerPrefsX::ButtonStatKeyOf(id);
+    if (!PlayerPrefs::HasKey(key)) continue;
+    msg::ButtonInfo info;
+    info.SetId(id);
+    info.SetValue(PlayerPrefs::GetInt(key, 0));
+    request.AddInfo(std::move(info));
+  }
 }
 
 void AddDeviceFields(msg::CSLogin& request) {
-    request.SetArea(DeviceHelper::GetUserLocale());
-    request.SetCountry(DeviceHelper::GetUserContry());
-    request.SetDevice(NetworkSender::DeviceModelText(eng::iPhoneSettings::generation()));
-    request.SetDeviceSystem(DeviceHelper::GetSystemName());
-    request.SetNetworkType(DeviceHelper::GetNetworkState());
-    request.SetDownloadType(DeviceHelper::GetChannelID());
-    request.SetOperator(DeviceHelper::GetNetWorkProvider());
-    eng::Debug::Log("login device: " + request.Device());
-    AddUsageCounters(request);
-    if (PlayerPrefs::HasKey(NetPrefKeys::LastServerAccountIdKey))
-        request.SetLastAccountId(PlayerPrefs::GetString(NetPrefKeys::LastServerAccountIdKey));
+  request.SetArea(DeviceHelper::GetUserLocale());
+  request.SetCountry(DeviceHelper::GetUserContry());
+  request.SetDevice(NetworkSender::DeviceModelText(eng::iPhoneSettings::generation()));
+  request.SetDeviceSystem(DeviceHelper::GetSystemName());
+  request.SetNetworkType(DeviceHelper::GetNetworkState());
+  request.SetDownloadType(DeviceHelper::GetChannelID());
+  request.SetOperator(DeviceHelper::GetNetWorkProvider());
+  eng::Debug::Log("login device: " + request.Device());
+  AddUsageCounters(request);
+  if (PlayerPrefs::HasKey(NetPrefKeys::LastServerAccountIdKey))
+    request.SetLastAccountId(PlayerPrefs::GetString(NetPrefKeys::LastServerAccountIdKey));
 }
 
 std::shared_ptr<msg::CSLogin> NewLogin() {
-    auto request = Create<msg::CSLogin>(ID::CSLogin);
-    request->SetMid(GameManager::getMacAddress());
-    request->SetVersion(DeviceHelper::GetVersionNumber());
-    return request;
+  auto request = Create<msg::CSLogin>(ID::CSLogin);
+  request->SetMid(GameManager::getMacAddress());
+  request->SetVersion(DeviceHelper::GetVersionNumber());
+  return request;
 }
 
 }  // namespace
 
 NetworkSender& NetworkSender::Instance() {
-    static NetworkSender* sender = [] {
-        NetManager::registierPacketHandler(std::make_unique<NetworkReceiver>());
-        return new NetworkSender();
-    }();
-    return *sender;
+  static NetworkSender* sender = [] {
+    NetManager::registierPacketHandler(std::make_unique<NetworkReceiver>());
+    return new NetworkSender();
+  }();
+  return *sender;
 }
 
 void NetworkSender::send(OnReceive callback, std::shared_ptr<PacketDistributed> packet, bool showWaiting) {
-    if (busy.load()) {
-        eng::Debug::LogError("request dropped, another is in flight: " +
-                             (packet ? std::to_string(packet->getMessageID()) : std::string("none")));
-        return;
-    }
-    if (!packet) return;
-    if (packet->getMessageID() != static_cast<int32_t>(ID::CSLogin)) {
-        NetManager::lastCallback = callback;
-        NetManager::lastPacket = packet;
-        NetManager::lastShowWaiting = showWaiting;
-    }
-    eng::Debug::Log("sending message " + std::to_string(packet->getMessageID()));
-    {
-        std::lock_guard<std::mutex> guard(requestLock_);
-        busy = true;
-        ++requestNumber_;
-    }
-    if (showWaiting) BoxManager::showMessageByID(kWaitingPopup);
-    UIListener& listener = UIListener::Instance();
-    listener.callback = std::move(callback);
-    listener.waiting = showWaiting;
-    HTTPClientAPI::SendByProtoBuf(*packet);
+  if (busy.load()) {
+    eng::Debug::LogError("request dropped, another is in flight: " +
+                         (packet ? std::to_string(packet->getMessageID()) : std::string("none")));
+    return;
+  }
+  if (!packet) return;
+  if (packet->getMessageID() != static_cast<int32_t>(ID::CSLogin)) {
+    NetManager::lastCallback = callback;
+    NetManager::lastPacket = packet;
+    NetManager::lastShowWaiting = showWaiting;
+  }
+  eng::Debug::Log("sending message " + std::to_string(packet->getMessageID()));
+  {
+    std::lock_guard<std::mutex> guard(requestLock_);
+    busy = true;
+    ++requestNumber_;
+  }
+  if (showWaiting) BoxManager::showMessageByID(kWaitingPopup);
+  UIListener& listener = UIListener::Instance();
+  listener.callback = std::move(callback);
+  listener.waiting = showWaiting;
+  HTTPClientAPI::SendByProtoBuf(*packet);
 }
 
 void NetworkSender::sendFinish(bool ok) {
-    if (!ok) eng::Debug::LogError("request ended without a reply");
-    eng::Debug::Log("request finished");
-    std::lock_guard<std::mutex> guard(requestLock_);
-    busy = false;
+  if (!ok) eng::Debug::LogError("request ended without a reply");
+  eng::Debug::Log("request finished");
+  std::lock_guard<std::mutex> guard(requestLock_);
+  busy = false;
 }
 
 void NetworkSender::sendFinish(bool ok, uint64_t request) {
-    bool own = false;
-    {
-        std::lock_guard<std::mutex> guard(requestLock_);
-        own = request == requestNumber_;
-        if (own) busy = false;
-    }
-    if (!own) {
-        eng::Debug::LogWarning("an earlier request ended late; the request in flight goes on");
-        return;
-    }
-    if (!ok) eng::Debug::LogError("request ended without a reply");
-    eng::Debug::Log("request finished");
+  bool own = false;
+  {
+    std::lock_guard<std::mutex> guard(requestLock_);
+    own = request == requestNumber_;
+    if (own) busy = false;
+  }
+  if (!own) {
+    eng::Debug::LogWarning("an earlier request ended late; the request in flight goes on");
+    return;
+  }
+  if (!ok) eng::Debug::LogError("request ended without a reply");
+  eng::Debug::Log("request finished");
 }
 
 uint64_t NetworkSender::currentRequest() const {
-    std::lock_guard<std::mutex> guard(requestLock_);
-    return requestNumber_;
+  std::lock_guard<std::mutex> guard(requestLock_);
+  return requestNumber_;
 }
 
 void NetworkSender::VeloLogin(OnReceive callback, int32_t type, const std::string& userName,
                               const std::string& passwordOrToken, const std::string& accountId) {
-    auto request = NewLogin();
-    request->SetType(type);
-    if (userName.empty()) {
-        request->SetUsername("");
-        request->SetPassword("");
-        request->SetToken(passwordOrToken);
-    } else {
-        request->SetUsername(userName);
-        request->SetPassword(passwordOrToken);
-    }
-    if (!accountId.empty()) request->SetAccountId(accountId);
-    AddDeviceFields(*request);
-    send(std::move(callback), request, true);
+  auto request = NewLogin();
+  request->SetType(type);
+  if (userName.empty()) {
+    request->SetUsername("");
+    request->SetPassword("");
+    request->SetToken(passwordOrToken);
+  } else {
+    request->SetUsername(userName);
+    request->SetPassword(passwordOrToken);
+  }
+  if (!accountId.empty()) request->SetAccountId(accountId);
+  AddDeviceFields(*request);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::Login(OnReceive callback, const std::string& accountId, int32_t loginType) {
-    auto request = NewLogin();
-    request->SetAccountId(accountId);
-    request->SetLoginType(loginType);
-    request->SetUid(PlayerPrefs::GetString(NetPrefKeys::LastUidKey, ""));
-    if (AccountManager::enableAccount) {
-        // Without a current account there is no name to send.
-        if (const auto& current = AccountManager::get_Instance()->CurAccount()) request->SetUsername(current->name);
-    }
-    eng::Debug::Log("login account " + accountId + ", uid " + request->Uid() + ", user " + request->Username());
-    AddDeviceFields(*request);
-    send(std::move(callback), request, true);
+  auto request = NewLogin();
+  request->SetAccountId(accountId);
+  request->SetLoginType(loginType);
+  request->SetUid(PlayerPrefs::GetString(NetPrefKeys::LastUidKey, ""));
+  if (AccountManager::enableAccount) {
+    // Without a current account there is no name to send.
+    if (const auto& current = AccountManager::get_Instance()->CurAccount()) request->SetUsername(current->name);
+  }
+  eng::Debug::Log("login account " + accountId + ", uid " + request->Uid() + ", user " + request->Username());
+  AddDeviceFields(*request);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::createNewUser(OnReceive callback, const std::string& name, int32_t cardTemplateId) {
-    auto request = Create<msg::CSAskUserData>(ID::CSAskUserData);
-    request->SetIsNewUser(1);
-    request->SetUserName(name);
-    request->SetCardTempletId(cardTemplateId);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSAskUserData>(ID::CSAskUserData);
+  request->SetIsNewUser(1);
+  request->SetUserName(name);
+  request->SetCardTempletId(cardTemplateId);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::GetUserInfo(OnReceive callback) {
-    auto request = Create<msg::CSAskUserData>(ID::CSAskUserData);
-    request->SetIsNewUser(2);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSAskUserData>(ID::CSAskUserData);
+  request->SetIsNewUser(2);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::RecieveUserInfo(OnReceive callback) {
-    auto request = Create<msg::CSAskUserData>(ID::CSAskUserData);
-    request->SetIsNewUser(2);
-    send(std::move(callback), request, false);
+  auto request = Create<msg::CSAskUserData>(ID::CSAskUserData);
+  request->SetIsNewUser(2);
+  send(std::move(callback), request, false);
 }
 
 void NetworkSender::AskBattleData(OnReceive callback, int32_t round, int32_t missionId) {
-    Obj_MyselfPlayer* me = Obj_MyselfPlayer::GetMe();
-    me->SetBattleBeforeDate();
-    LogBeforeBattle(*me);
-    auto request = Create<msg::CSBattleData>(ID::CSBattleData);
-    const auto& assist = me->curAssistFriend;
-    // Without a chosen assist friend the field still goes out, as 0 and matching no card.
-    request->SetFriendguid(assist ? static_cast<uint64_t>(assist->guid) : 0);
-    const bool firstFight = round == 1;
-    for (int32_t i = 0; i < Obj_MyselfPlayer::kBattlePositions; ++i) {
-        const int64_t guid = me->battleArray[i];
-        if (guid == -1) continue;
-        if (assist && guid == assist->cardGuid) {
-            request->AddInfo(MakeBattleCard(guid, assist->cardTemplateId, i, firstFight ? 0 : LaterFightState(guid), 1));
-            continue;
-        }
-        auto card = me->GetUserCardByGUID(guid);
-        if (!card) {
-            eng::Debug::LogError("formation card not found: " + std::to_string(guid));
-            continue;
-        }
-        request->AddInfo(MakeBattleCard(card->cardGuid, card->templateID, i,
-                                        firstFight ? 0 : LaterFightState(card->cardGuid), 0));
+  Obj_MyselfPlayer* me = Obj_MyselfPlayer::GetMe();
+  me->SetBattleBeforeDate();
+  LogBeforeBattle(*me);
+  auto request = Create<msg::CSBattleData>(ID::CSBattleData);
+  const auto& assist = me->curAssistFriend;
+  // Without a chosen assist friend the field still goes out, as 0 and matching no card.
+  request->SetFriendguid(assist ? static_cast<uint64_t>(assist->guid) : 0);
+  const bool firstFight = round == 1;
+  for (int32_t i = 0; i < Obj_MyselfPlayer::kBattlePositions; ++i) {
+    const int64_t guid = me->battleArray[i];
+    if (guid == -1) continue;
+    if (assist && guid == assist->cardGuid) {
+      request->AddInfo(MakeBattleCard(guid, assist->cardTemplateId, i, firstFight ? 0 : LaterFightState(guid), 1));
+      continue;
     }
-    request->SetMissionID(missionId);
-    request->SetRound(round);
-    const int64_t revives = me->reviveTimes;
-    request->SetCost_money(firstFight ? 0 : static_cast<int32_t>(kReviveCostStep * revives * (revives + 1)));
-    eng::Debug::Log("fight request: stage " + std::to_string(missionId) + ", fight " + std::to_string(round) +
-                    ", friend " + std::to_string(request->Friendguid()) + ", revive cost " +
-                    std::to_string(request->Cost_money()));
-    for (const auto& card : request->infoList()) eng::Debug::Log(CardLine(card));
-    send(std::move(callback), request, true);
+    auto card = me->GetUserCardByGUID(guid);
+    if (!card) {
+      eng::Debug::LogError("formation card not found: " + std::to_string(guid));
+      continue;
+    }
+    request->AddInfo(
+        MakeBattleCard(card->cardGuid, card->templateID, i, firstFight ? 0 : LaterFightState(card->cardGuid), 0));
+  }
+  request->SetMissionID(missionId);
+  request->SetRound(round);
+  const int64_t revives = me->reviveTimes;
+  request->SetCost_money(firstFight ? 0 : static_cast<int32_t>(kReviveCostStep * revives * (revives + 1)));
+  eng::Debug::Log("fight request: stage " + std::to_string(missionId) + ", fight " + std::to_string(round) +
+                  ", friend " + std::to_string(request->Friendguid()) + ", revive cost " +
+                  std::to_string(request->Cost_money()));
+  for (const auto& card : request->infoList()) eng::Debug::Log(CardLine(card));
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::AskPVPBattleData(OnReceive callback, int64_t opponentGuid, const std::string& opponentName) {
-    Obj_MyselfPlayer* me = Obj_MyselfPlayer::GetMe();
-    me->SetBattleBeforeDate();
-    LogBeforeBattle(*me);
-    me->isPVPBattle = true;
-    me->pvpEnemyGuid = opponentGuid;
-    me->pvpEnemyName = opponentName;
-    auto request = Create<msg::CSPVPBattleData>(ID::CSPVPBattleData);
-    for (int32_t i = 0; i < Obj_MyselfPlayer::kBattlePositions; ++i) {
-        const int64_t guid = me->battleArray[i];
-        if (guid == -1) continue;
-        auto card = me->GetUserCardByGUID(guid);
-        if (!card) {
-            eng::Debug::LogError("formation card not found: " + std::to_string(guid));
-            continue;
-        }
-        request->AddInfo(MakeBattleCard(card->cardGuid, card->templateID, i, 0, 0));
+  Obj_MyselfPlayer* me = Obj_MyselfPlayer::GetMe();
+  me->SetBattleBeforeDate();
+  LogBeforeBattle(*me);
+  me->isPVPBattle = true;
+  me->pvpEnemyGuid = opponentGuid;
+  me->pvpEnemyName = opponentName;
+  auto request = Create<msg::CSPVPBattleData>(ID::CSPVPBattleData);
+  for (int32_t i = 0; i < Obj_MyselfPlayer::kBattlePositions; ++i) {
+    const int64_t guid = me->battleArray[i];
+    if (guid == -1) continue;
+    auto card = me->GetUserCardByGUID(guid);
+    if (!card) {
+      eng::Debug::LogError("formation card not found: " + std::to_string(guid));
+      continue;
     }
-    request->SetGuid(opponentGuid);
-    request->SetRound(kPvpRound);
-    eng::Debug::Log("ranked fight request: opponent " + std::to_string(opponentGuid));
-    for (const auto& card : request->infoList()) eng::Debug::Log(CardLine(card));
-    send(std::move(callback), request, true);
+    request->AddInfo(MakeBattleCard(card->cardGuid, card->templateID, i, 0, 0));
+  }
+  request->SetGuid(opponentGuid);
+  request->SetRound(kPvpRound);
+  eng::Debug::Log("ranked fight request: opponent " + std::to_string(opponentGuid));
+  for (const auto& card : request->infoList()) eng::Debug::Log(CardLine(card));
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::sendChangeMember(OnReceive callback, const std::vector<int64_t>& cardGuids) {
-    auto request = Create<msg::CSChangeMember>(ID::CSChangeMember);
-    for (int64_t guid : cardGuids) request->AddCardguidList(guid);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSChangeMember>(ID::CSChangeMember);
+  for (int64_t guid : cardGuids) request->AddCardguidList(guid);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::CardUpdate(OnReceive callback) {
-    Obj_MyselfPlayer* me = Obj_MyselfPlayer::GetMe();
-    auto request = Create<msg::CSCardCombining>(ID::CSCardCombining);
-    if (me->curUpdateCard) request->SetHero_cardguid(me->curUpdateCard->cardGuid);
-    for (const auto& material : me->updateMaterials)
-        if (material && material->cardGuid != -1) request->AddSwallowed_cardguid(material->cardGuid);
-    send(std::move(callback), request, true);
+  Obj_MyselfPlayer* me = Obj_MyselfPlayer::GetMe();
+  auto request = Create<msg::CSCardCombining>(ID::CSCardCombining);
+  if (me->curUpdateCard) request->SetHero_cardguid(me->curUpdateCard->cardGuid);
+  for (const auto& material : me->updateMaterials)
+    if (material && material->cardGuid != -1) request->AddSwallowed_cardguid(material->cardGuid);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::CardEvolution(OnReceive callback) {
-    Obj_MyselfPlayer* me = Obj_MyselfPlayer::GetMe();
-    auto request = Create<msg::CSCardEvolve>(ID::CSCardEvolve);
-    if (me->curEvolutionCard) request->SetEvolve_cardguid(me->curEvolutionCard->cardGuid);
-    for (const auto& material : me->evolutionMaterials)
-        if (material && material->cardGuid != -1) request->AddMaterial_cardguid(material->cardGuid);
-    send(std::move(callback), request, true);
+  Obj_MyselfPlayer* me = Obj_MyselfPlayer::GetMe();
+  auto request = Create<msg::CSCardEvolve>(ID::CSCardEvolve);
+  if (me->curEvolutionCard) request->SetEvolve_cardguid(me->curEvolutionCard->cardGuid);
+  for (const auto& material : me->evolutionMaterials)
+    if (material && material->cardGuid != -1) request->AddMaterial_cardguid(material->cardGuid);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::CardStrengthen(OnReceive callback, const CardPtr& card, int32_t type) {
-    auto request = Create<msg::CSCardStrengthen>(ID::CSCardStrengthen);
-    if (card) request->SetStreng_cardguid(card->cardGuid);
-    request->SetStreng_type(type);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSCardStrengthen>(ID::CSCardStrengthen);
+  if (card) request->SetStreng_cardguid(card->cardGuid);
+  request->SetStreng_type(type);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::sellCard(OnReceive callback, const std::vector<CardPtr>& cards) {
-    auto request = Create<msg::CSSellCard>(ID::CSSellCard);
-    for (const auto& card : cards)
-        if (card) request->AddCard_guid(card->cardGuid);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSSellCard>(ID::CSSellCard);
+  for (const auto& card : cards)
+    if (card) request->AddCard_guid(card->cardGuid);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::ClearBattleData(OnReceive callback, int32_t copyDetailId) {
-    auto request = Create<msg::CSClearBattleData>(ID::CSClearBattleData);
-    request->SetCopyDetial(copyDetailId);
-    eng::Debug::Log("clear battle data of stage " + std::to_string(copyDetailId));
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSClearBattleData>(ID::CSClearBattleData);
+  request->SetCopyDetial(copyDetailId);
+  eng::Debug::Log("clear battle data of stage " + std::to_string(copyDetailId));
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::sendFinishBattle(OnReceive callback) {
-    send(std::move(callback), Create<msg::CSClearBattleData>(ID::CSClearBattleData), true);
+  send(std::move(callback), Create<msg::CSClearBattleData>(ID::CSClearBattleData), true);
 }
 
 void NetworkSender::getFriendsList(OnReceive callback) {
-    auto request = Create<msg::CSFriendsList>(ID::CSFriendsList);
-    request->SetUser_guid(AccountId());
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSFriendsList>(ID::CSFriendsList);
+  request->SetUser_guid(AccountId());
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::SearchFriendsList(OnReceive callback, int64_t guid) {
-    auto request = Create<msg::CSSearchFriend>(ID::CSSearchFriend);
-    request->SetFriend_guid(guid);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSSearchFriend>(ID::CSSearchFriend);
+  request->SetFriend_guid(guid);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::giveFriendPower(OnReceive callback, int64_t guid) {
-    auto request = Create<msg::CSGiveFriendPower>(ID::CSGiveFriendPower);
-    request->SetFriend_guid(guid);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSGiveFriendPower>(ID::CSGiveFriendPower);
+  request->SetFriend_guid(guid);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::getFriendPower(OnReceive callback, int64_t guid) {
-    auto request = Create<msg::CSGetFriendPower>(ID::CSGetFriendPower);
-    request->SetFriend_guid(guid);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSGetFriendPower>(ID::CSGetFriendPower);
+  request->SetFriend_guid(guid);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::ADDFriend(OnReceive callback, int64_t guid) {
-    auto request = Create<msg::CSADDFriend>(ID::CSADDFriend);
-    request->SetFriend_guid(guid);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSADDFriend>(ID::CSADDFriend);
+  request->SetFriend_guid(guid);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::deleteFriend(OnReceive callback, int64_t guid) {
-    auto request = Create<msg::CSDeleteFriend>(ID::CSDeleteFriend);
-    request->SetFriend_guid(guid);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSDeleteFriend>(ID::CSDeleteFriend);
+  request->SetFriend_guid(guid);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::askRandomAssistanceList(OnReceive callback) {
-    auto request = Create<msg::CSGetRandomAssistanceList>(ID::CSGetRandomAssistanceList);
-    request->SetUser_guid(AccountId());
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSGetRandomAssistanceList>(ID::CSGetRandomAssistanceList);
+  request->SetUser_guid(AccountId());
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::getMailList(OnReceive callback) {
-    auto request = Create<msg::CSMailList>(ID::CSMailList);
-    request->SetPlayer_guid(AccountId());
-    send(std::move(callback), request, true);
-    eng::Debug::Log("mail list asked for player " + std::to_string(AccountId()));
+  auto request = Create<msg::CSMailList>(ID::CSMailList);
+  request->SetPlayer_guid(AccountId());
+  send(std::move(callback), request, true);
+  eng::Debug::Log("mail list asked for player " + std::to_string(AccountId()));
 }
 
 void NetworkSender::deleteMail(OnReceive callback, int64_t mailId) {
-    auto request = Create<msg::CSMailDelete>(ID::CSMailDelete);
-    request->SetMail_id(mailId);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSMailDelete>(ID::CSMailDelete);
+  request->SetMail_id(mailId);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::sendMail(OnReceive callback, int64_t friendId, const std::string& content) {
-    auto request = Create<msg::CSMailSend>(ID::CSMailSend);
-    request->SetFriend_id(friendId);
-    request->SetContent(content);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSMailSend>(ID::CSMailSend);
+  request->SetFriend_id(friendId);
+  request->SetContent(content);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::sendFriendApplyResult(OnReceive callback, int64_t mailId, int32_t state) {
-    auto request = Create<msg::CSMailFriend>(ID::CSMailFriend);
-    request->SetMail_id(mailId);
-    request->SetState(state);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSMailFriend>(ID::CSMailFriend);
+  request->SetMail_id(mailId);
+  request->SetState(state);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::receiveGoods(OnReceive callback, int64_t mailId) {
-    auto request = Create<msg::CSMailSystem>(ID::CSMailSystem);
-    request->SetMail_id(mailId);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSMailSystem>(ID::CSMailSystem);
+  request->SetMail_id(mailId);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::readMail(OnReceive callback, int64_t mailId) {
-    auto request = Create<msg::CSMailRead>(ID::CSMailRead);
-    request->SetMail_id(mailId);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSMailRead>(ID::CSMailRead);
+  request->SetMail_id(mailId);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::GMCommand(OnReceive callback, const std::string& command) {
-    auto request = Create<msg::CSGMcmds>(ID::CSGMcmds);
-    request->SetCmds(command);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSGMcmds>(ID::CSGMcmds);
+  request->SetCmds(command);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::getTaskList(OnReceive callback) {
-    auto request = Create<msg::CSTaskList>(ID::CSTaskList);
-    request->SetGuid(AccountId());
-    eng::Debug::Log("task list asked for player " + std::to_string(AccountId()));
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSTaskList>(ID::CSTaskList);
+  request->SetGuid(AccountId());
+  eng::Debug::Log("task list asked for player " + std::to_string(AccountId()));
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::sendFinishTask(OnReceive callback, int32_t templateId) {
-    auto request = Create<msg::CSFinishTask>(ID::CSFinishTask);
-    request->SetPlayer_guid(AccountId());
-    request->SetTemplet_id(templateId);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSFinishTask>(ID::CSFinishTask);
+  request->SetPlayer_guid(AccountId());
+  request->SetTemplet_id(templateId);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::buySth(OnReceive callback, int32_t type) {
-    auto request = Create<msg::CSShop>(ID::CSShop);
-    request->SetPlayer_guid(AccountIdLow32());
-    request->SetType(type);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSShop>(ID::CSShop);
+  request->SetPlayer_guid(AccountIdLow32());
+  request->SetType(type);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::lotteryCard(OnReceive callback, int32_t type, int32_t times) {
-    auto request = Create<msg::CSGamble>(ID::CSGamble);
-    request->SetType(type);
-    request->SetTimes(times);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSGamble>(ID::CSGamble);
+  request->SetType(type);
+  request->SetTimes(times);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::guideFinishStep(OnReceive callback, GuideManager::GUIDE_STEP step) {
-    eng::Debug::Log("tutorial step finished: " + std::to_string(static_cast<int32_t>(step)));
-    auto request = Create<msg::CSGuide>(ID::CSGuide);
-    request->SetPlayer_guid(AccountIdLow32());
-    request->SetFinish_step(static_cast<int32_t>(step));
-    send(std::move(callback), request, true);
+  eng::Debug::Log("tutorial step finished: " + std::to_string(static_cast<int32_t>(step)));
+  auto request = Create<msg::CSGuide>(ID::CSGuide);
+  request->SetPlayer_guid(AccountIdLow32());
+  request->SetFinish_step(static_cast<int32_t>(step));
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::sendChangeName(OnReceive callback, const std::string& name) {
-    auto request = Create<msg::CSChangeName>(ID::CSChangeName);
-    request->SetPlayer_guid(AccountIdLow32());
-    request->SetName(name);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSChangeName>(ID::CSChangeName);
+  request->SetPlayer_guid(AccountIdLow32());
+  request->SetName(name);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::BindVeloAccount(OnReceive callback, int32_t type, const std::string& username,
                                     const std::string& password, const std::string& accountId) {
-    int32_t parsed = 0;
-    const char* end = accountId.data() + accountId.size();
-    auto [at, error] = std::from_chars(accountId.data(), end, parsed);
-    if (accountId.empty() || error != std::errc() || at != end) {
-        eng::Debug::LogError("account binding not sent: the account id is not a 32-bit number");
-        return;
-    }
-    auto request = Create<msg::CSBindAccount>(ID::CSBindAccount);
-    request->SetAccountid(parsed);
-    request->SetUsername(username);
-    request->SetPassword(password);
-    request->SetType(type);
-    send(std::move(callback), request, true);
+  int32_t parsed = 0;
+  const char* end = accountId.data() + accountId.size();
+  auto [at, error] = std::from_chars(accountId.data(), end, parsed);
+  if (accountId.empty() || error != std::errc() || at != end) {
+    eng::Debug::LogError("account binding not sent: the account id is not a 32-bit number");
+    return;
+  }
+  auto request = Create<msg::CSBindAccount>(ID::CSBindAccount);
+  request->SetAccountid(parsed);
+  request->SetUsername(username);
+  request->SetPassword(password);
+  request->SetType(type);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::GetPvPPlayerInfoList(OnReceive callback) {
-    auto request = Create<msg::CSAskPVPList>(ID::CSAskPVPList);
-    request->SetHeroGuid(AccountIdLow32());
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSAskPVPList>(ID::CSAskPVPList);
+  request->SetHeroGuid(AccountIdLow32());
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::FreshPvPShopInfo(OnReceive callback) {
-    auto request = Create<msg::CSAskScoreShopFresh>(ID::CSAskScoreShopFresh);
-    request->SetGuid(AccountIdLow32());
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSAskScoreShopFresh>(ID::CSAskScoreShopFresh);
+  request->SetGuid(AccountIdLow32());
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::ChoosePvPItem(OnReceive callback, int32_t itemId) {
-    auto request = Create<msg::CSPVPShop>(ID::CSPVPShop);
-    request->SetPlayer_guid(AccountIdLow32());
-    request->SetType(itemId);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSPVPShop>(ID::CSPVPShop);
+  request->SetPlayer_guid(AccountIdLow32());
+  request->SetType(itemId);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::freeLotteryOnce(OnReceive callback) {
-    send(std::move(callback), Create<msg::CSRandomCardFree>(ID::CSRandomCardFree), true);
+  send(std::move(callback), Create<msg::CSRandomCardFree>(ID::CSRandomCardFree), true);
 }
 
 void NetworkSender::getPurchase(OnReceive callback) {
-    auto request = Create<msg::CSProductList>(ID::CSProductList);
-    request->SetGuid(AccountId());
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSProductList>(ID::CSProductList);
+  request->SetGuid(AccountId());
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::RequestIAppPayProductList(OnReceive callback) {
-    send(std::move(callback), Create<msg::CS20038>(ID::CS20038), true);
+  send(std::move(callback), Create<msg::CS20038>(ID::CS20038), true);
 }
 
 void NetworkSender::VarifyIAppPayOrder(OnReceive callback, int32_t goodsId, const std::string& waresId,
                                        const std::string& orderId) {
-    auto request = Create<msg::CS20039>(ID::CS20039);
-    request->SetGoodsId(goodsId);
-    request->SetWaresId(waresId);
-    request->SetOrderId(orderId);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CS20039>(ID::CS20039);
+  request->SetGoodsId(goodsId);
+  request->SetWaresId(waresId);
+  request->SetOrderId(orderId);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::RequestAppStoreProductList(OnReceive callback) {
-    send(std::move(callback), Create<msg::CS20040>(ID::CS20040), true);
+  send(std::move(callback), Create<msg::CS20040>(ID::CS20040), true);
 }
 
 void NetworkSender::VarifyAppstoreOrder(OnReceive callback, int32_t goodsId, const std::string& productId,
                                         const std::string& receipt, const std::string& transactionId) {
-    auto request = Create<msg::CS20041>(ID::CS20041);
-    request->SetGoodsId(goodsId);
-    request->SetProductId(productId);
-    request->SetReceipt(receipt);
-    request->SetTransactionId(transactionId);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CS20041>(ID::CS20041);
+  request->SetGoodsId(goodsId);
+  request->SetProductId(productId);
+  request->SetReceipt(receipt);
+  request->SetTransactionId(transactionId);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::VarifyActiveCode(OnReceive callback, const std::string& code) {
-    auto request = Create<msg::CSscode>(ID::CSscode);
-    request->SetScode(code);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSscode>(ID::CSscode);
+  request->SetScode(code);
+  send(std::move(callback), request, true);
 }
 
 void NetworkSender::RequestPPProductList(OnReceive callback) {
-    send(std::move(callback), Create<msg::CSPPProductList>(ID::CSPPProductList), true);
+  send(std::move(callback), Create<msg::CSPPProductList>(ID::CSPPProductList), true);
 }
 
 void NetworkSender::VarifyPPPayOrder(OnReceive callback, int32_t goodsId, const std::string& productId,
                                      const std::string& orderId, int32_t price, const std::string& userId,
                                      int32_t zoneId) {
-    auto request = Create<msg::CSPPVerifyCharge>(ID::CSPPVerifyCharge);
-    request->SetGoodsId(goodsId);
-    request->SetProductId(productId);
-    request->SetOrderID(orderId);
-    request->SetPrice(price);
-    request->SetUserID(userId);
-    request->SetZoneID(zoneId);
-    send(std::move(callback), request, true);
+  auto request = Create<msg::CSPPVerifyCharge>(ID::CSPPVerifyCharge);
+  request->SetGoodsId(goodsId);
+  request->SetProductId(productId);
+  request->SetOrderID(orderId);
+  request->SetPrice(price);
+  request->SetUserID(userId);
+  request->SetZoneID(zoneId);
+  send(std::move(callback), request, true);
 }
 
 std::string NetworkSender::DeviceModelText(int generation) {
-    static constexpr const char* kKnown[16] = {
-        "iPhone",        "iPhone 3G",     "iPhone 3GS",    "iPod touch 1", "iPod touch 2", "iPod touch 3",
-        "iPad",          "iPhone 4",      "iPod touch 4",  "iPad 2",       "iPhone 4S",    "iPad 3",
-        "iPhone 5",      "iPod touch 5",  "iPad mini",     "iPad 4"};
-    if (generation >= 1 && generation <= 16) return kKnown[generation - 1];
-    switch (generation) {
-        case 10001: return "iPhone (newer)";
-        case 10002: return "iPad (newer)";
-        case 10003: return "iPod touch (newer)";
-        default: return "Unknown device";
-    }
+  static constexpr const char* kKnown[16] = {"iPhone",       "iPhone 3G",    "iPhone 3GS", "iPod touch 1",
+                                             "iPod touch 2", "iPod touch 3", "iPad",       "iPhone 4",
+                                             "iPod touch 4", "iPad 2",       "iPhone 4S",  "iPad 3",
+                                             "iPhone 5",     "iPod touch 5", "iPad mini",  "iPad 4"};
+  if (generation >= 1 && generation <= 16) return kKnown[generation - 1];
+  switch (generation) {
+    case 10001: return "iPhone (newer)";
+    case 10002: return "iPad (newer)";
+    case 10003: return "iPod touch (newer)";
+    default: return "Unknown device";
+  }
 }
 
 }  // namespace card_net

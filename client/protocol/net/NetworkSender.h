@@ -21,97 +21,97 @@ namespace card_net {
 // dropped with an error log. Each operation builds one request from its arguments and the
 // player model (read when called) and sends it with the waiting box.
 class NetworkSender {
-public:
-    using OnReceive = UIListener::OnReceive;
-    using CardPtr = std::shared_ptr<Games::LogicObject::UserCardItem>;
+ public:
+  using OnReceive = UIListener::OnReceive;
+  using CardPtr = std::shared_ptr<Games::LogicObject::UserCardItem>;
 
-    // The first call creates the sender and registers the reply handler.
-    static NetworkSender& Instance();
+  // The first call creates the sender and registers the reply handler.
+  static NetworkSender& Instance();
 
-    // Main thread.
-    void send(OnReceive callback, std::shared_ptr<PacketDistributed> packet, bool showWaiting);
-    // Ends the request in flight; any thread.
-    void sendFinish(bool ok);
-    // Ends the request in flight only while it is still the one numbered `request`: the late
-    // end of an earlier transfer leaves a newer request alone. Any thread.
-    void sendFinish(bool ok, uint64_t request);
-    // The number of the request sent last; any thread.
-    uint64_t currentRequest() const;
+  // Main thread.
+  void send(OnReceive callback, std::shared_ptr<PacketDistributed> packet, bool showWaiting);
+  // Ends the request in flight; any thread.
+  void sendFinish(bool ok);
+  // Ends the request in flight only while it is still the one numbered `request`: the late
+  // end of an earlier transfer leaves a newer request alone. Any thread.
+  void sendFinish(bool ok, uint64_t request);
+  // The number of the request sent last; any thread.
+  uint64_t currentRequest() const;
 
-    // Login (empty userName: passwordOrToken is a platform token).
-    void VeloLogin(OnReceive callback, int32_t type, const std::string& userName, const std::string& passwordOrToken,
-                   const std::string& accountId);
-    void Login(OnReceive callback, const std::string& accountId, int32_t loginType);
+  // Login (empty userName: passwordOrToken is a platform token).
+  void VeloLogin(OnReceive callback, int32_t type, const std::string& userName, const std::string& passwordOrToken,
+                 const std::string& accountId);
+  void Login(OnReceive callback, const std::string& accountId, int32_t loginType);
 
-    // Player and cards.
-    void createNewUser(OnReceive callback, const std::string& name, int32_t cardTemplateId);
-    void GetUserInfo(OnReceive callback);
-    void RecieveUserInfo(OnReceive callback);
-    void AskBattleData(OnReceive callback, int32_t round, int32_t missionId);
-    void AskPVPBattleData(OnReceive callback, int64_t opponentGuid, const std::string& opponentName);
-    void sendChangeMember(OnReceive callback, const std::vector<int64_t>& cardGuids);
-    void CardUpdate(OnReceive callback);
-    void CardEvolution(OnReceive callback);
-    void CardStrengthen(OnReceive callback, const CardPtr& card, int32_t type);
-    void sellCard(OnReceive callback, const std::vector<CardPtr>& cards);
-    void ClearBattleData(OnReceive callback, int32_t copyDetailId);
-    void sendFinishBattle(OnReceive callback);
+  // Player and cards.
+  void createNewUser(OnReceive callback, const std::string& name, int32_t cardTemplateId);
+  void GetUserInfo(OnReceive callback);
+  void RecieveUserInfo(OnReceive callback);
+  void AskBattleData(OnReceive callback, int32_t round, int32_t missionId);
+  void AskPVPBattleData(OnReceive callback, int64_t opponentGuid, const std::string& opponentName);
+  void sendChangeMember(OnReceive callback, const std::vector<int64_t>& cardGuids);
+  void CardUpdate(OnReceive callback);
+  void CardEvolution(OnReceive callback);
+  void CardStrengthen(OnReceive callback, const CardPtr& card, int32_t type);
+  void sellCard(OnReceive callback, const std::vector<CardPtr>& cards);
+  void ClearBattleData(OnReceive callback, int32_t copyDetailId);
+  void sendFinishBattle(OnReceive callback);
 
-    // Friends, mail, tasks.
-    void getFriendsList(OnReceive callback);
-    void SearchFriendsList(OnReceive callback, int64_t guid);
-    void giveFriendPower(OnReceive callback, int64_t guid);
-    void getFriendPower(OnReceive callback, int64_t guid);
-    void ADDFriend(OnReceive callback, int64_t guid);
-    void deleteFriend(OnReceive callback, int64_t guid);
-    void askRandomAssistanceList(OnReceive callback);
-    void getMailList(OnReceive callback);
-    void deleteMail(OnReceive callback, int64_t mailId);
-    void sendMail(OnReceive callback, int64_t friendId, const std::string& content);
-    void sendFriendApplyResult(OnReceive callback, int64_t mailId, int32_t state);
-    void receiveGoods(OnReceive callback, int64_t mailId);
-    void readMail(OnReceive callback, int64_t mailId);
-    void GMCommand(OnReceive callback, const std::string& command);
-    void getTaskList(OnReceive callback);
-    void sendFinishTask(OnReceive callback, int32_t templateId);
+  // Friends, mail, tasks.
+  void getFriendsList(OnReceive callback);
+  void SearchFriendsList(OnReceive callback, int64_t guid);
+  void giveFriendPower(OnReceive callback, int64_t guid);
+  void getFriendPower(OnReceive callback, int64_t guid);
+  void ADDFriend(OnReceive callback, int64_t guid);
+  void deleteFriend(OnReceive callback, int64_t guid);
+  void askRandomAssistanceList(OnReceive callback);
+  void getMailList(OnReceive callback);
+  void deleteMail(OnReceive callback, int64_t mailId);
+  void sendMail(OnReceive callback, int64_t friendId, const std::string& content);
+  void sendFriendApplyResult(OnReceive callback, int64_t mailId, int32_t state);
+  void receiveGoods(OnReceive callback, int64_t mailId);
+  void readMail(OnReceive callback, int64_t mailId);
+  void GMCommand(OnReceive callback, const std::string& command);
+  void getTaskList(OnReceive callback);
+  void sendFinishTask(OnReceive callback, int32_t templateId);
 
-    // Shop, lottery, tutorial, account, ranked fights, purchases.
-    void buySth(OnReceive callback, int32_t type);
-    // type: the lottery screen's kind of draw (0 friendship points, 1 diamonds, 2 lucky draw).
-    void lotteryCard(OnReceive callback, int32_t type, int32_t times);
-    void guideFinishStep(OnReceive callback, GuideManager::GUIDE_STEP step);
-    void sendChangeName(OnReceive callback, const std::string& name);
-    // Sends nothing when accountId is not a decimal 32-bit integer.
-    void BindVeloAccount(OnReceive callback, int32_t type, const std::string& username, const std::string& password,
-                         const std::string& accountId);
-    void GetPvPPlayerInfoList(OnReceive callback);
-    void FreshPvPShopInfo(OnReceive callback);
-    void ChoosePvPItem(OnReceive callback, int32_t itemId);
-    void freeLotteryOnce(OnReceive callback);
-    void getPurchase(OnReceive callback);
-    void RequestIAppPayProductList(OnReceive callback);
-    void VarifyIAppPayOrder(OnReceive callback, int32_t goodsId, const std::string& waresId, const std::string& orderId);
-    void RequestAppStoreProductList(OnReceive callback);
-    void VarifyAppstoreOrder(OnReceive callback, int32_t goodsId, const std::string& productId,
-                             const std::string& receipt, const std::string& transactionId);
-    void VarifyActiveCode(OnReceive callback, const std::string& code);
-    void RequestPPProductList(OnReceive callback);
-    void VarifyPPPayOrder(OnReceive callback, int32_t goodsId, const std::string& productId, const std::string& orderId,
-                          int32_t price, const std::string& userId, int32_t zoneId);
+  // Shop, lottery, tutorial, account, ranked fights, purchases.
+  void buySth(OnReceive callback, int32_t type);
+  // type: the lottery screen's kind of draw (0 friendship points, 1 diamonds, 2 lucky draw).
+  void lotteryCard(OnReceive callback, int32_t type, int32_t times);
+  void guideFinishStep(OnReceive callback, GuideManager::GUIDE_STEP step);
+  void sendChangeName(OnReceive callback, const std::string& name);
+  // Sends nothing when accountId is not a decimal 32-bit integer.
+  void BindVeloAccount(OnReceive callback, int32_t type, const std::string& username, const std::string& password,
+                       const std::string& accountId);
+  void GetPvPPlayerInfoList(OnReceive callback);
+  void FreshPvPShopInfo(OnReceive callback);
+  void ChoosePvPItem(OnReceive callback, int32_t itemId);
+  void freeLotteryOnce(OnReceive callback);
+  void getPurchase(OnReceive callback);
+  void RequestIAppPayProductList(OnReceive callback);
+  void VarifyIAppPayOrder(OnReceive callback, int32_t goodsId, const std::string& waresId, const std::string& orderId);
+  void RequestAppStoreProductList(OnReceive callback);
+  void VarifyAppstoreOrder(OnReceive callback, int32_t goodsId, const std::string& productId,
+                           const std::string& receipt, const std::string& transactionId);
+  void VarifyActiveCode(OnReceive callback, const std::string& code);
+  void RequestPPProductList(OnReceive callback);
+  void VarifyPPPayOrder(OnReceive callback, int32_t goodsId, const std::string& productId, const std::string& orderId,
+                        int32_t price, const std::string& userId, int32_t zoneId);
 
-    // The device-model text the login request sends for a device generation number.
-    static std::string DeviceModelText(int generation);
+  // The device-model text the login request sends for a device generation number.
+  static std::string DeviceModelText(int generation);
 
-    // Shared with the transfer threads.
-    std::atomic<bool> busy{false};
+  // Shared with the transfer threads.
+  std::atomic<bool> busy{false};
 
-private:
-    NetworkSender() = default;
+ private:
+  NetworkSender() = default;
 
-    // Taken while a request starts or ends, so that a late end cannot free a request started
-    // between its check and its clearing of `busy`.
-    mutable std::mutex requestLock_;
-    uint64_t requestNumber_ = 0;
+  // Taken while a request starts or ends, so that a late end cannot free a request started
+  // between its check and its clearing of `busy`.
+  mutable std::mutex requestLock_;
+  uint64_t requestNumber_ = 0;
 };
 
 }  // namespace card_net

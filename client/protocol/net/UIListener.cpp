@@ -5,20 +5,20 @@
 namespace card_net {
 
 UIListener& UIListener::Instance() {
-    static UIListener listener;
-    return listener;
+  static UIListener listener;
+  return listener;
 }
 
 void UIListener::OnReceiveMsg(bool handled) {
-    if (waiting) {
-        BoxManager::removeMessage();
-        waiting = false;
-    }
-    if (callback && handled) {
-        // A copy: the callback may send a new request, which replaces the listener's callback.
-        OnReceive run = callback;
-        run(handled);
-    }
+  if (waiting) {
+    BoxManager::removeMessage();
+    waiting = false;
+  }
+  if (callback && handled) {
+    // A copy: the callback may send a new request, which replaces the listener's callback.
+    OnReceive run = callback;
+    run(handled);
+  }
 }
 
 }  // namespace card_net

@@ -6,17 +6,17 @@ namespace card_net {
 
 // Holds the callback and the waiting-box choice of the latest request. Main thread only.
 class UIListener {
-public:
-    using OnReceive = std::function<void(bool)>;
+ public:
+  using OnReceive = std::function<void(bool)>;
 
-    static UIListener& Instance();
+  static UIListener& Instance();
 
-    // Removes the waiting box this listener showed, then runs the callback when the reply was
-    // recognised. The callback stays set.
-    void OnReceiveMsg(bool handled);
+  // Removes the waiting box this listener showed, then runs the callback when the reply was
+  // recognised. The callback stays set.
+  void OnReceiveMsg(bool handled);
 
-    OnReceive callback;
-    bool waiting = false;
+  OnReceive callback;
+  bool waiting = false;
 };
 
 }  // namespace card_net

@@ -24,8 +24,8 @@ using Games::LogicObject::UserCardItem;
 using QvGame::Table::TableManager;
 
 // The round indicators shown for a skill's first round; other rounds show none.
-constexpr std::array<std::array<bool, 6>, 2> kRounds{{{false, true, true, false, true, false},
-                                                      {true, false, false, true, true, false}}};
+constexpr std::array<std::array<bool, 6>, 2> kRounds{
+    {{false, true, true, false, true, false}, {true, false, false, true, true, false}}};
 
 struct State {
   bool shown = false;
@@ -131,14 +131,15 @@ void CardInfoController::FreshCardInfo(int64_t guid) {
       card->GetAttackAdd() > 0 ? std::string(kPlus) + std::to_string(card->GetAttackAdd()) : std::string());
 
   for (int32_t i = 1; i <= 7; ++i) {
-    const auto starTransform = starRow ? starRow->transform()->Find(std::string(kStarPrefix) + std::to_string(i))
-                                       : eng::Ref<eng::Transform>();
+    const auto starTransform =
+        starRow ? starRow->transform()->Find(std::string(kStarPrefix) + std::to_string(i)) : eng::Ref<eng::Transform>();
     if (!starTransform) continue;
     const auto star = starTransform->gameObject();
     const bool filled = i <= card->star;
     const bool empty = !filled && i <= row->get_HighStarDisplay();
     star->SetActive(filled || empty);
-    if (auto sprite = star->GetComponent<UISprite>()) sprite->SetSpriteName(std::string(filled ? kFilledStar : kEmptyStar));
+    if (auto sprite = star->GetComponent<UISprite>())
+      sprite->SetSpriteName(std::string(filled ? kFilledStar : kEmptyStar));
   }
 
   std::string name, description;
@@ -204,10 +205,13 @@ void CardInfoController::protectCard() {
 
 void CardInfoController::backToPreviousWindow() {
   if (callerObject)
-    callerObject->SendMessage(HeroesController::kChangeProtectedState, {}, eng::SendMessageOptions::DontRequireReceiver);
+    callerObject->SendMessage(HeroesController::kChangeProtectedState, {},
+                              eng::SendMessageOptions::DontRequireReceiver);
   TheState().shown = false;
   Obj_MyselfPlayer::GetMe()->keepBagPage = false;
   eng::Object::Destroy(gameObject());
 }
 
-void CardInfoController::ShowProtect(bool isProtected) { SetSprite(protectIcon, isProtected ? kProtectedSprite : kUnprotectedSprite); }
+void CardInfoController::ShowProtect(bool isProtected) {
+  SetSprite(protectIcon, isProtected ? kProtectedSprite : kUnprotectedSprite);
+}

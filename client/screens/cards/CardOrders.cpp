@@ -50,8 +50,8 @@ bool CardOrders::Contains(const CardList& cards, int64_t cardGuid) {
 CardList CardOrders::TeamFirst(const CardList& candidates, const Team& team) {
   CardList out;
   for (const int64_t id : team) {
-    const auto found = std::find_if(candidates.begin(), candidates.end(),
-                                    [&](const CardPtr& c) { return c && c->cardGuid == id; });
+    const auto found =
+        std::find_if(candidates.begin(), candidates.end(), [&](const CardPtr& c) { return c && c->cardGuid == id; });
     if (found != candidates.end()) out.push_back(*found);
   }
   CardList rest;

@@ -46,8 +46,7 @@ class CardOrders {
   // The material list: experience cards (experience down) then the rest (material order).
   static CardList MaterialList(const CardList& bag, const Card* target, const Team& team);
   // The auto-fill candidates not yet chosen (compared by card id), in the material list's order.
-  static CardList AutoFillCandidates(const CardList& bag, const Card* target, const Team& team,
-                                     const CardList& chosen);
+  static CardList AutoFillCandidates(const CardList& bag, const Card* target, const Team& team, const CardList& chosen);
 
   // Whether the bag holds the card's evolution materials: each Evolve slot naming a template
   // id of 1 or more takes its own bag card of that template, outside the team, not protected,

@@ -64,7 +64,9 @@ std::vector<CardSellController::CardPtr> CardSellController::CalculateShowItems(
   return CardOrders::SaleList(me->cardBagList, me->teamCards);
 }
 
-int32_t CardSellController::SellCompareTo(const CardPtr& a, const CardPtr& b) { return CardOrders::SellCompare(*a, *b); }
+int32_t CardSellController::SellCompareTo(const CardPtr& a, const CardPtr& b) {
+  return CardOrders::SellCompare(*a, *b);
+}
 
 void CardSellController::ShowCardItem(CardPtr card) {
   if (!card) return;
@@ -125,11 +127,14 @@ void CardSellController::showConfirmBox() {
     BoxManager::showMessageByID(kNothingMarkedPopup);
     return;
   }
-  const bool rare = std::any_of(markedCards.begin(), markedCards.end(), [](const CardPtr& c) { return c->star >= kRareStar; });
+  const bool rare =
+      std::any_of(markedCards.begin(), markedCards.end(), [](const CardPtr& c) { return c->star >= kRareStar; });
   BoxManager::showMessageByID(rare ? kRareConfirmPopup : kConfirmPopup, countLabel ? countLabel->text() : std::string(),
                               moneyLabel ? moneyLabel->text() : std::string());
-  if (auto yes = BoxManager::getYesButton()) UIEventListener::Get(yes)->onClick += eng::Bind(this, &CardSellController::sellCard);
-  if (auto no = BoxManager::getNoButton()) UIEventListener::Get(no)->onClick += eng::Bind(this, &CardSellController::CancelSellCard);
+  if (auto yes = BoxManager::getYesButton())
+    UIEventListener::Get(yes)->onClick += eng::Bind(this, &CardSellController::sellCard);
+  if (auto no = BoxManager::getNoButton())
+    UIEventListener::Get(no)->onClick += eng::Bind(this, &CardSellController::CancelSellCard);
 }
 
 void CardSellController::backToPreviousWindow() {
@@ -171,7 +176,8 @@ void CardSellController::sellCardDone(bool) {
 
 bool CardSellController::CheckIfChooseItem(const CardPtr& card) const {
   if (!card) return false;
-  return std::any_of(markedCards.begin(), markedCards.end(), [&](const CardPtr& c) { return c->cardGuid == card->cardGuid; });
+  return std::any_of(markedCards.begin(), markedCards.end(),
+                     [&](const CardPtr& c) { return c->cardGuid == card->cardGuid; });
 }
 
 void CardSellController::updateSellNumAndMoney() {

@@ -121,7 +121,8 @@ eng::Ref<eng::GameObject> CardUpdateController::Child(std::string_view name) con
 
 void CardUpdateController::Start() {
   if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainRoot_ = root;
-  if (!mainRoot_) eng::Debug::LogError("CardUpdateController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  if (!mainRoot_)
+    eng::Debug::LogError("CardUpdateController: no " + std::string(MainUILogic::kRootName) + " in the scene");
   OnEnable();
 }
 
@@ -263,9 +264,10 @@ void CardUpdateController::OnUpdateHero() {
     const bool skillCanRise = skill && target_->skillLevel < skill->get_SkillMaxlevel();
     BoxManager::showMessageByID(skillCanRise ? kLevelCannotRisePopup : kNothingCanRisePopup);
     if (const auto yes = BoxManager::getYesButton()) {
-      UIEventListener::Get(yes)->onClick += [self = eng::Ref<CardUpdateController>(this)](eng::Ref<eng::GameObject> go) {
-        if (self) self->SendUpdateMessage(go);
-      };
+      UIEventListener::Get(yes)->onClick +=
+          [self = eng::Ref<CardUpdateController>(this)](eng::Ref<eng::GameObject> go) {
+            if (self) self->SendUpdateMessage(go);
+          };
     }
     if (const auto no = BoxManager::getNoButton(); no && skillCanRise) {
       UIEventListener::Get(no)->onClick += [self = eng::Ref<CardUpdateController>(this)](eng::Ref<eng::GameObject> go) {

@@ -61,8 +61,9 @@ eng::Ref<eng::GameObject> Button(eng::PrefabBuilder& b, const eng::Ref<eng::Game
 }
 
 // A button that greys out: an image button over a child sprite.
-eng::Ref<eng::GameObject> ImageButton(eng::PrefabBuilder& b, const eng::Ref<eng::GameObject>& parent, std::string_view name,
-                                      const eng::Ref<eng::GameObject>& target, std::string_view message) {
+eng::Ref<eng::GameObject> ImageButton(eng::PrefabBuilder& b, const eng::Ref<eng::GameObject>& parent,
+                                      std::string_view name, const eng::Ref<eng::GameObject>& target,
+                                      std::string_view message) {
   auto button = Make(b, parent, name);
   button->AddComponent<eng::BoxCollider>();
   auto sprite = Sprite(b, button, CardSellController::SellButtonSpriteChild);
@@ -163,7 +164,8 @@ void BuildCardInfo(eng::PrefabBuilder& b) {
   c->starRow = Make(b, root, C::StarsChild);
   for (int i = 1; i <= 7; ++i) Sprite(b, c->starRow, std::string(C::kStarPrefix) + std::to_string(i));
   c->protectIcon = Sprite(b, root, C::ProtectIconChild);
-  for (size_t i = 0; i < c->roundIndicators.size(); ++i) c->roundIndicators[i] = Sprite(b, root, C::RoundChildren[i])->gameObject();
+  for (size_t i = 0; i < c->roundIndicators.size(); ++i)
+    c->roundIndicators[i] = Sprite(b, root, C::RoundChildren[i])->gameObject();
   c->nameLabel = Label(b, root, C::NameChild);
   c->levelLabel = Label(b, root, C::LevelChild);
   c->leaderLabel = Label(b, root, C::LeaderChild);

@@ -189,7 +189,8 @@ void BuildItem(eng::PrefabBuilder& b, int32_t kind) {
   const auto root = b.Root(std::string(S::ItemPrefabs[static_cast<size_t>(kind)]));
   root->AddComponent<eng::BoxCollider>();
   root->AddComponent<UIDragPanelContents>();
-  for (auto name : {S::HeadChild, S::FrameChild, S::Frame2Child, S::ElementChild}) Make(b, root, name)->AddComponent<UISprite>();
+  for (auto name : {S::HeadChild, S::FrameChild, S::Frame2Child, S::ElementChild})
+    Make(b, root, name)->AddComponent<UISprite>();
   for (auto name : {S::NameChild, S::HpChild, S::AttackChild, S::LevelChild}) Label(b, root, name);
   for (auto name : S::StarChildren) Make(b, root, name)->AddComponent<UISprite>();
   Make(b, root, S::ChosenChild)->AddComponent<UISprite>()->gameObject()->SetActive(false);
@@ -209,7 +210,8 @@ void BuildItem(eng::PrefabBuilder& b, int32_t kind) {
     }
     case S::kEvolutionKind: Label(b, root, S::StatusChild); break;
     case S::kStrengthenKind:
-      for (auto name : {S::AttackTrainChild, S::HpTrainChild, S::HpBonusChild, S::AttackBonusChild}) Label(b, root, name);
+      for (auto name : {S::AttackTrainChild, S::HpTrainChild, S::HpBonusChild, S::AttackBonusChild})
+        Label(b, root, name);
       break;
     default: break;
   }
@@ -221,6 +223,7 @@ void GrowthPrefabs::Register() {
   eng::Prefabs::Override(WindowPrefabs::PathOf(UpdateWindowName), BuildUpdateWindow);
   eng::Prefabs::Override(WindowPrefabs::PathOf(CultivateSelectWindowName), BuildSelectWindow);
   for (int32_t kind = 0; kind < static_cast<int32_t>(SelectHeroController::ItemPrefabs.size()); ++kind)
-    eng::Prefabs::Override(std::string(ResourceManager::WidgetFolder) + std::string(SelectHeroController::ItemPrefabs[kind]),
-                      [kind](eng::PrefabBuilder& b) { BuildItem(b, kind); });
+    eng::Prefabs::Override(
+        std::string(ResourceManager::WidgetFolder) + std::string(SelectHeroController::ItemPrefabs[kind]),
+        [kind](eng::PrefabBuilder& b) { BuildItem(b, kind); });
 }

@@ -39,7 +39,8 @@ void HeroInfoDetailController::Messages(eng::MessageTable<HeroInfoDetailControll
 
 void HeroInfoDetailController::OnEnable() {
   if (!mainUILogic)
-    if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainUILogic = root->GetComponent<MainUILogic>();
+    if (const auto root = eng::GameObject::Find(MainUILogic::kRootName))
+      mainUILogic = root->GetComponent<MainUILogic>();
   if (!mainController && mainUILogic && mainUILogic->mainBar)
     mainController = mainUILogic->mainBar->GetComponent<MainController>();
   if (mainController) {

@@ -2,4 +2,6 @@
 
 #include <utility>
 
-void ListItem::SetUserCardItem(std::shared_ptr<Games::LogicObject::UserCardItem> userCard) { card = std::move(userCard); }
+void ListItem::SetUserCardItem(std::shared_ptr<Games::LogicObject::UserCardItem> userCard) {
+  card = std::move(userCard);
+}

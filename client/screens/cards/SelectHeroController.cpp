@@ -99,7 +99,8 @@ void SelectHeroController::Awake() { transform_ = transform(); }
 
 void SelectHeroController::Start() {
   if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainRoot_ = root;
-  if (!mainRoot_) eng::Debug::LogError("SelectHeroController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  if (!mainRoot_)
+    eng::Debug::LogError("SelectHeroController: no " + std::string(MainUILogic::kRootName) + " in the scene");
   chosenMaterials_.clear();
   shownItems_.clear();
   OnEnable();
@@ -257,7 +258,8 @@ eng::Ref<eng::GameObject> SelectHeroController::FillCommon(const CardPtr& card, 
   SetText(item, AttackChild, std::to_string(card->GetAttack()));
   SetText(item, LevelChild, std::to_string(card->level));
   SetSprite(item, ElementChild, card->GetAttributeIconName());
-  for (size_t i = 0; i < StarChildren.size(); ++i) Show(item, StarChildren[i], static_cast<int32_t>(i + 1) <= card->star);
+  for (size_t i = 0; i < StarChildren.size(); ++i)
+    Show(item, StarChildren[i], static_cast<int32_t>(i + 1) <= card->star);
   Show(item, ChosenChild, false);
   if (const auto info = ChildOf(item, InfoButtonChild))
     UIEventListener::Get(info)->onClick.Set(eng::Bind(this, &SelectHeroController::ShowCardInfo));
@@ -325,7 +327,8 @@ void SelectHeroController::ShowStrengthCardItem(CardPtr card) {
   SetText(item, AttackChild, std::to_string(card->GetAttack() - card->GetAttackAdd()));
   SetText(item, AttackTrainChild,
           std::string(kTrainPrefix) + std::to_string(card->strengthenAttackTimes) + std::string(kTrainSuffix));
-  SetText(item, HpTrainChild, std::string(kTrainPrefix) + std::to_string(card->strengthenHpTimes) + std::string(kTrainSuffix));
+  SetText(item, HpTrainChild,
+          std::string(kTrainPrefix) + std::to_string(card->strengthenHpTimes) + std::string(kTrainSuffix));
   SetText(item, HpBonusChild, std::string(kBonusPrefix) + std::to_string(card->GetHpAdd()));
   Show(item, HpBonusChild, card->GetHpAdd() > 0);
   SetText(item, AttackBonusChild, std::string(kBonusPrefix) + std::to_string(card->GetAttackAdd()));
@@ -402,7 +405,8 @@ void SelectHeroController::FreshMaterialItem(const CardPtr& card, const eng::Ref
 
 void SelectHeroController::RefreshMaterialPreview() {
   if (expLabel) expLabel->SetText(std::to_string(ProvidedExp(chosenMaterials_)));
-  if (costLabel) costLabel->SetText(std::to_string(updateCard_ ? updateCard_->GetUpDateCostMoney(chosenMaterials_) : 0));
+  if (costLabel)
+    costLabel->SetText(std::to_string(updateCard_ ? updateCard_->GetUpDateCostMoney(chosenMaterials_) : 0));
 }
 
 void SelectHeroController::FreshAllMaterialItemsState() {
@@ -413,7 +417,8 @@ void SelectHeroController::FreshAllMaterialItemsState() {
     const auto item = grid->transform()->GetChild(i)->gameObject();
     const auto card = CardOfItem(item);
     if (!card) {
-      eng::Debug::LogError("SelectHeroController: the material item '" + item->name() + "' names no owned card; skipped");
+      eng::Debug::LogError("SelectHeroController: the material item '" + item->name() +
+                           "' names no owned card; skipped");
       continue;
     }
     SetButtonEnabled(ChildOf(item, SelectButtonChild), !full || CardOrders::Contains(chosenMaterials_, card->cardGuid));
@@ -426,13 +431,14 @@ std::vector<CardPtr> SelectHeroController::GetAutoFilltheMaterial() const {
 }
 
 void SelectHeroController::FreshAutoFillBtn() {
-  SetButtonEnabled(autoFillButton, static_cast<int32_t>(chosenMaterials_.size()) < kMaterialLimit &&
-                                       !GetAutoFilltheMaterial().empty());
+  SetButtonEnabled(autoFillButton,
+                   static_cast<int32_t>(chosenMaterials_.size()) < kMaterialLimit && !GetAutoFilltheMaterial().empty());
 }
 
 void SelectHeroController::AutoFillBtnMessage() {
   const auto candidates = GetAutoFilltheMaterial();
-  const size_t room = static_cast<size_t>(std::max<int32_t>(kMaterialLimit - static_cast<int32_t>(chosenMaterials_.size()), 0));
+  const size_t room =
+      static_cast<size_t>(std::max<int32_t>(kMaterialLimit - static_cast<int32_t>(chosenMaterials_.size()), 0));
   const size_t n = std::min(room, candidates.size());
   for (size_t i = 0; i < n; ++i) {
     const std::string name = std::to_string(candidates[i]->cardGuid);

@@ -5,5 +5,5 @@
 bool GiftWindow::rewardReceived = false;
 
 void GiftWindow::OpenWindow(eng::Ref<eng::GameObject>) {
-    eng::Debug::LogWarning("GiftWindow: the gift-code window is not built in this client; nothing opens");
+  eng::Debug::LogWarning("GiftWindow: the gift-code window is not built in this client; nothing opens");
 }

@@ -123,8 +123,8 @@ void MainController::updateUserInfo() {
   SetLabel(levelLabelObject, std::to_string(me->level));
   SetSlider(expSliderObject, Fraction(me->exp, need));
   SetSlider(energySliderObject, Fraction(me->power, cap));
-  SetLabel(energyLabelObject, row ? std::to_string(me->power) + kSeparator + std::to_string(cap)
-                                  : std::to_string(me->power));
+  SetLabel(energyLabelObject,
+           row ? std::to_string(me->power) + kSeparator + std::to_string(cap) : std::to_string(me->power));
   const bool counting = row != nullptr && me->power < cap;
   if (countdownLabel) countdownLabel->gameObject()->SetActive(counting);
   if (countdownCaption) countdownCaption->gameObject()->SetActive(counting);

@@ -4,7 +4,7 @@
 
 // The payment flow's shared state.
 class PurchaseHelper {
-public:
-    // Result of the last order verification reply: 0 success, anything else a failure.
-    static int32_t varifyResultCode;
+ public:
+  // Result of the last order verification reply: 0 success, anything else a failure.
+  static int32_t varifyResultCode;
 };

@@ -193,9 +193,7 @@ void TeamController::OnShopClick() {
   if (auto root = Root()) root->OnPurchaseWindow();
 }
 
-eng::Ref<eng::GameObject> TeamController::Child(std::string_view name) const {
-  return ChildOf(gameObject(), name);
-}
+eng::Ref<eng::GameObject> TeamController::Child(std::string_view name) const { return ChildOf(gameObject(), name); }
 
 eng::Ref<eng::Transform> TeamController::getGuideHeadButton() const {
   return teamSlots[0] ? teamSlots[0]->transform() : eng::Ref<eng::Transform>();

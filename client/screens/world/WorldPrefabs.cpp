@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "core/BagItemsPage.h"
 #include "core/ResourceManager.h"
 #include "core/TeamCardItem.h"
 #include "core/WindowPrefabs.h"
@@ -21,12 +22,11 @@
 #include "ngui/UISlider.h"
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"
-#include "core/BagItemsPage.h"
 #include "screens/world/MainController.h"
 #include "screens/world/SelectTeamHeaderController.h"
 #include "screens/world/SelectTeamMemberController.h"
-#include "screens/world/TeamListRow.h"
 #include "screens/world/TeamController.h"
+#include "screens/world/TeamListRow.h"
 
 namespace {
 
@@ -100,7 +100,8 @@ void BuildMainWindow(eng::PrefabBuilder& b) {
   const auto root = b.Root(std::string(WorldPrefabs::MainWindowName));
   auto c = root->AddComponent<TeamController>();
   for (size_t i = 0; i < c->teamSlots.size(); ++i) {
-    auto slot = Button(make, root, T::SlotChildren[i], root, i == 0 ? T::kLoadSelectHeaderWindow : T::kLoadSelectMemberWindow);
+    auto slot =
+        Button(make, root, T::SlotChildren[i], root, i == 0 ? T::kLoadSelectHeaderWindow : T::kLoadSelectMemberWindow);
     auto content = make(slot, T::SlotContentChild);
     Labelled(make, content, T::SlotLevelChild);
     make(content, T::SlotBodyChild)->AddComponent<UITexture>();
@@ -124,7 +125,9 @@ void BuildMainWindow(eng::PrefabBuilder& b) {
 }
 
 Maker MakerOf(eng::PrefabBuilder& b) {
-  return [&b](const eng::Ref<eng::GameObject>& parent, std::string_view name) { return b.Child(parent, std::string(name)); };
+  return [&b](const eng::Ref<eng::GameObject>& parent, std::string_view name) {
+    return b.Child(parent, std::string(name));
+  };
 }
 
 eng::Ref<UISprite> Sprite(const Maker& make, const eng::Ref<eng::GameObject>& parent, std::string_view name) {

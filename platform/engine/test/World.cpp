@@ -93,7 +93,8 @@ void World::VerifyLog() {
     if (e.type != LogType::Error && e.type != LogType::Exception) continue;
     bool expected = false;
     for (const auto& x : expected_) expected |= x.type == e.type && e.message.find(x.text) != std::string::npos;
-    if (!expected) ADD_FAILURE() << "unexpected " << (e.type == LogType::Error ? "error" : "exception") << ": " << e.message;
+    if (!expected)
+      ADD_FAILURE() << "unexpected " << (e.type == LogType::Error ? "error" : "exception") << ": " << e.message;
   }
 }
 

@@ -374,7 +374,8 @@ TEST_F(BattleRoundDataTest, PositionsOutsideTheFieldAreSkipped) {
   battle.SetWin_idx(0);
   battle.SetMissionID(1);
   battle.SetRound_count(1);
-  for (const int32_t place : {-1, 0, 5, 6, 11, 12}) battle.AddUserCard(Card(100 + static_cast<uint64_t>(place + 1), place, 1001, 1));
+  for (const int32_t place : {-1, 0, 5, 6, 11, 12})
+    battle.AddUserCard(Card(100 + static_cast<uint64_t>(place + 1), place, 1001, 1));
   Data().SetLastBattleData(Parsed(battle));
   struct Row {
     int32_t place;

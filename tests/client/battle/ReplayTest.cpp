@@ -38,7 +38,7 @@ constexpr int32_t kBash = 11005;   // direct kind
 constexpr int32_t kArrow = 11002;  // projectile kind
 constexpr int32_t kBuffA = 3001;
 constexpr int32_t kBuffB = 3002;
-constexpr int32_t kStage = 3;  // no stage prompts
+constexpr int32_t kStage = 3;        // no stage prompts
 constexpr int32_t kPromptStage = 1;  // front and back prompts
 constexpr const char* kSkillLib = "SkillLib1";
 constexpr int kFrameCap = 4000;
@@ -59,7 +59,9 @@ class Recorder : public BattleTrace {
   }
   void HitStarted(float t, int32_t slot) override { events.push_back({"hit", t, slot}); }
   void HitEnded(float t, int32_t slot, int32_t v, int32_t hp) override { events.push_back({"hitEnd", t, slot, v, hp}); }
-  void BuffShown(float t, int32_t slot, int32_t id, int32_t v) override { events.push_back({"buffShow", t, slot, id, v}); }
+  void BuffShown(float t, int32_t slot, int32_t id, int32_t v) override {
+    events.push_back({"buffShow", t, slot, id, v});
+  }
   void BuffChanged(float t, int32_t slot, int32_t id, int32_t v) override {
     events.push_back({"buff", t, slot, id, v});
   }
@@ -120,7 +122,7 @@ void StoreFight(BattleRoundData& data) {
   t1.steps.push_back(Step(Action(9, kSlash, 0, 900), {Action(5, 0, -300, 0)}));  // own death
   BattleTurn t2;
   t2.steps.push_back(Step(Action(2, kBash, 0, 400, {{kBuffA, 7}, {kBuffB, 1}}), {Action(0, 0, 50, 500)}));  // heal
-  t2.steps.push_back(Step(Action(6, kSlash, 0, 180), {Action(2, 0, 0, 400)}));                             // zero
+  t2.steps.push_back(Step(Action(6, kSlash, 0, 180), {Action(2, 0, 0, 400)}));                              // zero
   BattleTurn t3;
   t3.steps.push_back(
       Step(Action(0, kSlash, 0, 500, {{kBuffB, 1}}), {Action(6, 0, -180, 0), Action(9, 0, -900, 0, {}, true)}));
@@ -190,11 +192,10 @@ TEST(ReplayTest, StoredFightPlaysEveryStepToTheCloseRequest) {
 
   using P = BattlePlayer::BattlePhase;
   const std::vector<int32_t> phases = w.trace.Phases();
-  const std::vector<int32_t> expected = {static_cast<int32_t>(P::TroopPrepare), static_cast<int32_t>(P::TroopForward),
-                                         static_cast<int32_t>(P::MeetEnemy),    static_cast<int32_t>(P::ShowTips),
-                                         static_cast<int32_t>(P::BattleRound),  static_cast<int32_t>(P::ShowTrophy),
-                                         static_cast<int32_t>(P::WaitingCmd),   static_cast<int32_t>(P::ShowWin),
-                                         static_cast<int32_t>(P::BattleEnd)};
+  const std::vector<int32_t> expected = {
+      static_cast<int32_t>(P::TroopPrepare), static_cast<int32_t>(P::TroopForward), static_cast<int32_t>(P::MeetEnemy),
+      static_cast<int32_t>(P::ShowTips),     static_cast<int32_t>(P::BattleRound),  static_cast<int32_t>(P::ShowTrophy),
+      static_cast<int32_t>(P::WaitingCmd),   static_cast<int32_t>(P::ShowWin),      static_cast<int32_t>(P::BattleEnd)};
   // A won fight 1 waits for the next; this stage is a last fight.
   EXPECT_TRUE(std::includes(phases.begin(), phases.end(), expected.begin() + 5, expected.begin() + 6));
   EXPECT_EQ(phases.front(), static_cast<int32_t>(P::TroopPrepare));
@@ -224,8 +225,10 @@ TEST(ReplayTest, MalformedLogsReachTheCloseRequest) {
   };
   const Case cases[] = {
       {"zero turns", [](BattleRoundData& d) { d.battleRound.turns.clear(); }, nullptr},
-      {"empty turn", [](BattleRoundData& d) { d.battleRound.turns.insert(d.battleRound.turns.begin(), BattleTurn{}); }, nullptr},
-      {"no attacker", [](BattleRoundData& d) { d.battleRound.turns[0].steps[0].attackActions.clear(); }, "has no attacker"},
+      {"empty turn", [](BattleRoundData& d) { d.battleRound.turns.insert(d.battleRound.turns.begin(), BattleTurn{}); },
+       nullptr},
+      {"no attacker", [](BattleRoundData& d) { d.battleRound.turns[0].steps[0].attackActions.clear(); },
+       "has no attacker"},
       {"two attackers",
        [](BattleRoundData& d) {
          auto& s = d.battleRound.turns[0].steps[0];
@@ -251,10 +254,12 @@ TEST(ReplayTest, MalformedLogsReachTheCloseRequest) {
        },
        "no Buff row 777"},
       {"projectile kind", [](BattleRoundData& d) { d.troopData.selfMembers[0]->commSkillId = kArrow; }, nullptr},
-      {"no art", [](BattleRoundData&) {}, "no clip 'slash_attack'", [] { eng::Resources::Register(BattleStandInAssets::SkillLibraryPath(kSkillLib), nullptr); }},
-      {"a looping hit clip", [](BattleRoundData&) {}, "loops", [] { eng::Resources::Register(BattleStandInAssets::SkillLibraryPath(kSkillLib), LoopingHits()); }},
-      {"back prompt without its leader",
-       [](BattleRoundData& d) { d.missionId = kPromptStage; }, "the leader is not among",
+      {"no art", [](BattleRoundData&) {}, "no clip 'slash_attack'",
+       [] { eng::Resources::Register(BattleStandInAssets::SkillLibraryPath(kSkillLib), nullptr); }},
+      {"a looping hit clip", [](BattleRoundData&) {}, "loops",
+       [] { eng::Resources::Register(BattleStandInAssets::SkillLibraryPath(kSkillLib), LoopingHits()); }},
+      {"back prompt without its leader", [](BattleRoundData& d) { d.missionId = kPromptStage; },
+       "the leader is not among",
        [] {
          auto* me = Obj_MyselfPlayer::GetMe();
          me->curSubCopy = std::make_shared<SubCopy>(kPromptStage);

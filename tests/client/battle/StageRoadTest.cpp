@@ -82,8 +82,7 @@ ServerOptions Options() {
 class StageRoadTest : public ::testing::Test {
  protected:
   StageRoadTest()
-      : data_(std::filesystem::temp_directory_path() / ("stage-road-" + std::to_string(getpid()))),
-        server(Options()) {
+      : data_(std::filesystem::temp_directory_path() / ("stage-road-" + std::to_string(getpid()))), server(Options()) {
     std::filesystem::remove_all(data_);
     BattleTrace::Set(&trace);
   }
@@ -174,7 +173,9 @@ class StageRoadTest : public ::testing::Test {
     return states;
   }
   static void Press() { BattlePlayer::Find()->OnForwardBtnPressed(); }
-  void RunRealSeconds(float seconds) { StepUntil([] { return false; }, seconds); }
+  void RunRealSeconds(float seconds) {
+    StepUntil([] { return false; }, seconds);
+  }
 
   std::filesystem::path data_;
   GameServer server;

@@ -13,13 +13,12 @@
 #include "core/AnalyticsAgent.h"
 #include "core/BoxManager.h"
 #include "core/GameManager.h"
-#include "core/MessageBoxController.h"
 #include "core/LogoController.h"
+#include "core/MessageBoxController.h"
 #include "core/SceneNames.h"
 #include "core/WebMediator.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
-#include "engine/Transform.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
@@ -27,6 +26,7 @@
 #include "engine/Scenes.h"
 #include "engine/Time.h"
 #include "engine/TouchInput.h"
+#include "engine/Transform.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/NetManager.h"
 #include "tutorial/GuideManager.h"
@@ -65,7 +65,6 @@ class GameManagerTest : public ::testing::Test {
   CoreTestWorld world;
 
   static GameManager& Game() { return *GameManager::get_Instance(); }
-
 };
 
 TEST_F(GameManagerTest, LogoHandsOverOnTheFirstFramePastItsDuration) {

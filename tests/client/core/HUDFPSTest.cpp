@@ -34,7 +34,8 @@ TEST(HUDFPSTest, ColourTellsSlowFromFine) {
       {{0.125f}, "8.00 FPS", Color::red()},
       {{0.25f, 0.0625f}, "10.00 FPS", Color::yellow()},  // samples 4 and 16
       {{0.0625f, 1.0f / 32, 1.0f / 32, 1.0f / 32, 1.0f / 32, 1.0f / 32, 1.0f / 32}, "29.71 FPS", Color::yellow()},
-      {{0.0625f, 1.0f / 32, 1.0f / 32, 1.0f / 32, 1.0f / 32, 1.0f / 32, 1.0f / 32, 1.0f / 32}, "30.00 FPS",
+      {{0.0625f, 1.0f / 32, 1.0f / 32, 1.0f / 32, 1.0f / 32, 1.0f / 32, 1.0f / 32, 1.0f / 32},
+       "30.00 FPS",
        Color::green()},
   };
   for (const Case& c : cases) {

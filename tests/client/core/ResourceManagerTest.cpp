@@ -17,8 +17,8 @@
 #include "engine/AudioLog.h"
 #include "engine/FakeWebBackend.h"
 #include "engine/GameObject.h"
-#include "engine/Prefabs.h"
 #include "engine/PrefabBuilder.h"
+#include "engine/Prefabs.h"
 #include "engine/Resources.h"
 #include "engine/Shader.h"
 #include "engine/Texture.h"
@@ -40,9 +40,7 @@ class ResourceManagerTest : public ::testing::Test {
   static std::string SoundAddress(const std::string& name) {
     return ResourceManager::bundleRoot() + ResourceManager::SoundFolder + name + ResourceManager::BundleSuffix;
   }
-  static eng::Ref<UITexture> NewTexture() {
-    return eng::GameObject::Create("Picture")->AddComponent<UITexture>();
-  }
+  static eng::Ref<UITexture> NewTexture() { return eng::GameObject::Create("Picture")->AddComponent<UITexture>(); }
 };
 
 // Every synchronous loader, named by the path it reads.
@@ -121,7 +119,8 @@ TEST_F(ResourceManagerTest, LoadedWindowStandsAtTheOriginWithScaleOne) {
 }
 
 TEST_F(ResourceManagerTest, AtlasOfAnotherTypeIsNull) {
-  eng::Resources::Register(std::string(ResourceManager::CardAtlasFolder) + "Odd", std::make_shared<eng::Texture>("Odd", 1, 1));
+  eng::Resources::Register(std::string(ResourceManager::CardAtlasFolder) + "Odd",
+                           std::make_shared<eng::Texture>("Odd", 1, 1));
   world.ExpectLog(eng::LogType::Error, "another type");
   EXPECT_FALSE(Resources().LoadCardAtlas("Odd"));
 }

@@ -33,8 +33,8 @@ class DeviceHelperTest : public ::testing::Test {
 
 TEST_F(DeviceHelperTest, CountryComesFromTheLocaleWithTheChineseRegionsAsCN) {
   const std::pair<const char*, const char*> cases[] = {
-      {"zh_HK", "CN"},       {"zh_MO", "CN"},       {"zh_TW", "CN"}, {"en_US", "US"}, {"fr_FR", "FR"},
-      {"en", "Unknown"},     {"zh_Hans_CN", "Unknown"}, {"xx_QQ", "Unknown"}, {"", "Unknown"},
+      {"zh_HK", "CN"},   {"zh_MO", "CN"},           {"zh_TW", "CN"},      {"en_US", "US"}, {"fr_FR", "FR"},
+      {"en", "Unknown"}, {"zh_Hans_CN", "Unknown"}, {"xx_QQ", "Unknown"}, {"", "Unknown"},
   };
   for (const auto& [locale, country] : cases) {
     ios::DeviceFacts::Current().localeIdentifier = locale;
@@ -45,8 +45,7 @@ TEST_F(DeviceHelperTest, CountryComesFromTheLocaleWithTheChineseRegionsAsCN) {
 
 TEST_F(DeviceHelperTest, NetworkStateFromReachabilityAndTheWifiInterface) {
   using Interface = ios::NetworkInterfaces::Interface;
-  const std::vector<Interface> noWifiAddress = {{"lo0", {"127.0.0.1"}, std::nullopt},
-                                                {"en0", {}, std::nullopt}};
+  const std::vector<Interface> noWifiAddress = {{"lo0", {"127.0.0.1"}, std::nullopt}, {"en0", {}, std::nullopt}};
   const std::vector<Interface> loopbackOnWifi = {{"en0", {"127.0.0.2"}, std::nullopt}};
   struct Case {
     std::optional<uint32_t> flags;
@@ -75,7 +74,9 @@ TEST_F(DeviceHelperTest, NetworkStateFromReachabilityAndTheWifiInterface) {
 
 TEST_F(DeviceHelperTest, CarrierOfTwoOrMoreCharactersElseUnknow) {
   const std::pair<std::optional<std::string>, const char*> cases[] = {
-      {std::nullopt, "Unknow"}, {"", "Unknow"},     {"X", "Unknow"},
+      {std::nullopt, "Unknow"},
+      {"", "Unknow"},
+      {"X", "Unknow"},
       {"\xE7\xA7\xBB", "Unknow"},  // one Chinese character, three bytes
       {"AT", "AT"},
       {"\xE4\xB8\xAD\xE5\x9B\xBD\xE7\xA7\xBB\xE5\x8A\xA8", "\xE4\xB8\xAD\xE5\x9B\xBD\xE7\xA7\xBB\xE5\x8A\xA8"},

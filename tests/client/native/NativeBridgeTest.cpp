@@ -31,8 +31,8 @@ void WriteLoginSettings(const std::string& lines) {
 }
 
 TEST(NativeBridgeTest, TheDeviceSwitchSetsTheIPhonePlayerAndRunsTheLaunchStep) {
-  const std::pair<const char*, bool> cases[] = {{"device_plugin=true\n", true}, {"device_plugin=false\n", false},
-                                                {"", false}};
+  const std::pair<const char*, bool> cases[] = {
+      {"device_plugin=true\n", true}, {"device_plugin=false\n", false}, {"", false}};
   for (const auto& [lines, device] : cases) {
     eng::test::World world;
     DeviceSettingsFolder folder("");

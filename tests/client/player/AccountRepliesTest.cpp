@@ -2,6 +2,7 @@
 #include "engine/GameObject.h"
 #include "engine/Script.h"
 #include "player/AccountPrefKeys.h"
+#include "player/login/AccountManager.h"
 #include "protocol/messages/MissionInfo.h"
 #include "protocol/messages/PBUserCopyData.h"
 #include "protocol/messages/SCBindAccount.h"
@@ -9,7 +10,6 @@
 #include "protocol/messages/SCGMcmds.h"
 #include "protocol/messages/SCGuide.h"
 #include "protocol/messages/SCLoginRet.h"
-#include "player/login/AccountManager.h"
 
 namespace {
 
@@ -47,10 +47,9 @@ class AccountRepliesTest : public PlayerTestFixture {
 };
 
 TEST_F(AccountRepliesTest, GameLoginMapsTheFinishedTutorialStep) {
-  const std::pair<int32_t, int32_t> mapped[] = {
-      {0, 0},     {100, 101}, {101, 102}, {102, 201}, {103, 202}, {104, 203},
-      {105, 106}, {106, 107}, {107, 108}, {108, 109}, {109, 110}, {110, 111},
-      {111, 112}, {112, 900}, {900, 900}};
+  const std::pair<int32_t, int32_t> mapped[] = {{0, 0},     {100, 101}, {101, 102}, {102, 201}, {103, 202},
+                                                {104, 203}, {105, 106}, {106, 107}, {107, 108}, {108, 109},
+                                                {109, 110}, {110, 111}, {111, 112}, {112, 900}, {900, 900}};
   for (const auto& [finished, step] : mapped) {
     Guide().guideStep = 42;
     SCLoginRet login;
@@ -167,8 +166,7 @@ TEST_F(AccountRepliesTest, GameMasterReplyAppliesBagBaseAndCopyOnlyOnSuccess) {
 class TopBarProbe : public eng::Script<TopBarProbe> {
  public:
   static void Messages(eng::MessageTable<TopBarProbe>& t) {
-    t.On(std::string(Games::CharacterLogic::Obj_MyselfPlayer::RefreshTopBarMessage),
-         &TopBarProbe::refreshTopBar);
+    t.On(std::string(Games::CharacterLogic::Obj_MyselfPlayer::RefreshTopBarMessage), &TopBarProbe::refreshTopBar);
   }
   void refreshTopBar() { ++refreshes; }
   int refreshes = 0;

@@ -17,9 +17,7 @@ class FormationTest : public PlayerTestFixture {
     Me().assistIndex = assist;
     Me().SavebattleArray();
   }
-  static int32_t Pref(std::string_view key) {
-    return eng::PlayerPrefs::GetInt(std::string(key), 12345);
-  }
+  static int32_t Pref(std::string_view key) { return eng::PlayerPrefs::GetInt(std::string(key), 12345); }
   static Formation StoredPositions() {
     Formation stored{};
     for (size_t i = 0; i < stored.size(); ++i) stored[i] = Pref(FormationKeys::PositionKeys[i]);
@@ -56,13 +54,10 @@ TEST_F(FormationTest, RefitKeepsArrangedCardsDropsLeaversAndFillsGaps) {
   };
   const Case cases[] = {
       {"arranged cards stay", {B, -1, A, -1, -1, -1}, {A, B, C, -1, -1}, {B, C, A, -1, -1, -1}},
-      {"a leaver's place is refilled", {B, X, A, -1, -1, -1}, {A, B, C, -1, -1},
-       {B, C, A, -1, -1, -1}},
-      {"every team card gets a place", {A, B, C, -1, -1, -1}, {A, B, C, 14, 15},
-       {A, B, C, 14, 15, -1}},
+      {"a leaver's place is refilled", {B, X, A, -1, -1, -1}, {A, B, C, -1, -1}, {B, C, A, -1, -1, -1}},
+      {"every team card gets a place", {A, B, C, -1, -1, -1}, {A, B, C, 14, 15}, {A, B, C, 14, 15, -1}},
       // An empty team (every entry -1 or 0) prunes nothing.
-      {"empty team keeps the saved cards", {X, -1, A, -1, -1, -1}, {-1, 0, -1, 0, -1},
-       {X, 0, A, -1, -1, -1}},
+      {"empty team keeps the saved cards", {X, -1, A, -1, -1, -1}, {-1, 0, -1, 0, -1}, {X, 0, A, -1, -1, -1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,8 +158,7 @@ TEST_F(FormationTest, PositionKeysAreTheOnlyBareDigitKeys) {
 
   std::vector<std::string> digitKeys;
   for (const auto& key : eng::PlayerPrefs::KeysForTests()) {
-    if (!key.empty() && std::all_of(key.begin(), key.end(),
-                                    [](unsigned char ch) { return std::isdigit(ch) != 0; })) {
+    if (!key.empty() && std::all_of(key.begin(), key.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; })) {
       digitKeys.push_back(key);
     }
   }

@@ -35,10 +35,8 @@ TEST_F(ModelLookupsTest, HandbookStateRisesOnTheFirstLowerEntryAndReportsReachin
     bool result;
     std::vector<int32_t> after;
   } cases[] = {
-      {{{7, 2}}, 2, false, {2}},
-      {{{7, 1}}, 2, true, {2}},
-      {{{7, 0}}, 1, false, {1}},
-      {{{7, 3}, {7, 0}}, 2, true, {3, 2}},
+      {{{7, 2}}, 2, false, {2}}, {{{7, 1}}, 2, true, {2}},
+      {{{7, 0}}, 1, false, {1}}, {{{7, 3}, {7, 0}}, 2, true, {3, 2}},
       {{{8, 0}}, 2, false, {0}},  // another template
       {{}, 2, false, {}},
   };
@@ -89,9 +87,19 @@ TEST_F(ModelLookupsTest, PriceIsTheWholeNumberBeforeThePoint) {
     const char* text;
     std::optional<int32_t> price;
   } cases[] = {
-      {"6.00", 6}, {"30", 30}, {"12.5", 12}, {"12", 12}, {"0.99", 0}, {"-1", -1},
-      {"", std::nullopt}, {".5", std::nullopt}, {"x", std::nullopt}, {"6a.00", std::nullopt},
-      {" 6", std::nullopt}, {"2147483647", 2147483647}, {"2147483648", std::nullopt},
+      {"6.00", 6},
+      {"30", 30},
+      {"12.5", 12},
+      {"12", 12},
+      {"0.99", 0},
+      {"-1", -1},
+      {"", std::nullopt},
+      {".5", std::nullopt},
+      {"x", std::nullopt},
+      {"6a.00", std::nullopt},
+      {" 6", std::nullopt},
+      {"2147483647", 2147483647},
+      {"2147483648", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -122,8 +122,8 @@ TEST_F(PlayerModelTest, EndOfStageBaseDataRestoresTheTutorialStep) {
   };
   const Case cases[] = {
       {103, 0, 103}, {104, 0, 104}, {105, 0, 105}, {108, 0, 109}, {110, 0, 111}, {112, 0, 900},
-      {106, 42, 42}, {107, 42, 42}, {109, 42, 42}, {111, 42, 42},
-      {900, 42, 42},  // a reported 900 is left alone by this reply
+      {106, 42, 42}, {107, 42, 42}, {109, 42, 42}, {111, 42, 42}, {900, 42, 42},  // a reported 900 is left alone by
+                                                                                  // this reply
   };
   for (const auto& c : cases) {
     PBUserBaseData base = Base();
@@ -227,9 +227,8 @@ TEST_F(PlayerModelTest, ChosenMaterialsAreReResolvedPackedInReplyOrder) {
 
 TEST_F(PlayerModelTest, ProtectedMarksAndBadEntries) {
   GameManager::get_Instance()->saveProtectedCardsID({"abc", "2", "", "3x", " 4", "-5", "8589934593"});
-  Me().SetUserBagData(
-      Bag({Card(1, 1001), Card(2, 1001), Card(3, 1001), Card(4, 1001), Card(-5, 1001),
-           Card((int64_t{1} << 33) + 1, 1001)}));
+  Me().SetUserBagData(Bag({Card(1, 1001), Card(2, 1001), Card(3, 1001), Card(4, 1001), Card(-5, 1001),
+                           Card((int64_t{1} << 33) + 1, 1001)}));
   std::map<int64_t, bool> marks;
   for (const auto& card : Me().cardBagList) marks[card->cardGuid] = card->isProtected;
   EXPECT_FALSE(marks[1]);

@@ -45,8 +45,7 @@ class PlayerTestFixture : public ::testing::Test {
 
   static Player& Me() { return *Player::GetMe(); }
 
-  static kelgame::message::CardInfo Card(int64_t guid, int32_t templateId, int32_t memberId = -1,
-                                         int32_t level = 1) {
+  static kelgame::message::CardInfo Card(int64_t guid, int32_t templateId, int32_t memberId = -1, int32_t level = 1) {
     kelgame::message::CardInfo card;
     card.SetCardId(guid);
     card.SetTemplateId(templateId);
@@ -84,8 +83,7 @@ class PlayerTestFixture : public ::testing::Test {
     Me().activityMainCopyList.clear();
     for (const auto& [id, row] : QvGame::Table::TableManager::GetCopy()) {
       auto chapter = std::make_shared<Games::LogicObject::MainCopy>(id);
-      (row.GetCopyTypebyIndex(0) == 0 ? Me().normalMainCopyList : Me().activityMainCopyList)
-          .push_back(chapter);
+      (row.GetCopyTypebyIndex(0) == 0 ? Me().normalMainCopyList : Me().activityMainCopyList).push_back(chapter);
     }
   }
 

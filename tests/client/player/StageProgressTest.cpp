@@ -69,8 +69,7 @@ TEST_F(StageProgressTest, CopyDataReplacesOnlyTheListsItCarries) {
 TEST_F(StageProgressTest, NormalMergeSortsAndDerivesStates) {
   BuildChapterLists();
   PBUserCopyData copy;
-  for (const auto& m : {Mission(102, 3), Mission(103, 1), Mission(999, 4), Mission(201, 1),
-                        Mission(202, 2)}) {
+  for (const auto& m : {Mission(102, 3), Mission(103, 1), Mission(999, 4), Mission(201, 1), Mission(202, 2)}) {
     copy.AddNormalCopy(m);
   }
   Me().SetUserCopyData(copy);

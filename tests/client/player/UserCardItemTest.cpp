@@ -24,9 +24,9 @@ TEST_F(UserCardItemTest, EmptyConstructorMarksAnAbsentCard) {
   EXPECT_EQ(card.templateID, -1);
   EXPECT_EQ(card.fightIndex, -1);
   EXPECT_EQ(card.memberID, -1);
-  EXPECT_EQ(card.level + card.star + card.skillLevel + card.strengthenAttackTimes +
-                card.strengthenHpTimes + card.curLevExp,
-            0);
+  EXPECT_EQ(
+      card.level + card.star + card.skillLevel + card.strengthenAttackTimes + card.strengthenHpTimes + card.curLevExp,
+      0);
   EXPECT_FALSE(card.isProtected);
 }
 
@@ -63,8 +63,7 @@ TEST_F(UserCardItemTest, StatsFollowTheCardRowAndTrainingItems) {
 TEST_F(UserCardItemTest, ArithmeticWrapsLikeThirtyTwoBits) {
   const UserCardItem card = MakeCard(1001, INT_MAX);
   // 500 + (INT_MAX - 1) * 20, taken modulo 2^32.
-  const auto expected = static_cast<int32_t>(
-      static_cast<uint32_t>(500) + static_cast<uint32_t>(INT_MAX - 1) * 20u);
+  const auto expected = static_cast<int32_t>(static_cast<uint32_t>(500) + static_cast<uint32_t>(INT_MAX - 1) * 20u);
   EXPECT_EQ(card.GetHpBase(), expected);
 }
 

@@ -35,8 +35,7 @@ class UserDataReplyTest : public PlayerTestFixture {
     bag.AddItemInfo(item);
 
     auto& copy = reply.MutableCopyData();
-    for (const auto& [id, count] :
-         {std::pair{1, 1}, {2, 2}, {3, 1}, {4, 1}, {5, 3}, {6, 1}, {999, 4}}) {
+    for (const auto& [id, count] : {std::pair{1, 1}, {2, 2}, {3, 1}, {4, 1}, {5, 3}, {6, 1}, {999, 4}}) {
       kelgame::message::MissionInfo mission;
       mission.SetBattleId(id);
       mission.SetCount(count);
@@ -69,8 +68,7 @@ TEST_F(UserDataReplyTest, FillsTheModelFromAnEncodedReply) {
   const std::array<int64_t, 6> formation{502, 501, 504, -1, -1, -1};
   EXPECT_EQ(me.battleArray, formation);
   for (size_t i = 0; i < formation.size(); ++i) {
-    EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string(FormationKeys::PositionKeys[i]), 0),
-              formation[i]);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string(FormationKeys::PositionKeys[i]), 0), formation[i]);
   }
 
   BuildChapterLists();

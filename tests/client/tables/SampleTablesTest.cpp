@@ -23,8 +23,9 @@ TEST_F(SampleTablesTest, EveryRegisteredTableLoadsWithRows) {
 }
 
 TEST_F(SampleTablesTest, RowsThatTheGameNamesByIdArePresent) {
-  for (int id : {3, 4, 5, 6, 8, 9, 12, 14, 19, 20, 24, 25, 26, 41, 51, 52, 59, 60, 61, 62, 64, 73, 74, 100, 103, 104,
-                 111, 113, 116, 119, 129, 134, 145, 146, 147, 148, 149, 150, 152, 153, 160, 161, 171}) {
+  for (int id :
+       {3,  4,   5,   6,   8,   9,   12,  14,  19,  20,  24,  25,  26,  41,  51,  52,  59,  60,  61,  62,  64, 73,
+        74, 100, 103, 104, 111, 113, 116, 119, 129, 134, 145, 146, 147, 148, 149, 150, 152, 153, 160, 161, 171}) {
     EXPECT_NE(TableManager::GetPopupByID(id), nullptr) << "Popup " << id;
   }
   EXPECT_EQ(TableManager::GetPopupByID(104)->get_Type(), "5");  // the waiting box
@@ -32,7 +33,8 @@ TEST_F(SampleTablesTest, RowsThatTheGameNamesByIdArePresent) {
   EXPECT_NE(TableManager::GetPopupByID(61)->get_Content().find("{0}"), std::string::npos);
   for (int id = 3050; id <= 3067; ++id) EXPECT_NE(TableManager::GetLanguageByID(id), nullptr) << id;
   for (int id = 4000; id <= 4026; ++id) EXPECT_NE(TableManager::GetLanguageByID(id), nullptr) << id;
-  for (int id : {1008, 1012, 1016, 1190, 1388, 1389, 1390, 1391}) EXPECT_NE(TableManager::GetCardByID(id), nullptr) << id;
+  for (int id : {1008, 1012, 1016, 1190, 1388, 1389, 1390, 1391})
+    EXPECT_NE(TableManager::GetCardByID(id), nullptr) << id;
   for (int id : {10000, 10001}) EXPECT_NE(TableManager::GetItemByID(id), nullptr) << id;
   for (int id : {0, 1}) EXPECT_NE(TableManager::GetGambleCostByID(id), nullptr) << id;
   for (int id : {-1, -2}) EXPECT_NE(TableManager::GetShopNoticeByID(id), nullptr) << id;
@@ -82,7 +84,8 @@ TEST_F(SampleTablesTest, ReferencesBetweenTablesResolve) {
       EXPECT_NE(TableManager::GetCardexperienceByID(level), nullptr) << level;
     }
   }
-  for (const auto& [id, buff] : TableManager::GetBuff()) EXPECT_NE(TableManager::GetBuffEffectByID(buff.get_EffectID()), nullptr);
+  for (const auto& [id, buff] : TableManager::GetBuff())
+    EXPECT_NE(TableManager::GetBuffEffectByID(buff.get_EffectID()), nullptr);
   for (const auto& [id, chapter] : TableManager::GetCopy()) {
     SCOPED_TRACE("chapter " + std::to_string(id));
     EXPECT_TRUE(words(chapter.get_Copyname()) && words(chapter.get_Drop()));

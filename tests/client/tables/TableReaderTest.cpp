@@ -67,9 +67,9 @@ TEST_F(TableReaderTest, WrongColumnCountNamesFileExpectedAndActualCount) {
     const char* content;
     const char* actual;
   } cases[] = {
-      {"1\t1\t2\t3\t4\t5\t6\t\n", "7"},        // trailing tab
-      {"1\t1\t2\t3\t4\t5\n", "5"},             // missing cell
-      {"1\t1\t2\t3\t4\t5\t6\r\n\r\n", "0"},    // an empty line written as a lone carriage return
+      {"1\t1\t2\t3\t4\t5\t6\t\n", "7"},      // trailing tab
+      {"1\t1\t2\t3\t4\t5\n", "5"},           // missing cell
+      {"1\t1\t2\t3\t4\t5\t6\r\n\r\n", "0"},  // an empty line written as a lone carriage return
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);
@@ -111,11 +111,11 @@ TEST_F(TableReaderTest, BadCellsGiveNumberFormatOrOverflowErrors) {
     const char* content;
     bool overflow;
   } cases[] = {
-      {"Buff", "1\t1\t\t3\t4\t5\t6\n", false},                  // empty integer cell
-      {"Buff", "1\t1\t 2 3\t3\t4\t5\t6\n", false},              // two numbers in one cell
-      {"Buff", "  \t1\t2\t3\t4\t5\t6\n", false},                // an id of spaces
+      {"Buff", "1\t1\t\t3\t4\t5\t6\n", false},      // empty integer cell
+      {"Buff", "1\t1\t 2 3\t3\t4\t5\t6\n", false},  // two numbers in one cell
+      {"Buff", "  \t1\t2\t3\t4\t5\t6\n", false},    // an id of spaces
       {"Buff", "1\t1\t2\t3\t4\t5\t2147483648\n", true},
-      {"Audio", "1\tbgm\t.mp3\t0\t\t1\n", false},               // empty float cell
+      {"Audio", "1\tbgm\t.mp3\t0\t\t1\n", false},  // empty float cell
       {"Audio", "1\tbgm\t.mp3\t0\t1e40\t1\n", true},
       {"SkillDisplay", "1\t1\t2\ta\tl\tp\tl\t\tb\tl\t0\tm\tn\n", false},  // empty FlyTime
   };
@@ -124,12 +124,17 @@ TEST_F(TableReaderTest, BadCellsGiveNumberFormatOrOverflowErrors) {
     TableManager::ResetAll();
     folders.WriteBuiltIn(c.base, c.content);
     const auto load = [&c] {
-      if (std::string_view(c.base) == "Buff") TableManager::GetBuff();
-      else if (std::string_view(c.base) == "Audio") TableManager::GetAudio();
-      else TableManager::GetSkillDisplay();
+      if (std::string_view(c.base) == "Buff")
+        TableManager::GetBuff();
+      else if (std::string_view(c.base) == "Audio")
+        TableManager::GetAudio();
+      else
+        TableManager::GetSkillDisplay();
     };
-    if (c.overflow) EXPECT_THROW(load(), TextConvert::OverflowException);
-    else EXPECT_THROW(load(), TextConvert::FormatException);
+    if (c.overflow)
+      EXPECT_THROW(load(), TextConvert::OverflowException);
+    else
+      EXPECT_THROW(load(), TextConvert::FormatException);
   }
 }
 
@@ -153,10 +158,12 @@ TEST_F(TableReaderTest, ParsesFloatsTextAndNegativeIds) {
 
 TEST_F(TableReaderTest, InterleavedArraysAndIndexAccessorsOutsideTheArray) {
   // id, Name, Effect .. BuffRate (14 cells), then Lv1BfId[k], Lv1BfProb[k] for k = 0..2.
-  folders.WriteBuiltIn("Skill", "11001\tSlash\t1\t1\t6\t0\t1\t2\t1\t0\t0\t0\t100\t0\t7\t0\t301\t10\t302\t20\t303\t30\n");
+  folders.WriteBuiltIn("Skill",
+                       "11001\tSlash\t1\t1\t6\t0\t1\t2\t1\t0\t0\t0\t100\t0\t7\t0\t301\t10\t302\t20\t303\t30\n");
   // id 9, Probability 100, then (DropType, DropPro, DropVal) for k = 0..7.
-  folders.WriteBuiltIn("Drop", "9\t100\t1\t50\t300\t2\t51\t301\t3\t52\t302\t4\t53\t303\t5\t54\t304\t6\t55\t305"
-                               "\t7\t56\t306\t8\t57\t307\n");
+  folders.WriteBuiltIn("Drop",
+                       "9\t100\t1\t50\t300\t2\t51\t301\t3\t52\t302\t4\t53\t303\t5\t54\t304\t6\t55\t305"
+                       "\t7\t56\t306\t8\t57\t307\n");
   folders.WriteBuiltIn("CardCopyheti", "1\t1001\t1002\tl\tr\tleft name\tright name\theti\tabout\n");
   const Tab_Skill* skill = TableManager::GetSkillByID(11001);
   ASSERT_NE(skill, nullptr);
@@ -228,7 +235,9 @@ TEST_F(TableReaderTest, LoadedTableIsReadOnceAndAnEmptyOneOnEveryAccess) {
 }
 
 TEST_F(TableReaderTest, ByteOrderMarkBeforeTheFirstIdIsSkipped) {
-  folders.WriteBuiltIn("Btninfo", "\xEF\xBB\xBF" "1\tStartButton\n");
+  folders.WriteBuiltIn("Btninfo",
+                       "\xEF\xBB\xBF"
+                       "1\tStartButton\n");
   ASSERT_NE(TableManager::GetBtninfoByID(1), nullptr);
   EXPECT_EQ(TableManager::GetBtninfoByID(1)->get_Btnname(), "StartButton");
 }

@@ -88,11 +88,7 @@ TEST_F(TableRulesTest, SkillLevelUpChanceCombinesQualifyingMaterials) {
     std::vector<M> materials;
     float chance;
   } cases[] = {
-      {{one}, 0.3f},
-      {{one, two}, 0.51f},
-      {{one, otherRule}, 0.3f},
-      {{otherRule, noSkill, noStarRow}, 0.0f},
-      {{}, 0.0f},
+      {{one}, 0.3f}, {{one, two}, 0.51f}, {{one, otherRule}, 0.3f}, {{otherRule, noSkill, noStarRow}, 0.0f}, {{}, 0.0f},
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(SkillLevelUpChance::Of(1, 1, c.materials), c.chance, 1e-6f) << c.materials.size();
@@ -199,8 +195,8 @@ TEST_F(TableRulesTest, NoticeDrawSkipsTheLastTwoAndAlwaysEnds) {
       seen.insert(next);
     }
     // The mixed category draws from categories 1 to 3 only, never the pinned 4000.
-    const std::set<int> expected = type == 0 ? std::set<int>{1000, 1001, 1002, 1003, 2000, 3000, 3001}
-                                             : std::set<int>{1000, 1001, 1002, 1003};
+    const std::set<int> expected =
+        type == 0 ? std::set<int>{1000, 1001, 1002, 1003, 2000, 3000, 3001} : std::set<int>{1000, 1001, 1002, 1003};
     EXPECT_EQ(seen, expected);
   }
   // One row: taken even right after it was shown.

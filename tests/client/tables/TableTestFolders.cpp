@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/Application.h"
 #include "engine/Debug.h"

@@ -9,8 +9,15 @@ namespace {
 
 TEST(TextConvertTest, ParsesInt32WithSignAndSurroundingWhiteSpace) {
   const std::pair<std::string, int32_t> cases[] = {
-      {"0", 0},          {"42", 42},      {"-1", -1},   {"+7", 7},           {" 12\r", 12},
-      {"\t\n 5 \v\f", 5}, {"007", 7},      {"-0", 0},    {"2147483647", INT32_MAX},
+      {"0", 0},
+      {"42", 42},
+      {"-1", -1},
+      {"+7", 7},
+      {" 12\r", 12},
+      {"\t\n 5 \v\f", 5},
+      {"007", 7},
+      {"-0", 0},
+      {"2147483647", INT32_MAX},
       {"-2147483648", INT32_MIN},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(TextConvert::ParseInt32(text), value) << text;
@@ -27,8 +34,8 @@ TEST(TextConvertTest, RejectsTextThatIsNotAnInt32) {
 
 TEST(TextConvertTest, ParsesSingleInDecimalNotation) {
   const std::pair<std::string, float> cases[] = {
-      {"0.25", 0.25f}, {" -1.5\r", -1.5f}, {"+3", 3.0f}, {".5", 0.5f}, {"5.", 5.0f},
-      {"1e3", 1000.0f}, {"2.5E-1", 0.25f}, {"1e-60", 0.0f}, {"0e999", 0.0f},
+      {"0.25", 0.25f},  {" -1.5\r", -1.5f}, {"+3", 3.0f},    {".5", 0.5f},    {"5.", 5.0f},
+      {"1e3", 1000.0f}, {"2.5E-1", 0.25f},  {"1e-60", 0.0f}, {"0e999", 0.0f},
   };
   for (const auto& [text, value] : cases) EXPECT_FLOAT_EQ(TextConvert::ParseSingle(text), value) << text;
 }

@@ -29,7 +29,9 @@ class CardChoiceTest : public ::testing::Test {
     choice = root->windows.at(LoginLogic::ChildIndex::CardChoose)->GetComponent<CardChooseController>();
   }
   eng::Ref<eng::GameObject> Button(int32_t id) const {
-    return choice->transform()->Find(std::string(CardChooseController::kCardButtonPrefix) + std::to_string(id))->gameObject();
+    return choice->transform()
+        ->Find(std::string(CardChooseController::kCardButtonPrefix) + std::to_string(id))
+        ->gameObject();
   }
   std::string Frame(int32_t id) const {
     return Button(id)->transform()->Find(CardChooseController::kFrameChild)->GetComponent<UISprite>()->spriteName();
@@ -40,8 +42,10 @@ class CardChoiceTest : public ::testing::Test {
     return shader ? shader->name() : std::string();
   }
   std::string Label(int32_t i) const {
-    return choice->transform()->Find(std::string(CardChooseController::kLabelPrefix) + std::to_string(i))
-        ->GetComponent<UILabel>()->text();
+    return choice->transform()
+        ->Find(std::string(CardChooseController::kLabelPrefix) + std::to_string(i))
+        ->GetComponent<UILabel>()
+        ->text();
   }
 
   TutorialWorld world;
@@ -53,7 +57,8 @@ TEST_F(CardChoiceTest, OpensWithTheFirstCardSelectedItsTextsAndTheGuidesWord) {
   EXPECT_EQ(root->currentIndex, LoginLogic::ChildIndex::CardChoose);
   EXPECT_EQ(choice->selectedId, 1016);
   EXPECT_EQ(GuideManager::get_Instance()->selectedTempletID(), 1016);
-  for (int32_t i = 1; i <= 9; ++i) EXPECT_EQ(Label(i), QvGame::Table::TableManager::GetLanguageByID(4008 + i)->get_Chinese());
+  for (int32_t i = 1; i <= 9; ++i)
+    EXPECT_EQ(Label(i), QvGame::Table::TableManager::GetLanguageByID(4008 + i)->get_Chinese());
   EXPECT_EQ(Label(1), "Storm Sage");
   EXPECT_EQ(Usage(5), 1);
   EXPECT_EQ(choice->descriptionSprite->spriteName(), "desc_1016");
@@ -97,7 +102,9 @@ TEST_F(CardChoiceTest, ThePresentationShowsTheChosenCard) {
   const auto stars = show->starContainer->transform();
   for (int32_t i = 0; i < stars->childCount(); ++i) {
     const auto place = stars->GetChild(i)->gameObject();
-    const std::string expected = i < card->get_Star() ? "star_full" : i < card->get_HighStarDisplay() ? "star_high" : "";
+    const std::string expected = i < card->get_Star()              ? "star_full"
+                                 : i < card->get_HighStarDisplay() ? "star_high"
+                                                                   : "";
     EXPECT_EQ(place->activeSelf(), !expected.empty()) << i;
     if (!expected.empty()) {
       EXPECT_EQ(place->GetComponent<UISprite>()->spriteName(), expected) << i;

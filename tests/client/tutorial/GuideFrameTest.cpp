@@ -85,9 +85,9 @@ Started Of() {
 
 TEST_F(GuideFrameTest, TheDirectorStartsEachStepsScriptWithItsStartKind) {
   const std::vector<Started> scripts = {
-      Of<GuideChoose>(),      Of<GuideLeader>(),      Of<GuideMember>(), Of<GuideCopy1_1>(),  Of<GuideCopy1_1_End>(),
-      Of<GuideCopy1_2>(),     Of<GuideCopy1_2_End>(), Of<GuideCopy1_3>(), Of<GuideLottery>(), Of<GuideMember2>(),
-      Of<GuideCopy1_4>(),     Of<GuideUpdate>(),      Of<GuideCopy1_5>(), Of<GuideGift>(),    Of<GuideCopy2_1>()};
+      Of<GuideChoose>(),  Of<GuideLeader>(),      Of<GuideMember>(),  Of<GuideCopy1_1>(), Of<GuideCopy1_1_End>(),
+      Of<GuideCopy1_2>(), Of<GuideCopy1_2_End>(), Of<GuideCopy1_3>(), Of<GuideLottery>(), Of<GuideMember2>(),
+      Of<GuideCopy1_4>(), Of<GuideUpdate>(),      Of<GuideCopy1_5>(), Of<GuideGift>(),    Of<GuideCopy2_1>()};
   enum class Kind { A, B, C, None };
   struct Case {
     int32_t step;
@@ -97,17 +97,28 @@ TEST_F(GuideFrameTest, TheDirectorStartsEachStepsScriptWithItsStartKind) {
     int32_t subStepAfter;
   };
   const Case cases[] = {
-      {100, 1, "GuideChoose", Kind::A, 1},      {101, 1, "GuideLeader", Kind::B, 1},
-      {102, 1, "GuideMember", Kind::B, 1},      {201, 1, "GuideCopy1_1", Kind::A, 1},
-      {103, 1, "GuideCopy1_1_End", Kind::A, 1}, {202, 1, "GuideCopy1_2", Kind::C, 1},
-      {202, 0, "GuideCopy1_2", Kind::C, 3},     {202, 5, "GuideCopy1_2", Kind::None, 0},
-      {104, 1, "GuideCopy1_2_End", Kind::A, 1}, {203, 0, "GuideCopy1_3", Kind::C, 3},
-      {203, 1, "GuideCopy1_3", Kind::C, 1},     {106, 1, "GuideLottery", Kind::A, 1},
-      {107, 1, "GuideMember2", Kind::B, 1},     {108, 1, "GuideCopy1_4", Kind::B, 1},
-      {109, 1, "GuideUpdate", Kind::A, 1},      {110, 1, "GuideCopy1_5", Kind::B, 1},
-      {111, 1, "GuideGift", Kind::A, 1},        {112, 1, "GuideCopy2_1", Kind::B, 1},
-      {105, 1, "", Kind::None, 0},              {200, 1, "", Kind::None, 0},
-      {900, 1, "", Kind::None, 0},              {901, 1, "", Kind::None, 0},
+      {100, 1, "GuideChoose", Kind::A, 1},
+      {101, 1, "GuideLeader", Kind::B, 1},
+      {102, 1, "GuideMember", Kind::B, 1},
+      {201, 1, "GuideCopy1_1", Kind::A, 1},
+      {103, 1, "GuideCopy1_1_End", Kind::A, 1},
+      {202, 1, "GuideCopy1_2", Kind::C, 1},
+      {202, 0, "GuideCopy1_2", Kind::C, 3},
+      {202, 5, "GuideCopy1_2", Kind::None, 0},
+      {104, 1, "GuideCopy1_2_End", Kind::A, 1},
+      {203, 0, "GuideCopy1_3", Kind::C, 3},
+      {203, 1, "GuideCopy1_3", Kind::C, 1},
+      {106, 1, "GuideLottery", Kind::A, 1},
+      {107, 1, "GuideMember2", Kind::B, 1},
+      {108, 1, "GuideCopy1_4", Kind::B, 1},
+      {109, 1, "GuideUpdate", Kind::A, 1},
+      {110, 1, "GuideCopy1_5", Kind::B, 1},
+      {111, 1, "GuideGift", Kind::A, 1},
+      {112, 1, "GuideCopy2_1", Kind::B, 1},
+      {105, 1, "", Kind::None, 0},
+      {200, 1, "", Kind::None, 0},
+      {900, 1, "", Kind::None, 0},
+      {901, 1, "", Kind::None, 0},
   };
   const auto director = GuideDirector::get_Instance();
   const auto overlay = Overlay();

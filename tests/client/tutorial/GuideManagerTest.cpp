@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Debug.h"
 #include "engine/Application.h"
+#include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/PlayerPrefs.h"
@@ -30,10 +30,9 @@ class GuideManagerTest : public ::testing::Test {
 };
 
 TEST_F(GuideManagerTest, SuccessorFollowsTheFinishedStepNotTheCurrentOne) {
-  const std::pair<int32_t, int32_t> table[] = {
-      {200, 100}, {100, 101}, {101, 102}, {102, 201}, {201, 103}, {103, 202},
-      {202, 104}, {104, 203}, {203, 105}, {105, 106}, {106, 107}, {107, 108},
-      {108, 109}, {109, 110}, {110, 111}, {111, 112}, {112, 900}, {900, 900}};
+  const std::pair<int32_t, int32_t> table[] = {{200, 100}, {100, 101}, {101, 102}, {102, 201}, {201, 103}, {103, 202},
+                                               {202, 104}, {104, 203}, {203, 105}, {105, 106}, {106, 107}, {107, 108},
+                                               {108, 109}, {109, 110}, {110, 111}, {111, 112}, {112, 900}, {900, 900}};
   for (const auto& [finished, next] : table) {
     Guide().guideStep = 101;
     Guide().guideShowing = true;
@@ -83,7 +82,7 @@ TEST_F(GuideManagerTest, TimeOutKeepsOnlyTheTeamDrivenSteps) {
     int32_t step, keep;
     bool stillShowing;
   };
-  const Case cases[] = {{107, 1, true}, {101, 1, true}, {102, 1, true},
+  const Case cases[] = {{107, 1, true},  {101, 1, true},  {102, 1, true},
                         {108, 1, false}, {101, 0, false}, {107, 0, false}};
   for (const auto& c : cases) {
     Guide().guideStep = c.step;
@@ -142,9 +141,7 @@ TEST_F(GuideManagerTest, OneInstanceThatSurvivesSceneLoads) {
 }
 
 TEST_F(GuideManagerTest, FindsAnInstanceAlreadyInTheScene) {
-  eng::Scenes::Register("WithGuide", [] {
-    eng::GameObject::Create("Placed")->AddComponent<GuideManager>();
-  });
+  eng::Scenes::Register("WithGuide", [] { eng::GameObject::Create("Placed")->AddComponent<GuideManager>(); });
   world.Boot("WithGuide");
   EXPECT_EQ(GuideManager::get_Instance()->gameObject()->name(), "Placed");
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "TutorialWorld.h"
 #include "battle/BattleRoundData.h"
@@ -40,9 +40,7 @@ class StoryWindowTest : public ::testing::Test {
       }
     return shown;
   }
-  bool TapStory() {
-    return world.Tap(story->transform()->Find(GuideController::kTapAreaChild)->gameObject());
-  }
+  bool TapStory() { return world.Tap(story->transform()->Find(GuideController::kTapAreaChild)->gameObject()); }
   eng::Ref<eng::GameObject> ClosingPage() const { return story->pages[GuideController::kClosingPage]; }
 
   TutorialWorld world;

@@ -34,7 +34,8 @@ class TutorialWorld : public CoreTestWorld {
     TutorialPrefabs::Register();
     // The pictures the starting cards and the guide's speakers show.
     for (const char* card : {"1008", "1012", "1016", "1190"})
-      for (const char* kind : {"body_", "img_", "heti_"}) StandInAssets::RegisterCardPicture(kind + std::string(card), 64, 64);
+      for (const char* kind : {"body_", "img_", "heti_"})
+        StandInAssets::RegisterCardPicture(kind + std::string(card), 64, 64);
     StandInAssets::RegisterCardPicture(std::string(GuidePlayer::kGuidePictureName), 64, 64);
   }
   ~TutorialWorld() { QvGame::Table::TableManager::ResetAll(); }

@@ -49,8 +49,9 @@ TEST_F(BrowserTest, BarHeightIsATenthUpToTheDevicesLimit) {
     float height;
     double bar;
   };
-  for (const Case& c : {Case{ios::DeviceHardware::Idiom::Phone, 480, 32}, Case{ios::DeviceHardware::Idiom::Phone, 300, 30},
-                        Case{ios::DeviceHardware::Idiom::Pad, 480, 48}, Case{ios::DeviceHardware::Idiom::Pad, 300, 30}}) {
+  for (const Case& c :
+       {Case{ios::DeviceHardware::Idiom::Phone, 480, 32}, Case{ios::DeviceHardware::Idiom::Phone, 300, 30},
+        Case{ios::DeviceHardware::Idiom::Pad, 480, 48}, Case{ios::DeviceHardware::Idiom::Pad, 300, 30}}) {
     ios::DeviceHardware::Current().idiom = c.idiom;
     system_.createWebKit(10, 20, 200, c.height, &journal_);
     EXPECT_EQ(Kit().navBar().frame, (ios::Rect{10, 20, 200, c.bar})) << c.height;
@@ -101,10 +102,10 @@ TEST_F(BrowserTest, NavigationIsAnnouncedAndStopsForGoodAfterStop) {
   EXPECT_EQ(Kit().webView().loads().size(), 2u) << "refused";
   // An address opened by code is the target before the load is asked for, so it is also the
   // "previous" one; a link the page follows has the page's address before it.
-  EXPECT_EQ(journal_.events, (std::vector<std::string>{"will http://127.0.0.1/a > http://127.0.0.1/a",
-                                                       "will http://127.0.0.1/a > http://127.0.0.1/link",
-                                                       "will http://127.0.0.1/b > http://127.0.0.1/b",
-                                                       "will http://127.0.0.1/b > http://127.0.0.1/other"}));
+  EXPECT_EQ(journal_.events,
+            (std::vector<std::string>{
+                "will http://127.0.0.1/a > http://127.0.0.1/a", "will http://127.0.0.1/a > http://127.0.0.1/link",
+                "will http://127.0.0.1/b > http://127.0.0.1/b", "will http://127.0.0.1/b > http://127.0.0.1/other"}));
 }
 
 TEST_F(BrowserTest, AListenerCanRefuseTheNavigationItIsToldOf) {
@@ -226,9 +227,9 @@ TEST_F(BrowserTest, TurningAnglesByStatusBarAndTarget) {
     bool turns;
     double angle;
   };
-  for (const Case& c : {Case{4, 1, true, kQ}, Case{4, 2, true, -kQ}, Case{4, 3, true, 0}, Case{3, 1, true, -kQ},
-                        Case{3, 2, true, kQ}, Case{3, 4, true, 0}, Case{3, 3, false, 0}, Case{1, 3, false, 0},
-                        Case{4, 0, false, 0}}) {
+  for (const Case& c :
+       {Case{4, 1, true, kQ}, Case{4, 2, true, -kQ}, Case{4, 3, true, 0}, Case{3, 1, true, -kQ}, Case{3, 2, true, kQ},
+        Case{3, 4, true, 0}, Case{3, 3, false, 0}, Case{1, 3, false, 0}, Case{4, 0, false, 0}}) {
     Kit().transform = {9, 9};
     KeyWindow::StatusBarOrientation() = c.status;
     Kit().rotateViewToOrientation(c.target);

@@ -250,13 +250,17 @@ TEST_F(IOSSystemTest, SyncDownloadWritesTheTextOrSaysWhy) {
 
 TEST_F(IOSSystemTest, SyncDownloadWritesABodyUpToItsFirstZeroByte) {
   ScriptedServer server(
-      {std::string("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\n") + std::string("\xff" "a\0bc", 5)});
+      {std::string("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\n") + std::string("\xff"
+                                                                                                      "a\0bc",
+                                                                                                      5)});
   std::string url = server.url();
   std::string save = ios::AppFolders::Documents() + "/raw.bin";
   testing::internal::CaptureStdout();
   EXPECT_TRUE(system_.syncDownLoadFileWithURL(url, save));
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(ReadFile(save), "\xff" "a");
+  EXPECT_EQ(ReadFile(save),
+            "\xff"
+            "a");
 }
 
 class EventJournal : public ALSystem::ALSystemListener {

@@ -33,7 +33,8 @@ class Journal : public ALSystem::ALSystemListener {
 
 void SetWifiAddress(bool present) {
   for (auto& i : *ios::NetworkInterfaces::Current())
-    if (i.name == ios::NetworkInterfaces::kWifi) i.ipv4 = present ? std::vector<std::string>{"192.168.1.23"} : std::vector<std::string>{};
+    if (i.name == ios::NetworkInterfaces::kWifi)
+      i.ipv4 = present ? std::vector<std::string>{"192.168.1.23"} : std::vector<std::string>{};
 }
 
 TEST(SystemEventsTest, LowBatteryBelowOneFifthAndEveryMemoryWarning) {

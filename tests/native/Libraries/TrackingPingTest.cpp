@@ -39,9 +39,8 @@ TEST(TrackingPingTest, TheRequestLineCarriesTheEventAndTheValuesUnchanged) {
   DeviceSettingsFolder folder(Settings(server.url() + "/adapi/"));
   VeloTracker::BeginConnect(kBundle, kUuid, kKey);
   ASSERT_TRUE(TurnUntil(Idle));
-  EXPECT_EQ(server.requestLines(),
-            std::vector<std::string>{std::string("GET /adapi/activate?bundleid=") + kBundle + "&uid=" + kUuid +
-                                     "&secretkey=" + kKey + " HTTP/1.1"});
+  EXPECT_EQ(server.requestLines(), std::vector<std::string>{std::string("GET /adapi/activate?bundleid=") + kBundle +
+                                                            "&uid=" + kUuid + "&secretkey=" + kKey + " HTTP/1.1"});
   ExpectLogKeepsSecrets("127.0.0.1", server.port());
 }
 
@@ -64,7 +63,7 @@ TEST(TrackingPingTest, TheReplyDecidesWhetherThePingIsSentAgain) {
     size_t requests;
   };
   const Case cases[] = {
-      {R"({"status":1})", 1}, {R"({"other":0})", 1}, {"not json", 1},         {"[0]", 1},
+      {R"({"status":1})", 1},   {R"({"other":0})", 1},  {"not json", 1},          {"[0]", 1},
       {R"({"status":"1"})", 1}, {R"({"status":0})", 3}, {R"({"status":"0"})", 3}, {R"({"status":0.0})", 3},
   };
   for (const Case& c : cases) {

@@ -155,9 +155,9 @@ void LoopbackServer::handle(int fd) {
     extra = "Content-Range: bytes " + std::to_string(start) + "-" + std::to_string(file.size() - 1) + "/" +
             std::to_string(file.size()) + "\r\n";
   }
-  std::string header = "HTTP/1.1 " + status + "\r\nServer: loopback\r\nContent-Length: " +
-                       std::to_string(file.size() - start) + "\r\n" + extra +
-                       "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+  std::string header = "HTTP/1.1 " + status +
+                       "\r\nServer: loopback\r\nContent-Length: " + std::to_string(file.size() - start) + "\r\n" +
+                       extra + "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
   if (rule.mode == Mode::SplitHeader) {
     for (size_t i = 0; i < header.size(); i += 7) {
       if (!sendAll(fd, header.data() + i, std::min<size_t>(7, header.size() - i))) return;

@@ -26,8 +26,8 @@ class LoopbackServer {
     std::string raw;
   };
   struct Request {
-    std::string raw;     // the request header as received
-    std::string path;    // the target without scheme and host
+    std::string raw;   // the request header as received
+    std::string path;  // the target without scheme and host
     long rangeStart = -1;
   };
 

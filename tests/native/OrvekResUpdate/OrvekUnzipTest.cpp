@@ -19,8 +19,7 @@ class UnzipTest : public ::testing::Test {
 
 TEST_F(UnzipTest, UnpacksFoldersAndFilesAndCreatesMissingParents) {
   ASSERT_EQ(Unpack({{"a/", ""}, {"a/b.txt", "bee"}, {"x/y/z.txt", std::string(200000, 'z')}, {"top.txt", "t"}}), 0);
-  EXPECT_EQ(ListTree(dest),
-            (std::vector<std::string>{"a", "a/b.txt", "top.txt", "x", "x/y", "x/y/z.txt"}));
+  EXPECT_EQ(ListTree(dest), (std::vector<std::string>{"a", "a/b.txt", "top.txt", "x", "x/y", "x/y/z.txt"}));
   EXPECT_EQ(ReadFile(dest + "/a/b.txt"), "bee");
   EXPECT_EQ(ReadFile(dest + "/x/y/z.txt"), std::string(200000, 'z'));
 }

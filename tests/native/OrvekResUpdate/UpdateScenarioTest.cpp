@@ -170,8 +170,7 @@ TEST_F(UpdateScenario, CompleteArchiveLeftInTheCacheIsVerifiedAndInstalled) {
     SCOPED_TRACE(c.name);
     SetDeviceVersion("1.2.3.7.a");
     SetServerVersion("1.2.3.8.a");
-    std::string zip = Publish("3.8.a", {{"data/table.txt", Noise(30000)}, {"new.txt", "eight"}},
-                              c.exactSize);
+    std::string zip = Publish("3.8.a", {{"data/table.txt", Noise(30000)}, {"new.txt", "eight"}}, c.exactSize);
     WriteFile(cache() + "3.8.a.zip", c.corrupt ? std::string(zip.size(), 'x') : zip);
     // A process killed while unpacking leaves a staging folder behind.
     WriteFile(cache() + "staging/stale.txt", "stale");

@@ -44,8 +44,8 @@ std::string UpdaterFixture::Publish(const std::string& doc, const std::vector<Zi
   MD5 md5;
   md5.update(reinterpret_cast<const unsigned char*>(zip.data()), zip.size());
   server.setFile(ArchivePath(doc), zip);
-  std::string size = exactSize ? std::to_string(static_cast<double>(zip.size()) / 1024.0)
-                              : std::to_string(zip.size() / 1024 + 1);
+  std::string size =
+      exactSize ? std::to_string(static_cast<double>(zip.size()) / 1024.0) : std::to_string(zip.size() / 1024 + 1);
   PublishChecksum(doc, "{\"md5\": \"" + md5.toString() + "\", \"res_size\": 10, \"zip_size\": " + size + "}");
   return zip;
 }

@@ -30,8 +30,8 @@ TEST_F(LifecycleTest, AwakeAndOnEnableAtOnceThenStartBeforeFirstUpdate) {
   p->logUpdates = true;
   world.Step();
   world.Step();
-  EXPECT_EQ(Journal(), (Events{"A.Awake", "A.OnEnable", "A.Start", "A.Update", "A.LateUpdate", "A.Update",
-                               "A.LateUpdate"}));
+  EXPECT_EQ(Journal(),
+            (Events{"A.Awake", "A.OnEnable", "A.Start", "A.Update", "A.LateUpdate", "A.Update", "A.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectSleepsUntilActivatedAndReactivatingRunsNothing) {
@@ -204,8 +204,8 @@ TEST_F(LifecycleTest, ComponentsRunInExecutionOrderThenCreationOrder) {
   eng::GameObject::Create("E")->AddComponent<Early>();
   Journal().clear();
   world.Step();
-  EXPECT_EQ(Journal(), (Events{"Early.Start", "Mid.Start", "Late.Start", "Early.Update", "Mid.Update",
-                               "Late.Update", "Mid.LateUpdate"}));
+  EXPECT_EQ(Journal(), (Events{"Early.Start", "Mid.Start", "Late.Start", "Early.Update", "Mid.Update", "Late.Update",
+                               "Mid.LateUpdate"}));
 }
 
 // Hooks kept private still run; the loop only skips the engine's own no-ops.

@@ -61,8 +61,8 @@ TEST_F(MessagingTest, ArgumentsConvertToTheParameterOrAreReported) {
   go->SendMessage("ShowStaticNotice", 7);
   go->SendMessage("SetScale", 2);  // int widens to float
   go->SendMessage("Collider", eng::Ref<eng::Component>(collider));
-  EXPECT_EQ(heard, (std::vector<std::string>{"root:assist yes", "root:notice 7", "root:scale 2.000000",
-                                             "root:collider"}));
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"root:assist yes", "root:notice 7", "root:scale 2.000000", "root:collider"}));
   world.ExpectLog(eng::LogType::Error, "does not fit");
   go->SendMessage("ShowStaticNotice", std::string("7"));
   go->SendMessage("ShowStaticNotice");  // a parameter, but no argument

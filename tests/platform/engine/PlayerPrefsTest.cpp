@@ -24,16 +24,13 @@ std::string ReadFile(const fs::path& path) {
   return out.str();
 }
 
-void WriteFile(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
+void WriteFile(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 class PlayerPrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("prefs-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() / ("prefs-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     dataDir_ = root_ / "data";
     eng::Application::SetPersistentDataPath(dataDir_.string());
@@ -92,8 +89,7 @@ TEST_F(PlayerPrefsTest, AwkwardKeysAndValuesSurviveARestart) {
   PlayerPrefs::SetInt("min", std::numeric_limits<int32_t>::min());
   PlayerPrefs::SetInt("max", std::numeric_limits<int32_t>::max());
   PlayerPrefs::SetInt("zero", 0);
-  const std::vector<float> floats = {0.1f, -0.0f, 1e-45f, 3.4028235e38f,
-                                     std::numeric_limits<float>::infinity()};
+  const std::vector<float> floats = {0.1f, -0.0f, 1e-45f, 3.4028235e38f, std::numeric_limits<float>::infinity()};
   for (size_t i = 0; i < floats.size(); ++i) PlayerPrefs::SetFloat("f" + std::to_string(i), floats[i]);
   PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
   const auto keys = PlayerPrefs::KeysForTests();

@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/Application.h"
 #include "engine/BoxCollider.h"
 #include "engine/Clock.h"
 #include "engine/HierarchyDump.h"
 #include "engine/PlayerPrefs.h"
-#include "engine/Script.h"
 #include "engine/Random.h"
 #include "engine/Reset.h"
+#include "engine/Script.h"
 #include "engine/Transform.h"
 #include "engine/test/World.h"
 

@@ -86,9 +86,7 @@ class WWWHttpTest : public WebTest {
     server_.stop();
     thread_.join();
   }
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   void WaitForSlowRequest() {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, std::chrono::seconds(20), [this] { return slowArrived_; });
@@ -221,9 +219,9 @@ TEST_F(WWWFileTest, ReadsOnlyBelowTheGameFolders) {
   EXPECT_EQ(Fetch(FileUrl("data/blob.bin"))->bytes(), std::string("a\0b", 3));
   EXPECT_NE(Fetch(FileUrl("resources/missing.txt"))->error().find("no such file"), std::string::npos);
 
-  for (const char* refused : {"outside/secret.txt", "resources/../outside/secret.txt", "data/../outside/secret.txt",
-                              "resources/link.txt", "resources/Bundles/../../outside/secret.txt",
-                              "resources-extra/near.txt"}) {
+  for (const char* refused :
+       {"outside/secret.txt", "resources/../outside/secret.txt", "data/../outside/secret.txt", "resources/link.txt",
+        "resources/Bundles/../../outside/secret.txt", "resources-extra/near.txt"}) {
     auto www = Fetch(FileUrl(refused));
     EXPECT_NE(www->error().find("refused"), std::string::npos) << refused;
     EXPECT_EQ(www->text(), "") << refused;

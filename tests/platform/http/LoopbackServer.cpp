@@ -5,16 +5,16 @@
 #include <stdexcept>
 
 LoopbackServer::LoopbackServer(Handler handler) : server_(std::make_unique<httplib::Server>()) {
-    server_->Post("/", std::move(handler));
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("cannot bind a loopback port");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();
+  server_->Post("/", std::move(handler));
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("cannot bind a loopback port");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  while (!server_->is_running()) std::this_thread::yield();
 }
 
 LoopbackServer::~LoopbackServer() {
-    server_->stop();
-    thread_.join();
+  server_->stop();
+  thread_.join();
 }
 
 std::string LoopbackServer::url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }

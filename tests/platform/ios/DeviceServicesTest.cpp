@@ -30,7 +30,8 @@ TEST(AppFoldersTest, ASandboxTreeThatAResetRemoves) {
     EXPECT_EQ(AppFolders::Temporary(), home + "/tmp/");
     EXPECT_EQ(AppFolders::Documents(), home + "/Documents");
     std::ofstream(AppFolders::Bundle() + "/ALSystemConfig.plist") << "x";
-    EXPECT_EQ(AppFolders::BundlePathForResource("ALSystemConfig.plist"), AppFolders::Bundle() + "/ALSystemConfig.plist");
+    EXPECT_EQ(AppFolders::BundlePathForResource("ALSystemConfig.plist"),
+              AppFolders::Bundle() + "/ALSystemConfig.plist");
     for (const char* absent : {"missing.png", "", "..", "../Documents", "."})
       EXPECT_EQ(AppFolders::BundlePathForResource(absent), "") << absent;
   }
@@ -77,7 +78,7 @@ TEST(ReachabilityWatchTest, EachChangeRunsTheWatchOnATurnUntilUnwatched) {
   Reachability::Watch(Reachability::kLinkLocalAddress, [&](std::optional<uint32_t> f) { seen.push_back(f); });
   Reachability::SetFlags(Reachability::kLinkLocalAddress, 0u);
   Reachability::SetFlags(Reachability::kZeroAddress, 0u);  // not watched
-  EXPECT_TRUE(seen.empty());                                // only on a turn
+  EXPECT_TRUE(seen.empty());                               // only on a turn
   RunLoop::Main().Run(0);
   Reachability::SetFlags(Reachability::kLinkLocalAddress, 0u);  // same flags still count
   Reachability::SetFlags(Reachability::kLinkLocalAddress, std::nullopt);

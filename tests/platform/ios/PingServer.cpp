@@ -77,8 +77,9 @@ void PingServer::Serve() {
       held_.push_back(fd);
       continue;
     }
-    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                              std::to_string(body_->size()) + "\r\nConnection: close\r\n\r\n" + *body_;
+    const std::string reply =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body_->size()) +
+        "\r\nConnection: close\r\n\r\n" + *body_;
     (void)!write(fd, reply.data(), reply.size());
     close(fd);
   }

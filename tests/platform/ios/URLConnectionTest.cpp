@@ -77,9 +77,9 @@ TEST(URLConnectionTest, AClosedPortFailsWithoutNamingTheAddress) {
 
 TEST(URLConnectionTest, OnlyLoopbackHostsOverHttpAreLoaded) {
   const std::pair<const char*, bool> cases[] = {
-      {"http://127.0.0.1:8/x", true},      {"https://127.9.9.9/x", true},  {"http://localhost/x", true},
-      {"http://[::1]:80/x", true},         {"http://192.0.2.7/x", false},  {"http://127.0.0.1.example/x", false},
-      {"ftp://127.0.0.1/x", false},        {"file:///etc/passwd", false},  {"not an address", false},
+      {"http://127.0.0.1:8/x", true},    {"https://127.9.9.9/x", true}, {"http://localhost/x", true},
+      {"http://[::1]:80/x", true},       {"http://192.0.2.7/x", false}, {"http://127.0.0.1.example/x", false},
+      {"ftp://127.0.0.1/x", false},      {"file:///etc/passwd", false}, {"not an address", false},
       {"http://user@10.0.0.1/x", false},
   };
   for (const auto& [url, loopback] : cases) EXPECT_EQ(ios::URLConnection::IsLoopbackAddress(url), loopback) << url;

@@ -91,8 +91,8 @@ TEST_F(ControlsTest, APopupListNotifiesOnlyOnAChange) {
   popup->SetSelection("North");
   popup->SetSelection("South");
   popup->SetSelection("");
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"delegate North", "message North", "delegate South",
-                                                 "message South", "delegate ", "message "}));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"delegate North", "message North", "delegate South", "message South",
+                                                 "delegate ", "message "}));
   EXPECT_EQ(popup->selection(), "");
 }
 

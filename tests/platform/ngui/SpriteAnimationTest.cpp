@@ -19,8 +19,8 @@ class SpriteAnimationTest : public ::testing::Test {
     auto go = eng::GameObject::Create("Effect");
     sprite = go->AddComponent<UISprite>();
     sprite->SetAtlas(std::make_shared<UIAtlas>(
-        "Effects", std::vector<UIAtlas::Sprite>{
-                       {"hit_02", 20, 20}, {"glow_01", 5, 5}, {"hit_01", 10, 10}, {"hit_03", 30, 30}}));
+        "Effects",
+        std::vector<UIAtlas::Sprite>{{"hit_02", 20, 20}, {"glow_01", 5, 5}, {"hit_01", 10, 10}, {"hit_03", 30, 30}}));
     animation = go->AddComponent<UISpriteAnimation>();
     animation->SetNamePrefix("hit_");
     animation->SetFramesPerSecond(8);  // four frames of the 1/32 s step each

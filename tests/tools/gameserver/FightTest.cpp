@@ -167,8 +167,9 @@ TEST(FightTest, ARankedFightAgainstAnotherAccountMovesTheScore) {
   EXPECT_EQ(server.GetPlayer(strong.id)->pvpLeft, 9);
   msg::CSAskScoreShopFresh score;
   score.SetGuid(static_cast<int32_t>(strong.id));
-  EXPECT_EQ(ServerTestClient::Parse<msg::SCAskScoreShopFresh>(strong.client.Send(ID::CSAskScoreShopFresh, score)).NScore(),
-            20);
+  EXPECT_EQ(
+      ServerTestClient::Parse<msg::SCAskScoreShopFresh>(strong.client.Send(ID::CSAskScoreShopFresh, score)).NScore(),
+      20);
 }
 
 }  // namespace

@@ -109,15 +109,48 @@ TEST(GameServerTest, RequestsWithoutSessionOrUnknownAreAnsweredWithErrorsAndChan
 
 TEST(GameServerTest, EveryRequestOfTheClientHasAHandler) {
   const HandlerTable table = HandlerTable::Full();
-  for (const ID id :
-       {ID::CSAskUserData, ID::CSBattleData, ID::CSPVPBattleData, ID::CSChangeMember, ID::CSCardCombining,
-        ID::CSCardEvolve, ID::CSCardStrengthen, ID::CSFriendsList, ID::CSSearchFriend, ID::CSGiveFriendPower,
-        ID::CSGetFriendPower, ID::CSADDFriend, ID::CSDeleteFriend, ID::CSGetRandomAssistanceList, ID::CSSellCard,
-        ID::CSMailList, ID::CSMailDelete, ID::CSMailSend, ID::CSMailFriend, ID::CSMailSystem, ID::CSMailRead,
-        ID::CSGMcmds, ID::CSTaskList, ID::CSFinishTask, ID::CSShop, ID::CSGamble, ID::CSGuide, ID::CSChangeName,
-        ID::CSBindAccount, ID::CSAskPVPList, ID::CSAskScoreShopFresh, ID::CSPVPShop, ID::CSProductList,
-        ID::CSClearBattleData, ID::CSRandomCardFree, ID::CS20038, ID::CS20039, ID::CS20040, ID::CS20041,
-        ID::CSscode, ID::CSPPProductList, ID::CSPPVerifyCharge})
+  for (const ID id : {ID::CSAskUserData,
+                      ID::CSBattleData,
+                      ID::CSPVPBattleData,
+                      ID::CSChangeMember,
+                      ID::CSCardCombining,
+                      ID::CSCardEvolve,
+                      ID::CSCardStrengthen,
+                      ID::CSFriendsList,
+                      ID::CSSearchFriend,
+                      ID::CSGiveFriendPower,
+                      ID::CSGetFriendPower,
+                      ID::CSADDFriend,
+                      ID::CSDeleteFriend,
+                      ID::CSGetRandomAssistanceList,
+                      ID::CSSellCard,
+                      ID::CSMailList,
+                      ID::CSMailDelete,
+                      ID::CSMailSend,
+                      ID::CSMailFriend,
+                      ID::CSMailSystem,
+                      ID::CSMailRead,
+                      ID::CSGMcmds,
+                      ID::CSTaskList,
+                      ID::CSFinishTask,
+                      ID::CSShop,
+                      ID::CSGamble,
+                      ID::CSGuide,
+                      ID::CSChangeName,
+                      ID::CSBindAccount,
+                      ID::CSAskPVPList,
+                      ID::CSAskScoreShopFresh,
+                      ID::CSPVPShop,
+                      ID::CSProductList,
+                      ID::CSClearBattleData,
+                      ID::CSRandomCardFree,
+                      ID::CS20038,
+                      ID::CS20039,
+                      ID::CS20040,
+                      ID::CS20041,
+                      ID::CSscode,
+                      ID::CSPPProductList,
+                      ID::CSPPVerifyCharge})
     EXPECT_NE(table.Find(static_cast<int32_t>(id)), nullptr) << static_cast<int32_t>(id);
 }
 
@@ -150,7 +183,8 @@ TEST(GameServerTest, FaultsOnDemand) {
 
   server.SetFault(static_cast<int32_t>(ID::CSAskUserData), Fault::Delay(200));
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(client.SendRaw(static_cast<int32_t>(ID::CSAskUserData), "\x08\x02").id, static_cast<int32_t>(ID::SCAskUserData));
+  EXPECT_EQ(client.SendRaw(static_cast<int32_t>(ID::CSAskUserData), "\x08\x02").id,
+            static_cast<int32_t>(ID::SCAskUserData));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
 
   server.SetFault(static_cast<int32_t>(ID::CSAskUserData), Fault::Silent());
@@ -188,8 +222,8 @@ TEST(GameServerTest, OptionsAreReadOrRefusedWithTheReason) {
     EXPECT_EQ(error.empty(), c.ok) << error;
   }
   ServerOptions options;
-  char* argv[] = {const_cast<char*>("gameserver"), const_cast<char*>("--seed"), const_cast<char*>("9"),
-                  const_cast<char*>("--fault"), const_cast<char*>("20015:error:46"), const_cast<char*>("--help")};
+  char* argv[] = {const_cast<char*>("gameserver"), const_cast<char*>("--seed"),         const_cast<char*>("9"),
+                  const_cast<char*>("--fault"),    const_cast<char*>("20015:error:46"), const_cast<char*>("--help")};
   std::string error;
   int port = 0;
   double seconds = 0;
@@ -238,12 +272,13 @@ TEST(GameServerTest, AccountsServedAtOnceKeepTheirState) {
   for (int i = 0; i < kClients; ++i) {
     const Player p = *server.GetPlayer(ids[static_cast<size_t>(i)]);
     EXPECT_EQ(p.team.front(), p.cards[1].id);  // the last change put the second card first
-    EXPECT_EQ(p.mails.size(), 1u);  // one friend request, however often it was sent
+    EXPECT_EQ(p.mails.size(), 1u);             // one friend request, however often it was sent
   }
 }
 
 TEST(GameServerTest, ARestartedServerKnowsItsAccounts) {
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / ("gameserver-test-" + std::to_string(::getpid()));
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("gameserver-test-" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
   ServerOptions options = TestOptions();
   options.dataDir = data.string();

@@ -69,7 +69,8 @@ TEST_F(WalkTest, AFreshAccountThroughTheGame) {
          EXPECT_EQ(A().team.size(), 2u);
          // The client's five slots: the empty ones are left out.
          msg::CSChangeMember slots;
-         for (const int64_t id : {A().team[1], int64_t{-1}, A().team[0], int64_t{-1}, int64_t{-1}}) slots.AddCardguidList(id);
+         for (const int64_t id : {A().team[1], int64_t{-1}, A().team[0], int64_t{-1}, int64_t{-1}})
+           slots.AddCardguidList(id);
          const std::vector<int64_t> expected = {A().team[1], A().team[0]};
          EXPECT_EQ(ServerTestClient::Parse<msg::SCChangeMember>(a.Send(ID::CSChangeMember, slots)).Issuccess(), 1);
          EXPECT_EQ(A().team, expected);

@@ -26,7 +26,9 @@ using Card = Games::LogicObject::UserCardItem;
 // Takes the message the pager sends to the panel's object after scrolling back.
 class PanelReceiver : public eng::Script<PanelReceiver> {
  public:
-  static void Messages(eng::MessageTable<PanelReceiver>& t) { t.On(BagItemsPage::kResetPanelMessage, &PanelReceiver::OnResetPanel); }
+  static void Messages(eng::MessageTable<PanelReceiver>& t) {
+    t.On(BagItemsPage::kResetPanelMessage, &PanelReceiver::OnResetPanel);
+  }
   void OnResetPanel() { ++resets; }
   int resets = 0;
 };

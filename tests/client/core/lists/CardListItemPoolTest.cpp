@@ -162,7 +162,8 @@ TEST_F(CardListItemPoolTest, BadReturnsAreHarmless) {
 }
 
 TEST_F(CardListItemPoolTest, NamesBeyondTheKindsAreDestroyedWithoutPooling) {
-  for (int i = 0; i < CardListItemPool::kMaxKinds; ++i) pool->DestroyItemAndPushToPool(Take(), "kind" + std::to_string(i));
+  for (int i = 0; i < CardListItemPool::kMaxKinds; ++i)
+    pool->DestroyItemAndPushToPool(Take(), "kind" + std::to_string(i));
   EXPECT_EQ(pool->kindCount, CardListItemPool::kMaxKinds);
   auto extra = Take();
   pool->DestroyItemAndPushToPool(extra, "one too many");

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "CoreTestWorld.h"
 #include "core/AudioManager.h"
 #include "core/AudioPlayer.h"
 #include "core/MoskButtonSound.h"
@@ -16,7 +17,6 @@
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Transform.h"
-#include "CoreTestWorld.h"
 
 namespace {
 
@@ -65,7 +65,12 @@ TEST_F(AudioManagerTest, SwitchesComeFromTheStoreAndAFreshStoreGetsBothOn) {
   };
   const Case cases[] = {
       {"fresh store", [] {}, true, true},
-      {"both stored on", [] { PlayerPrefs::SetInt(AudioManager::MusicSettingKey, 1); PlayerPrefs::SetInt(AudioManager::SoundSettingKey, 1); }, true, true},
+      {"both stored on",
+       [] {
+         PlayerPrefs::SetInt(AudioManager::MusicSettingKey, 1);
+         PlayerPrefs::SetInt(AudioManager::SoundSettingKey, 1);
+       },
+       true, true},
       {"music stored off", [] { PlayerPrefs::SetInt(AudioManager::MusicSettingKey, 0); }, false, true},
       {"sound stored 2 counts as off", [] { PlayerPrefs::SetInt(AudioManager::SoundSettingKey, 2); }, true, false},
   };
@@ -93,14 +98,22 @@ TEST_F(AudioManagerTest, EachPlayingOverloadPassesItsTypeLoopDelayAndPitch) {
     float delay, pitch;
   };
   const Case cases[] = {
-      {"music", AudioManager::Music, [](AudioManager& a, const std::string& n) { a.PlayBackgroundMusic(n); }, true, 0, 1},
-      {"music once", AudioManager::Music, [](AudioManager& a, const std::string& n) { a.PlayBackgroundMusic(n, false); }, false, 0, 1},
-      {"music delayed", AudioManager::Music, [](AudioManager& a, const std::string& n) { a.PlayBackgroundMusic(n, true, 0.5f); }, true, 0.5f, 1},
-      {"effect", AudioManager::Effect, [](AudioManager& a, const std::string& n) { a.PlayEffectSound(n); }, false, 0, 1},
-      {"effect pitched", AudioManager::Effect, [](AudioManager& a, const std::string& n) { a.PlayEffectSound(n, 3.0f); }, false, 0, 3},
-      {"effect looping", AudioManager::Effect, [](AudioManager& a, const std::string& n) { a.PlayEffectSound(n, true); }, true, 0, 1},
-      {"effect delayed", AudioManager::Effect, [](AudioManager& a, const std::string& n) { a.PlayEffectSound(n, false, 0.25f); }, false, 0.25f, 1},
-      {"effect full", AudioManager::Effect, [](AudioManager& a, const std::string& n) { a.PlayEffectSound(n, true, 0.25f, 2.0f); }, true, 0.25f, 2},
+      {"music", AudioManager::Music, [](AudioManager& a, const std::string& n) { a.PlayBackgroundMusic(n); }, true, 0,
+       1},
+      {"music once", AudioManager::Music,
+       [](AudioManager& a, const std::string& n) { a.PlayBackgroundMusic(n, false); }, false, 0, 1},
+      {"music delayed", AudioManager::Music,
+       [](AudioManager& a, const std::string& n) { a.PlayBackgroundMusic(n, true, 0.5f); }, true, 0.5f, 1},
+      {"effect", AudioManager::Effect, [](AudioManager& a, const std::string& n) { a.PlayEffectSound(n); }, false, 0,
+       1},
+      {"effect pitched", AudioManager::Effect,
+       [](AudioManager& a, const std::string& n) { a.PlayEffectSound(n, 3.0f); }, false, 0, 3},
+      {"effect looping", AudioManager::Effect,
+       [](AudioManager& a, const std::string& n) { a.PlayEffectSound(n, true); }, true, 0, 1},
+      {"effect delayed", AudioManager::Effect,
+       [](AudioManager& a, const std::string& n) { a.PlayEffectSound(n, false, 0.25f); }, false, 0.25f, 1},
+      {"effect full", AudioManager::Effect,
+       [](AudioManager& a, const std::string& n) { a.PlayEffectSound(n, true, 0.25f, 2.0f); }, true, 0.25f, 2},
   };
   for (const auto& c : cases) {
     AddPlayer(c.label, c.type);
@@ -240,8 +253,8 @@ TEST_F(AudioManagerTest, ButtonSoundPlaysOnlyForItsTriggerWhileEnabled) {
     const char* message;
     eng::MsgArg arg;
   };
-  const Case playing[] = {{0, "OnClick", {}}, {1, "OnHover", true}, {2, "OnHover", false},
-                          {3, "OnPress", true}, {4, "OnPress", false}};
+  const Case playing[] = {
+      {0, "OnClick", {}}, {1, "OnHover", true}, {2, "OnHover", false}, {3, "OnPress", true}, {4, "OnPress", false}};
   for (const auto& c : playing) {
     for (const auto& other : playing) {
       Fresh();

@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "CoreTestWorld.h"
-#include "engine/AssetBundles.h"
 #include "core/AtlasManager.h"
 #include "core/CardAtlas.h"
 #include "core/CardIcon.h"
 #include "core/CardLarge.h"
 #include "core/ResourceManager.h"
 #include "engine/Application.h"
+#include "engine/AssetBundles.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Shader.h"
@@ -56,7 +56,8 @@ class CardPictureTest : public ::testing::Test {
     std::filesystem::create_directories(data_);
     eng::Application::SetPersistentDataPath(data_.string());
     QvGame::Table::TableManager::ResetAll();
-    Write("Appearance", AppearanceRow(1, "head_a", "AtlasA", "body_a") + AppearanceRow(2, "head_b", "AtlasA", "body_b") +
+    Write("Appearance", AppearanceRow(1, "head_a", "AtlasA", "body_a") +
+                            AppearanceRow(2, "head_b", "AtlasA", "body_b") +
                             AppearanceRow(3, "head_c", "AtlasMissing", "body_c"));
     Write("Card", CardRow(100, 1, 0, 0) + CardRow(101, 2, 7, 4) + CardRow(102, 99, 1, 1) + CardRow(103, 1, 8, 1) +
                       CardRow(104, 1, -1, 1) + CardRow(105, 1, 3, 5) + CardRow(106, 3, 2, 2));
@@ -130,9 +131,9 @@ TEST_F(CardPictureTest, IconShowsTheHeadSpriteAndTheStarDecorations) {
 
 TEST_F(CardPictureTest, LargeCardShowsBodyFrameAndElementOnceThePictureArrives) {
   auto large = NewLarge();
-  auto frames = std::make_shared<UIAtlas>("Frames", std::vector<UIAtlas::Sprite>{
-                                                        {UserCardItem::cardLargeFrameNames[7], 240, 320},
-                                                        {UserCardItem::attributeIconNames[4], 40, 40}});
+  auto frames =
+      std::make_shared<UIAtlas>("Frames", std::vector<UIAtlas::Sprite>{{UserCardItem::cardLargeFrameNames[7], 240, 320},
+                                                                       {UserCardItem::attributeIconNames[4], 40, 40}});
   large->frameSprite->SetAtlas(frames);
   large->elementSprite->SetAtlas(frames);
   large->SetCardTemplateID(101);
@@ -141,7 +142,8 @@ TEST_F(CardPictureTest, LargeCardShowsBodyFrameAndElementOnceThePictureArrives) 
   EXPECT_EQ(large->frameSprite->transform()->localScale(), (Vector3{240, 320, 1}));
   EXPECT_EQ(large->elementSprite->spriteName(), UserCardItem::attributeIconNames[4]);
   EXPECT_EQ(large->elementSprite->transform()->localScale(), (Vector3{40, 40, 1}));
-  world.RunUntil([&] { return large->bodyTexture->mainTexture() && large->bodyTexture->mainTexture()->name() == "body_b"; }, 10);
+  world.RunUntil(
+      [&] { return large->bodyTexture->mainTexture() && large->bodyTexture->mainTexture()->name() == "body_b"; }, 10);
   EXPECT_EQ(large->bodyTexture->shader(), eng::Shader::Find(ResourceManager::CardPictureShader));
   EXPECT_EQ(large->bodyTexture->transform()->localScale(), (Vector3{200, 310, 1}));
 
@@ -286,8 +288,9 @@ TEST_F(CardPictureTest, TheTablesNameEveryStandInPictureAndSoundOnceAndStayUnloa
   EXPECT_TRUE(eng::AssetBundles::Find(StandInAssets::BundleFileName(std::string(ResourceManager::SoundFolder) +
                                                                     "sfx_slash" + ResourceManager::BundleSuffix)));
   // Read aside: the registry still reads each table on first use, after any update.
-  const size_t reads = eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingBuiltInCopy) +
-                       eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingUpdatedCopy);
+  const size_t reads =
+      eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingBuiltInCopy) +
+      eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingUpdatedCopy);
   ASSERT_NE(QvGame::Table::TableManager::GetAppearanceByID(1), nullptr);
   EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingUpdatedCopy) +
                 eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingBuiltInCopy),

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "CoreTestWorld.h"
 #include "core/MediaPrefabs.h"
 #include "core/MoskWebView.h"
 #include "core/ResourceManager.h"
@@ -17,7 +18,6 @@
 #include "engine/iPhoneSettings.h"
 #include "ios/EngineView.h"
 #include "ios/WebView.h"
-#include "CoreTestWorld.h"
 
 namespace {
 
@@ -64,9 +64,7 @@ class WebViewBoxTest : public ::testing::Test {
   eng::Ref<eng::GameObject> camera() const { return camera_; }
 
   static eng::Ref<WebViewBox> Box() { return MoskWebView::webBox->GetComponent<WebViewBox>(); }
-  static std::string LastLoad() {
-    return Native::loads().empty() ? std::string() : Native::loads().back();
-  }
+  static std::string LastLoad() { return Native::loads().empty() ? std::string() : Native::loads().back(); }
   static size_t LiveBoxes() {
     size_t n = 0;
     auto parent = eng::Camera::main()->transform();
@@ -105,16 +103,16 @@ TEST_F(WebViewBoxTest, EachModeLoadsThePageWithTheMarginsAndFrameOfTheDevice) {
   for (const auto& c : cases) {
     Fresh();
     eng::iPhoneSettings::SetGeneration(c.generation);
-    const std::string label = "mode " + std::to_string(static_cast<int>(c.mode)) + " generation " +
-                              std::to_string(c.generation);
+    const std::string label =
+        "mode " + std::to_string(static_cast<int>(c.mode)) + " generation " + std::to_string(c.generation);
     MoskWebView::ShowWebView("http://pages/x", c.mode);
     EXPECT_EQ(Native::margins(), c.margins) << label;
     world().Step();
     EXPECT_EQ(LastLoad(), "http://pages/x") << label;
     EXPECT_TRUE(Native::visible()) << label;
     auto root = MoskWebView::webBox;
-    for (const char* frame : {MediaPrefabs::DefaultFrameName, MediaPrefabs::NoticeFrameName,
-                              MediaPrefabs::StrategyFrameName})
+    for (const char* frame :
+         {MediaPrefabs::DefaultFrameName, MediaPrefabs::NoticeFrameName, MediaPrefabs::StrategyFrameName})
       EXPECT_EQ(root->transform()->Find(frame)->gameObject()->activeSelf(), std::string(frame) == c.frame)
           << label << " " << frame;
   }

@@ -13,16 +13,16 @@
 #include "core/MessageBoxController.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
+#include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Prefabs.h"
-#include "ngui/UIEventListener.h"
-#include "ngui/UILabel.h"
-#include "player/Obj_MyselfPlayer.h"
-#include "tutorial/GuideManager.h"
-#include "engine/Debug.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "ngui/UIEventListener.h"
+#include "ngui/UILabel.h"
 #include "ngui/UISprite.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "tutorial/GuideManager.h"
 
 namespace {
 
@@ -66,11 +66,11 @@ TEST_F(BoxManagerTest, RowTypeChoosesTheBox) {
     std::string text;
   };
   const Case cases[] = {
-      {1, MessageType::Message, "plain"},       {2, MessageType::Confirm, "confirm"},
-      {3, MessageType::BagFull, "bag"},         {4, MessageType::IfGuide, "guide"},
-      {15, MessageType::Process, "process"},     {6, MessageType::WaitingBox, "waiting"},
-      {7, MessageType::Confirm, "buy"},         {8, MessageType::Confirm, "shop"},
-      {9, MessageType::Message, "other"},       {10, MessageType::Confirm, "crlf"},
+      {1, MessageType::Message, "plain"},         {2, MessageType::Confirm, "confirm"},
+      {3, MessageType::BagFull, "bag"},           {4, MessageType::IfGuide, "guide"},
+      {15, MessageType::Process, "process"},      {6, MessageType::WaitingBox, "waiting"},
+      {7, MessageType::Confirm, "buy"},           {8, MessageType::Confirm, "shop"},
+      {9, MessageType::Message, "other"},         {10, MessageType::Confirm, "crlf"},
       {11, MessageType::Message, "not a number"},
   };
   for (const auto& c : cases) {
@@ -174,15 +174,50 @@ struct DocumentedRow {
   bool logFirst = false;
 };
 const DocumentedRow kDocumentedErrors[] = {
-    {"0", "147"}, {"3", "15"}, {"5, 6", "3, 4"}, {"7", "5", BoxManager::ErrorFollowUp::ReturnLogin},
-    {"8", "6", BoxManager::ErrorFollowUp::None, true}, {"9 to 14", "75 to 80"}, {"15", "7"}, {"16 to 19", "81 to 84"},
-    {"20", "8"}, {"21 to 25", "85 to 89"}, {"26", "9"}, {"27", "51"}, {"28", "73"}, {"29 to 32", "90 to 93"},
-    {"33", ""}, {"35", "94"}, {"37", "74"}, {"38", "12"}, {"40", "95"}, {"41", "12"}, {"42 to 45", "96 to 99"},
-    {"46", "72", BoxManager::ErrorFollowUp::BuyPower}, {"47, 48", "10, 11"}, {"49", "4"}, {"50, 51", "12, 13"},
-    {"56", "3"}, {"57", "14"}, {"58", "7"}, {"59", "24"}, {"60", "6", BoxManager::ErrorFollowUp::None, true},
-    {"61", "24"}, {"62", "15"}, {"63", "16", BoxManager::ErrorFollowUp::AskFriends}, {"64", "110"}, {"65", "17"},
-    {"66", "147"}, {"67", "101"}, {"68", "55"}, {"69 to 72", "141 to 144"}, {"74, 75", "138"}, {"76", "140"},
-    {"77", "151"}, {"78, 79", "136, 137"}, {"80 to 87", "163 to 170"},
+    {"0", "147"},
+    {"3", "15"},
+    {"5, 6", "3, 4"},
+    {"7", "5", BoxManager::ErrorFollowUp::ReturnLogin},
+    {"8", "6", BoxManager::ErrorFollowUp::None, true},
+    {"9 to 14", "75 to 80"},
+    {"15", "7"},
+    {"16 to 19", "81 to 84"},
+    {"20", "8"},
+    {"21 to 25", "85 to 89"},
+    {"26", "9"},
+    {"27", "51"},
+    {"28", "73"},
+    {"29 to 32", "90 to 93"},
+    {"33", ""},
+    {"35", "94"},
+    {"37", "74"},
+    {"38", "12"},
+    {"40", "95"},
+    {"41", "12"},
+    {"42 to 45", "96 to 99"},
+    {"46", "72", BoxManager::ErrorFollowUp::BuyPower},
+    {"47, 48", "10, 11"},
+    {"49", "4"},
+    {"50, 51", "12, 13"},
+    {"56", "3"},
+    {"57", "14"},
+    {"58", "7"},
+    {"59", "24"},
+    {"60", "6", BoxManager::ErrorFollowUp::None, true},
+    {"61", "24"},
+    {"62", "15"},
+    {"63", "16", BoxManager::ErrorFollowUp::AskFriends},
+    {"64", "110"},
+    {"65", "17"},
+    {"66", "147"},
+    {"67", "101"},
+    {"68", "55"},
+    {"69 to 72", "141 to 144"},
+    {"74, 75", "138"},
+    {"76", "140"},
+    {"77", "151"},
+    {"78, 79", "136, 137"},
+    {"80 to 87", "163 to 170"},
 };
 
 // "a", "a, b" or "a to b" as the list of numbers it names.

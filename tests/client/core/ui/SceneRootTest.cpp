@@ -92,8 +92,8 @@ TEST_P(PendingResultTest, OpensTheResultWindowOfTheFightKind) {
   me->battleRoundData->resultPending = true;
   world.Step();
   EXPECT_EQ(ActiveWindows(), std::vector<Index>{pvp ? Index::PVP : Index::BattleEnd});
-  EXPECT_EQ(probe->got, pvp ? std::vector<std::string>{}
-                            : std::vector<std::string>{std::string(MainUILogic::kHideBottomBar)});
+  EXPECT_EQ(probe->got,
+            pvp ? std::vector<std::string>{} : std::vector<std::string>{std::string(MainUILogic::kHideBottomBar)});
   EXPECT_FALSE(MainUILogic::noticeShown());
 }
 
@@ -170,12 +170,12 @@ TEST_F(MainSceneTest, OpenersByNameCountTheirUsage) {
     bool countsInTutorial;
   };
   const Case cases[] = {
-      {"ReturnToMainUI", Index::Main, 38, false},        {"LoadMainToPveSceneList", Index::PveSceneList, 39, false},
-      {"OnShopWindow", Index::Shop, 41, false},          {"OnHelpWindow", Index::Help, 43, true},
-      {"OnPVPWindow", Index::PVP, 40, true},             {"OnMailWindow", Index::Mail, 0, false},
-      {"onUpdateWindow", Index::Update, 0, false},       {"OnPvPShop", Index::PvPShop, 0, false},
-      {"OnFriendWindowDone", Index::Friend, 0, false},   {"OnSelectAssistWindowDone", Index::SelectAssist, 0, false},
-      {"OnCardSellWindow", Index::CardSell, 0, false},   {"OnRegisterController", Index::Register, 0, false},
+      {"ReturnToMainUI", Index::Main, 38, false},      {"LoadMainToPveSceneList", Index::PveSceneList, 39, false},
+      {"OnShopWindow", Index::Shop, 41, false},        {"OnHelpWindow", Index::Help, 43, true},
+      {"OnPVPWindow", Index::PVP, 40, true},           {"OnMailWindow", Index::Mail, 0, false},
+      {"onUpdateWindow", Index::Update, 0, false},     {"OnPvPShop", Index::PvPShop, 0, false},
+      {"OnFriendWindowDone", Index::Friend, 0, false}, {"OnSelectAssistWindowDone", Index::SelectAssist, 0, false},
+      {"OnCardSellWindow", Index::CardSell, 0, false}, {"OnRegisterController", Index::Register, 0, false},
   };
   world.Step();
   for (bool tutorial : {false, true}) {
@@ -247,8 +247,9 @@ TEST_F(MainSceneTest, TeamSlotChangeSetsTheThirdSprite) {
 }
 
 TEST(MessageNamesTest, NamesSentToTheRootsHaveReceivers) {
-  for (std::string_view name : {MainUILogic::kOnShopWindow, MainUILogic::kOnFriendWindow, MainUILogic::kOnCardSellWindow,
-                                MainUILogic::konUpdateWindow, MainUILogic::kRefreshTopBar})
+  for (std::string_view name :
+       {MainUILogic::kOnShopWindow, MainUILogic::kOnFriendWindow, MainUILogic::kOnCardSellWindow,
+        MainUILogic::konUpdateWindow, MainUILogic::kRefreshTopBar})
     EXPECT_TRUE(MainUILogic::Table().HasMessage(name)) << name;
   for (std::string_view name : {"OnSplashWindow", "OnCardChooseWindow", "OnCardInfoWindow", "OnGuideWindow"})
     EXPECT_TRUE(LoginLogic::Table().HasMessage(name)) << name;

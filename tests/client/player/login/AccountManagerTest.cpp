@@ -14,9 +14,9 @@
 #include "engine/test/World.h"
 #include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
-#include "protocol/messages/SCLoginRet.h"
 #include "player/login/AccountInfo.h"
 #include "player/login/AccountManager.h"
+#include "protocol/messages/SCLoginRet.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ TEST(AccountInfoTest, LoginEncodingIsBase64Twice) {
     std::string text, encoded;
   } cases[] = {
       {"", ""},
-      {"a", "WVE9PQ=="},             // "a" -> "YQ==" -> "WVE9PQ=="
-      {"player1", "Y0d4aGVXVnlNUT09"},  // -> "cGxheWVyMQ=="
+      {"a", "WVE9PQ=="},                             // "a" -> "YQ==" -> "WVE9PQ=="
+      {"player1", "Y0d4aGVXVnlNUT09"},               // -> "cGxheWVyMQ=="
       {"\xE4\xBD\xA0\xE5\xA5\xBD", "NUwyZzVhVzk="},  // UTF-8 bytes, -> "5L2g5aW9"
   };
   for (const Case& c : cases) {
@@ -75,9 +75,9 @@ TEST(AccountManagerTest, UserNameChecks) {
       {"abcdefghijklmnop", 0},
       {"abcde@example-domain.com", 0},
       {"abc@averyveryverylongdomain.com", 2},
-      {"ab@cd@efghi", 4},      // judged by the part before the last "@", which holds one
-      {"\xC3\xA9tude", 4},     // five UTF-16 units, one not allowed
-      {"\xC3\xA9tud", 2},      // four units, though five bytes
+      {"ab@cd@efghi", 4},   // judged by the part before the last "@", which holds one
+      {"\xC3\xA9tude", 4},  // five UTF-16 units, one not allowed
+      {"\xC3\xA9tud", 2},   // four units, though five bytes
   };
   for (const Case& c : cases) EXPECT_EQ(AccountManager::CheckUsername(c.text), c.expected) << c.text;
 }

@@ -47,7 +47,9 @@ class LoginRoadTest : public ::testing::Test {
     }
     return pred();
   }
-  bool WaitForList(float seconds) { return StepUntil([&] { return ListDone(); }, seconds); }
+  bool WaitForList(float seconds) {
+    return StepUntil([&] { return ListDone(); }, seconds);
+  }
 
   GameServer server;
   LoginWorld world;
@@ -57,8 +59,9 @@ TEST_F(LoginRoadTest, UpToDateResourcesLeadToTheServerOfTheList) {
   world.OpenSplash();
   ASSERT_TRUE(WaitForList(10.0f));
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(ServerListDownloader::WorkFolder()) / "update.ru"));
-  EXPECT_EQ(world.splash()->serverPopup->items,
-            std::vector<std::string>{std::string(GameServer::ServerName) + std::string(SplashController::StateSuffixes[1])});
+  EXPECT_EQ(
+      world.splash()->serverPopup->items,
+      std::vector<std::string>{std::string(GameServer::ServerName) + std::string(SplashController::StateSuffixes[1])});
   EXPECT_EQ(HTTPClientAPI::serverUri, server.BaseUrl() + GameServer::GamePath);
   EXPECT_TRUE(world.splash()->loginPanel->activeSelf());
   EXPECT_EQ(server.ListRequests(), 1);

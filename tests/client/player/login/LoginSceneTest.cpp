@@ -6,11 +6,11 @@
 #include <thread>
 
 #include "GameServer.h"
+#include "LoginWorld.h"
 #include "battle/BattleRoundData.h"
 #include "battle/BattleScenes.h"
 #include "battle/replay/BattleHudPrefabs.h"
 #include "core/BattleStandInAssets.h"
-#include "LoginWorld.h"
 #include "core/BoxManager.h"
 #include "core/CoreScenes.h"
 #include "core/LoginLogic.h"
@@ -98,7 +98,8 @@ class LoginSceneTest : public ::testing::Test {
   static void SaveReversedFormation(const std::vector<int64_t>& team) {
     PlayerPrefs::SetInt(std::string(FormationKeys::FormationSetKey), 1);
     for (int i = 0; i < 5; ++i)
-      PlayerPrefs::SetInt(std::string(FormationKeys::PositionKeys[i]), static_cast<int32_t>(team[static_cast<size_t>(4 - i)]));
+      PlayerPrefs::SetInt(std::string(FormationKeys::PositionKeys[i]),
+                          static_cast<int32_t>(team[static_cast<size_t>(4 - i)]));
     PlayerPrefs::SetInt(std::string(FormationKeys::PositionKeys[5]), -1);
   }
   // The server's guest account 10001, made now so that its card ids are known.

@@ -20,7 +20,8 @@ TEST(LoginSettingsTest, TheDataFolderCopyOverridesKeyByKey) {
   EXPECT_EQ(LoginSettings::Get("no_such_key"), "");
 
   std::ofstream(world.data() / std::string(LoginSettings::FileName), std::ios::binary)
-      << "# comment\r\n" << LoginSettings::UpdateServerRoot << "=other/\r\n"
+      << "# comment\r\n"
+      << LoginSettings::UpdateServerRoot << "=other/\r\n"
       << LoginSettings::UseResUpdate << "=false\r\nbroken line\r\n";
   EXPECT_EQ(DeviceHelper::GetUpdateServerRoot(), "other/");
   EXPECT_FALSE(LoginSettings::GetBool(LoginSettings::UseResUpdate, true));

@@ -1,9 +1,9 @@
 #include "LoginWorld.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 #include "ALSystemLib/LinuxSystem.h"
 #include "core/BoxManager.h"
@@ -78,7 +78,8 @@ void FakeUpdater::Install() {
 
 LoginWorld::LoginWorld() {
   Prepare();
-  std::ofstream(data() / std::string(LoginSettings::FileName)) << LoginSettings::ServerListUrl << "=" << kListUrl << "\n";
+  std::ofstream(data() / std::string(LoginSettings::FileName))
+      << LoginSettings::ServerListUrl << "=" << kListUrl << "\n";
   eng::WebBackend::Install(std::make_shared<RoutingWebBackend>(web));
   FakeUpdater::Install();
 }

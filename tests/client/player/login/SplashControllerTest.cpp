@@ -41,10 +41,10 @@ const std::string kList =
 
 TEST_F(SplashControllerTest, FirstVisitChoosesTheHighestListedIdAndShowsSuffixes) {
   OpenWithList(kList);
-  const std::vector<std::string> expected = {
-      std::string("Three") + std::string(SplashController::StateSuffixes[1]), "Seven",
-      std::string("SevenToo") + std::string(SplashController::StateSuffixes[2]),
-      std::string("Low") + std::string(SplashController::StateSuffixes[4])};
+  const std::vector<std::string> expected = {std::string("Three") + std::string(SplashController::StateSuffixes[1]),
+                                             "Seven",
+                                             std::string("SevenToo") + std::string(SplashController::StateSuffixes[2]),
+                                             std::string("Low") + std::string(SplashController::StateSuffixes[4])};
   EXPECT_EQ(popup()->items, expected);
   EXPECT_EQ(popup()->selection(), "Seven");
   EXPECT_EQ(HTTPClientAPI::serverUri, "http://127.0.0.1:7007/game");
@@ -85,10 +85,18 @@ TEST_F(SplashControllerTest, ServerAddressForms) {
     const char* address;
     bool ok;
   } cases[] = {
-      {"http://127.0.0.1:7001/game", true}, {"https://example.org", true}, {"http://[::1]:80/g", true},
-      {"http://[::1]/g", true},            {"", false},                   {"127.0.0.1:80", false},
-      {"http://:80/", false},              {"http://h:/", false},         {"http://h:99999999/", false},
-      {"http://h:8x/", false},             {"http://a b/", false},        {"http://h/\r", true},
+      {"http://127.0.0.1:7001/game", true},
+      {"https://example.org", true},
+      {"http://[::1]:80/g", true},
+      {"http://[::1]/g", true},
+      {"", false},
+      {"127.0.0.1:80", false},
+      {"http://:80/", false},
+      {"http://h:/", false},
+      {"http://h:99999999/", false},
+      {"http://h:8x/", false},
+      {"http://a b/", false},
+      {"http://h/\r", true},
   };
   for (const Case& c : cases) EXPECT_EQ(SplashController::IsServerAddress(c.address), c.ok) << c.address;
 }

@@ -31,9 +31,7 @@ Bytes Write(const PacketDistributed& m) {
 
 namespace {
 
-Bytes Encoded(PacketDistributed& m, Mode mode) {
-  return mode == Mode::Write ? Write(m) : m.ToByteArray();
-}
+Bytes Encoded(PacketDistributed& m, Mode mode) { return mode == Mode::Write ? Write(m) : m.ToByteArray(); }
 
 }  // namespace
 

@@ -79,12 +79,13 @@ std::vector<Golden> LoginCases() {
             EXPECT_FALSE(m.HasLastAccountId());
             EXPECT_EQ(m.infoCount(), 0);
           }),
-      Case<ButtonInfo>("ButtonInfo", MessageID::ButtonInfo, Mode::Encode,
-                       [](ButtonInfo& m) {
-                         m.SetId(3);
-                         m.SetValue(2);
-                       },
-                       H("08 03 10 02")),
+      Case<ButtonInfo>(
+          "ButtonInfo", MessageID::ButtonInfo, Mode::Encode,
+          [](ButtonInfo& m) {
+            m.SetId(3);
+            m.SetValue(2);
+          },
+          H("08 03 10 02")),
       Case<SCLoginRet>(
           "SCLoginRetEveryField", MessageID::SCLoginRet, Mode::Encode,
           [](SCLoginRet& m) {
@@ -117,86 +118,98 @@ std::vector<Golden> LoginCases() {
 
 std::vector<Golden> AccountCases() {
   return {
-      Case<CSAskUserData>("CSAskUserDataKnownPlayer", MessageID::CSAskUserData, Mode::Encode,
-                          [](CSAskUserData& m) { m.SetIsNewUser(2); }, H("08 02")),
-      Case<CSAskUserData>("CSAskUserDataNewPlayer", MessageID::CSAskUserData, Mode::Encode,
-                          [](CSAskUserData& m) {
-                            m.SetIsNewUser(1);
-                            m.SetUserName("Kel");
-                            m.SetCardTempletId(101);
-                          },
-                          H("08 01 12 03 4B 65 6C 18 65"),
-                          [](const CSAskUserData& m) {
-                            EXPECT_EQ(m.CardTempletId(), 101);
-                            EXPECT_FALSE(m.HasFinishehGuideStep());
-                          }),
-      Case<CSBindAccount>("CSBindAccount", MessageID::CSBindAccount, Mode::Encode,
-                          [](CSBindAccount& m) {
-                            m.SetAccountid(12345);
-                            m.SetUsername("dQ==");
-                            m.SetPassword("cA==");
-                            m.SetType(1);
-                          },
-                          H("08 B9 60 12 04 64 51 3D 3D 1A 04 63 41 3D 3D 20 01")),
+      Case<CSAskUserData>(
+          "CSAskUserDataKnownPlayer", MessageID::CSAskUserData, Mode::Encode,
+          [](CSAskUserData& m) { m.SetIsNewUser(2); }, H("08 02")),
+      Case<CSAskUserData>(
+          "CSAskUserDataNewPlayer", MessageID::CSAskUserData, Mode::Encode,
+          [](CSAskUserData& m) {
+            m.SetIsNewUser(1);
+            m.SetUserName("Kel");
+            m.SetCardTempletId(101);
+          },
+          H("08 01 12 03 4B 65 6C 18 65"),
+          [](const CSAskUserData& m) {
+            EXPECT_EQ(m.CardTempletId(), 101);
+            EXPECT_FALSE(m.HasFinishehGuideStep());
+          }),
+      Case<CSBindAccount>(
+          "CSBindAccount", MessageID::CSBindAccount, Mode::Encode,
+          [](CSBindAccount& m) {
+            m.SetAccountid(12345);
+            m.SetUsername("dQ==");
+            m.SetPassword("cA==");
+            m.SetType(1);
+          },
+          H("08 B9 60 12 04 64 51 3D 3D 1A 04 63 41 3D 3D 20 01")),
       // Four characters of three UTF-8 bytes each: the length prefix counts bytes (12).
-      Case<CSChangeName>("CSChangeNameUtf8", MessageID::CSChangeName, Mode::Encode,
-                         [](CSChangeName& m) {
-                           m.SetPlayer_guid(1);
-                           m.SetName("\xE5\x90\x8D\xE5\xAD\x97\xE5\xBE\x88\xE5\xA5\xBD");
-                         },
-                         H("08 01 12 0C E5 90 8D E5 AD 97 E5 BE 88 E5 A5 BD"),
-                         [](const CSChangeName& m) { EXPECT_EQ(m.Name().size(), 12u); }),
-      Case<CSGuide>("CSGuide", MessageID::CSGuide, Mode::Encode,
-                    [](CSGuide& m) {
-                      m.SetPlayer_guid(1);
-                      m.SetFinish_step(901);
-                    },
-                    H("08 01 10 85 07")),
-      Case<CSGMcmds>("CSGMcmds", MessageID::CSGMcmds, Mode::Encode,
-                     [](CSGMcmds& m) { m.SetCmds("gm add"); }, H("0A 06 67 6D 20 61 64 64")),
-      Case<CSscode>("CSscode", MessageID::CSscode, Mode::Encode,
-                    [](CSscode& m) { m.SetScode("ABC123"); }, H("0A 06 41 42 43 31 32 33")),
+      Case<CSChangeName>(
+          "CSChangeNameUtf8", MessageID::CSChangeName, Mode::Encode,
+          [](CSChangeName& m) {
+            m.SetPlayer_guid(1);
+            m.SetName("\xE5\x90\x8D\xE5\xAD\x97\xE5\xBE\x88\xE5\xA5\xBD");
+          },
+          H("08 01 12 0C E5 90 8D E5 AD 97 E5 BE 88 E5 A5 BD"),
+          [](const CSChangeName& m) { EXPECT_EQ(m.Name().size(), 12u); }),
+      Case<CSGuide>(
+          "CSGuide", MessageID::CSGuide, Mode::Encode,
+          [](CSGuide& m) {
+            m.SetPlayer_guid(1);
+            m.SetFinish_step(901);
+          },
+          H("08 01 10 85 07")),
+      Case<CSGMcmds>(
+          "CSGMcmds", MessageID::CSGMcmds, Mode::Encode, [](CSGMcmds& m) { m.SetCmds("gm add"); },
+          H("0A 06 67 6D 20 61 64 64")),
+      Case<CSscode>(
+          "CSscode", MessageID::CSscode, Mode::Encode, [](CSscode& m) { m.SetScode("ABC123"); },
+          H("0A 06 41 42 43 31 32 33")),
       // Its three records are written although none was set, and the empty base
       // record inside writes its own unset battle record (field 17).
-      Case<SCAskUserData>("SCAskUserDataFresh", MessageID::SCAskUserData, Mode::Encode,
-                          [](SCAskUserData&) {}, H("0A 03 8A 01 00 12 00 1A 00"),
-                          // Read back, the records were in the bytes, so they count as present.
-                          [](const SCAskUserData& m) {
-                            EXPECT_TRUE(m.HasBaseData());
-                            EXPECT_TRUE(m.BaseData().HasLastBattleData());
-                            EXPECT_TRUE(m.HasCopyData());
-                          }),
-      Case<SCErrorMsg>("SCErrorMsg", MessageID::SCErrorMsg, Mode::Encode,
-                       [](SCErrorMsg& m) {
-                         m.SetType(104);
-                         m.SetVersion("1.0");
-                       },
-                       H("08 68 12 03 31 2E 30")),
+      Case<SCAskUserData>(
+          "SCAskUserDataFresh", MessageID::SCAskUserData, Mode::Encode, [](SCAskUserData&) {},
+          H("0A 03 8A 01 00 12 00 1A 00"),
+          // Read back, the records were in the bytes, so they count as present.
+          [](const SCAskUserData& m) {
+            EXPECT_TRUE(m.HasBaseData());
+            EXPECT_TRUE(m.BaseData().HasLastBattleData());
+            EXPECT_TRUE(m.HasCopyData());
+          }),
+      Case<SCErrorMsg>(
+          "SCErrorMsg", MessageID::SCErrorMsg, Mode::Encode,
+          [](SCErrorMsg& m) {
+            m.SetType(104);
+            m.SetVersion("1.0");
+          },
+          H("08 68 12 03 31 2E 30")),
       Read<SCErrorMsg>("SCErrorMsgWithoutType", MessageID::SCErrorMsg, H(""),
                        [](const SCErrorMsg& m) {
                          EXPECT_FALSE(m.HasType());
                          EXPECT_EQ(m.Type(), 0);
                        }),
       // The bag record comes before the base record here.
-      Case<SCGMcmds>("SCGMcmdsRecordOrder", MessageID::SCGMcmds, Mode::Encode,
-                     [](SCGMcmds& m) { m.SetResult(0); }, H("08 00 12 00 1A 03 8A 01 00 22 00")),
-      Case<SCGuide>("SCGuide", MessageID::SCGuide, Mode::Encode,
-                    [](SCGuide& m) {
-                      m.SetPlayer_guid(1);
-                      m.SetFinish_step(900);
-                    },
-                    H("08 01 10 84 07 1A 03 8A 01 00 22 00")),
-      Case<SCChangeName>("SCChangeName", MessageID::SCChangeName, Mode::Encode,
-                         [](SCChangeName& m) { m.SetType(0); }, H("08 00 12 03 8A 01 00 1A 00"),
-                         [](const SCChangeName& m) { EXPECT_TRUE(m.HasType()); }),
-      Case<SCBindAccount>("SCBindAccount", MessageID::SCBindAccount, Mode::Encode,
-                          [](SCBindAccount& m) {
-                            m.SetRetCode(0);
-                            m.SetAccountid(12345);
-                          },
-                          H("08 00 10 B9 60")),
-      Case<SCscode>("SCscodeFresh", MessageID::SCscode, Mode::Encode, [](SCscode&) {},
-                    H("0A 03 8A 01 00 12 00")),
+      Case<SCGMcmds>(
+          "SCGMcmdsRecordOrder", MessageID::SCGMcmds, Mode::Encode, [](SCGMcmds& m) { m.SetResult(0); },
+          H("08 00 12 00 1A 03 8A 01 00 22 00")),
+      Case<SCGuide>(
+          "SCGuide", MessageID::SCGuide, Mode::Encode,
+          [](SCGuide& m) {
+            m.SetPlayer_guid(1);
+            m.SetFinish_step(900);
+          },
+          H("08 01 10 84 07 1A 03 8A 01 00 22 00")),
+      Case<SCChangeName>(
+          "SCChangeName", MessageID::SCChangeName, Mode::Encode, [](SCChangeName& m) { m.SetType(0); },
+          H("08 00 12 03 8A 01 00 1A 00"), [](const SCChangeName& m) { EXPECT_TRUE(m.HasType()); }),
+      Case<SCBindAccount>(
+          "SCBindAccount", MessageID::SCBindAccount, Mode::Encode,
+          [](SCBindAccount& m) {
+            m.SetRetCode(0);
+            m.SetAccountid(12345);
+          },
+          H("08 00 10 B9 60")),
+      Case<SCscode>(
+          "SCscodeFresh", MessageID::SCscode, Mode::Encode, [](SCscode&) {}, H("0A 03 8A 01 00 12 00")),
   };
 }
 

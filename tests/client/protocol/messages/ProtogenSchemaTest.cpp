@@ -14,76 +14,79 @@ namespace {
 const char* kHead = "syntax = \"proto2\";\npackage t;\n";
 
 protogen::Schema Load(const std::string& body) {
-    protogen::Schema schema;
-    schema.files.push_back(protogen::SchemaParser("t.proto", kHead + body).Parse());
-    protogen::SchemaValidator(schema).Validate();
-    return schema;
+  protogen::Schema schema;
+  schema.files.push_back(protogen::SchemaParser("t.proto", kHead + body).Parse());
+  protogen::SchemaValidator(schema).Validate();
+  return schema;
 }
 
 TEST(ProtogenSchemaTest, RefusesSchemasThatCannotBecomeClasses) {
-    struct Case {
-        const char* name;
-        const char* body;
-        const char* error;  // expected start of the message, after "t.proto:"
-    };
-    const Case cases[] = {
-        {"message without an id", "message A {}\n", "3: message A has no entry in MessageID"},
-        {"message the table does not name", "enum MessageID { B = 2; }\nmessage A {}\n",
-         "4: message A has no entry in MessageID"},
-        {"two names swapped against the table",
-         "enum MessageID { A = 1; B = 2; }\n// @id 2\nmessage A {}\n// @id 1\nmessage B {}\n",
-         "4: @id 2 of A disagrees with MessageID, which gives it 1 at t.proto:3"},
-        {"id on something else", "// @id 1\nenum MessageID { A = 1; }\n", "3: @id must stand"},
-        {"id named twice", "enum MessageID { A = 1; B = 1; }\nmessage A {}\nmessage B {}\n", "3: id 1 is named twice"},
-        {"field number twice", "message A {\n optional int32 x = 1;\n optional int32 y = 1;\n}\n",
-         "5: field number 1 is used twice"},
-        {"field number zero", "message A {\n optional int32 x = 0;\n}\n", "4: field number 0 is out of range"},
-        {"unknown record", "message A {\n optional B b = 1;\n}\n", "4: unknown record type B"},
-        {"unsupported type", "message A {\n optional bool b = 1;\n}\n", "4: type 'bool' is not supported"},
-        {"nested message", "message A {\n message B {}\n}\n", "4: nested declarations"},
-        {"record holding itself", "message A {\n optional A a = 1;\n}\n", "4: records contain each other"},
-        {"records holding each other", "message A {\n repeated B b = 1;\n}\nmessage B {\n optional A a = 1;\n}\n",
-         "7: records contain each other: A -> B -> A"},
-        {"keyword as field name", "message A {\n optional int32 delete = 1;\n}\n", "4: field delete gives"},
-        {"accessors that clash", "message A {\n repeated int32 a = 1;\n optional int32 aList = 2;\n}\n",
-         "5: field aList gives the accessor aList, which field a gives too"},
-        {"accessor named like the class", "message A {\n optional int32 A = 1;\n}\n", "4: field A gives"},
-        {"field without number", "message A {\n optional int32 x;\n}\n", "4: expected '='"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            Load(c.body);
-            ADD_FAILURE() << "accepted";
-        } catch (const protogen::SchemaError& error) {
-            const std::string text = error.what();
-            const std::string expected = std::string("t.proto:") + c.error;
-            EXPECT_EQ(text.substr(0, expected.size()), expected);
-        }
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* error;  // expected start of the message, after "t.proto:"
+  };
+  const Case cases[] = {
+      {"message without an id", "message A {}\n", "3: message A has no entry in MessageID"},
+      {"message the table does not name", "enum MessageID { B = 2; }\nmessage A {}\n",
+       "4: message A has no entry in MessageID"},
+      {"two names swapped against the table",
+       "enum MessageID { A = 1; B = 2; }\n// @id 2\nmessage A {}\n// @id 1\nmessage B {}\n",
+       "4: @id 2 of A disagrees with MessageID, which gives it 1 at t.proto:3"},
+      {"id on something else", "// @id 1\nenum MessageID { A = 1; }\n", "3: @id must stand"},
+      {"id named twice", "enum MessageID { A = 1; B = 1; }\nmessage A {}\nmessage B {}\n", "3: id 1 is named twice"},
+      {"field number twice", "message A {\n optional int32 x = 1;\n optional int32 y = 1;\n}\n",
+       "5: field number 1 is used twice"},
+      {"field number zero", "message A {\n optional int32 x = 0;\n}\n", "4: field number 0 is out of range"},
+      {"unknown record", "message A {\n optional B b = 1;\n}\n", "4: unknown record type B"},
+      {"unsupported type", "message A {\n optional bool b = 1;\n}\n", "4: type 'bool' is not supported"},
+      {"nested message", "message A {\n message B {}\n}\n", "4: nested declarations"},
+      {"record holding itself", "message A {\n optional A a = 1;\n}\n", "4: records contain each other"},
+      {"records holding each other", "message A {\n repeated B b = 1;\n}\nmessage B {\n optional A a = 1;\n}\n",
+       "7: records contain each other: A -> B -> A"},
+      {"keyword as field name", "message A {\n optional int32 delete = 1;\n}\n", "4: field delete gives"},
+      {"accessors that clash", "message A {\n repeated int32 a = 1;\n optional int32 aList = 2;\n}\n",
+       "5: field aList gives the accessor aList, which field a gives too"},
+      {"accessor named like the class", "message A {\n optional int32 A = 1;\n}\n", "4: field A gives"},
+      {"field without number", "message A {\n optional int32 x;\n}\n", "4: expected '='"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      Load(c.body);
+      ADD_FAILURE() << "accepted";
+    } catch (const protogen::SchemaError& error) {
+      const std::string text = error.what();
+      const std::string expected = std::string("t.proto:") + c.error;
+      EXPECT_EQ(text.substr(0, expected.size()), expected);
     }
+  }
 }
 
 TEST(ProtogenSchemaTest, AcceptsARecordListingItselfAndTakesItsIdFromAnIdEnumOfAnotherPackage) {
-    protogen::Schema schema;
-    schema.files.push_back(protogen::SchemaParser(
-        "ids.proto", "syntax = \"proto2\";\npackage t.ids;\nenum MessageID { Gone = -1; Tree = 7; }\n").Parse());
-    schema.files.push_back(protogen::SchemaParser(
-        "tree.proto", std::string(kHead) + "message Tree {\n repeated Tree kids = 1;\n}\n").Parse());
-    ASSERT_NO_THROW(protogen::SchemaValidator(schema).Validate());
-    const auto files = protogen::CppGenerator(schema, "gen").Generate();
-    ASSERT_EQ(files.count("gen/MessageID.h"), 1u);
-    const std::string& ids = files.at("gen/MessageID.h");
-    EXPECT_NE(ids.find("namespace t {"), std::string::npos) << "the enum sits beside the classes";
-    EXPECT_NE(ids.find("Gone = -1,"), std::string::npos);
-    ASSERT_EQ(files.count("gen/Tree.h"), 1u);
-    EXPECT_NE(files.at("gen/Tree.h").find("// Message 7."), std::string::npos);
-    // The class's id, the factory's range and its list of ids all come from the table.
-    const std::string& factory = files.at("gen/MessageFactory.h");
-    EXPECT_NE(factory.find("kClassCount = 1;"), std::string::npos) << factory;
-    EXPECT_NE(factory.find("kFirstId = 7;"), std::string::npos) << factory;
-    EXPECT_NE(factory.find("kLastId = 7;"), std::string::npos) << factory;
-    EXPECT_NE(files.at("gen/MessageFactory.cpp").find("case 7: return std::make_unique<Tree>()"), std::string::npos);
-    EXPECT_EQ(files.count("gen/tree_messages.cpp"), 1u);
+  protogen::Schema schema;
+  schema.files.push_back(
+      protogen::SchemaParser("ids.proto",
+                             "syntax = \"proto2\";\npackage t.ids;\nenum MessageID { Gone = -1; Tree = 7; }\n")
+          .Parse());
+  schema.files.push_back(
+      protogen::SchemaParser("tree.proto", std::string(kHead) + "message Tree {\n repeated Tree kids = 1;\n}\n")
+          .Parse());
+  ASSERT_NO_THROW(protogen::SchemaValidator(schema).Validate());
+  const auto files = protogen::CppGenerator(schema, "gen").Generate();
+  ASSERT_EQ(files.count("gen/MessageID.h"), 1u);
+  const std::string& ids = files.at("gen/MessageID.h");
+  EXPECT_NE(ids.find("namespace t {"), std::string::npos) << "the enum sits beside the classes";
+  EXPECT_NE(ids.find("Gone = -1,"), std::string::npos);
+  ASSERT_EQ(files.count("gen/Tree.h"), 1u);
+  EXPECT_NE(files.at("gen/Tree.h").find("// Message 7."), std::string::npos);
+  // The class's id, the factory's range and its list of ids all come from the table.
+  const std::string& factory = files.at("gen/MessageFactory.h");
+  EXPECT_NE(factory.find("kClassCount = 1;"), std::string::npos) << factory;
+  EXPECT_NE(factory.find("kFirstId = 7;"), std::string::npos) << factory;
+  EXPECT_NE(factory.find("kLastId = 7;"), std::string::npos) << factory;
+  EXPECT_NE(files.at("gen/MessageFactory.cpp").find("case 7: return std::make_unique<Tree>()"), std::string::npos);
+  EXPECT_EQ(files.count("gen/tree_messages.cpp"), 1u);
 }
 
 }  // namespace

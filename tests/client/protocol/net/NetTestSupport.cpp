@@ -15,30 +15,30 @@
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
-#include "ngui/UILabel.h"
-#include "tables/TableManager.h"
 #include "engine/PlayerPrefs.h"
 #include "http/HttpClient.h"
+#include "ngui/UILabel.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkReceiver.h"
 #include "protocol/net/NetworkSender.h"
 #include "protocol/net/UIListener.h"
+#include "tables/TableManager.h"
 
 using namespace card_net;
 
 namespace {
 
 void ResetNetworkLayer() {
-    NetManager::Reset();
-    NetManager::registierPacketHandler(std::make_unique<NetworkReceiver>());
-    NetworkSender::Instance().busy = false;
-    UIListener::Instance().callback = nullptr;
-    UIListener::Instance().waiting = false;
-    HTTPClientAPI::cleanSessionId();
-    HTTPClientAPI::serverUri = HTTPClientAPI::defaultServerUrl;
-    HTTPClientAPI::transferTimeoutSeconds = 30;
+  NetManager::Reset();
+  NetManager::registierPacketHandler(std::make_unique<NetworkReceiver>());
+  NetworkSender::Instance().busy = false;
+  UIListener::Instance().callback = nullptr;
+  UIListener::Instance().waiting = false;
+  HTTPClientAPI::cleanSessionId();
+  HTTPClientAPI::serverUri = HTTPClientAPI::defaultServerUrl;
+  HTTPClientAPI::transferTimeoutSeconds = 30;
 }
 
 }  // namespace
@@ -46,56 +46,54 @@ void ResetNetworkLayer() {
 NetTest::NetTest() { world.AllowErrors(); }
 
 void NetTest::SetUp() {
-    const char* source = std::getenv("PROJECT_SOURCE_DIR");
-    eng::Application::SetResourcesPath(std::string(source ? source : ".") + "/resources");
-    QvGame::Table::TableManager::ResetAll();
-    BoxManager::ResetForTests();
-    LanguageManger::ResetForTests();
-    Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
-    StandInAssets::RegisterCore();
-    BoxPrefabs::Register();
-    WindowPrefabs::Register();
-    GameManager::get_Instance();
-    auto camera = eng::GameObject::Create("Main Camera");
-    camera->SetTag(eng::Camera::kMainCameraTag);
-    camera->AddComponent<eng::Camera>();
-    ResetNetworkLayer();
-    HTTPClientAPI::serverUri = server.url();
-    eng::Debug::Clear();
+  const char* source = std::getenv("PROJECT_SOURCE_DIR");
+  eng::Application::SetResourcesPath(std::string(source ? source : ".") + "/resources");
+  QvGame::Table::TableManager::ResetAll();
+  BoxManager::ResetForTests();
+  LanguageManger::ResetForTests();
+  Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
+  StandInAssets::RegisterCore();
+  BoxPrefabs::Register();
+  WindowPrefabs::Register();
+  GameManager::get_Instance();
+  auto camera = eng::GameObject::Create("Main Camera");
+  camera->SetTag(eng::Camera::kMainCameraTag);
+  camera->AddComponent<eng::Camera>();
+  ResetNetworkLayer();
+  HTTPClientAPI::serverUri = server.url();
+  eng::Debug::Clear();
 }
 
 eng::Ref<MessageBoxController> NetTest::OpenBox() {
-    auto box = BoxManager::getCurrentBox();
-    return box ? box->GetComponent<MessageBoxController>() : eng::Ref<MessageBoxController>();
+  auto box = BoxManager::getCurrentBox();
+  return box ? box->GetComponent<MessageBoxController>() : eng::Ref<MessageBoxController>();
 }
 
 std::string NetTest::OpenBoxText() {
-    auto box = OpenBox();
-    if (!box || !box->textLabel) return {};
-    auto label = box->textLabel->GetComponent<UILabel>();
-    return label ? label->text() : std::string();
+  auto box = OpenBox();
+  if (!box || !box->textLabel) return {};
+  auto label = box->textLabel->GetComponent<UILabel>();
+  return label ? label->text() : std::string();
 }
 
 void NetTest::TearDown() {
-    // No transfer of this test may complete into the next one.
-    server.Release();
-    http::HttpClient::WaitForAll();
-    ResetNetworkLayer();
-    Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
-    QvGame::Table::TableManager::ResetAll();
+  // No transfer of this test may complete into the next one.
+  server.Release();
+  http::HttpClient::WaitForAll();
+  ResetNetworkLayer();
+  Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
+  QvGame::Table::TableManager::ResetAll();
 }
 
 bool NetTest::WaitFor(const std::function<bool()>& condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 bool NetTest::WaitForReplyOrEnd(size_t queued) {
-    return WaitFor([queued] {
-        return NetManager::pendingCount() >= queued || !NetworkSender::Instance().busy.load();
-    });
+  return WaitFor([queued] { return NetManager::pendingCount() >= queued || !NetworkSender::Instance().busy.load(); });
 }

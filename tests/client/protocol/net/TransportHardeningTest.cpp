@@ -23,130 +23,130 @@ constexpr int32_t kMailRead = 20061;
 constexpr const char* kMailReadReplyId = "20062";
 
 std::shared_ptr<PacketDistributed> MailRead() {
-    std::shared_ptr<PacketDistributed> packet = PacketDistributed::CreatePacket(kMailRead);
-    static_cast<msg::CSMailRead&>(*packet).SetMail_id(5);
-    return packet;
+  std::shared_ptr<PacketDistributed> packet = PacketDistributed::CreatePacket(kMailRead);
+  static_cast<msg::CSMailRead&>(*packet).SetMail_id(5);
+  return packet;
 }
 
 std::string MailReadReply() {
-    msg::SCMailRead reply;
-    reply.SetState(1);
-    const std::vector<uint8_t> bytes = reply.ToByteArray();
-    return std::string(bytes.begin(), bytes.end());
+  msg::SCMailRead reply;
+  reply.SetState(1);
+  const std::vector<uint8_t> bytes = reply.ToByteArray();
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // A raw reply with the given extra header lines and the mail-read reply body.
 std::string RawReply(const std::string& headerLines) {
-    const std::string body = MailReadReply();
-    return "HTTP/1.1 200 OK\r\n" + headerLines + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  const std::string body = MailReadReply();
+  return "HTTP/1.1 200 OK\r\n" + headerLines + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 size_t Errors() { return eng::Debug::Count(eng::LogType::Error); }
 
 class TransportHardeningTest : public NetTest {
-protected:
-    void SetUp() override {
-        NetTest::SetUp();
-        server.Answer(kMailRead, {kMailReadReplyId, {}, "token-1"});
-        // A working first exchange, so that the session holds a token to keep.
-        ExpectRequestWorks(server.url());
-        ASSERT_EQ(HTTPClientAPI::sessionId(), "token-1");
-    }
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    server.Answer(kMailRead, {kMailReadReplyId, {}, "token-1"});
+    // A working first exchange, so that the session holds a token to keep.
+    ExpectRequestWorks(server.url());
+    ASSERT_EQ(HTTPClientAPI::sessionId(), "token-1");
+  }
 
-    // One request to that address is answered, applied and ends its request.
-    void ExpectRequestWorks(const std::string& url) {
-        HTTPClientAPI::serverUri = url;
-        calls.clear();
-        NetworkSender::Instance().send(Recorder(), MailRead(), false);
-        ASSERT_TRUE(WaitForReplyOrEnd());
-        NetManager::tick();
-        EXPECT_EQ(calls, std::vector<bool>{true}) << url;
-        EXPECT_FALSE(NetworkSender::Instance().busy);
-    }
+  // One request to that address is answered, applied and ends its request.
+  void ExpectRequestWorks(const std::string& url) {
+    HTTPClientAPI::serverUri = url;
+    calls.clear();
+    NetworkSender::Instance().send(Recorder(), MailRead(), false);
+    ASSERT_TRUE(WaitForReplyOrEnd());
+    NetManager::tick();
+    EXPECT_EQ(calls, std::vector<bool>{true}) << url;
+    EXPECT_FALSE(NetworkSender::Instance().busy);
+  }
 };
 
 TEST_F(TransportHardeningTest, AReplyOverTheLimitEndsItsRequestWithoutTheCallback) {
-    LoopbackServer huge([](const httplib::Request&, httplib::Response& res) {
-        res.set_header(HTTPClientAPI::MessageIdHeader, kMailReadReplyId);
-        res.set_content(std::string(HTTPClientAPI::maxReplyBytes + 1, '\0'), "application/octet-stream");
-    });
-    HTTPClientAPI::serverUri = huge.url();
-    const size_t errors = Errors();
-    calls.clear();
-    NetworkSender::Instance().send(Recorder(), MailRead(), false);
-    ASSERT_TRUE(WaitFor([] { return !NetworkSender::Instance().busy.load(); }));
-    NetManager::tick();
-    EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(NetManager::pendingCount(), 0u);
-    EXPECT_GT(Errors(), errors);
-    ExpectRequestWorks(server.url());
+  LoopbackServer huge([](const httplib::Request&, httplib::Response& res) {
+    res.set_header(HTTPClientAPI::MessageIdHeader, kMailReadReplyId);
+    res.set_content(std::string(HTTPClientAPI::maxReplyBytes + 1, '\0'), "application/octet-stream");
+  });
+  HTTPClientAPI::serverUri = huge.url();
+  const size_t errors = Errors();
+  calls.clear();
+  NetworkSender::Instance().send(Recorder(), MailRead(), false);
+  ASSERT_TRUE(WaitFor([] { return !NetworkSender::Instance().busy.load(); }));
+  NetManager::tick();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(NetManager::pendingCount(), 0u);
+  EXPECT_GT(Errors(), errors);
+  ExpectRequestWorks(server.url());
 }
 
 TEST_F(TransportHardeningTest, ASessionHeaderWithAControlCharacterIsRefusedAndTheReplyStillApplies) {
-    for (const char* bad : {"evil\rX-Other: 1", "evil\x01", "a\tb"}) {
-        RawSocketServer raw(RawReply(std::string("X-Message-Id: ") + kMailReadReplyId + "\r\nX-Session-Id: " + bad +
-                                     "\r\n"));
-        const size_t errors = Errors();
-        ExpectRequestWorks(raw.url());
-        EXPECT_EQ(HTTPClientAPI::sessionId(), "token-1");
-        EXPECT_GT(Errors(), errors);
-    }
-    // Only the value was refused: the next request still carries the kept token.
-    ExpectRequestWorks(server.url());
-    ASSERT_TRUE(server.WaitForRequests(2));
-    EXPECT_EQ(server.Requests().back().session, "token-1");
+  for (const char* bad : {"evil\rX-Other: 1", "evil\x01", "a\tb"}) {
+    RawSocketServer raw(
+        RawReply(std::string("X-Message-Id: ") + kMailReadReplyId + "\r\nX-Session-Id: " + bad + "\r\n"));
+    const size_t errors = Errors();
+    ExpectRequestWorks(raw.url());
+    EXPECT_EQ(HTTPClientAPI::sessionId(), "token-1");
+    EXPECT_GT(Errors(), errors);
+  }
+  // Only the value was refused: the next request still carries the kept token.
+  ExpectRequestWorks(server.url());
+  ASSERT_TRUE(server.WaitForRequests(2));
+  EXPECT_EQ(server.Requests().back().session, "token-1");
 }
 
 TEST_F(TransportHardeningTest, AnIdHeaderWithSpaceAroundIsRead) {
-    RawSocketServer raw(RawReply(std::string("X-Message-Id:  ") + kMailReadReplyId + " \r\nX-Session-Id: token-2 \r\n"));
-    ExpectRequestWorks(raw.url());
-    EXPECT_EQ(HTTPClientAPI::sessionId(), "token-2");
-    ExpectRequestWorks(server.url());
+  RawSocketServer raw(RawReply(std::string("X-Message-Id:  ") + kMailReadReplyId + " \r\nX-Session-Id: token-2 \r\n"));
+  ExpectRequestWorks(raw.url());
+  EXPECT_EQ(HTTPClientAPI::sessionId(), "token-2");
+  ExpectRequestWorks(server.url());
 }
 
 // The waiting box's time-out frees the sender; the re-sent request is then in flight when the
 // first transfer fails at last.
 TEST_F(TransportHardeningTest, ALateFailureOfAnEarlierTransferLeavesTheNewerRequestInFlight) {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool arrived = false;
-    bool fail = false;
-    LoopbackServer slow([&](const httplib::Request&, httplib::Response& res) {
-        std::unique_lock<std::mutex> guard(lock);
-        arrived = true;
-        changed.notify_all();
-        changed.wait(guard, [&] { return fail; });
-        res.status = 500;
-    });
-    HTTPClientAPI::serverUri = slow.url();
-    calls.clear();
-    NetworkSender::Instance().send(Recorder(), MailRead(), true);
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(5), [&] { return arrived; }));
-    }
-    NetworkSender::Instance().sendFinish(false);  // what the box's time-out does
-
-    server.Answer(kMailRead, {kMailReadReplyId, {}, "token-1", 200, true});
-    HTTPClientAPI::serverUri = server.url();
-    NetManager::ReLink();
-    ASSERT_TRUE(server.WaitForRequests(2));
-    const size_t warnings = eng::Debug::Count(eng::LogType::Warning);
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        fail = true;
-    }
+  std::mutex lock;
+  std::condition_variable changed;
+  bool arrived = false;
+  bool fail = false;
+  LoopbackServer slow([&](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock<std::mutex> guard(lock);
+    arrived = true;
     changed.notify_all();
-    ASSERT_TRUE(WaitFor([&] { return eng::Debug::Count(eng::LogType::Warning) > warnings; }));
-    EXPECT_TRUE(NetworkSender::Instance().busy);
+    changed.wait(guard, [&] { return fail; });
+    res.status = 500;
+  });
+  HTTPClientAPI::serverUri = slow.url();
+  calls.clear();
+  NetworkSender::Instance().send(Recorder(), MailRead(), true);
+  {
+    std::unique_lock<std::mutex> guard(lock);
+    ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(5), [&] { return arrived; }));
+  }
+  NetworkSender::Instance().sendFinish(false);  // what the box's time-out does
 
-    server.Release();
-    ASSERT_TRUE(WaitForReplyOrEnd());
-    NetManager::tick();
-    EXPECT_EQ(calls, std::vector<bool>{true});
-    EXPECT_FALSE(NetworkSender::Instance().busy);
-    server.Answer(kMailRead, {kMailReadReplyId, {}, "token-1"});
-    ExpectRequestWorks(server.url());
+  server.Answer(kMailRead, {kMailReadReplyId, {}, "token-1", 200, true});
+  HTTPClientAPI::serverUri = server.url();
+  NetManager::ReLink();
+  ASSERT_TRUE(server.WaitForRequests(2));
+  const size_t warnings = eng::Debug::Count(eng::LogType::Warning);
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    fail = true;
+  }
+  changed.notify_all();
+  ASSERT_TRUE(WaitFor([&] { return eng::Debug::Count(eng::LogType::Warning) > warnings; }));
+  EXPECT_TRUE(NetworkSender::Instance().busy);
+
+  server.Release();
+  ASSERT_TRUE(WaitForReplyOrEnd());
+  NetManager::tick();
+  EXPECT_EQ(calls, std::vector<bool>{true});
+  EXPECT_FALSE(NetworkSender::Instance().busy);
+  server.Answer(kMailRead, {kMailReadReplyId, {}, "token-1"});
+  ExpectRequestWorks(server.url());
 }
 
 }  // namespace

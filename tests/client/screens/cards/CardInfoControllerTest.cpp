@@ -76,7 +76,8 @@ TEST_F(CardInfoControllerTest, ShowsTheCardWithItsStarRowAndNoTrainedParts) {
   ASSERT_TRUE(popup);
   EXPECT_EQ(Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->curCardGuid, world.card1008);
   // Filled 1 to 3, empty 4 and 5, hidden 6 and 7.
-  const std::vector<std::string> expected = {"star_full", "star_full", "star_full", "star_empty", "star_empty", "-", "-"};
+  const std::vector<std::string> expected = {"star_full",  "star_full", "star_full", "star_empty",
+                                             "star_empty", "-",         "-"};
   for (int i = 1; i <= 7; ++i) {
     const auto star = CardsWorld::ChildOf(popup->starRow, std::string(C::kStarPrefix) + std::to_string(i));
     const std::string shown = star->activeSelf() ? star->GetComponent<UISprite>()->spriteName() : "-";

@@ -126,8 +126,8 @@ CardPtr Owned(int64_t id, int32_t templateId, int32_t level, int32_t star, bool 
 }
 
 TEST(CollectionOrdersTest, OwnedListPutsTheTeamFirstInSlotOrderThenStarLevelAndTemplate) {
-  const CardList bag = {Owned(1, 1012, 10, 3), Owned(2, 1001, 5, 1), Owned(3, 1009, 12, 4), Owned(4, 1008, 10, 3),
-                        Owned(5, 2001, 1, 5),  Owned(6, 1009, 40, 4), Owned(7, 1003, 1, 1), Owned(8, 1008, 10, 3)};
+  const CardList bag = {Owned(1, 1012, 10, 3), Owned(2, 1001, 5, 1),  Owned(3, 1009, 12, 4), Owned(4, 1008, 10, 3),
+                        Owned(5, 2001, 1, 5),  Owned(6, 1009, 40, 4), Owned(7, 1003, 1, 1),  Owned(8, 1008, 10, 3)};
   // Leader 7, members 2 and 1; slot 3 names a card not owned.
   const CardOrders::Team team{7, 2, 1, 99, -1};
   EXPECT_EQ(Ids(CardOrders::OwnedList(bag, team)), (std::vector<int64_t>{7, 2, 1, 5, 6, 3, 4, 8}));
@@ -136,7 +136,7 @@ TEST(CollectionOrdersTest, OwnedListPutsTheTeamFirstInSlotOrderThenStarLevelAndT
 }
 
 TEST(CollectionOrdersTest, SaleListLeavesOutTeamAndProtectedCardsAndSortsUpward) {
-  const CardList bag = {Owned(9, 1009, 40, 4), Owned(2, 1001, 5, 1),       Owned(3, 1003, 7, 1), Owned(4, 1003, 2, 1),
+  const CardList bag = {Owned(9, 1009, 40, 4),      Owned(2, 1001, 5, 1), Owned(3, 1003, 7, 1), Owned(4, 1003, 2, 1),
                         Owned(5, 1004, 3, 3, true), Owned(6, 1003, 2, 1), Owned(7, 1391, 1, 6)};
   const CardOrders::Team team{2, -1, -1, -1, -1};
   // Star, then template, then level, then id.

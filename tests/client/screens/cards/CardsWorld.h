@@ -8,14 +8,14 @@
 
 #include "../world/WorldScreensWorld.h"
 #include "GameServer.h"
+#include "core/SoundResource.h"
+#include "core/StandInAssets.h"
 #include "engine/Transform.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkReceiver.h"
 #include "protocol/net/NetworkSender.h"
-#include "core/SoundResource.h"
-#include "core/StandInAssets.h"
 #include "screens/cards/CardsPrefabs.h"
 
 // The main scene with the card screens, logged in over loopback to the local game server as a

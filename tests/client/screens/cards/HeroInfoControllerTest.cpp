@@ -22,7 +22,8 @@ using D = HeroInfoDetailController;
 using QvGame::Table::TableManager;
 
 // Templates with Card and Appearance rows, used in turn for the entries.
-const std::vector<int32_t> kTemplates = {1001, 1002, 1003, 1004, 1008, 1009, 1012, 1016, 1190, 1388, 1389, 1390, 1391, 2001};
+const std::vector<int32_t> kTemplates = {1001, 1002, 1003, 1004, 1008, 1009, 1012,
+                                         1016, 1190, 1388, 1389, 1390, 1391, 2001};
 
 class HeroInfoControllerTest : public ::testing::Test {
  protected:
@@ -112,7 +113,9 @@ TEST_F(HeroInfoControllerTest, ASecondPageOfTwentyHasTenEmptySlotsThatIgnoreTaps
   const auto slots = Slots(book);
   ASSERT_TRUE(world.Tap(slots[7]));
   EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::HeroInfo);
-  EXPECT_EQ(slots[7]->transform()->Find(HeroInfoController::HeadChild)->gameObject()->GetComponent<UISprite>()->spriteName(), "");
+  EXPECT_EQ(
+      slots[7]->transform()->Find(HeroInfoController::HeadChild)->gameObject()->GetComponent<UISprite>()->spriteName(),
+      "");
 }
 
 TEST_F(HeroInfoControllerTest, StatesDecideHeadTapAndMarker) {
@@ -126,14 +129,17 @@ TEST_F(HeroInfoControllerTest, StatesDecideHeadTapAndMarker) {
   } cases[] = {{0, true, false, true}, {1, true, true, true}, {2, true, false, true}, {3, false, false, false}};
   for (size_t i = 0; i < 4; ++i) {
     const auto& c = cases[i];
-    const auto head = slots[i]->transform()->Find(HeroInfoController::HeadChild)->gameObject()->GetComponent<UISprite>();
+    const auto head =
+        slots[i]->transform()->Find(HeroInfoController::HeadChild)->gameObject()->GetComponent<UISprite>();
     EXPECT_EQ(!head->spriteName().empty(), c.head) << c.state;
-    EXPECT_EQ(slots[i]->transform()->Find(HeroInfoController::MarkerChild)->gameObject()->activeSelf(), c.marker) << c.state;
+    EXPECT_EQ(slots[i]->transform()->Find(HeroInfoController::MarkerChild)->gameObject()->activeSelf(), c.marker)
+        << c.state;
   }
   for (size_t i = 0; i < 4; ++i) {
     world.MainRoot()->OnHeroInfoWindow();
     world.Step();
-    ASSERT_TRUE(world.Tap(Slots(world.MainRoot()->getController(Index::HeroInfo)->GetComponent<HeroInfoController>())[i]));
+    ASSERT_TRUE(
+        world.Tap(Slots(world.MainRoot()->getController(Index::HeroInfo)->GetComponent<HeroInfoController>())[i]));
     EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex() == Index::HeroInfoDetail, cases[i].opens) << cases[i].state;
   }
 }
@@ -148,7 +154,8 @@ TEST_F(HeroInfoControllerTest, AnEntryWithoutItsRowsShowsNoHeadAndCannotBeTapped
   const auto book = world.Open<HeroInfoController>(MainUILogic::kOnHeroInfoWindow, Index::HeroInfo);
   const auto slot = Slots(book)[0];
   EXPECT_EQ(slot->name(), "9999");
-  EXPECT_EQ(slot->transform()->Find(HeroInfoController::HeadChild)->gameObject()->GetComponent<UISprite>()->spriteName(), "");
+  EXPECT_EQ(
+      slot->transform()->Find(HeroInfoController::HeadChild)->gameObject()->GetComponent<UISprite>()->spriteName(), "");
   ASSERT_TRUE(world.Tap(slot));
   EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::HeroInfo);
   // The detail page of such a template fills nothing either.
@@ -165,12 +172,14 @@ TEST_F(HeroInfoControllerTest, ATapOpensTheTemplatesDetailOverHiddenBars) {
   const auto detail = world.MainRoot()->getController(Index::HeroInfoDetail)->GetComponent<D>();
   const auto* card = TableManager::GetCardByID(1008);
   const auto& words = LanguageManger::GetMe();
-  EXPECT_EQ(detail->nameLabel->text(), words.GetWords(TableManager::GetAppearanceByID(card->get_Appearance())->get_Name()));
+  EXPECT_EQ(detail->nameLabel->text(),
+            words.GetWords(TableManager::GetAppearanceByID(card->get_Appearance())->get_Name()));
   EXPECT_EQ(detail->hpLabel->text(), std::to_string(card->get_HpBase() + card->get_HpGrow()));
   EXPECT_EQ(detail->attackLabel->text(), std::to_string(card->get_AttackBase() + card->get_AttackGrow()));
   const auto* comm = TableManager::GetSkillByID(card->get_SkillComm());
   ASSERT_TRUE(comm);
-  EXPECT_EQ(detail->skillNameLabels[0]->text(), words.GetWords(TableManager::GetSkillDisplayByID(comm->get_Effect())->get_Name()));
+  EXPECT_EQ(detail->skillNameLabels[0]->text(),
+            words.GetWords(TableManager::GetSkillDisplayByID(comm->get_Effect())->get_Name()));
   EXPECT_FALSE(detail->battlePanel->activeSelf());
   EXPECT_TRUE(detail->handbookPanel->activeSelf());
   const auto bar = WorldScreensWorld::Bar();

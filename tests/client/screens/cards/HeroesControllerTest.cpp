@@ -14,7 +14,9 @@ using H = HeroesController;
 class HeroesControllerTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(world.LogIn()); }
-  eng::Ref<HeroesController> OpenList() { return world.Open<HeroesController>(MainUILogic::konHeroWindow, Index::Hero); }
+  eng::Ref<HeroesController> OpenList() {
+    return world.Open<HeroesController>(MainUILogic::konHeroWindow, Index::Hero);
+  }
   eng::Ref<eng::GameObject> Row(const eng::Ref<HeroesController>& list, int64_t id) const {
     for (const auto& item : list->itemObjects)
       if (item && item->name() == std::to_string(id)) return item;
@@ -29,8 +31,8 @@ TEST_F(HeroesControllerTest, ListsTheTeamFirstThenByStarLevelAndTemplate) {
   std::vector<std::string> names;
   for (const auto& item : list->itemObjects) names.push_back(item->name());
   ASSERT_EQ(names.size(), 20u);  // one page of 22 cards
-  const std::vector<int64_t> head = {world.leader, world.member1,  world.member2,  world.sixStar,  world.fiveStar,
-                                     world.four40, world.four12,   world.card1008, world.card1012, CardsWorld::kBigId};
+  const std::vector<int64_t> head = {world.leader, world.member1, world.member2,  world.sixStar,  world.fiveStar,
+                                     world.four40, world.four12,  world.card1008, world.card1012, CardsWorld::kBigId};
   for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(names[i], std::to_string(head[i])) << i;
   EXPECT_EQ(MainUILogic::ChildIndexName(world.MainRoot()->getCurrentWindowIndex()), "Hero");
 }

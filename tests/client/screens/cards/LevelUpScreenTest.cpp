@@ -35,7 +35,9 @@ class LevelUpScreenTest : public ::testing::Test {
     return out;
   }
   static bool Active(const eng::Ref<eng::GameObject>& go) { return go && go->activeSelf(); }
-  static std::string Label(std::string_view child) { return WorldScreensWorld::Text(LevelUpWorld::ChildOf(LevelUpWorld::Screen(), child)); }
+  static std::string Label(std::string_view child) {
+    return WorldScreensWorld::Text(LevelUpWorld::ChildOf(LevelUpWorld::Screen(), child));
+  }
   // The material bar's labels.
   static std::string PickerLabel(std::string_view child) {
     const auto picker = LevelUpWorld::Picker();
@@ -64,15 +66,14 @@ TEST_F(LevelUpScreenTest, TheTargetListPutsTheTeamFirstThenStarTemplateAndLevel)
   ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::TargetSlotChild));
   world.Step();
   // The chosen material is not listed; the target is, marked.
-  const std::vector<int64_t> page1{i.team[0],   i.team[1],       i.team[2],   i.team[3],     i.team[4],
-                                   i.star6,     i.plain2001,     i.plain1009, i.small1004,   i.small1008,
-                                   i.twinA,     i.twinB,         i.exp1390,   i.trainedAttack, i.plain1190,
-                                   i.exp1389,   i.maxLevel,      i.small1001, i.trainedHp,   i.small1003};
+  const std::vector<int64_t> page1{i.team[0], i.team[1],   i.team[2],   i.team[3],       i.team[4],
+                                   i.star6,   i.plain2001, i.plain1009, i.small1004,     i.small1008,
+                                   i.twinA,   i.twinB,     i.exp1390,   i.trainedAttack, i.plain1190,
+                                   i.exp1389, i.maxLevel,  i.small1001, i.trainedHp,     i.small1003};
   EXPECT_EQ(LevelUpWorld::Shown(), page1);
   EXPECT_TRUE(Active(LevelUpWorld::ChildOf(LevelUpWorld::Item(i.team[0]), S::ChosenChild)));
   EXPECT_FALSE(Active(LevelUpWorld::ChildOf(LevelUpWorld::Item(i.team[1]), S::ChosenChild)));
-  EXPECT_EQ(WorldScreensWorld::Text(LevelUpWorld::ChildOf(LevelUpWorld::Item(i.team[0]), S::LevelChild)),
-            "5/20");
+  EXPECT_EQ(WorldScreensWorld::Text(LevelUpWorld::ChildOf(LevelUpWorld::Item(i.team[0]), S::LevelChild)), "5/20");
   SwipeNext();
   EXPECT_EQ(LevelUpWorld::Shown(), (std::vector<int64_t>{i.exp1388}));
 }
@@ -159,8 +160,8 @@ TEST_F(LevelUpScreenTest, MaterialModeListsFreeCardsLimitsSixAndAutoFillsFromThe
   ASSERT_TRUE(world.TapChild(LevelUpWorld::Picker(), S::AutoFillButtonChild));
   world.Step();
   EXPECT_EQ(LevelUpWorld::Current(), Index::Update);
-  EXPECT_EQ(ModelMaterials(), (std::vector<int64_t>{i.small1001, i.small1003, i.small1004, i.small1008, shown[0],
-                                                    shown[1]}));
+  EXPECT_EQ(ModelMaterials(),
+            (std::vector<int64_t>{i.small1001, i.small1003, i.small1004, i.small1008, shown[0], shown[1]}));
 }
 
 TEST_F(LevelUpScreenTest, ARareMaterialAsksFirstAndWritesNothingBeforeYes) {
@@ -237,9 +238,8 @@ TEST_F(LevelUpScreenTest, ARefusedFeedKeepsTheSelectionAndPlaysNothing) {
   world.Choose(i.team[0], {i.small1003, i.small1001});
   LevelUpWorld::Model().money = 50000;
   ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
-  ASSERT_TRUE(world.StepUntil([] {
-    return eng::test::World::CountLog(eng::LogType::Log, "the feed was refused; the selection stays") == 1;
-  }));
+  ASSERT_TRUE(world.StepUntil(
+      [] { return eng::test::World::CountLog(eng::LogType::Log, "the feed was refused; the selection stays") == 1; }));
   EXPECT_EQ(world.Sent(kCSCardCombining).size(), 1u);
   world.Steps(40);
   const auto screen = LevelUpWorld::Screen();
@@ -371,7 +371,9 @@ TEST_F(LevelUpScreenTest, TheEvolutionListShowsStatusInColour) {
     const auto label = LevelUpWorld::ChildOf(item, S::StatusChild)->GetComponent<UILabel>();
     const auto level = LevelUpWorld::ChildOf(item, S::LevelChild)->GetComponent<UILabel>();
     return label->text() + (label->color() == Color::red() ? " red" : " green") +
-           (level->color() == Color::red() ? " red" : level->color() == Color::white() ? " white" : " green");
+           (level->color() == Color::red()     ? " red"
+            : level->color() == Color::white() ? " white"
+                                               : " green");
   };
   EXPECT_EQ(status(i.maxLevel), "Materials short red red");
   EXPECT_EQ(status(i.small1001), "Level short red red");

@@ -14,7 +14,6 @@
 #include "engine/Resources.h"
 #include "engine/Transform.h"
 #include "ngui/UIAtlas.h"
-#include "tables/TableManager.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
@@ -24,6 +23,7 @@
 #include "screens/cards/CardUpdateController.h"
 #include "screens/cards/CardsPrefabs.h"
 #include "screens/cards/SelectHeroController.h"
+#include "tables/TableManager.h"
 
 // The main scene with the card screens, logged in over loopback to a local game server that
 // holds the test's player: team 1001 (level 5), 1002, 1003, 1004, 1008 in slots 0 to 4, and

@@ -28,10 +28,8 @@ TEST(TeamCardsTest, SlotEditsKeepTheTeamCompact) {
   };
   const Case cases[] = {
       {{1, 2, 3, E, E}, 'L', 3, {3, 2, E, E, E}},  // a member as leader; the old leader leaves
-      {{1, 2, E, E, E}, 'L', 9, {9, 2, E, E, E}},
-      {{1, 2, 3, 4, E}, 'R', 3, {1, 2, 4, E, E}},
-      {{1, 2, 4, E, E}, 'A', 7, {1, 2, 4, 7, E}},
-      {{1, 2, 3, 4, 5}, 'A', 7, {1, 2, 3, 4, 5}},  // no free slot
+      {{1, 2, E, E, E}, 'L', 9, {9, 2, E, E, E}}, {{1, 2, 3, 4, E}, 'R', 3, {1, 2, 4, E, E}},
+      {{1, 2, 4, E, E}, 'A', 7, {1, 2, 4, 7, E}}, {{1, 2, 3, 4, 5}, 'A', 7, {1, 2, 3, 4, 5}},  // no free slot
       {{E, 2, 3, E, E}, 'R', 2, {3, E, E, E, E}},  // no leader: the first member moves up
   };
   for (const auto& c : cases) {
@@ -48,9 +46,8 @@ TEST(TeamCardsTest, SlotEditsKeepTheTeamCompact) {
 TEST(TeamCardsTest, ListShowsTheTeamThenCostTemplateAndLevel) {
   WorldScreensWorld world;
   // Costs from the sample Card table: 1391 8, 1009 6, 1008 5, 1012 5, 1190 4, 1003 3.
-  std::vector<TeamCards::CardPtr> cards{CardOf(1, 1003, 1), CardOf(2, 1012, 3), CardOf(3, 1190, 1),
-                                        CardOf(4, 1008, 2), CardOf(5, 1391, 1), CardOf(6, 1008, 9),
-                                        CardOf(7, 1009, 1), CardOf(8, 1003, 1)};
+  std::vector<TeamCards::CardPtr> cards{CardOf(1, 1003, 1), CardOf(2, 1012, 3), CardOf(3, 1190, 1), CardOf(4, 1008, 2),
+                                        CardOf(5, 1391, 1), CardOf(6, 1008, 9), CardOf(7, 1009, 1), CardOf(8, 1003, 1)};
   const Team team{3, 1, E, E, E};
   const auto shown = TeamCards::ShownOrder(cards, team);
   std::vector<int64_t> ids;

@@ -59,14 +59,16 @@ TEST_F(TeamControllerTest, ShowsTheOwnedTeamCardsTheirCostAndFightValue) {
   EXPECT_TRUE(ContentShown(team, 0));
   EXPECT_TRUE(ContentShown(team, 1));
   for (size_t slot : {2u, 3u, 4u}) EXPECT_FALSE(ContentShown(team, slot)) << slot;
-  const auto level = team->teamSlots[1]->transform()->Find(TeamController::SlotContentChild)->Find(TeamController::SlotLevelChild);
+  const auto level =
+      team->teamSlots[1]->transform()->Find(TeamController::SlotContentChild)->Find(TeamController::SlotLevelChild);
   EXPECT_EQ(WorldScreensWorld::Text(level->gameObject()), "3");
   EXPECT_EQ(WorldScreensWorld::Text(team->costLabel), "14/30");  // 1391 costs 8, 1009 costs 6
   const int32_t fight = Obj_MyselfPlayer::GetMe()->GetFightValue();
   EXPECT_GT(fight, 0);
   EXPECT_EQ(WorldScreensWorld::Text(team->powerLabel), std::to_string(fight));
   EXPECT_TRUE(team->taskBadge->activeSelf());
-  EXPECT_EQ(WorldScreensWorld::Text(team->taskBadge->transform()->Find(TeamController::BadgeCountChild)->gameObject()), "1");
+  EXPECT_EQ(WorldScreensWorld::Text(team->taskBadge->transform()->Find(TeamController::BadgeCountChild)->gameObject()),
+            "1");
   EXPECT_FALSE(team->mailBadge->activeSelf());
 }
 
@@ -102,8 +104,7 @@ TEST_F(TeamControllerTest, ButtonsCountTheirUsageAndOpenTheirWindow) {
     GuideManager::get_Instance()->guideStep = c.tutorial ? GuideManager::GUIDE_COPY2_1 : GuideManager::GUIDE_END;
     const auto team = WorldScreensWorld::Team();
     ASSERT_TRUE(world.Tap(team->transform()->Find(c.button)->gameObject()));
-    for (int32_t id : {11, 13, 44, 45, 46, 47, 48, 49, 50, 51})
-      EXPECT_EQ(Usage(id), id == c.usage ? 1 : 0) << id;
+    for (int32_t id : {11, 13, 44, 45, 46, 47, 48, 49, 50, 51}) EXPECT_EQ(Usage(id), id == c.usage ? 1 : 0) << id;
     EXPECT_EQ(root->getCurrentWindowIndex(), c.opens);
   }
 }

@@ -5,9 +5,9 @@
 #include "core/CoreScenes.h"
 #include "core/MessageBoxController.h"
 #include "core/ResourceManager.h"
+#include "engine/Debug.h"
 #include "engine/Resources.h"
 #include "ngui/UIAtlas.h"
-#include "engine/Debug.h"
 #include "ngui/UILabel.h"
 #include "screens/world/MainController.h"
 #include "screens/world/TeamController.h"
@@ -22,7 +22,8 @@ class WorldScreensWorld : public TutorialWorld {
     MainController::flashLunJianOn = false;
     std::vector<UIAtlas::Sprite> heads;
     // The head atlas and body pictures the Appearance rows name.
-    for (const int id : {1001, 1002, 1003, 1004, 1008, 1009, 1012, 1016, 1020, 1021, 1190, 1388, 1389, 1390, 1391, 2001}) {
+    for (const int id :
+         {1001, 1002, 1003, 1004, 1008, 1009, 1012, 1016, 1020, 1021, 1190, 1388, 1389, 1390, 1391, 2001}) {
       heads.push_back({"head_" + std::to_string(id), 82, 82});
       StandInAssets::RegisterCardPicture("body_" + std::to_string(id), 64, 64);
     }

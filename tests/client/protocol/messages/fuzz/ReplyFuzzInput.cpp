@@ -27,39 +27,39 @@ using Factory = kelgame::message::MessageFactory;
 
 // The world the replies land in, made once: the sample tables, the pop-up prefabs, the receiver.
 eng::test::World& Setup() {
-    static eng::test::World* world = [] {
-        auto* made = new eng::test::World();
-        made->AllowErrors();
-        const char* source = std::getenv("PROJECT_SOURCE_DIR");
-        eng::Application::SetResourcesPath(std::string(source ? source : ".") + "/resources");
-        eng::Application::SetPersistentDataPath(
-            (std::filesystem::temp_directory_path() / ("reply-fuzz-" + std::to_string(::getpid()))).string());
-        StandInAssets::RegisterCore();
-        BoxPrefabs::Register();
-        GameManager::get_Instance();
-        card_net::NetManager::Reset();
-        card_net::NetManager::registierPacketHandler(std::make_unique<card_net::NetworkReceiver>());
-        return made;
-    }();
-    return *world;
+  static eng::test::World* world = [] {
+    auto* made = new eng::test::World();
+    made->AllowErrors();
+    const char* source = std::getenv("PROJECT_SOURCE_DIR");
+    eng::Application::SetResourcesPath(std::string(source ? source : ".") + "/resources");
+    eng::Application::SetPersistentDataPath(
+        (std::filesystem::temp_directory_path() / ("reply-fuzz-" + std::to_string(::getpid()))).string());
+    StandInAssets::RegisterCore();
+    BoxPrefabs::Register();
+    GameManager::get_Instance();
+    card_net::NetManager::Reset();
+    card_net::NetManager::registierPacketHandler(std::make_unique<card_net::NetworkReceiver>());
+    return made;
+  }();
+  return *world;
 }
 
 }  // namespace
 
 void ReplyFuzzInput::Run(const uint8_t* data, size_t size) {
-    Setup();
-    if (size < 4) {
-        return;
-    }
-    // Mostly ids that have a class; any other value still goes down the same road.
-    uint32_t raw = 0;
-    for (int i = 0; i < 4; ++i) raw |= static_cast<uint32_t>(data[i]) << (8 * i);
-    const int32_t id = (raw & 0x80000000u) != 0 ? static_cast<int32_t>(raw & 0x7fffffffu) - 1
-                                                 : Factory::kClassIds[raw % Factory::kClassCount];
-    Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
-    card_net::NetworkSender::Instance().busy = true;
-    card_net::UIListener::Instance().callback = [](bool) {};
-    card_net::NetManager::addPacket(id, std::vector<uint8_t>(data + 4, data + size));
-    card_net::NetManager::tick();
-    eng::Debug::Clear();
+  Setup();
+  if (size < 4) {
+    return;
+  }
+  // Mostly ids that have a class; any other value still goes down the same road.
+  uint32_t raw = 0;
+  for (int i = 0; i < 4; ++i) raw |= static_cast<uint32_t>(data[i]) << (8 * i);
+  const int32_t id = (raw & 0x80000000u) != 0 ? static_cast<int32_t>(raw & 0x7fffffffu) - 1
+                                              : Factory::kClassIds[raw % Factory::kClassCount];
+  Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
+  card_net::NetworkSender::Instance().busy = true;
+  card_net::UIListener::Instance().callback = [](bool) {};
+  card_net::NetManager::addPacket(id, std::vector<uint8_t>(data + 4, data + size));
+  card_net::NetManager::tick();
+  eng::Debug::Clear();
 }

@@ -7,6 +7,6 @@
 // rest is the body. It is queued as the transport queues a reply and dispatched by the tick
 // through the real receiver into a fresh player model.
 class ReplyFuzzInput {
-public:
-    static void Run(const uint8_t* data, size_t size);
+ public:
+  static void Run(const uint8_t* data, size_t size);
 };

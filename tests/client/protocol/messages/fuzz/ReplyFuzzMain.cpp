@@ -4,6 +4,6 @@
 #include "fuzz/ReplyFuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ReplyFuzzInput::Run(data, size);
-    return 0;
+  ReplyFuzzInput::Run(data, size);
+  return 0;
 }

@@ -4,6 +4,6 @@
 #include "fuzz/ServerListFuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ServerListFuzzInput::Run(data, size);
-    return 0;
+  ServerListFuzzInput::Run(data, size);
+  return 0;
 }

@@ -7,6 +7,6 @@
 // that table's file, read as the updated copy the resource updater delivers. Reading may fail
 // only with the errors the table manager documents.
 class TableFuzzInput {
-public:
-    static void Run(const uint8_t* data, size_t size);
+ public:
+  static void Run(const uint8_t* data, size_t size);
 };

@@ -4,6 +4,6 @@
 #include "fuzz/TableFuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TableFuzzInput::Run(data, size);
-    return 0;
+  TableFuzzInput::Run(data, size);
+  return 0;
 }

@@ -4,6 +4,6 @@
 #include "fuzz/UpdaterFuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    UpdaterFuzzInput::RunReplyHeader(data, size);
-    return 0;
+  UpdaterFuzzInput::RunReplyHeader(data, size);
+  return 0;
 }

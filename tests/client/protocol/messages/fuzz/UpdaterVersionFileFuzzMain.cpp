@@ -4,6 +4,6 @@
 #include "fuzz/UpdaterFuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    UpdaterFuzzInput::RunVersionFile(data, size);
-    return 0;
+  UpdaterFuzzInput::RunVersionFile(data, size);
+  return 0;
 }
