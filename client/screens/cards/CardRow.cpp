@@ -1,7 +1,5 @@
 #include "screens/cards/CardRow.h"
 
-#include <charconv>
-
 #include "core/LanguageManger.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
@@ -58,15 +56,6 @@ void FillCard(const eng::Ref<eng::GameObject>& item, const UserCardItem& card) {
   for (size_t k = 0; k < H::StarChildren.size(); ++k)
     SetShown(stars, H::StarChildren[k], static_cast<int32_t>(k) + 1 <= card.star);
   SetSprite(item, H::ElementChild, card.GetAttributeIconName());
-}
-
-std::optional<int64_t> GuidOf(const eng::Ref<eng::GameObject>& item) {
-  if (!item) return std::nullopt;
-  const std::string& name = item->name();
-  int64_t guid = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), guid);
-  if (error != std::errc() || end != name.data() + name.size() || name.empty()) return std::nullopt;
-  return guid;
 }
 
 void FreashScroll(const eng::Ref<UIScrollBar>& scrollBar, const eng::Ref<UIDraggablePanel>& dragPanel) {

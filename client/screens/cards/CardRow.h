@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,8 +26,6 @@ void SetShown(const eng::Ref<eng::GameObject>& parent, std::string_view path, bo
 // Frames at the template's Star, name, level, hit points, attack, star icons up to the card's
 // star, element and head picture.
 void FillCard(const eng::Ref<eng::GameObject>& item, const Games::LogicObject::UserCardItem& card);
-// The 64-bit card id a row is named with; nothing for a name that is not a whole decimal number.
-std::optional<int64_t> GuidOf(const eng::Ref<eng::GameObject>& item);
 void FreashScroll(const eng::Ref<UIScrollBar>& scrollBar, const eng::Ref<UIDraggablePanel>& dragPanel);
 
 }  // namespace CardRow

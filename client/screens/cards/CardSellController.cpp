@@ -7,6 +7,7 @@
 #include "core/BoxManager.h"
 #include "core/CardListItemPool.h"
 #include "core/MainUILogic.h"
+#include "core/ObjectNames.h"
 #include "core/SoundResource.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
@@ -94,7 +95,7 @@ void CardSellController::resetItems() {
 }
 
 void CardSellController::OnSelectItem(eng::Ref<eng::GameObject> item) {
-  const auto guid = CardRow::GuidOf(item);
+  const auto guid = ObjectNames::IdOf(item);
   const auto card = guid ? Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(*guid) : nullptr;
   if (!card) return;
   bool marked = false;
@@ -114,7 +115,7 @@ void CardSellController::OnSelectItem(eng::Ref<eng::GameObject> item) {
 void CardSellController::ShowCardInfo(eng::Ref<eng::GameObject> infoButton) {
   const auto parent = infoButton ? infoButton->transform()->parent() : eng::Ref<eng::Transform>();
   const auto item = parent && parent->parent() ? parent->parent()->gameObject() : eng::Ref<eng::GameObject>();
-  const auto guid = CardRow::GuidOf(item);
+  const auto guid = ObjectNames::IdOf(item);
   if (!guid) return;
   auto* me = Obj_MyselfPlayer::GetMe();
   me->curCardGuid = *guid;

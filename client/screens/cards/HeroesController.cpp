@@ -5,6 +5,7 @@
 #include "core/BagItemsPage.h"
 #include "core/CardListItemPool.h"
 #include "core/MainUILogic.h"
+#include "core/ObjectNames.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
@@ -90,7 +91,7 @@ void HeroesController::resetItems() {
 }
 
 void HeroesController::ShowCardInfo(eng::Ref<eng::GameObject> item) {
-  const auto guid = CardRow::GuidOf(item);
+  const auto guid = ObjectNames::IdOf(item);
   if (!guid) return;
   Obj_MyselfPlayer::GetMe()->curCardGuid = *guid;
   curItem = item;
@@ -102,7 +103,7 @@ void HeroesController::ShowCardInfo(eng::Ref<eng::GameObject> item) {
 // still named with the shown card takes the marker.
 void HeroesController::ChangeProtectedState() {
   auto* me = Obj_MyselfPlayer::GetMe();
-  if (!curItem || CardRow::GuidOf(curItem) != me->curCardGuid) return;
+  if (!curItem || ObjectNames::IdOf(curItem) != me->curCardGuid) return;
   const auto card = me->GetUserCardByGUID(me->curCardGuid);
   if (!card) return;
   CardRow::SetShown(curItem, ProtectedChild, card->isProtected);

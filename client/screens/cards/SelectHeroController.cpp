@@ -1,7 +1,6 @@
 #include "screens/cards/SelectHeroController.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "core/BagItemsPage.h"
@@ -9,6 +8,7 @@
 #include "core/CardListItemPool.h"
 #include "core/LanguageManger.h"
 #include "core/MainUILogic.h"
+#include "core/ObjectNames.h"
 #include "engine/BoxCollider.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
@@ -356,12 +356,8 @@ void SelectHeroController::resetItems() {
 }
 
 CardPtr SelectHeroController::CardOfItem(const eng::Ref<eng::GameObject>& item) const {
-  if (!item) return nullptr;
-  const std::string& name = item->name();
-  int64_t guid = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), guid);
-  if (error != std::errc() || end != name.data() + name.size()) return nullptr;
-  return Me().GetUserCardByGUID(guid);
+  const auto guid = ObjectNames::IdOf(item);
+  return guid ? Me().GetUserCardByGUID(*guid) : nullptr;
 }
 
 void SelectHeroController::HandBack(std::string_view opener) const {

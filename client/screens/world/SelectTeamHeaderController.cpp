@@ -2,6 +2,7 @@
 
 #include "core/CardListItemPool.h"
 #include "core/MainUILogic.h"
+#include "core/ObjectNames.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
@@ -147,7 +148,7 @@ void SelectTeamHeaderController::resetItems() {
 void SelectTeamHeaderController::SelectHeader(eng::Ref<eng::GameObject> item) {
   if (card_net::NetworkSender::Instance().busy) return;
   auto* me = Obj_MyselfPlayer::GetMe();
-  const auto id = TeamListRow::IdOf(item);
+  const auto id = ObjectNames::IdOf(item);
   if (!id || !TeamCards::Find(me->cardBagList, *id)) return;
   TeamCards::MakeLeader(me->teamCards, *id);
   me->RefreshBattleArray();

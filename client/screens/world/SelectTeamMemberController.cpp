@@ -5,6 +5,7 @@
 #include "core/CardListItemPool.h"
 #include "core/GameManager.h"
 #include "core/MainUILogic.h"
+#include "core/ObjectNames.h"
 #include "core/PlayerPrefsX.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
@@ -179,7 +180,7 @@ bool SelectTeamMemberController::Busy() { return card_net::NetworkSender::Instan
 
 void SelectTeamMemberController::SelectMember(eng::Ref<eng::GameObject> item) {
   if (Busy()) return;
-  const auto id = TeamListRow::IdOf(item);
+  const auto id = ObjectNames::IdOf(item);
   if (!id || !TeamCards::Find(Obj_MyselfPlayer::GetMe()->cardBagList, *id)) return;
   if (TeamListRow::IsChecked(item))
     DontSelect(*id);
@@ -212,7 +213,7 @@ void SelectTeamMemberController::FreashTeamUI() {
   const auto items = grid->transform();
   for (int i = 0; i < items->childCount(); ++i) {
     const auto item = items->GetChild(i)->gameObject();
-    const auto id = TeamListRow::IdOf(item);
+    const auto id = ObjectNames::IdOf(item);
     const auto card = id ? TeamCards::Find(me->cardBagList, *id) : nullptr;
     if (!card) continue;
     bool enabled = false;
@@ -227,7 +228,7 @@ void SelectTeamMemberController::FreashTeamUI() {
   // The leader leads the first page.
   if (team[0] != TeamCards::kEmpty && items->childCount() > 0) {
     const auto first = items->GetChild(0)->gameObject();
-    const auto id = TeamListRow::IdOf(first);
+    const auto id = ObjectNames::IdOf(first);
     if (id && *id == team[0]) {
       TeamListRow::SetState(first, true, false);
       SetClickable(first, false);

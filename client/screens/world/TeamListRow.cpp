@@ -1,10 +1,9 @@
 #include "screens/world/TeamListRow.h"
 
-#include <charconv>
-
 #include "core/AtlasManager.h"
 #include "core/BoxManager.h"
 #include "core/LanguageManger.h"
+#include "core/ObjectNames.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UICheckbox.h"
@@ -139,17 +138,8 @@ void TeamListRow::SetMark(const eng::Ref<eng::GameObject>& row, bool shown, std:
   }
 }
 
-std::optional<int64_t> TeamListRow::IdOf(const eng::Ref<eng::GameObject>& named) {
-  if (!named) return std::nullopt;
-  const std::string& name = named->name();
-  int64_t id = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), id);
-  if (name.empty() || error != std::errc() || end != name.data() + name.size()) return std::nullopt;
-  return id;
-}
-
 void TeamListRow::ShowCardInfo(const eng::Ref<eng::GameObject>& picture) {
-  const auto id = IdOf(picture);
+  const auto id = ObjectNames::IdOf(picture);
   if (!id) return;
   if (auto card = TeamCards::Find(Obj_MyselfPlayer::GetMe()->cardBagList, *id)) BoxManager::showCardInfoMessage(card);
 }

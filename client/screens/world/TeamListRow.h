@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,8 +59,6 @@ class TeamListRow {
   static void SetCheckEnabled(const eng::Ref<eng::GameObject>& row, bool enabled);
   // The mark container shown or hidden, its mark sprite named, placed and sized to it.
   static void SetMark(const eng::Ref<eng::GameObject>& row, bool shown, std::string_view sprite, float x);
-  // The card id an object is named by; none for a name that is not a whole decimal number.
-  static std::optional<int64_t> IdOf(const eng::Ref<eng::GameObject>& named);
   // The card information box for the owned card the picture is named by; nothing for an id
   // not owned.
   static void ShowCardInfo(const eng::Ref<eng::GameObject>& picture);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "WorldScreensWorld.h"
+#include "core/ObjectNames.h"
 #include "engine/Transform.h"
 #include "ngui/UIDraggablePanel.h"
 #include "ngui/UISprite.h"
@@ -142,11 +143,11 @@ TEST_F(TeamPickersTest, RowsNamedByNoNumberOrACardNoLongerOwnedDoNothing) {
   picker->SelectMember(row);
   const std::array<int64_t, 5> unchanged{11, 12, -1, -1, -1};
   EXPECT_EQ(me->teamCards, unchanged);
-  EXPECT_EQ(TeamListRow::IdOf(row), std::nullopt);
+  EXPECT_EQ(ObjectNames::IdOf(row), std::nullopt);
   row->SetName("-1");
-  EXPECT_EQ(TeamListRow::IdOf(row), -1);
+  EXPECT_EQ(ObjectNames::IdOf(row), -1);
   row->SetName("4294967297");
-  EXPECT_EQ(TeamListRow::IdOf(row), 4294967297);
+  EXPECT_EQ(ObjectNames::IdOf(row), 4294967297);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "GameServer.h"
 #include "WorldScreensWorld.h"
+#include "core/ObjectNames.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
 #include "engine/PlayerPrefs.h"
@@ -114,7 +115,7 @@ class TeamRoadTest : public ::testing::Test {
   static std::vector<int64_t> RowIds(const eng::Ref<C>& picker) {
     std::vector<int64_t> ids;
     const auto grid = picker->grid->transform();
-    for (int i = 0; i < grid->childCount(); ++i) ids.push_back(*TeamListRow::IdOf(grid->GetChild(i)->gameObject()));
+    for (int i = 0; i < grid->childCount(); ++i) ids.push_back(*ObjectNames::IdOf(grid->GetChild(i)->gameObject()));
     return ids;
   }
   struct RowState {
