@@ -1,14 +1,13 @@
 #include "screens/world/WorldPrefabs.h"
 
-#include <functional>
 #include <string>
 
 #include "core/BagItemsPage.h"
+#include "core/PrefabParts.h"
 #include "core/ResourceManager.h"
 #include "core/TeamCardItem.h"
 #include "core/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
-#include "engine/PrefabBuilder.h"
 #include "engine/Prefabs.h"
 #include "engine/Transform.h"
 #include "ngui/UIButtonMessage.h"
@@ -30,189 +29,136 @@
 
 namespace {
 
-using Maker = std::function<eng::Ref<eng::GameObject>(const eng::Ref<eng::GameObject>&, std::string_view)>;
-
-eng::Ref<eng::GameObject> Button(const Maker& make, const eng::Ref<eng::GameObject>& parent, std::string_view name,
-                                 const eng::Ref<eng::GameObject>& target, std::string_view message) {
-  auto button = make(parent, name);
-  button->AddComponent<eng::BoxCollider>();
-  button->AddComponent<UISprite>();
-  auto click = button->AddComponent<UIButtonMessage>();
-  click->target = target;
-  click->functionName = std::string(message);
-  return button;
-}
-
-eng::Ref<eng::GameObject> Labelled(const Maker& make, const eng::Ref<eng::GameObject>& parent, std::string_view name) {
-  auto go = make(parent, name);
-  go->AddComponent<UILabel>();
-  return go;
-}
-
-eng::Ref<eng::GameObject> Slider(const Maker& make, const eng::Ref<eng::GameObject>& parent, std::string_view name) {
-  auto go = make(parent, name);
-  auto slider = go->AddComponent<UISlider>();
-  auto foreground = make(go, "Foreground");
-  foreground->AddComponent<UISprite>();
-  slider->foreground = foreground->transform();
-  slider->SetSliderValue(0.0f);
-  return go;
-}
-
-void BuildBar(const Maker& make, const eng::Ref<eng::GameObject>& bar) {
+void BuildBar(const PrefabParts& b, const eng::Ref<eng::GameObject>& bar) {
   using C = MainController;
   auto c = bar->AddComponent<MainController>();
-  c->topBar = make(bar, C::TopBarChild);
-  c->nameLabelObject = Labelled(make, c->topBar, C::NameLabelChild);
-  c->levelLabelObject = Labelled(make, c->topBar, C::LevelLabelChild);
-  c->expSliderObject = Slider(make, c->topBar, C::ExpSliderChild);
-  c->energySliderObject = Slider(make, c->topBar, C::EnergySliderChild);
-  c->energyLabelObject = Labelled(make, c->topBar, C::EnergyLabelChild);
-  c->moneyLabelObject = Labelled(make, c->topBar, C::MoneyLabelChild);
-  c->diamondLabelObject = Labelled(make, c->topBar, C::DiamondLabelChild);
-  auto expButton = Button(make, c->topBar, C::ExpButtonChild, bar, C::kShowTime);
+  c->topBar = b.Child(bar, C::TopBarChild);
+  c->nameLabelObject = b.Label(c->topBar, C::NameLabelChild)->gameObject();
+  c->levelLabelObject = b.Label(c->topBar, C::LevelLabelChild)->gameObject();
+  c->expSliderObject = b.Slider(c->topBar, C::ExpSliderChild)->gameObject();
+  c->energySliderObject = b.Slider(c->topBar, C::EnergySliderChild)->gameObject();
+  c->energyLabelObject = b.Label(c->topBar, C::EnergyLabelChild)->gameObject();
+  c->moneyLabelObject = b.Label(c->topBar, C::MoneyLabelChild)->gameObject();
+  c->diamondLabelObject = b.Label(c->topBar, C::DiamondLabelChild)->gameObject();
+  auto expButton = b.Button(c->topBar, C::ExpButtonChild, bar, C::kShowTime);
   auto release = expButton->AddComponent<UIButtonMessage>();
   release->target = bar;
   release->functionName = std::string(C::kHideTime);
   release->trigger = UIButtonMessage::Trigger::OnRelease;
   expButton->GetComponent<UIButtonMessage>()->trigger = UIButtonMessage::Trigger::OnPress;
-  c->expPanel = make(c->topBar, C::ExpPanelChild);
-  c->expPanelLabel = Labelled(make, c->expPanel, C::ExpPanelLabelChild)->GetComponent<UILabel>();
+  c->expPanel = b.Child(c->topBar, C::ExpPanelChild);
+  c->expPanelLabel = b.Label(c->expPanel, C::ExpPanelLabelChild);
   c->expPanel->SetActive(false);
-  c->countdownLabel = Labelled(make, c->topBar, C::CountdownLabelChild)->GetComponent<UILabel>();
-  c->countdownCaption = Labelled(make, c->topBar, C::CountdownCaptionChild)->GetComponent<UILabel>();
-  c->clockLabel = Labelled(make, c->topBar, C::ClockLabelChild)->GetComponent<UILabel>();
-  c->bottomBarParts[0] = make(bar, C::BottomBarChildren[0]);
-  c->bottomBarParts[1] = make(bar, C::BottomBarChildren[1]);
-  Button(make, c->bottomBarParts[0], C::HomeButtonChild, bar, C::kReturnToMainUI);
-  Button(make, c->bottomBarParts[0], C::StagesButtonChild, bar, C::kLoadMainToPveSceneList);
-  Button(make, c->bottomBarParts[0], C::PvpButtonChild, bar, C::kOnPVPWindow);
-  Button(make, c->bottomBarParts[1], C::ShopButtonChild, bar, C::kOnShopWindow);
-  Button(make, c->bottomBarParts[1], C::FriendButtonChild, bar, C::kOnFriendWindow);
-  Button(make, c->bottomBarParts[1], C::HelpButtonChild, bar, C::kOnHelpWindow);
+  c->countdownLabel = b.Label(c->topBar, C::CountdownLabelChild);
+  c->countdownCaption = b.Label(c->topBar, C::CountdownCaptionChild);
+  c->clockLabel = b.Label(c->topBar, C::ClockLabelChild);
+  c->bottomBarParts[0] = b.Child(bar, C::BottomBarChildren[0]);
+  c->bottomBarParts[1] = b.Child(bar, C::BottomBarChildren[1]);
+  b.Button(c->bottomBarParts[0], C::HomeButtonChild, bar, C::kReturnToMainUI);
+  b.Button(c->bottomBarParts[0], C::StagesButtonChild, bar, C::kLoadMainToPveSceneList);
+  b.Button(c->bottomBarParts[0], C::PvpButtonChild, bar, C::kOnPVPWindow);
+  b.Button(c->bottomBarParts[1], C::ShopButtonChild, bar, C::kOnShopWindow);
+  b.Button(c->bottomBarParts[1], C::FriendButtonChild, bar, C::kOnFriendWindow);
+  b.Button(c->bottomBarParts[1], C::HelpButtonChild, bar, C::kOnHelpWindow);
 }
 
-void BuildMainWindow(eng::PrefabBuilder& b) {
+void BuildMainWindow(const PrefabParts& b) {
   using T = TeamController;
-  const Maker make = [&b](const eng::Ref<eng::GameObject>& parent, std::string_view name) {
-    return b.Child(parent, std::string(name));
-  };
   const auto root = b.Root(std::string(WorldPrefabs::MainWindowName));
   auto c = root->AddComponent<TeamController>();
   for (size_t i = 0; i < c->teamSlots.size(); ++i) {
     auto slot =
-        Button(make, root, T::SlotChildren[i], root, i == 0 ? T::kLoadSelectHeaderWindow : T::kLoadSelectMemberWindow);
-    auto content = make(slot, T::SlotContentChild);
-    Labelled(make, content, T::SlotLevelChild);
-    make(content, T::SlotBodyChild)->AddComponent<UITexture>();
-    make(content, T::SlotFrameChild)->AddComponent<UISprite>();
+        b.Button(root, T::SlotChildren[i], root, i == 0 ? T::kLoadSelectHeaderWindow : T::kLoadSelectMemberWindow);
+    auto content = b.Child(slot, T::SlotContentChild);
+    b.Label(content, T::SlotLevelChild);
+    b.Child(content, T::SlotBodyChild)->AddComponent<UITexture>();
+    b.Child(content, T::SlotFrameChild)->AddComponent<UISprite>();
     c->teamSlots[i] = slot;
   }
-  c->taskBadge = make(root, T::TaskBadgeChild);
-  Labelled(make, c->taskBadge, T::BadgeCountChild);
-  c->mailBadge = make(root, T::MailBadgeChild);
-  Labelled(make, c->mailBadge, T::BadgeCountChild);
-  c->costLabel = Labelled(make, root, T::CostLabelChild)->GetComponent<UILabel>();
-  c->powerLabel = Labelled(make, root, T::PowerLabelChild)->GetComponent<UILabel>();
-  Button(make, root, T::MailButtonChild, root, T::kOnMailWindow);
-  Button(make, root, T::EvolutionButtonChild, root, T::konEvolutionWindow);
-  Button(make, root, T::HeroButtonChild, root, T::konHeroWindow);
-  Button(make, root, T::TaskButtonChild, root, T::kOnTaskInfoWindow);
-  Button(make, root, T::StrengthenButtonChild, root, T::kOnCardStrengthenWindow);
-  Button(make, root, T::UpdateButtonChild, root, T::konUpdateWindow);
-  Button(make, root, T::GiftButtonChild, root, T::kOnGetGift);
-  Button(make, root, T::ShopButtonChild, root, T::kOnShopClick);
-}
-
-Maker MakerOf(eng::PrefabBuilder& b) {
-  return [&b](const eng::Ref<eng::GameObject>& parent, std::string_view name) {
-    return b.Child(parent, std::string(name));
-  };
-}
-
-eng::Ref<UISprite> Sprite(const Maker& make, const eng::Ref<eng::GameObject>& parent, std::string_view name) {
-  return make(parent, name)->AddComponent<UISprite>();
+  c->taskBadge = b.Child(root, T::TaskBadgeChild);
+  b.Label(c->taskBadge, T::BadgeCountChild);
+  c->mailBadge = b.Child(root, T::MailBadgeChild);
+  b.Label(c->mailBadge, T::BadgeCountChild);
+  c->costLabel = b.Label(root, T::CostLabelChild);
+  c->powerLabel = b.Label(root, T::PowerLabelChild);
+  b.Button(root, T::MailButtonChild, root, T::kOnMailWindow);
+  b.Button(root, T::EvolutionButtonChild, root, T::konEvolutionWindow);
+  b.Button(root, T::HeroButtonChild, root, T::konHeroWindow);
+  b.Button(root, T::TaskButtonChild, root, T::kOnTaskInfoWindow);
+  b.Button(root, T::StrengthenButtonChild, root, T::kOnCardStrengthenWindow);
+  b.Button(root, T::UpdateButtonChild, root, T::konUpdateWindow);
+  b.Button(root, T::GiftButtonChild, root, T::kOnGetGift);
+  b.Button(root, T::ShopButtonChild, root, T::kOnShopClick);
 }
 
 // The row both pickers list cards with. The row is the select button (its collider takes the
 // tap); the check box only shows the state; the picture has its own collider for the card
 // information.
-void BuildTeamCardItem(eng::PrefabBuilder& b) {
+void BuildTeamCardItem(const PrefabParts& b) {
   using R = TeamListRow;
-  const Maker make = MakerOf(b);
   const auto root = b.Root(std::string(R::kPrefabName));
   root->AddComponent<TeamCardItem>();
   root->AddComponent<eng::BoxCollider>();
   root->AddComponent<UIDragPanelContents>();
   auto button = root->AddComponent<UIImageButton>();
-  button->target = Sprite(make, root, "Background");
+  button->target = b.Sprite(root, "Background");
   button->normalSprite = "team_item_normal";
   button->hoverSprite = "team_item_normal";
   button->pressedSprite = "team_item_pressed";
   button->disabledSprite = "team_item_disabled";
-  auto picture = make(root, R::PictureChild);
+  auto picture = b.Child(root, R::PictureChild);
   picture->AddComponent<eng::BoxCollider>();
   picture->AddComponent<UIDragPanelContents>();
-  Sprite(make, picture, R::HeadChild);
-  Sprite(make, picture, R::FrameChild);
-  Sprite(make, picture, R::Frame2Child);
+  b.Sprite(picture, R::HeadChild);
+  b.Sprite(picture, R::FrameChild);
+  b.Sprite(picture, R::Frame2Child);
   for (const auto name : {R::NameChild, R::HpChild, R::LevelChild, R::AttackChild, R::CostChild, R::LeaderSkillChild})
-    Labelled(make, root, name);
-  Sprite(make, root, R::ElementChild);
-  for (const auto star : R::StarChildren) Sprite(make, root, star);
-  auto marks = make(root, R::MarkContainerChild);
-  Sprite(make, marks, R::MarkChild);
-  make(root, R::CheckChild)->AddComponent<UICheckbox>()->startsChecked = false;
-  Sprite(make, root, R::FadeChild);
+    b.Label(root, name);
+  b.Sprite(root, R::ElementChild);
+  for (const auto star : R::StarChildren) b.Sprite(root, star);
+  auto marks = b.Child(root, R::MarkContainerChild);
+  b.Sprite(marks, R::MarkChild);
+  b.Child(root, R::CheckChild)->AddComponent<UICheckbox>()->startsChecked = false;
+  b.Sprite(root, R::FadeChild);
 }
 
 // The pickers' shared frame: the list panel on the window's root (it takes the pager's
 // scroll-back message), its grid, scroll bar and pager.
 template <class C>
-eng::Ref<C> BuildPicker(eng::PrefabBuilder& b, std::string_view windowName) {
-  const Maker make = MakerOf(b);
+eng::Ref<C> BuildPicker(const PrefabParts& b, std::string_view windowName) {
   const auto root = b.Root(std::string(windowName));
   auto panel = root->AddComponent<UIDraggablePanel>();
   auto c = root->AddComponent<C>();
   c->dragPanel = panel;
-  c->grid = make(root, C::GridChild);
+  c->grid = b.Child(root, C::GridChild);
   c->grid->template AddComponent<UIGrid>();
-  c->scrollBar = make(root, C::ScrollBarChild)->template AddComponent<UIScrollBar>();
+  c->scrollBar = b.Child(root, C::ScrollBarChild)->template AddComponent<UIScrollBar>();
   panel->verticalScrollBar = c->scrollBar;
-  c->bagCountLabel = Labelled(make, root, C::BagCountLabelChild)->template GetComponent<UILabel>();
+  c->bagCountLabel = b.Label(root, C::BagCountLabelChild);
   auto page = root->AddComponent<BagItemsPage>();
   page->itemsRoot = c->grid;
   page->dragPanelObject = root;
   return c;
 }
 
-void BuildSelectHeaderWindow(eng::PrefabBuilder& b) {
+void BuildSelectHeaderWindow(const PrefabParts& b) {
   using C = SelectTeamHeaderController;
   BuildPicker<C>(b, WorldPrefabs::SelectHeaderWindowName);
-  Button(MakerOf(b), b.root(), C::BackButtonChild, b.root(), C::kReturnToMainUI);
+  b.Button(b.root(), C::BackButtonChild, b.root(), C::kReturnToMainUI);
 }
 
-void BuildSelectMemberWindow(eng::PrefabBuilder& b) {
+void BuildSelectMemberWindow(const PrefabParts& b) {
   using C = SelectTeamMemberController;
-  const Maker make = MakerOf(b);
   auto c = BuildPicker<C>(b, WorldPrefabs::SelectMemberWindowName);
-  c->costLabel = Labelled(make, b.root(), C::CostLabelChild)->GetComponent<UILabel>();
-  c->memberCountLabel = Labelled(make, b.root(), C::MemberCountLabelChild)->GetComponent<UILabel>();
-  Button(make, b.root(), C::ConfirmButtonChild, b.root(), C::kChangeMember);
-  Button(make, b.root(), C::CancelButtonChild, b.root(), C::kResetTeam);
+  c->costLabel = b.Label(b.root(), C::CostLabelChild);
+  c->memberCountLabel = b.Label(b.root(), C::MemberCountLabelChild);
+  b.Button(b.root(), C::ConfirmButtonChild, b.root(), C::kChangeMember);
+  b.Button(b.root(), C::CancelButtonChild, b.root(), C::kResetTeam);
 }
 
 }  // namespace
 
-void WorldPrefabs::BuildMainBar(const eng::Ref<eng::GameObject>& bar) {
-  BuildBar(
-      [](const eng::Ref<eng::GameObject>& parent, std::string_view name) {
-        auto go = eng::GameObject::Create(std::string(name));
-        go->transform()->SetParent(parent->transform(), false);
-        return go;
-      },
-      bar);
-}
+void WorldPrefabs::BuildMainBar(const eng::Ref<eng::GameObject>& bar) { BuildBar(PrefabParts(), bar); }
 
 void WorldPrefabs::Register() {
   eng::Prefabs::Override(WindowPrefabs::PathOf(MainWindowName), BuildMainWindow);
