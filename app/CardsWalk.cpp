@@ -4,6 +4,7 @@
 
 #include "core/BoxManager.h"
 #include "core/MainUILogic.h"
+#include "core/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/TouchInput.h"
@@ -20,6 +21,8 @@
 
 namespace {
 
+using UiEdits::ChildOf;
+
 using Index = MainUILogic::ChildIndex;
 using Games::CharacterLogic::Obj_MyselfPlayer;
 
@@ -27,11 +30,6 @@ std::string Text(const eng::Ref<eng::GameObject>& holder, std::string_view child
   const auto t = holder ? holder->transform()->Find(child) : eng::Ref<eng::Transform>();
   const auto label = t ? t->gameObject()->GetComponent<UILabel>() : eng::Ref<UILabel>();
   return label ? label->text() : std::string();
-}
-
-eng::Ref<eng::GameObject> ChildOf(const eng::Ref<eng::GameObject>& holder, std::string_view child) {
-  const auto t = holder ? holder->transform()->Find(child) : eng::Ref<eng::Transform>();
-  return t ? t->gameObject() : eng::Ref<eng::GameObject>();
 }
 
 template <class C>

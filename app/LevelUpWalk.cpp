@@ -4,6 +4,7 @@
 
 #include "core/BoxManager.h"
 #include "core/MainUILogic.h"
+#include "core/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/TouchInput.h"
@@ -17,13 +18,10 @@
 
 namespace {
 
+using UiEdits::ChildOf;
+
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using Index = MainUILogic::ChildIndex;
-
-eng::Ref<eng::GameObject> ChildOf(const eng::Ref<eng::GameObject>& go, std::string_view name) {
-  const auto found = go ? go->transform()->Find(name) : eng::Ref<eng::Transform>();
-  return found ? found->gameObject() : eng::Ref<eng::GameObject>();
-}
 
 }  // namespace
 

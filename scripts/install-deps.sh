@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libjsoncpp-dev zlib1g-dev libminizip-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   clang libclang-rt-14-dev clang-format
-  curl unzip
+  curl unzip python3
 )
 
 missing=()

@@ -16,6 +16,9 @@ export TSAN_OPTIONS=halt_on_error=1
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined \
   -DWARNINGS_AS_ERRORS=ON >/dev/null
+# Each folder's files of a target build as joined units; two files of a folder that define one
+# file-scope name fail here by name, whichever units the files fall into today.
+python3 scripts/check-unity-names.py build/test
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
 

@@ -9,7 +9,7 @@
 std::map<std::string, AssetBundleManager::AssetBundleRef> AssetBundleManager::bundles;
 
 namespace {
-const bool kResetHook = (eng::OnReset([] { AssetBundleManager::bundles.clear(); }), true);
+const bool kBundlesReset = (eng::OnReset([] { AssetBundleManager::bundles.clear(); }), true);
 }  // namespace
 
 std::string AssetBundleManager::Key(const std::string& url, int32_t version) { return url + std::to_string(version); }

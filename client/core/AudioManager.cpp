@@ -18,7 +18,7 @@ bool AudioManager::allowMusic = false;
 bool AudioManager::allowSound = false;
 
 namespace {
-const bool kResetRegistered = [] {
+const bool kAudioReset = [] {
   eng::OnReset([] {
     AudioManager::allowMusic = false;
     AudioManager::allowSound = false;

@@ -13,7 +13,7 @@ eng::Ref<eng::GameObject> CardListItemPool::poolRoot;
 
 namespace {
 // The engine's reset frees every object, the holder included; the pool goes with it.
-const bool kResetHook = (eng::OnReset([] {
+const bool kPoolReset = (eng::OnReset([] {
                            delete CardListItemPool::instance;
                            CardListItemPool::instance = nullptr;
                            CardListItemPool::poolRoot = {};

@@ -26,7 +26,7 @@ bool GameManager::isQuit = false;
 eng::Ref<GameManager> GameManager::instance_;
 
 namespace {
-const bool kResetHook = (eng::OnReset([] { GameManager::isQuit = false; }), true);
+const bool kQuitReset = (eng::OnReset([] { GameManager::isQuit = false; }), true);
 }  // namespace
 
 eng::Ref<GameManager> GameManager::get_Instance() {

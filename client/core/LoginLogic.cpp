@@ -20,13 +20,14 @@ bool LoginLogic::firstRun = true;
 
 namespace {
 
-constexpr std::array<std::string_view, LoginLogic::kWindowCount> kNames = {"Splash", "CardChoose", "CardInfo", "Guide"};
+constexpr std::array<std::string_view, LoginLogic::kWindowCount> kLoginWindowNames = {"Splash", "CardChoose",
+                                                                                      "CardInfo", "Guide"};
 
 }  // namespace
 
 std::string_view LoginLogic::ChildIndexName(ChildIndex index) {
   const auto i = static_cast<int32_t>(index);
-  return i >= 0 && i < kWindowCount ? kNames[static_cast<size_t>(i)] : std::string_view();
+  return i >= 0 && i < kWindowCount ? kLoginWindowNames[static_cast<size_t>(i)] : std::string_view();
 }
 
 void LoginLogic::Messages(eng::MessageTable<LoginLogic>& t) {

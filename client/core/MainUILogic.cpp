@@ -32,45 +32,45 @@ using Games::CharacterLogic::Obj_MyselfPlayer;
 
 bool noticeShownFlag = false;
 
-constexpr std::array<std::string_view, MainUILogic::kWindowCount> kNames = {"Mail",
-                                                                            "",
-                                                                            "Main",
-                                                                            "Hero",
-                                                                            "Shop",
-                                                                            "Friend",
-                                                                            "FriendInfo",
-                                                                            "SelectHeader",
-                                                                            "SelectMember",
-                                                                            "FriendShipSettle",
-                                                                            "FriendAdd",
-                                                                            "CardSell",
-                                                                            "TaskInfo",
-                                                                            "SendMail",
-                                                                            "MailCheck",
-                                                                            "Help",
-                                                                            "SystemSet",
-                                                                            "Raider",
-                                                                            "ChangeName",
-                                                                            "BindAccount",
-                                                                            "BindSuccess",
-                                                                            "Register",
-                                                                            "HeroInfo",
-                                                                            "HeroInfoDetail",
-                                                                            "PveSceneList",
-                                                                            "PveBossList",
-                                                                            "BattleBefore",
-                                                                            "SelectAssist",
-                                                                            "BattleEnd",
-                                                                            "Update",
-                                                                            "Evolution",
-                                                                            "CardStrengthen",
-                                                                            "CultivateSelect",
-                                                                            "Lottery",
-                                                                            "LotteryAnimation",
-                                                                            "BattleFail",
-                                                                            "Purchase",
-                                                                            "PvPShop",
-                                                                            "PVP"};
+constexpr std::array<std::string_view, MainUILogic::kWindowCount> kMainWindowNames = {"Mail",
+                                                                                      "",
+                                                                                      "Main",
+                                                                                      "Hero",
+                                                                                      "Shop",
+                                                                                      "Friend",
+                                                                                      "FriendInfo",
+                                                                                      "SelectHeader",
+                                                                                      "SelectMember",
+                                                                                      "FriendShipSettle",
+                                                                                      "FriendAdd",
+                                                                                      "CardSell",
+                                                                                      "TaskInfo",
+                                                                                      "SendMail",
+                                                                                      "MailCheck",
+                                                                                      "Help",
+                                                                                      "SystemSet",
+                                                                                      "Raider",
+                                                                                      "ChangeName",
+                                                                                      "BindAccount",
+                                                                                      "BindSuccess",
+                                                                                      "Register",
+                                                                                      "HeroInfo",
+                                                                                      "HeroInfoDetail",
+                                                                                      "PveSceneList",
+                                                                                      "PveBossList",
+                                                                                      "BattleBefore",
+                                                                                      "SelectAssist",
+                                                                                      "BattleEnd",
+                                                                                      "Update",
+                                                                                      "Evolution",
+                                                                                      "CardStrengthen",
+                                                                                      "CultivateSelect",
+                                                                                      "Lottery",
+                                                                                      "LotteryAnimation",
+                                                                                      "BattleFail",
+                                                                                      "Purchase",
+                                                                                      "PvPShop",
+                                                                                      "PVP"};
 
 bool InTutorial() { return GameManager::get_Instance()->isGuideMode(); }
 
@@ -84,7 +84,7 @@ std::string IndexText(ChildIndex index) { return std::to_string(static_cast<int3
 
 std::string_view MainUILogic::ChildIndexName(ChildIndex index) {
   const auto i = static_cast<int32_t>(index);
-  return i >= 0 && i < kWindowCount ? kNames[static_cast<size_t>(i)] : std::string_view();
+  return i >= 0 && i < kWindowCount ? kMainWindowNames[static_cast<size_t>(i)] : std::string_view();
 }
 
 void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {

@@ -43,7 +43,7 @@ void SetText(const eng::Ref<eng::GameObject>& holder, const std::string& text) {
 }
 
 // A cell sum as the 32-bit arithmetic of the data would give it, wrapping instead of overflowing.
-int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
+int32_t LowWord(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
 
 void SetSprite(const eng::Ref<UISprite>& sprite, std::string_view name) {
   if (!sprite) return;
@@ -164,15 +164,15 @@ void MessageBoxController::CalculateCardInfoAndShow(const std::shared_ptr<UserCa
   else
     eng::Debug::LogError("Card preview: star " + std::to_string(row->get_Star()) + " has no frame sprite");
 
-  const int32_t gambleSteps = Wrap(int64_t{row->get_GambleLevel()} - row->get_LevelBase());
+  const int32_t gambleSteps = LowWord(int64_t{row->get_GambleLevel()} - row->get_LevelBase());
   SetText(levelLabel, std::to_string(card ? card->level : row->get_GambleLevel()) + separator +
                           std::to_string(row->get_MaxLevel()));
   SetText(leaderLabel, std::to_string(row->get_LeaderBase()));
   SetText(hpLabel, std::to_string(card ? card->GetHpBase()
-                                       : Wrap(row->get_HpBase() + int64_t{gambleSteps} * row->get_HpGrow())));
+                                       : LowWord(row->get_HpBase() + int64_t{gambleSteps} * row->get_HpGrow())));
   SetText(attackLabel,
           std::to_string(card ? card->GetAttackBase()
-                              : Wrap(row->get_AttackBase() + int64_t{row->get_AttackGrow()} * gambleSteps)));
+                              : LowWord(row->get_AttackBase() + int64_t{row->get_AttackGrow()} * gambleSteps)));
   const int32_t hpAdd = card ? card->GetHpAdd() : 0;
   const int32_t attackAdd = card ? card->GetAttackAdd() : 0;
   SetText(hpAddLabel, hpAdd >= 1 ? std::string(kBonusPrefix) + std::to_string(hpAdd) : std::string());

@@ -42,7 +42,7 @@ std::vector<std::string> Split(const std::string& text, char sep) {
   return parts;
 }
 
-const bool kResetRegistered = [] {
+const bool kMediatorReset = [] {
   eng::OnReset([] { WebMediator::clearCache = false; });
   return true;
 }();

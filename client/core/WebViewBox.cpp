@@ -24,7 +24,7 @@ std::unique_ptr<RectTable>& RectTableStore() {
   return table;
 }
 
-const bool kResetRegistered = [] {
+const bool kWebViewReset = [] {
   eng::OnReset([] { RectTableStore().reset(); });
   return true;
 }();

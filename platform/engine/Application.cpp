@@ -17,7 +17,7 @@ std::string& ResourcesPath() {
   return path;
 }
 RuntimePlatform gPlatform = RuntimePlatform::LinuxPlayer;
-const bool kResetRegistered = [] {
+const bool kApplicationReset = [] {
   OnReset([] { gPlatform = RuntimePlatform::LinuxPlayer; });
   return true;
 }();

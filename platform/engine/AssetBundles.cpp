@@ -8,14 +8,14 @@
 
 namespace eng {
 namespace {
-std::map<std::string, AssetBundles::Factory, std::less<>>& Registry() {
+std::map<std::string, AssetBundles::Factory, std::less<>>& BundleFactories() {
   static auto* bundles = new std::map<std::string, AssetBundles::Factory, std::less<>>();
   return *bundles;
 }
 }  // namespace
 
 void AssetBundles::Register(std::string fileName, Factory makeMainAsset) {
-  Registry().insert_or_assign(std::move(fileName), std::move(makeMainAsset));
+  BundleFactories().insert_or_assign(std::move(fileName), std::move(makeMainAsset));
   // File addresses of web requests resolve through the registry.
   if (!WebBackend::assetBundleResolver())
     WebBackend::SetAssetBundleResolver(
@@ -23,8 +23,8 @@ void AssetBundles::Register(std::string fileName, Factory makeMainAsset) {
 }
 
 std::shared_ptr<AssetBundle> AssetBundles::Find(std::string_view fileName) {
-  auto it = Registry().find(fileName);
-  if (it == Registry().end()) return nullptr;
+  auto it = BundleFactories().find(fileName);
+  if (it == BundleFactories().end()) return nullptr;
   return std::make_shared<AssetBundle>(it->first, it->second ? it->second() : nullptr);
 }
 
@@ -38,6 +38,6 @@ std::shared_ptr<AssetBundle> AssetBundles::Of(const std::shared_ptr<void>& fromW
   return std::static_pointer_cast<AssetBundle>(fromWebRequest);
 }
 
-void AssetBundles::Reset() { Registry().clear(); }
+void AssetBundles::Reset() { BundleFactories().clear(); }
 
 }  // namespace eng

@@ -2,14 +2,14 @@
 
 namespace eng {
 namespace {
-std::vector<AudioLog::Entry>& Kept() {
+std::vector<AudioLog::Entry>& KeptSounds() {
   static auto* entries = new std::vector<AudioLog::Entry>();
   return *entries;
 }
 }  // namespace
 
-void AudioLog::Add(Entry entry) { Kept().push_back(std::move(entry)); }
-const std::vector<AudioLog::Entry>& AudioLog::Entries() { return Kept(); }
-void AudioLog::Reset() { Kept().clear(); }
+void AudioLog::Add(Entry entry) { KeptSounds().push_back(std::move(entry)); }
+const std::vector<AudioLog::Entry>& AudioLog::Entries() { return KeptSounds(); }
+void AudioLog::Reset() { KeptSounds().clear(); }
 
 }  // namespace eng

@@ -13,7 +13,7 @@ std::mutex& LogMutex() {
   static std::mutex m;
   return m;
 }
-std::vector<LogEntry>& Kept() {
+std::vector<LogEntry>& KeptEntries() {
   static std::vector<LogEntry> entries;
   return entries;
 }
@@ -40,7 +40,7 @@ void Debug::LogException(std::string_view what) { Write(LogType::Exception, what
 
 void Debug::Write(LogType type, std::string_view message) {
   std::lock_guard lock(LogMutex());
-  auto& kept = Kept();
+  auto& kept = KeptEntries();
   if (kept.size() >= kMaxKeptEntries) kept.erase(kept.begin(), kept.begin() + kMaxKeptEntries / 2);
   kept.push_back({type, std::string(message)});
   if (Echo()) std::fprintf(stderr, "%s%.*s\n", Tag(type), static_cast<int>(message.size()), message.data());
@@ -48,19 +48,19 @@ void Debug::Write(LogType type, std::string_view message) {
 
 std::vector<LogEntry> Debug::Entries() {
   std::lock_guard lock(LogMutex());
-  return Kept();
+  return KeptEntries();
 }
 
 size_t Debug::Count(LogType type) {
   std::lock_guard lock(LogMutex());
   size_t n = 0;
-  for (const auto& e : Kept()) n += e.type == type;
+  for (const auto& e : KeptEntries()) n += e.type == type;
   return n;
 }
 
 void Debug::Clear() {
   std::lock_guard lock(LogMutex());
-  Kept().clear();
+  KeptEntries().clear();
 }
 
 void Debug::SetEcho(bool echo) {

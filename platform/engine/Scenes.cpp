@@ -4,20 +4,20 @@
 
 namespace eng {
 namespace {
-std::map<std::string, Scenes::Builder, std::less<>>& Registry() {
+std::map<std::string, Scenes::Builder, std::less<>>& SceneRegistry() {
   static auto* scenes = new std::map<std::string, Scenes::Builder, std::less<>>();
   return *scenes;
 }
 }  // namespace
 
 void Scenes::Register(std::string name, Builder build) {
-  Registry().insert_or_assign(std::move(name), std::move(build));
+  SceneRegistry().insert_or_assign(std::move(name), std::move(build));
 }
 bool Scenes::Has(std::string_view name) { return Find(name) != nullptr; }
 const Scenes::Builder* Scenes::Find(std::string_view name) {
-  auto it = Registry().find(name);
-  return it == Registry().end() ? nullptr : &it->second;
+  auto it = SceneRegistry().find(name);
+  return it == SceneRegistry().end() ? nullptr : &it->second;
 }
-void Scenes::Reset() { Registry().clear(); }
+void Scenes::Reset() { SceneRegistry().clear(); }
 
 }  // namespace eng

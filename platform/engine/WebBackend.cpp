@@ -5,29 +5,29 @@
 namespace eng {
 namespace {
 
-struct Registry {
+struct BackendRegistry {
   std::shared_ptr<WebBackend> current;
   WebBackend::AssetBundleResolver resolver;
 };
 
-Registry& TheRegistry() {
-  static Registry registry;
+BackendRegistry& Backends() {
+  static BackendRegistry registry;
   return registry;
 }
 
 }  // namespace
 
 std::shared_ptr<WebBackend> WebBackend::Current() {
-  auto& current = TheRegistry().current;
+  auto& current = Backends().current;
   if (!current) current = std::make_shared<DefaultWebBackend>();
   return current;
 }
 
-void WebBackend::Install(std::shared_ptr<WebBackend> backend) { TheRegistry().current = std::move(backend); }
+void WebBackend::Install(std::shared_ptr<WebBackend> backend) { Backends().current = std::move(backend); }
 
-void WebBackend::SetAssetBundleResolver(AssetBundleResolver resolver) { TheRegistry().resolver = std::move(resolver); }
+void WebBackend::SetAssetBundleResolver(AssetBundleResolver resolver) { Backends().resolver = std::move(resolver); }
 
-const WebBackend::AssetBundleResolver& WebBackend::assetBundleResolver() { return TheRegistry().resolver; }
+const WebBackend::AssetBundleResolver& WebBackend::assetBundleResolver() { return Backends().resolver; }
 
 void WebBackend::ResetForTests() {
   Install(nullptr);

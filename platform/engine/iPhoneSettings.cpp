@@ -6,7 +6,7 @@ namespace eng {
 namespace {
 constexpr int kUnknown = 0;
 int gGeneration = kUnknown;
-const bool kResetRegistered = [] {
+const bool kSettingsReset = [] {
   OnReset([] { gGeneration = kUnknown; });
   return true;
 }();

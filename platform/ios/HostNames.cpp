@@ -14,17 +14,17 @@ namespace {
 constexpr const char* kDefaultHostName = "MyPhone";
 constexpr const char* kLocalhost = "localhost";
 
-std::map<std::string, std::vector<std::string>> DefaultTable() {
+std::map<std::string, std::vector<std::string>> DefaultHosts() {
   return {{std::string(kDefaultHostName) + ".local", {"192.168.1.23"}}};
 }
 
-std::map<std::string, std::vector<std::string>>& Table() {
+std::map<std::string, std::vector<std::string>>& Hosts() {
   static std::map<std::string, std::vector<std::string>> table = [] {
     eng::OnReset([] {
-      Table() = DefaultTable();
+      Hosts() = DefaultHosts();
       HostNames::HostName() = kDefaultHostName;
     });
-    return DefaultTable();
+    return DefaultHosts();
   }();
   return table;
 }
@@ -49,21 +49,21 @@ std::vector<std::string> ResolveLocalhost() {
 
 std::optional<std::string>& HostNames::HostName() {
   static std::optional<std::string> name = kDefaultHostName;
-  Table();  // registers the reset that restores the name
+  Hosts();  // registers the reset that restores the name
   return name;
 }
 
 std::vector<std::string> HostNames::Resolve(const std::string& name) {
   if (name == kLocalhost) return ResolveLocalhost();
-  const auto it = Table().find(name);
-  return it == Table().end() ? std::vector<std::string>() : it->second;
+  const auto it = Hosts().find(name);
+  return it == Hosts().end() ? std::vector<std::string>() : it->second;
 }
 
 void HostNames::SetAddresses(const std::string& name, std::vector<std::string> ipv4) {
   if (ipv4.empty())
-    Table().erase(name);
+    Hosts().erase(name);
   else
-    Table()[name] = std::move(ipv4);
+    Hosts()[name] = std::move(ipv4);
 }
 
 }  // namespace ios

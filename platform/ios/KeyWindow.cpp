@@ -7,25 +7,25 @@ namespace {
 
 constexpr Rect kScreen{0, 0, 480, 320};
 
-struct State {
+struct KeyWindowState {
   std::shared_ptr<View> window = std::make_shared<View>(kScreen);
   std::shared_ptr<View> root = std::make_shared<View>(kScreen);
   int statusBarOrientation = KeyWindow::kLandscapeRight;
-  State() { window->AddSubview(root); }
+  KeyWindowState() { window->AddSubview(root); }
 };
 
-State& Current() {
-  static State state = [] {
-    eng::OnReset([] { Current() = State(); });
-    return State();
+KeyWindowState& KeyWindowNow() {
+  static KeyWindowState state = [] {
+    eng::OnReset([] { KeyWindowNow() = KeyWindowState(); });
+    return KeyWindowState();
   }();
   return state;
 }
 
 }  // namespace
 
-View& KeyWindow::Window() { return *Current().window; }
-View& KeyWindow::RootView() { return *Current().root; }
-int& KeyWindow::StatusBarOrientation() { return Current().statusBarOrientation; }
+View& KeyWindow::Window() { return *KeyWindowNow().window; }
+View& KeyWindow::RootView() { return *KeyWindowNow().root; }
+int& KeyWindow::StatusBarOrientation() { return KeyWindowNow().statusBarOrientation; }
 
 }  // namespace ios

@@ -5,32 +5,36 @@
 namespace ios {
 namespace {
 
-struct State {
+struct NotificationState {
   bool available = true;
   std::vector<LocalNotifications::Notification> scheduled;
 };
 
-State& Current() {
-  static State state = [] {
-    eng::OnReset([] { Current() = State(); });
-    return State();
+NotificationState& Notifications() {
+  static NotificationState state = [] {
+    eng::OnReset([] { Notifications() = NotificationState(); });
+    return NotificationState();
   }();
   return state;
 }
 
 }  // namespace
 
-bool& LocalNotifications::Available() { return Current().available; }
+bool& LocalNotifications::Available() { return Notifications().available; }
 
-void LocalNotifications::Schedule(Notification notification) { Current().scheduled.push_back(std::move(notification)); }
+void LocalNotifications::Schedule(Notification notification) {
+  Notifications().scheduled.push_back(std::move(notification));
+}
 
-const std::vector<LocalNotifications::Notification>& LocalNotifications::Scheduled() { return Current().scheduled; }
+const std::vector<LocalNotifications::Notification>& LocalNotifications::Scheduled() {
+  return Notifications().scheduled;
+}
 
 void LocalNotifications::Cancel(size_t index) {
-  auto& list = Current().scheduled;
+  auto& list = Notifications().scheduled;
   if (index < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void LocalNotifications::CancelAll() { Current().scheduled.clear(); }
+void LocalNotifications::CancelAll() { Notifications().scheduled.clear(); }
 
 }  // namespace ios

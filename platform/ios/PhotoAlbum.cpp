@@ -6,15 +6,15 @@
 namespace ios {
 namespace {
 
-struct State {
+struct AlbumState {
   std::vector<Image> saved;
   std::string failure;
 };
 
-State& Current() {
-  static State state = [] {
-    eng::OnReset([] { Current() = State(); });
-    return State();
+AlbumState& Album() {
+  static AlbumState state = [] {
+    eng::OnReset([] { Album() = AlbumState(); });
+    return AlbumState();
   }();
   return state;
 }
@@ -22,15 +22,15 @@ State& Current() {
 }  // namespace
 
 void PhotoAlbum::Save(const Image& image, Completion completion) {
-  const std::string error = Current().failure;
-  if (error.empty()) Current().saved.push_back(image.Copy());
+  const std::string error = Album().failure;
+  if (error.empty()) Album().saved.push_back(image.Copy());
   RunLoop::Main().Post([completion = std::move(completion), error] {
     if (completion) completion(error);
   });
 }
 
-const std::vector<Image>& PhotoAlbum::Saved() { return Current().saved; }
+const std::vector<Image>& PhotoAlbum::Saved() { return Album().saved; }
 
-void PhotoAlbum::FailSavesWith(const std::string& error) { Current().failure = error; }
+void PhotoAlbum::FailSavesWith(const std::string& error) { Album().failure = error; }
 
 }  // namespace ios

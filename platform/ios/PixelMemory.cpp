@@ -7,16 +7,16 @@
 namespace ios {
 namespace {
 
-struct State {
+struct PixelState {
   size_t outstanding = 0;
   // -1: no failure planned.
   int failAfter = -1;
 };
 
-State& Current() {
-  static State state = [] {
-    eng::OnReset([] { Current().failAfter = -1; });
-    return State();
+PixelState& Pixels() {
+  static PixelState state = [] {
+    eng::OnReset([] { Pixels().failAfter = -1; });
+    return PixelState();
   }();
   return state;
 }
@@ -24,7 +24,7 @@ State& Current() {
 }  // namespace
 
 uint8_t* PixelMemory::Allocate(size_t size) {
-  State& state = Current();
+  PixelState& state = Pixels();
   if (state.failAfter == 0) {
     state.failAfter = -1;
     return nullptr;
@@ -39,11 +39,11 @@ uint8_t* PixelMemory::Allocate(size_t size) {
 void PixelMemory::Free(uint8_t* buffer) {
   if (!buffer) return;
   std::free(buffer);
-  --Current().outstanding;
+  --Pixels().outstanding;
 }
 
-size_t PixelMemory::Outstanding() { return Current().outstanding; }
+size_t PixelMemory::Outstanding() { return Pixels().outstanding; }
 
-void PixelMemory::FailAfter(int skip) { Current().failAfter = skip; }
+void PixelMemory::FailAfter(int skip) { Pixels().failAfter = skip; }
 
 }  // namespace ios

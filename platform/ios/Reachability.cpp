@@ -8,7 +8,7 @@
 namespace ios {
 namespace {
 
-std::map<std::string, uint32_t> DefaultTable() {
+std::map<std::string, uint32_t> DefaultFlags() {
   return {{Reachability::kZeroAddress, Reachability::Reachable},
           {Reachability::kLinkLocalAddress, Reachability::Reachable}};
 }
@@ -21,10 +21,10 @@ std::map<std::string, Reachability::Callback>& Watches() {
   return watches;
 }
 
-std::map<std::string, uint32_t>& Table() {
+std::map<std::string, uint32_t>& Flags() {
   static std::map<std::string, uint32_t> table = [] {
-    eng::OnReset([] { Table() = DefaultTable(); });
-    return DefaultTable();
+    eng::OnReset([] { Flags() = DefaultFlags(); });
+    return DefaultFlags();
   }();
   return table;
 }
@@ -32,16 +32,16 @@ std::map<std::string, uint32_t>& Table() {
 }  // namespace
 
 std::optional<uint32_t> Reachability::FlagsFor(const std::string& address) {
-  const auto it = Table().find(address);
-  if (it == Table().end()) return std::nullopt;
+  const auto it = Flags().find(address);
+  if (it == Flags().end()) return std::nullopt;
   return it->second;
 }
 
 void Reachability::SetFlags(const std::string& address, std::optional<uint32_t> flags) {
   if (flags)
-    Table()[address] = *flags;
+    Flags()[address] = *flags;
   else
-    Table().erase(address);
+    Flags().erase(address);
   if (!Watched(address)) return;
   // The watch is looked up again on the turn, so an unwatch in between silences it.
   RunLoop::Main().Post([address] {

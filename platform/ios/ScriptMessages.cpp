@@ -5,24 +5,24 @@
 
 namespace ios {
 namespace {
-ScriptMessages::Handler& Current() {
+ScriptMessages::Handler& ScriptHandler() {
   static ScriptMessages::Handler handler = [] {
-    eng::OnReset([] { Current() = nullptr; });
+    eng::OnReset([] { ScriptHandler() = nullptr; });
     return ScriptMessages::Handler{};
   }();
   return handler;
 }
 }  // namespace
 
-void ScriptMessages::SetHandler(Handler handler) { Current() = std::move(handler); }
+void ScriptMessages::SetHandler(Handler handler) { ScriptHandler() = std::move(handler); }
 
 void ScriptMessages::Send(const std::string& object, const std::string& method, const std::string& text) {
-  if (!Current()) {
+  if (!ScriptHandler()) {
     eng::Debug::LogWarning("native message " + method + " to " + object +
                            " dropped: no handler; the client wires one at start");
     return;
   }
-  Current()(object, method, text);
+  ScriptHandler()(object, method, text);
 }
 
 }  // namespace ios

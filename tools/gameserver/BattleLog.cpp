@@ -2,19 +2,14 @@
 
 #include <algorithm>
 
+#include "CardColumns.h"
+
 namespace msg = kelgame::message;
 
 namespace {
 
-// Card columns.
-constexpr int kLevelBase = 5;
-constexpr int kAttackBase = 13;
-constexpr int kAttackGrow = 14;
-constexpr int kHpBase = 15;
-constexpr int kHpGrow = 16;
-constexpr int kSkillComm = 30;
-constexpr int kSkillVol = 31;
-constexpr int kSkillComb = 33;
+using namespace CardColumns;
+
 // Skill columns.
 constexpr int kCamp = 10;
 constexpr int kDamagePer = 12;

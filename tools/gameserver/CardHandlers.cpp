@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "CardColumns.h"
 #include "HandlerTable.h"
 #include "Snapshot.h"
 #include "protocol/messages/Messages.h"
@@ -12,14 +13,11 @@ using ID = msg::MessageID;
 
 namespace {
 
+using namespace CardColumns;
+
 constexpr int32_t kDone = 1;
 constexpr int32_t kRefused = 0;
 constexpr int64_t kEmptySlot = -1;
-constexpr int kMaxLevel = 6;  // Card columns
-constexpr int kStar = 3;
-constexpr int kNextCard = 4;
-constexpr int kLevelBase = 5;
-constexpr int kExpBase = 7;
 constexpr int kOneCost = 1;  // GambleCost columns
 constexpr int kTenCost = 2;
 constexpr int32_t kFriendDraw = 0;

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <sstream>
 
+#include "CardColumns.h"
+
 namespace {
 
-// Card columns.
-constexpr int kStar = 3;
-constexpr int kMaxLevel = 6;
-constexpr int kSellBase = 9;
-constexpr int kLeaderBase = 10;
-constexpr int kElement = 11;
+using namespace CardColumns;
+
 // Idexperience columns.
 constexpr int kLevelExp = 1;
 constexpr int kStaminaCap = 2;
@@ -20,7 +18,6 @@ constexpr int kFriendLimit = 5;
 constexpr int kCardExp = 1;
 // Skill chances: Card SkillVol, Skill SkillMaxlevel and UpdateRule, Skillbasicchance row 1
 // BasicChance from column 1, Skillupdate (by star) Chance and SkillChance from column 3.
-constexpr int kSkillVol = 31;
 constexpr int kSkillMaxLevel = 4;
 constexpr int kUpdateRule = 14;
 constexpr int32_t kBasicChanceRow = 1;

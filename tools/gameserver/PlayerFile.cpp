@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kFolder = "players";
 constexpr const char* kHexDigits = "0123456789abcdef";
 
-std::string Hex(const std::vector<uint8_t>& bytes) {
+std::string HexOf(const std::vector<uint8_t>& bytes) {
   std::string out;
   for (const uint8_t b : bytes) {
     out += kHexDigits[b >> 4];
@@ -205,7 +205,7 @@ std::string PlayerFile::ToText(const Player& player) {
   v["usedCodes"] = codes;
   Json::Value fight(Json::objectValue);
   FightFields(Out{fight}, player.fight);
-  fight["log"] = Hex(player.fight.log);
+  fight["log"] = HexOf(player.fight.log);
   fight["drops"] = ListOut(player.fight.drops, [](Out o, const Player::Drop& d) { DropFields(o, d); });
   v["fight"] = fight;
   Json::StreamWriterBuilder writer;

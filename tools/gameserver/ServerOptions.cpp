@@ -10,7 +10,7 @@
 namespace {
 
 template <class T>
-bool Number(std::string_view text, T& out) {
+bool ParseNumber(std::string_view text, T& out) {
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && ptr == text.data() + text.size() && !text.empty();
 }
@@ -27,17 +27,17 @@ std::vector<std::string> Fields(std::string_view text) {
 bool ParseFault(std::string_view text, std::map<int32_t, Fault>& faults) {
   const std::vector<std::string> f = Fields(text);
   int32_t id = 0;
-  if (f.size() < 2 || !Number(f[0], id)) return false;
+  if (f.size() < 2 || !ParseNumber(f[0], id)) return false;
   Fault fault;
-  if (f[1] == "error" && f.size() == 3 && Number(f[2], fault.code)) {
+  if (f[1] == "error" && f.size() == 3 && ParseNumber(f[2], fault.code)) {
     fault.kind = Fault::Kind::ErrorCode;
   } else if (f[1] == "silent" && f.size() == 2) {
     fault.kind = Fault::Kind::Silence;
-  } else if (f[1] == "late" && f.size() == 3 && Number(f[2], fault.delayMs) && fault.delayMs >= 0) {
+  } else if (f[1] == "late" && f.size() == 3 && ParseNumber(f[2], fault.delayMs) && fault.delayMs >= 0) {
     fault.kind = Fault::Kind::Late;
   } else if (f[1] == "cut" && f.size() == 2) {
     fault.kind = Fault::Kind::CutBody;
-  } else if (f[1] == "stored" && f.size() == 4 && Number(f[2], fault.replyId)) {
+  } else if (f[1] == "stored" && f.size() == 4 && ParseNumber(f[2], fault.replyId)) {
     fault.kind = Fault::Kind::StoredBody;
     std::ifstream in(f[3], std::ios::binary);
     if (!in) return false;
@@ -95,19 +95,19 @@ bool ServerOptions::Parse(int argc, char** argv, std::string& error, int& port, 
     } else if (name == "--update") {
       updateDir = value;
     } else if (name == "--port") {
-      ok = Number(value, port) && port >= 0 && port <= 65535;
+      ok = ParseNumber(value, port) && port >= 0 && port <= 65535;
     } else if (name == "--seconds") {
       int whole = 0;
-      ok = Number(value, whole) && whole > 0;
+      ok = ParseNumber(value, whole) && whole > 0;
       seconds = whole;
     } else if (name == "--seed") {
-      ok = Number(value, seed);
+      ok = ParseNumber(value, seed);
     } else if (name == "--ready-guest") {
       flag(readyGuest);
     } else if (name == "--server-state") {
-      ok = Number(value, serverState);
+      ok = ParseNumber(value, serverState);
     } else if (name == "--fail-list") {
-      ok = Number(value, failListTimes) && failListTimes >= 0;
+      ok = ParseNumber(value, failListTimes) && failListTimes >= 0;
     } else if (name == "--stall-update") {
       flag(stallUpdate);
     } else if (name == "--log") {

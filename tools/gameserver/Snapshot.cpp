@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "CardColumns.h"
+
 namespace msg = kelgame::message;
 
 namespace {
 
+using namespace CardColumns;
+
 constexpr int64_t kDaySeconds = 24 * 3600;
-constexpr int kSkillVol = 31;  // Card column
 
 }  // namespace
 

@@ -11,7 +11,7 @@ using ID = msg::MessageID;
 
 namespace {
 
-constexpr int64_t kDaySeconds = 24 * 3600;
+constexpr int64_t kSecondsPerDay = 24 * 3600;
 constexpr int32_t kAssistOffers = 5;
 // SCADDFriend states: 2 the request was sent (the client shows "sent"), 0 no such player,
 // 1 already friends, 4 a list is full.
@@ -78,7 +78,7 @@ Exchange::Reply GivePower(Exchange& ex) {
   const auto request = ex.Request<msg::CSGiveFriendPower>();
   Player::Friend* link = ex.me.FindFriend(request.Friend_guid());
   if (!link) throw Refusal(Refusal::kNoSuchPlayer);
-  const int64_t today = ex.now / kDaySeconds;
+  const int64_t today = ex.now / kSecondsPerDay;
   if (link->gaveDay == today) throw Refusal(Refusal::kServerError);
   Player& other = Other(ex, request.Friend_guid());
   Player::Friend* back = other.FindFriend(ex.me.accountId);

@@ -45,7 +45,7 @@ bool IsIdentifier(const std::string& name) {
          name.find("__") == std::string::npos;
 }
 
-std::string Upper(std::string name) {
+std::string Capitalised(std::string name) {
   name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
   return name;
 }
@@ -127,8 +127,8 @@ void SchemaValidator::ValidateMessage(const Schema::Message& message) const {
     if (field.label == Schema::Label::Repeated) {
       claim(field.name + "List", field);
       claim(field.name + "Count", field);
-      claim("Get" + Upper(field.name), field);
-      claim("Add" + Upper(field.name), field);
+      claim("Get" + Capitalised(field.name), field);
+      claim("Add" + Capitalised(field.name), field);
       // Member storage and the parameter of Add.
       claim(field.name + "_", field);
     } else {

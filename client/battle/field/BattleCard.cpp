@@ -38,7 +38,6 @@ constexpr float kCardZ = -5.0f;
 constexpr float kBarOffsetY = -88.0f;
 constexpr float kBossBarOffsetY = -96.0f;
 constexpr float kCardScale = 0.63f;
-constexpr float kNumberZ = -25.0f;
 constexpr float kRaisedNumberY = 10.0f;
 constexpr float kCritScale = 1.5f;
 

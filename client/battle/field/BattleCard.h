@@ -29,6 +29,8 @@ class Skill;
 class BattleCard {
  public:
   static constexpr std::string_view CardObjectNamePrefix = "BattleCard_";
+  // Hit and buff numbers stand this far in front of the cards.
+  static constexpr float kNumberZ = -25.0f;
   static constexpr std::string_view DirectAttackClip = "card_direct_attack";
   static constexpr std::string_view SelfSkillAttackClip = "card_self_skill_attack";
   static constexpr std::string_view OtherSkillAttackClip = "card_other_skill_attack";

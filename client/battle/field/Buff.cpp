@@ -23,7 +23,6 @@ namespace Games::LogicObject {
 
 namespace {
 constexpr float kNumberRaise = 10.0f;
-constexpr float kNumberZ = -25.0f;
 }  // namespace
 
 Buff::Buff(int32_t id, int32_t value, BattleCard* owner) : buffValue(value), buffOwner_(owner), buffID_(id) {
@@ -89,7 +88,7 @@ void Buff::ShowBuffValue() {
   auto t = number->transform();
   t->SetParent(slot->frameSprite->transform()->parent(), false);
   const auto c = buffOwner_->cardObject->transform()->localPosition();
-  t->SetLocalPosition({c.x, c.y + kNumberRaise, kNumberZ});
+  t->SetLocalPosition({c.x, c.y + kNumberRaise, BattleCard::kNumberZ});
   t->SetLocalScale({1, 1, 1});
   if (auto anim = number->GetComponent<eng::Animation>()) anim->Play();
   BattleTrace::BuffShow(buffOwner_->SlotIndex(), buffID_, v);

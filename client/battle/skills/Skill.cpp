@@ -77,6 +77,10 @@ const BeHitBag* Skill::BagOf(const BattleCard* target) const {
   return nullptr;
 }
 
+eng::Vector3 Skill::LocalOf(const BattleCard& card) {
+  return card.cardObject ? card.cardObject->transform()->localPosition() : eng::Vector3{};
+}
+
 eng::Ref<tk2dAnimatedSprite> Skill::PlaceSprite(const std::shared_ptr<const tk2dSpriteAnimation>& lib,
                                                 std::string_view clip, const BattleCard& at,
                                                 void (Skill::*done)(eng::Ref<tk2dAnimatedSprite>, int)) {

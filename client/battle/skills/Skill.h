@@ -63,6 +63,8 @@ class Skill : public std::enable_shared_from_this<Skill> {
   // SkillDisplay row.
   bool InitCommon();
   static std::shared_ptr<const tk2dSpriteAnimation> LoadLibrary(std::string_view name);
+  // Where a card stands in its parent; the origin when its object is gone.
+  static eng::Vector3 LocalOf(const BattleCard& card);
   // A stage plays only when its library holds its clip and the clip ends (a looping clip
   // would hold the step for ever); otherwise an error line.
   static bool CanPlay(const std::shared_ptr<const tk2dSpriteAnimation>& lib, std::string_view clip,

@@ -23,9 +23,6 @@ namespace Games::LogicObject {
 namespace {
 constexpr float kFlightZ = -30.0f;
 
-eng::Vector3 LocalOf(const BattleCard& card) {
-  return card.cardObject ? card.cardObject->transform()->localPosition() : eng::Vector3{};
-}
 }  // namespace
 
 SkillProjectile::SkillProjectile(BattleCard* owner, int32_t id) : Skill(owner, id) {

@@ -19,9 +19,6 @@ namespace Games::LogicObject {
 namespace {
 constexpr float kBeamZ = -30.0f;
 
-eng::Vector3 LocalOf(const BattleCard& card) {
-  return card.cardObject ? card.cardObject->transform()->localPosition() : eng::Vector3{};
-}
 }  // namespace
 
 SkillStretch::SkillStretch(BattleCard* owner, int32_t id) : Skill(owner, id) {

@@ -5,6 +5,7 @@
 #include "core/LanguageManger.h"
 #include "core/MainUILogic.h"
 #include "core/ResourceManager.h"
+#include "core/UiEdits.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Reset.h"
@@ -18,6 +19,9 @@
 eng::Ref<eng::GameObject> CardInfoController::callerObject;
 
 namespace {
+
+using UiEdits::SetText;
+using UiEdits::Words;
 
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using Games::LogicObject::UserCardItem;
@@ -42,12 +46,6 @@ State& TheState() {
   }();
   (void)hooked;
   return state;
-}
-
-std::string Words(int32_t id) { return LanguageManger::GetMe().GetWords(id); }
-
-void Set(const eng::Ref<UILabel>& label, const std::string& text) {
-  if (label) label->SetText(text);
 }
 
 void SetSprite(const eng::Ref<UISprite>& sprite, std::string_view name) {
@@ -121,14 +119,14 @@ void CardInfoController::FreshCardInfo(int64_t guid) {
     SetSprite(frameSprite, UserCardItem::cardLargeFrameNames[static_cast<size_t>(card->star)]);
 
   const auto* look = TableManager::GetAppearanceByID(row->get_Appearance());
-  if (look) Set(nameLabel, Words(look->get_Name()));
-  Set(levelLabel, std::to_string(card->level) + kSeparator + std::to_string(row->get_MaxLevel()));
-  Set(leaderLabel, std::to_string(row->get_LeaderBase()));
-  Set(hpBaseLabel, std::to_string(card->GetHpBase()));
-  Set(hpAddLabel, card->GetHpAdd() > 0 ? std::string(kPlus) + std::to_string(card->GetHpAdd()) : std::string());
-  Set(attackBaseLabel, std::to_string(card->GetAttackBase()));
-  Set(attackAddLabel,
-      card->GetAttackAdd() > 0 ? std::string(kPlus) + std::to_string(card->GetAttackAdd()) : std::string());
+  if (look) SetText(nameLabel, Words(look->get_Name()));
+  SetText(levelLabel, std::to_string(card->level) + kSeparator + std::to_string(row->get_MaxLevel()));
+  SetText(leaderLabel, std::to_string(row->get_LeaderBase()));
+  SetText(hpBaseLabel, std::to_string(card->GetHpBase()));
+  SetText(hpAddLabel, card->GetHpAdd() > 0 ? std::string(kPlus) + std::to_string(card->GetHpAdd()) : std::string());
+  SetText(attackBaseLabel, std::to_string(card->GetAttackBase()));
+  SetText(attackAddLabel,
+          card->GetAttackAdd() > 0 ? std::string(kPlus) + std::to_string(card->GetAttackAdd()) : std::string());
 
   for (int32_t i = 1; i <= 7; ++i) {
     const auto starTransform =
@@ -144,15 +142,15 @@ void CardInfoController::FreshCardInfo(int64_t guid) {
 
   std::string name, description;
   if (SkillTexts(row->get_SkillComm(), name, description)) {
-    Set(commNameLabel, name);
-    Set(commDescLabel, description);
+    SetText(commNameLabel, name);
+    SetText(commDescLabel, description);
   }
-  Set(skillExtraLabel, "");
+  SetText(skillExtraLabel, "");
   if (const auto* vol = TableManager::GetSkillByID(row->get_SkillVol())) {
     if (SkillTexts(row->get_SkillVol(), name, description)) {
-      Set(volNameLabel, name + std::string(kSkillLevelSeparator) + std::to_string(card->skillLevel) + kSeparator +
-                            std::to_string(vol->get_SkillMaxlevel()));
-      Set(volDescLabel, description);
+      SetText(volNameLabel, name + std::string(kSkillLevelSeparator) + std::to_string(card->skillLevel) + kSeparator +
+                                std::to_string(vol->get_SkillMaxlevel()));
+      SetText(volDescLabel, description);
     }
     if (skillExtraLabel) skillExtraLabel->gameObject()->SetActive(false);
     ShowRoundNum(vol->get_FirstRelease());
@@ -160,21 +158,21 @@ void CardInfoController::FreshCardInfo(int64_t guid) {
     ShowRoundNum(2);
   }
   if (const auto* leader = TableManager::GetLeaderskillByID(row->get_SkillLeader())) {
-    Set(leaderNameLabel, Words(leader->get_Name()));
-    Set(leaderDescLabel, Words(leader->get_Note()));
+    SetText(leaderNameLabel, Words(leader->get_Name()));
+    SetText(leaderDescLabel, Words(leader->get_Note()));
   } else {
-    Set(leaderNameLabel, std::string(kPlaceholder));
-    Set(leaderDescLabel, "");
+    SetText(leaderNameLabel, std::string(kPlaceholder));
+    SetText(leaderDescLabel, "");
   }
   if (SkillTexts(row->get_SkillComb(), name, description)) {
-    Set(combNameLabel, name);
-    Set(combDescLabel, description);
+    SetText(combNameLabel, name);
+    SetText(combDescLabel, description);
   } else {
-    Set(combNameLabel, std::string(kPlaceholder));
-    Set(combDescLabel, "");
+    SetText(combNameLabel, std::string(kPlaceholder));
+    SetText(combDescLabel, "");
   }
-  Set(evolveLabel, std::string(row->get_NextCard() != -1 ? kCanEvolve : kCannotEvolve));
-  if (look) Set(dropLabel, Words(look->get_DropDescripe()));
+  SetText(evolveLabel, std::string(row->get_NextCard() != -1 ? kCanEvolve : kCannotEvolve));
+  if (look) SetText(dropLabel, Words(look->get_DropDescripe()));
   ShowProtect(card->isProtected);
 }
 

@@ -28,17 +28,18 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/cards/CardUpdatePreview.h"
+#include "screens/cards/GrowthContext.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
 #include "tutorial/GuideUpdate.h"
 
 namespace {
 
+using GrowthContext::AtUpdateStep;
+using GrowthContext::Me;
+
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using QvGame::Table::TableManager;
-
-Obj_MyselfPlayer& Me() { return *Obj_MyselfPlayer::GetMe(); }
-bool AtUpdateStep() { return GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_UPDATE; }
 
 void Shown(const eng::Ref<UILabel>& label, bool shown) {
   if (label) label->gameObject()->SetActive(shown);
@@ -68,11 +69,6 @@ int32_t IntOf(const eng::Ref<UILabel>& label) {
 const QvGame::Table::Tab_Skill* SkillOf(const Games::LogicObject::UserCardItem& card) {
   const auto* row = TableManager::GetCardByID(card.templateID);
   return row ? TableManager::GetSkillByID(row->get_SkillVol()) : nullptr;
-}
-
-int32_t MaxLevelOf(const Games::LogicObject::UserCardItem& card) {
-  const auto* row = TableManager::GetCardByID(card.templateID);
-  return row ? row->get_MaxLevel() : 0;
 }
 
 eng::Ref<TweenAlpha> TweenOf(const eng::Ref<UILabel>& label) {
@@ -197,7 +193,9 @@ void CardUpdateController::RunBar() {
     curBar->SetSliderValue(curBar->sliderValue() + dt);
     return;
   }
-  const float goal = card->level >= MaxLevelOf(*card) ? 0.0f : CardUpdatePreview::BarOf(card->level, card->curLevExp);
+  const float goal = card->level >= CardUpdatePreview::MaxLevelOf(*card)
+                         ? 0.0f
+                         : CardUpdatePreview::BarOf(card->level, card->curLevExp);
   const float next = curBar->sliderValue() + dt;
   if (curBar->sliderValue() < goal && next < goal) {
     curBar->SetSliderValue(next);
@@ -259,7 +257,7 @@ void CardUpdateController::OnUpdateHero() {
     BoxManager::showMessageByID(kMoneyShortPopup);
     return;
   }
-  if (target_->level == MaxLevelOf(*target_)) {
+  if (target_->level == CardUpdatePreview::MaxLevelOf(*target_)) {
     const auto* skill = SkillOf(*target_);
     const bool skillCanRise = skill && target_->skillLevel < skill->get_SkillMaxlevel();
     BoxManager::showMessageByID(skillCanRise ? kLevelCannotRisePopup : kNothingCanRisePopup);
@@ -480,7 +478,7 @@ void CardUpdateController::RefreshMaterials() {
   Shown(previewBar, has && any);
   StopPulse(pulse);
   SetConfirm(any);
-  const bool atMax = has && target_->level >= MaxLevelOf(*target_);
+  const bool atMax = has && target_->level >= CardUpdatePreview::MaxLevelOf(*target_);
   Shown(ratioLabel, has && !atMax && any);
   if (atMax) {
     Shown(previewBar, false);

@@ -12,6 +12,11 @@ using QvGame::Table::TableManager;
 
 }  // namespace
 
+int32_t CardUpdatePreview::MaxLevelOf(const Card& card) {
+  const auto* row = TableManager::GetCardByID(card.templateID);
+  return row ? row->get_MaxLevel() : 0;
+}
+
 int32_t CardUpdatePreview::CardExpOf(int32_t level) {
   const auto* row = TableManager::GetCardexperienceByID(level);
   return row ? row->get_CardExp() : 0;

@@ -48,6 +48,8 @@ class CardUpdatePreview {
   static float BarOf(int32_t level, int32_t cur);
   // The current bar of a card: its level's bar, 0 at MaxLevel.
   static float CurrentBar(const Card& card);
+  // The card's MaxLevel, 0 when its Card row is missing.
+  static int32_t MaxLevelOf(const Card& card);
   // CardExp of a level, 0 or below for a missing row.
   static int32_t CardExpOf(int32_t level);
 

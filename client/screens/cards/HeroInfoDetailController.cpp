@@ -3,6 +3,7 @@
 #include "core/AtlasManager.h"
 #include "core/LanguageManger.h"
 #include "core/MainUILogic.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIImageButton.h"
@@ -14,15 +15,12 @@
 
 namespace {
 
+using UiEdits::SetText;
+using UiEdits::Words;
+
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using Games::LogicObject::UserCardItem;
 using QvGame::Table::TableManager;
-
-std::string Words(int32_t id) { return LanguageManger::GetMe().GetWords(id); }
-
-void Set(const eng::Ref<UILabel>& label, const std::string& text) {
-  if (label) label->SetText(text);
-}
 
 int32_t IdCount() { return static_cast<int32_t>(Obj_MyselfPlayer::GetMe()->heroDetailIdList.size()); }
 
@@ -90,21 +88,21 @@ void HeroInfoDetailController::FreshCardInfo(int32_t templateId) {
     elementSprite->SetSpriteName(UserCardItem::attributeIconNames[static_cast<size_t>(element)]);
     elementSprite->MakePixelPerfect();
   }
-  Set(nameLabel, Words(look->get_Name()));
-  Set(hpLabel, std::to_string(card->get_HpBase() + card->get_HpGrow()));
-  Set(attackLabel, std::to_string(card->get_AttackBase() + card->get_AttackGrow()));
-  Set(leaderLabel, std::to_string(card->get_LeaderBase()));
+  SetText(nameLabel, Words(look->get_Name()));
+  SetText(hpLabel, std::to_string(card->get_HpBase() + card->get_HpGrow()));
+  SetText(attackLabel, std::to_string(card->get_AttackBase() + card->get_AttackGrow()));
+  SetText(leaderLabel, std::to_string(card->get_LeaderBase()));
   const std::array<int32_t, 4> skills{card->get_SkillComm(), card->get_SkillVol(), card->get_SkillLeader(),
                                       card->get_SkillComb()};
   for (size_t i = 0; i < skills.size(); ++i) {
     const auto* skill = TableManager::GetSkillByID(skills[i]);
     const auto* display = skill ? TableManager::GetSkillDisplayByID(skill->get_Effect()) : nullptr;
     if (!display) continue;
-    Set(skillNameLabels[i], Words(display->get_Name()));
-    Set(skillDescLabels[i], Words(display->get_Describe()));
+    SetText(skillNameLabels[i], Words(display->get_Name()));
+    SetText(skillDescLabels[i], Words(display->get_Describe()));
   }
-  Set(evolveLabel, std::string(card->get_NextCard() == -1 ? kNoEvolve : kEvolves));
-  Set(dropLabel, Words(look->get_DropDescripe()));
+  SetText(evolveLabel, std::string(card->get_NextCard() == -1 ? kNoEvolve : kEvolves));
+  SetText(dropLabel, Words(look->get_DropDescripe()));
 }
 
 void HeroInfoDetailController::FrontHero() {

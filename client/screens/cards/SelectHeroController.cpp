@@ -9,6 +9,7 @@
 #include "core/LanguageManger.h"
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
+#include "core/UiEdits.h"
 #include "engine/BoxCollider.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
@@ -21,25 +22,23 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "screens/cards/CardOrders.h"
 #include "screens/cards/CardRow.h"
+#include "screens/cards/CardUpdatePreview.h"
+#include "screens/cards/GrowthContext.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
 #include "tutorial/GuideUpdate.h"
 
 namespace {
 
+using UiEdits::ChildOf;
+
+using GrowthContext::AtUpdateStep;
+using GrowthContext::Me;
+
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using QvGame::Table::TableManager;
 using Card = SelectHeroController::Card;
 using CardPtr = SelectHeroController::CardPtr;
-
-Obj_MyselfPlayer& Me() { return *Obj_MyselfPlayer::GetMe(); }
-bool AtUpdateStep() { return GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_UPDATE; }
-
-eng::Ref<eng::GameObject> ChildOf(const eng::Ref<eng::GameObject>& parent, std::string_view name) {
-  if (!parent) return {};
-  const auto found = parent->transform()->Find(name);
-  return found ? found->gameObject() : eng::Ref<eng::GameObject>();
-}
 
 void SetText(const eng::Ref<eng::GameObject>& item, std::string_view child, const std::string& text) {
   if (const auto go = ChildOf(item, child))
@@ -51,7 +50,7 @@ void SetColor(const eng::Ref<eng::GameObject>& item, std::string_view child, Col
     if (auto label = go->GetComponent<UILabel>()) label->SetColor(color);
 }
 
-void SetSprite(const eng::Ref<eng::GameObject>& item, std::string_view child, const std::string& name) {
+void SetChildSprite(const eng::Ref<eng::GameObject>& item, std::string_view child, const std::string& name) {
   if (const auto go = ChildOf(item, child))
     if (auto sprite = go->GetComponent<UISprite>()) sprite->SetSpriteName(name);
 }
@@ -73,13 +72,9 @@ int32_t ProvidedExp(const std::vector<CardPtr>& cards) {
   return sum;
 }
 
-int32_t MaxLevelOf(const Card& card) {
-  const auto* row = TableManager::GetCardByID(card.templateID);
-  return row ? row->get_MaxLevel() : 0;
-}
-
 std::string LevelText(const Card& card) {
-  return std::to_string(card.level) + SelectHeroController::kLevelSeparator + std::to_string(MaxLevelOf(card));
+  return std::to_string(card.level) + SelectHeroController::kLevelSeparator +
+         std::to_string(CardUpdatePreview::MaxLevelOf(card));
 }
 
 void SetButtonEnabled(const eng::Ref<eng::GameObject>& go, bool enabled) {
@@ -134,7 +129,7 @@ void SelectHeroController::OnBtnUpdate() {
   chosenMaterials_.clear();
   EnalbleGrid(kUpdateKind);
   if (autoFillButton) autoFillButton->SetActive(false);
-  SetSprite(gameObject(), TitleChild, std::string(TitleSprites[kUpdateKind]));
+  SetChildSprite(gameObject(), TitleChild, std::string(TitleSprites[kUpdateKind]));
   if (materialBottomBar) materialBottomBar->SetActive(false);
 }
 
@@ -142,21 +137,21 @@ void SelectHeroController::OnBtnMaterial() {
   EnalbleGrid(kMaterialKind);
   if (autoFillButton) autoFillButton->SetActive(true);
   FreshAutoFillBtn();
-  SetSprite(gameObject(), TitleChild, std::string(TitleSprites[kMaterialKind]));
+  SetChildSprite(gameObject(), TitleChild, std::string(TitleSprites[kMaterialKind]));
   if (materialBottomBar) materialBottomBar->SetActive(true);
 }
 
 void SelectHeroController::OnBtnEvolution() {
   EnalbleGrid(kEvolutionKind);
   if (autoFillButton) autoFillButton->SetActive(false);
-  SetSprite(gameObject(), TitleChild, std::string(TitleSprites[kEvolutionKind]));
+  SetChildSprite(gameObject(), TitleChild, std::string(TitleSprites[kEvolutionKind]));
   if (materialBottomBar) materialBottomBar->SetActive(false);
 }
 
 void SelectHeroController::OnBtnStrengthen() {
   EnalbleGrid(kStrengthenKind);
   if (autoFillButton) autoFillButton->SetActive(false);
-  SetSprite(gameObject(), TitleChild, std::string(TitleSprites[kStrengthenKind]));
+  SetChildSprite(gameObject(), TitleChild, std::string(TitleSprites[kStrengthenKind]));
   if (materialBottomBar) materialBottomBar->SetActive(false);
 }
 
@@ -248,16 +243,16 @@ eng::Ref<eng::GameObject> SelectHeroController::FillCommon(const CardPtr& card, 
 
   const auto* row = TableManager::GetCardByID(card->templateID);
   const auto* look = row ? TableManager::GetAppearanceByID(row->get_Appearance()) : nullptr;
-  SetSprite(item, HeadChild, look ? look->get_HeadIcon() : std::string());
+  SetChildSprite(item, HeadChild, look ? look->get_HeadIcon() : std::string());
   const int32_t star = row ? row->get_Star() : -1;
   const bool framed = star >= 0 && star < static_cast<int32_t>(Card::iconFrameNames.size());
-  SetSprite(item, FrameChild, framed ? Card::iconFrameNames[static_cast<size_t>(star)] : std::string());
-  SetSprite(item, Frame2Child, framed ? Card::iconFrameNames2[static_cast<size_t>(star)] : std::string());
+  SetChildSprite(item, FrameChild, framed ? Card::iconFrameNames[static_cast<size_t>(star)] : std::string());
+  SetChildSprite(item, Frame2Child, framed ? Card::iconFrameNames2[static_cast<size_t>(star)] : std::string());
   SetText(item, NameChild, look ? LanguageManger::GetMe().GetWords(look->get_Name()) : std::string());
   SetText(item, HpChild, std::to_string(card->GetHp()));
   SetText(item, AttackChild, std::to_string(card->GetAttack()));
   SetText(item, LevelChild, std::to_string(card->level));
-  SetSprite(item, ElementChild, card->GetAttributeIconName());
+  SetChildSprite(item, ElementChild, card->GetAttributeIconName());
   for (size_t i = 0; i < StarChildren.size(); ++i)
     Show(item, StarChildren[i], static_cast<int32_t>(i + 1) <= card->star);
   Show(item, ChosenChild, false);

@@ -45,8 +45,6 @@ float Fraction(int32_t part, int32_t whole) {
   return whole > 0 ? static_cast<float>(part) / static_cast<float>(whole) : 0.0f;
 }
 
-int32_t GuideStep() { return GuideManager::get_Instance()->guideStep; }
-
 }  // namespace
 
 bool MainController::flashWuLinOn = false;
@@ -201,14 +199,14 @@ void MainController::startFlashLunJian() { Pulse(PvpButtonChild); }
 
 void MainController::ReturnToMainUI() {
   eng::Debug::Log("MainController: home");
-  if (GuideStep() == GuideManager::GUIDE_UPDATE) GuideUpdate::get_Instance()->NextStep();
+  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_UPDATE) GuideUpdate::get_Instance()->NextStep();
   if (auto root = Root()) root->ReturnToMainUI();
   eng::Debug::Log("MainController: home opened");
 }
 
 void MainController::LoadMainToPveSceneList() {
   eng::Debug::Log("MainController: stages");
-  switch (GuideStep()) {
+  switch (GuideManager::get_Instance()->guideStep) {
     case GuideManager::GUIDE_COPY1_1: GuideCopy1_1::get_Instance()->NextStep(); break;
     case GuideManager::GUIDE_COPY1_2: GuideCopy1_2::get_Instance()->NextStep(); break;
     case GuideManager::GUIDE_COPY1_3: GuideCopy1_3::get_Instance()->NextStep(); break;
@@ -233,7 +231,7 @@ void MainController::OnPVPWindow() {
 
 void MainController::OnShopWindow() {
   eng::Debug::Log("MainController: shop");
-  if (GuideStep() == GuideManager::GUIDE_LOTTERY) GuideLottery::get_Instance()->NextStep();
+  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_LOTTERY) GuideLottery::get_Instance()->NextStep();
   if (auto root = Root()) root->OnShopWindow();
   eng::Debug::Log("MainController: shop opened");
 }

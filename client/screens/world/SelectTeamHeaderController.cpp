@@ -3,6 +3,7 @@
 #include "core/CardListItemPool.h"
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
@@ -15,12 +16,10 @@
 
 namespace {
 
+using UiEdits::Reposition;
+
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using Games::LogicObject::UserCardItem;
-
-void Reposition(const eng::Ref<eng::GameObject>& grid) {
-  if (auto layout = grid ? grid->GetComponent<UIGrid>() : eng::Ref<UIGrid>()) layout->repositionNow = true;
-}
 
 }  // namespace
 

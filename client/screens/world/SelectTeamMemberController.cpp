@@ -7,6 +7,7 @@
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/PlayerPrefsX.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
@@ -23,10 +24,10 @@
 
 namespace {
 
+using UiEdits::Reposition;
+
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using Games::LogicObject::UserCardItem;
-
-int32_t GuideStep() { return GuideManager::get_Instance()->guideStep; }
 
 void ClearGrid(const eng::Ref<eng::GameObject>& grid) {
   if (!grid) return;
@@ -34,10 +35,6 @@ void ClearGrid(const eng::Ref<eng::GameObject>& grid) {
   for (int i = transform->childCount() - 1; i >= 0; --i) eng::Object::Destroy(transform->GetChild(i)->gameObject());
   if (auto layout = grid->GetComponent<UIGrid>()) layout->repositionNow = true;
   grid->SetActive(true);
-}
-
-void Reposition(const eng::Ref<eng::GameObject>& grid) {
-  if (auto layout = grid ? grid->GetComponent<UIGrid>() : eng::Ref<UIGrid>()) layout->repositionNow = true;
 }
 
 }  // namespace
@@ -186,8 +183,8 @@ void SelectTeamMemberController::SelectMember(eng::Ref<eng::GameObject> item) {
     DontSelect(*id);
   else
     SelectMem(*id);
-  if (GuideStep() == GuideManager::GUIDE_MEMBER) GuideMember::get_Instance()->NextStep();
-  if (GuideStep() == GuideManager::GUIDE_MEMBER2) GuideMember2::get_Instance()->NextStep();
+  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_MEMBER) GuideMember::get_Instance()->NextStep();
+  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_MEMBER2) GuideMember2::get_Instance()->NextStep();
 }
 
 void SelectTeamMemberController::SelectMem(int64_t id) {
@@ -261,7 +258,7 @@ void SelectTeamMemberController::ChangeMember() {
 
 void SelectTeamMemberController::ChangeMemberDone(bool ok) {
   if (!ok) return;
-  if (GuideStep() == GuideManager::GUIDE_MEMBER2) {
+  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_MEMBER2) {
     GuideMember2::get_Instance()->NextStep();
     recFinishStep(true);
     return;

@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/MainUILogic.h"
 #include "core/PlayerPrefsX.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UISprite.h"
@@ -23,18 +24,13 @@
 
 namespace {
 
+using UiEdits::ChildOf;
+
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using Games::LogicObject::UserCardItem;
 using QvGame::Table::TableManager;
 
 bool InTutorial() { return GameManager::get_Instance()->isGuideMode(); }
-int32_t GuideStep() { return GuideManager::get_Instance()->guideStep; }
-
-eng::Ref<eng::GameObject> ChildOf(const eng::Ref<eng::GameObject>& parent, std::string_view name) {
-  if (!parent) return {};
-  const auto found = parent->transform()->Find(name);
-  return found ? found->gameObject() : eng::Ref<eng::GameObject>();
-}
 
 void SetBadge(const eng::Ref<eng::GameObject>& badge, int32_t count) {
   if (!badge) return;
@@ -158,7 +154,7 @@ void TeamController::onHeroWindow() {
 }
 
 void TeamController::OnTaskInfoWindow() {
-  if (GuideStep() == GuideManager::GUIDE_GIFT) GuideGift::get_Instance()->NextStep();
+  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_GIFT) GuideGift::get_Instance()->NextStep();
   PlayerPrefsX::CountUsage(kTaskUsage);
   if (auto root = Root()) root->OnTaskInfoWindow();
 }
@@ -171,18 +167,18 @@ void TeamController::OnCardStrengthenWindow() {
 void TeamController::onUpdateWindow() {
   if (!InTutorial()) PlayerPrefsX::CountUsage(kUpdateUsage);
   if (auto root = Root()) root->onUpdateWindow();
-  if (GuideStep() == GuideManager::GUIDE_UPDATE) GuideUpdate::get_Instance()->NextStep();
+  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_UPDATE) GuideUpdate::get_Instance()->NextStep();
 }
 
 void TeamController::LoadSelectHeaderWindow() {
-  if (GuideStep() == GuideManager::GUIDE_LEADER) GuideLeader::get_Instance()->NextStep();
+  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_LEADER) GuideLeader::get_Instance()->NextStep();
   PlayerPrefsX::CountUsage(InTutorial() ? kHeaderGuideUsage : kHeaderUsage);
   if (auto root = Root()) root->LoadSelectHeaderWindow();
 }
 
 void TeamController::LoadSelectMemberWindow() {
-  if (GuideStep() == GuideManager::GUIDE_MEMBER) GuideMember::get_Instance()->NextStep();
-  if (GuideStep() == GuideManager::GUIDE_MEMBER2) GuideMember2::get_Instance()->NextStep();
+  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_MEMBER) GuideMember::get_Instance()->NextStep();
+  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_MEMBER2) GuideMember2::get_Instance()->NextStep();
   PlayerPrefsX::CountUsage(InTutorial() ? kMemberGuideUsage : kMemberUsage);
   if (auto root = Root()) root->LoadSelectMemberWindow();
 }

@@ -47,7 +47,7 @@ msg::BattleCard Card(uint64_t guid, int32_t place, int32_t templateId, int32_t i
   return card;
 }
 
-msg::DataSingleAction Action(int32_t cardIdx, int32_t skill, int32_t value, int32_t hp) {
+msg::DataSingleAction RoundAction(int32_t cardIdx, int32_t skill, int32_t value, int32_t hp) {
   msg::DataSingleAction action;
   action.SetCard_idx(cardIdx);
   action.SetSkillid(skill);
@@ -87,7 +87,7 @@ msg::DataBattle Log(int32_t winIdx) {
   }
 
   msg::DataAction step;
-  msg::DataSingleAction attack = Action(0, 13, 0, 800);
+  msg::DataSingleAction attack = RoundAction(0, 13, 0, 800);
   attack.SetHeti_idx(5);
   attack.SetAtt_type(4);
   for (const auto& [id, value] : {std::pair{3, 20}, std::pair{4, -5}}) {
@@ -97,11 +97,11 @@ msg::DataBattle Log(int32_t winIdx) {
     attack.AddBuffInfo(buff);
   }
   step.AddAttacker_actions(attack);
-  msg::DataSingleAction hit = Action(6, 0, 420, 0);
+  msg::DataSingleAction hit = RoundAction(6, 0, 420, 0);
   hit.SetBeCrit(3);
   hit.SetHeti_idx(1);
   step.AddBe_attacker_actions(hit);
-  step.AddBe_attacker_actions(Action(7, 0, 10, 5));
+  step.AddBe_attacker_actions(RoundAction(7, 0, 10, 5));
   msg::DataRound round;
   round.AddActions(step);
   battle.AddRounds(round);
@@ -234,7 +234,7 @@ TEST_F(BattleRoundDataTest, AttackerWithoutPartnerAndEmptyReply) {
   msg::SCBattleData reply;
   msg::DataRound round;
   msg::DataAction step;
-  step.AddAttacker_actions(Action(1, 2, 3, 4));
+  step.AddAttacker_actions(RoundAction(1, 2, 3, 4));
   round.AddActions(step);
   msg::DataBattle& battle = reply.MutableBattle();
   battle.SetWin_idx(0);

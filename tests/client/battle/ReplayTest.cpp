@@ -43,16 +43,16 @@ constexpr int32_t kPromptStage = 1;  // front and back prompts
 constexpr const char* kSkillLib = "SkillLib1";
 constexpr int kFrameCap = 4000;
 
-struct Event {
+struct ReplayEvent {
   std::string what;
   float time;
   int32_t a = 0, b = 0, c = 0, d = 0;
 };
 
 // Keeps every trace event in order.
-class Recorder : public BattleTrace {
+class ReplayRecorder : public BattleTrace {
  public:
-  std::vector<Event> events;
+  std::vector<ReplayEvent> events;
   void PhaseEntered(float t, int32_t p) override { events.push_back({"phase", t, p}); }
   void StepStarted(float t, int32_t turn, int32_t step, int32_t slot, int32_t skill) override {
     events.push_back({"step", t, turn, step, slot, skill});
@@ -73,7 +73,7 @@ class Recorder : public BattleTrace {
 
   size_t Count(std::string_view what) const {
     return static_cast<size_t>(
-        std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.what == what; }));
+        std::count_if(events.begin(), events.end(), [&](const ReplayEvent& e) { return e.what == what; }));
   }
   std::vector<int32_t> Phases() const {
     std::vector<int32_t> out;
@@ -83,8 +83,8 @@ class Recorder : public BattleTrace {
   }
 };
 
-StepAction Action(int32_t slot, int32_t skill, int32_t value, int32_t hp, std::vector<BuffInfo> buffs = {},
-                  bool crit = false) {
+StepAction ReplayAction(int32_t slot, int32_t skill, int32_t value, int32_t hp, std::vector<BuffInfo> buffs = {},
+                        bool crit = false) {
   StepAction a;
   a.cardIdx = slot;
   a.skillId = skill;
@@ -95,14 +95,14 @@ StepAction Action(int32_t slot, int32_t skill, int32_t value, int32_t hp, std::v
   return a;
 }
 
-BattleStep Step(StepAction attacker, std::vector<StepAction> targets) {
+BattleStep ReplayStep(StepAction attacker, std::vector<StepAction> targets) {
   BattleStep s;
   s.attackActions.push_back(std::move(attacker));
   s.beAttackActions = std::move(targets);
   return s;
 }
 
-std::shared_ptr<TroopMember> Member(int32_t place, int32_t card, int64_t guid, int32_t hp) {
+std::shared_ptr<TroopMember> ReplayMember(int32_t place, int32_t card, int64_t guid, int32_t hp) {
   auto m = std::make_shared<TroopMember>(place, card, guid);
   m->initHp = hp;
   m->commSkillId = kSlash;
@@ -115,17 +115,20 @@ std::shared_ptr<TroopMember> Member(int32_t place, int32_t card, int64_t guid, i
 // crit, a heal, a zero hit, changing buffs and deaths on both sides; won.
 void StoreFight(BattleRoundData& data) {
   data.ClearBattleData();
-  data.troopData.selfMembers = {Member(0, 1001, 101, 500), Member(2, 1002, 102, 400), Member(5, 1003, 103, 300)};
-  data.troopData.otherMembers = {Member(6, 1004, 201, 300), Member(9, 2001, 202, 900)};
+  data.troopData.selfMembers = {ReplayMember(0, 1001, 101, 500), ReplayMember(2, 1002, 102, 400),
+                                ReplayMember(5, 1003, 103, 300)};
+  data.troopData.otherMembers = {ReplayMember(6, 1004, 201, 300), ReplayMember(9, 2001, 202, 900)};
   BattleTurn t1;
-  t1.steps.push_back(Step(Action(0, kSlash, 0, 500, {{kBuffA, 5}}), {Action(6, 0, -120, 180, {}, true)}));
-  t1.steps.push_back(Step(Action(9, kSlash, 0, 900), {Action(5, 0, -300, 0)}));  // own death
+  t1.steps.push_back(
+      ReplayStep(ReplayAction(0, kSlash, 0, 500, {{kBuffA, 5}}), {ReplayAction(6, 0, -120, 180, {}, true)}));
+  t1.steps.push_back(ReplayStep(ReplayAction(9, kSlash, 0, 900), {ReplayAction(5, 0, -300, 0)}));  // own death
   BattleTurn t2;
-  t2.steps.push_back(Step(Action(2, kBash, 0, 400, {{kBuffA, 7}, {kBuffB, 1}}), {Action(0, 0, 50, 500)}));  // heal
-  t2.steps.push_back(Step(Action(6, kSlash, 0, 180), {Action(2, 0, 0, 400)}));                              // zero
+  t2.steps.push_back(
+      ReplayStep(ReplayAction(2, kBash, 0, 400, {{kBuffA, 7}, {kBuffB, 1}}), {ReplayAction(0, 0, 50, 500)}));  // heal
+  t2.steps.push_back(ReplayStep(ReplayAction(6, kSlash, 0, 180), {ReplayAction(2, 0, 0, 400)}));               // zero
   BattleTurn t3;
-  t3.steps.push_back(
-      Step(Action(0, kSlash, 0, 500, {{kBuffB, 1}}), {Action(6, 0, -180, 0), Action(9, 0, -900, 0, {}, true)}));
+  t3.steps.push_back(ReplayStep(ReplayAction(0, kSlash, 0, 500, {{kBuffB, 1}}),
+                                {ReplayAction(6, 0, -180, 0), ReplayAction(9, 0, -900, 0, {}, true)}));
   data.battleRound.turns = {t1, t2, t3};
   data.isWin = true;
   // The stage's last fight, so that it closes the stage.
@@ -179,7 +182,7 @@ class ReplayWorld : public eng::test::World {
     return closed;
   }
 
-  Recorder trace;
+  ReplayRecorder trace;
 };
 
 TEST(ReplayTest, StoredFightPlaysEveryStepToTheCloseRequest) {
@@ -310,7 +313,7 @@ TEST(ReplayTest, SpeedThreeGivesTheSameTraceAndStampsInAThirdOfTheRealTime) {
     EXPECT_TRUE(w.RunUntil(reached, kFrameCap, dt));
     const float real = eng::Time::realtimeSinceStartup() - start;
     EXPECT_TRUE(w.RunToClose(dt));
-    std::vector<Event> upToWin;
+    std::vector<ReplayEvent> upToWin;
     for (const auto& e : w.trace.events) {
       upToWin.push_back(e);
       if (e.what == "phase" && e.a == showWin) break;

@@ -25,7 +25,7 @@ namespace {
 using Idiom = ios::DeviceHardware::Idiom;
 using Plan = ScreenCapture::Plan;
 
-bool Logged(const std::string& text) {
+bool CaptureLogged(const std::string& text) {
   for (const auto& entry : eng::Debug::Entries()) {
     if (entry.message.find(text) != std::string::npos) return true;
   }
@@ -131,7 +131,7 @@ TEST(CapturePlanTest, ScaleAndCropFillsAndCutsEvenly) {
   EXPECT_EQ(square->At(0, 0)[0], 50) << "the left 50 columns are cut off";
   EXPECT_EQ(square->At(99, 99)[0], 149);
   EXPECT_FALSE(ALUtility::scalingAndCroppingImage(wide, 0, 10));
-  EXPECT_TRUE(Logged("could not scale image"));
+  EXPECT_TRUE(CaptureLogged("could not scale image"));
 }
 
 class CaptureTest : public ::testing::Test {
@@ -159,7 +159,7 @@ class CaptureTest : public ::testing::Test {
 TEST_F(CaptureTest, RetinaPhoneCaptureIsHalvedUprightAndSavedOnce) {
   const size_t before = ios::PixelMemory::Outstanding();
   const std::string text = system_.shotScreen(0, 0, 480, 320, true);
-  EXPECT_TRUE(Logged("960 640 2457600"));
+  EXPECT_TRUE(CaptureLogged("960 640 2457600"));
   Decoded picture = DecodeJpeg(Base64Decode(text));
   EXPECT_EQ(picture.width, 480);
   EXPECT_EQ(picture.height, 320);
@@ -173,7 +173,7 @@ TEST_F(CaptureTest, RetinaPhoneCaptureIsHalvedUprightAndSavedOnce) {
   EXPECT_EQ(ios::PixelMemory::Outstanding(), before + 1) << "the picture's buffer waits for the album";
   ios::RunLoop::Main().Run(0);
   EXPECT_EQ(ios::PixelMemory::Outstanding(), before);
-  EXPECT_TRUE(Logged("free buffer"));
+  EXPECT_TRUE(CaptureLogged("free buffer"));
 }
 
 TEST_F(CaptureTest, WholeScreenFormsAndAFailedSaveStillFreesTheBuffer) {
@@ -205,17 +205,17 @@ TEST_F(CaptureTest, AMissingBufferEndsTheCaptureEmptyAndFreesTheOther) {
   const size_t before = ios::PixelMemory::Outstanding();
   ios::PixelMemory::FailAfter(0);
   EXPECT_EQ(system_.shotScreen(0, 0, 100, 100, false), "");
-  EXPECT_TRUE(Logged("shot screen failed, buffer is NULL..."));
+  EXPECT_TRUE(CaptureLogged("shot screen failed, buffer is NULL..."));
   ios::PixelMemory::FailAfter(1);
   EXPECT_EQ(system_.shotScreen(0, 0, 100, 100, false), "");
-  EXPECT_TRUE(Logged("shot screen failed, buffer2 is NULL..."));
+  EXPECT_TRUE(CaptureLogged("shot screen failed, buffer2 is NULL..."));
   EXPECT_EQ(ios::PixelMemory::Outstanding(), before);
   EXPECT_TRUE(ios::PhotoAlbum::Saved().empty());
 }
 
 TEST_F(CaptureTest, NamedImages) {
   EXPECT_EQ(system_.image2base64(nullptr), "");
-  EXPECT_TRUE(Logged("image2base64 failed, imageName is NULL..."));
+  EXPECT_TRUE(CaptureLogged("image2base64 failed, imageName is NULL..."));
   char unknown[] = "nothing.png";
   EXPECT_EQ(system_.image2base64(unknown), "");
   ios::Image icon(4, 2);

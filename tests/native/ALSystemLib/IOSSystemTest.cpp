@@ -41,7 +41,7 @@ std::string Plist(const std::string& entries) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + entries + "</dict></plist>\n";
 }
 
-std::string ReadFile(const std::string& path) {
+std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -233,7 +233,7 @@ TEST_F(IOSSystemTest, SyncDownloadWritesTheTextOrSaysWhy) {
   testing::internal::CaptureStdout();
   EXPECT_TRUE(system_.syncDownLoadFileWithURL(url, save));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "hello\nworld\n");
-  EXPECT_EQ(ReadFile(save), "hello\nworld");
+  EXPECT_EQ(ReadWholeFile(save), "hello\nworld");
 
   ScriptedServer second({"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok"});
   url = second.url();
@@ -245,7 +245,7 @@ TEST_F(IOSSystemTest, SyncDownloadWritesTheTextOrSaysWhy) {
   std::string offMachine = "http://192.0.2.1/page";
   EXPECT_FALSE(system_.syncDownLoadFileWithURL(offMachine, save));
   EXPECT_TRUE(Logged("sync Download File error:\nURL:http://192.0.2.1/page"));
-  EXPECT_EQ(ReadFile(save), "hello\nworld") << "a failed transfer leaves the file";
+  EXPECT_EQ(ReadWholeFile(save), "hello\nworld") << "a failed transfer leaves the file";
 }
 
 TEST_F(IOSSystemTest, SyncDownloadWritesABodyUpToItsFirstZeroByte) {
@@ -258,7 +258,7 @@ TEST_F(IOSSystemTest, SyncDownloadWritesABodyUpToItsFirstZeroByte) {
   testing::internal::CaptureStdout();
   EXPECT_TRUE(system_.syncDownLoadFileWithURL(url, save));
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(ReadFile(save),
+  EXPECT_EQ(ReadWholeFile(save),
             "\xff"
             "a");
 }

@@ -12,7 +12,7 @@ namespace {
 using Mode = LoopbackServer::Mode;
 using EventList = std::vector<std::string>;
 
-const std::string kNotDefined = "update result: not defined error or finished state: ";
+const std::string kFaultNotDefined = "update result: not defined error or finished state: ";
 
 class UpdateFault : public UpdaterFixture {
  protected:
@@ -85,7 +85,7 @@ TEST_F(UpdateFault, HostileArchiveWritesNothingOutsideTheWorkFolder) {
   SetServerVersion("1.2.3.8.a");
   Publish("3.8.a", {{"new.txt", "eight"}, {"../escape.txt", "x"}, {"data/../../../escape2.txt", "x"}});
   Start();
-  EXPECT_EQ(Run().back(), "36:10005:" + kNotDefined + "-40003");
+  EXPECT_EQ(Run().back(), "36:10005:" + kFaultNotDefined + "-40003");
   ExpectNothingInstalled();
   EXPECT_FALSE(Exists(docs.path() + "/escape.txt"));
   EXPECT_FALSE(Exists(cache() + "escape.txt"));

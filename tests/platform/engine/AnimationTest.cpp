@@ -14,18 +14,18 @@ namespace {
 
 // (frames since Play, what) as the events arrive.
 using Timeline = std::vector<std::pair<int, std::string>>;
-Timeline heard;
+Timeline heardTimeline;
 int playFrame = 0;
 
-class Listener : public eng::Script<Listener> {
+class AnimationListener : public eng::Script<AnimationListener> {
  public:
-  static void Messages(eng::MessageTable<Listener>& t) {
-    t.On("Mark", &Listener::Mark);
-    t.On("Vanish", &Listener::Vanish);
+  static void Messages(eng::MessageTable<AnimationListener>& t) {
+    t.On("Mark", &AnimationListener::Mark);
+    t.On("Vanish", &AnimationListener::Vanish);
   }
-  void Mark(std::string what) { heard.emplace_back(eng::Time::frameCount() - playFrame, what); }
+  void Mark(std::string what) { heardTimeline.emplace_back(eng::Time::frameCount() - playFrame, what); }
   void Vanish() {
-    heard.emplace_back(eng::Time::frameCount() - playFrame, "vanish");
+    heardTimeline.emplace_back(eng::Time::frameCount() - playFrame, "vanish");
     eng::Object::Destroy(gameObject());
   }
 };
@@ -34,12 +34,12 @@ eng::AnimationEvent Mark(float time, std::string what) { return {time, "Mark", s
 
 class AnimationTest : public ::testing::Test {
  protected:
-  AnimationTest() { heard.clear(); }
+  AnimationTest() { heardTimeline.clear(); }
 
   // A banner with the half-second clip "pop": events at 0, 0.25 and at its end.
   eng::Ref<eng::Animation> Banner() {
     auto go = eng::GameObject::Create("Banner");
-    go->AddComponent<Listener>();
+    go->AddComponent<AnimationListener>();
     auto anim = go->AddComponent<eng::Animation>();
     EXPECT_TRUE(
         anim->AddClip({"pop", 0.5f, eng::WrapMode::Once, {Mark(0, "start"), Mark(0.25f, "mid"), Mark(0.5f, "end")}}));
@@ -47,7 +47,7 @@ class AnimationTest : public ::testing::Test {
     return anim;
   }
   void Play(const eng::Ref<eng::Animation>& anim) {
-    heard.clear();
+    heardTimeline.clear();
     playFrame = eng::Time::frameCount();
     ASSERT_TRUE(anim->Play());
   }
@@ -78,7 +78,7 @@ TEST_F(AnimationTest, EventsAndTheEndFallOnKnownFrames) {
       world.Step();
       if (anim->isPlaying()) playing = frame;
     }
-    EXPECT_EQ(heard, c.expected) << c.name;
+    EXPECT_EQ(heardTimeline, c.expected) << c.name;
     EXPECT_EQ(playing, c.framesPlaying) << c.name;
   }
 }
@@ -87,7 +87,7 @@ TEST_F(AnimationTest, OneLongFrameFiresEveryJumpedEventInOrder) {
   auto anim = Banner();
   Play(anim);
   world.Step(2.0f);
-  EXPECT_EQ(heard, (Timeline{{1, "start"}, {1, "mid"}, {1, "end"}}));
+  EXPECT_EQ(heardTimeline, (Timeline{{1, "start"}, {1, "mid"}, {1, "end"}}));
   EXPECT_FALSE(anim->isPlaying());
 }
 
@@ -97,7 +97,7 @@ TEST_F(AnimationTest, StopDestroyAndAnInactiveObjectEndOrHoldTheClip) {
   world.Steps(4);
   stopped->Stop();
   world.Steps(20);
-  EXPECT_EQ(heard, (Timeline{{1, "start"}}));
+  EXPECT_EQ(heardTimeline, (Timeline{{1, "start"}}));
   EXPECT_FALSE(stopped->isPlaying());
 
   auto destroyed = Banner();
@@ -105,7 +105,7 @@ TEST_F(AnimationTest, StopDestroyAndAnInactiveObjectEndOrHoldTheClip) {
   world.Steps(4);
   eng::Object::Destroy(destroyed->gameObject());
   world.Steps(20);
-  EXPECT_EQ(heard, (Timeline{{1, "start"}})) << "no event after the object was destroyed";
+  EXPECT_EQ(heardTimeline, (Timeline{{1, "start"}})) << "no event after the object was destroyed";
 
   auto hidden = Banner();
   Play(hidden);
@@ -114,31 +114,31 @@ TEST_F(AnimationTest, StopDestroyAndAnInactiveObjectEndOrHoldTheClip) {
   world.Steps(10);
   hidden->gameObject()->SetActive(true);
   world.Steps(20);
-  EXPECT_EQ(heard, (Timeline{{1, "start"}, {18, "mid"}, {26, "end"}})) << "the inactive frames did not count";
+  EXPECT_EQ(heardTimeline, (Timeline{{1, "start"}, {18, "mid"}, {26, "end"}})) << "the inactive frames did not count";
 }
 
 TEST_F(AnimationTest, AHandlerMayDestroyItsObject) {
   auto go = eng::GameObject::Create("Drop");
-  go->AddComponent<Listener>();
+  go->AddComponent<AnimationListener>();
   auto anim = go->AddComponent<eng::Animation>();
   anim->AddClip(
       {"fall", 0.25f, eng::WrapMode::Once, {{0.125f, "Vanish", {}}, Mark(0.125f, "after"), Mark(0.25f, "end")}});
   anim->clip = "fall";
   Play(anim);
   world.Steps(20);
-  EXPECT_EQ(heard, (Timeline{{4, "vanish"}}));
+  EXPECT_EQ(heardTimeline, (Timeline{{4, "vanish"}}));
   EXPECT_FALSE(go) << "torn down at the end of its frame";
 }
 
 TEST_F(AnimationTest, ALoopFiresOncePerPassAndNeverEnds) {
   auto go = eng::GameObject::Create("March");
-  go->AddComponent<Listener>();
+  go->AddComponent<AnimationListener>();
   auto anim = go->AddComponent<eng::Animation>();
   anim->AddClip({"walk", 0.25f, eng::WrapMode::Loop, {Mark(0.125f, "step")}});
   anim->clip = "walk";
   Play(anim);
   world.Steps(24);
-  EXPECT_EQ(heard, (Timeline{{4, "step"}, {12, "step"}, {20, "step"}}));
+  EXPECT_EQ(heardTimeline, (Timeline{{4, "step"}, {12, "step"}, {20, "step"}}));
   world.Steps(200);
   EXPECT_TRUE(anim->isPlaying());
   EXPECT_TRUE(anim->IsPlaying("walk"));
@@ -153,7 +153,7 @@ TEST_F(AnimationTest, PlayStopAllSwitchesClipsAndIsPlayingNamesTheOneThatPlays) 
   EXPECT_TRUE(anim->IsPlaying("shake"));
   EXPECT_FALSE(anim->IsPlaying("pop"));
   world.Steps(8);
-  EXPECT_EQ(heard, (Timeline{{1, "start"}, {10, "shaken"}}));
+  EXPECT_EQ(heardTimeline, (Timeline{{1, "start"}, {10, "shaken"}}));
   EXPECT_FALSE(anim->isPlaying());
   EXPECT_FALSE(anim->IsPlaying("shake"));
 

@@ -27,11 +27,11 @@ namespace {
 
 namespace msg = kelgame::message;
 
-constexpr int32_t kCSLogin = 20002;
+constexpr int32_t kDeviceCSLogin = 20002;
 constexpr const char* kCarrier = "\xE4\xB8\xAD\xE5\x9B\xBD\xE7\xA7\xBB\xE5\x8A\xA8";
 
 // New guests are past the tutorial unless a test says otherwise.
-ServerOptions Options() {
+ServerOptions DeviceServerOptions() {
   ServerOptions options;
   const char* source = std::getenv("PROJECT_SOURCE_DIR");
   options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
@@ -44,7 +44,7 @@ ServerOptions Options() {
 // the stand-in. Each frame also turns the run loop, as the client does.
 class DeviceLoginRoadTest : public ::testing::Test {
  protected:
-  explicit DeviceLoginRoadTest(ServerOptions options = Options())
+  explicit DeviceLoginRoadTest(ServerOptions options = DeviceServerOptions())
       : server(options), tracking(std::string(R"({"status":1})")), world(server.BaseUrl()) {
     ServerListDownloader::useResUpdate = false;
     eng::Application::SetPlatform(eng::RuntimePlatform::IPhonePlayer);
@@ -101,7 +101,7 @@ TEST_F(DeviceLoginRoadTest, TheLoginCarriesThePhonesFactsAndOnlyTheFirstLaunchIs
 
   std::vector<GameServer::Request> logins;
   for (const auto& r : server.Requests())
-    if (r.messageId == kCSLogin) logins.push_back(r);
+    if (r.messageId == kDeviceCSLogin) logins.push_back(r);
   ASSERT_EQ(logins.size(), 1u);
   msg::CSLogin login;
   login.ParseFrom(std::vector<uint8_t>(logins[0].body.begin(), logins[0].body.end()));
@@ -124,7 +124,7 @@ TEST_F(DeviceLoginRoadTest, TheLoginCarriesThePhonesFactsAndOnlyTheFirstLaunchIs
 class NewDevicePlayerTest : public DeviceLoginRoadTest {
  protected:
   static ServerOptions NewPlayer() {
-    ServerOptions options = Options();
+    ServerOptions options = DeviceServerOptions();
     options.readyGuest = false;
     return options;
   }

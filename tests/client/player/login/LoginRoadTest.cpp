@@ -23,7 +23,7 @@ namespace {
 
 using card_net::HTTPClientAPI;
 
-ServerOptions Options() {
+ServerOptions RoadServerOptions() {
   ServerOptions options;
   const char* source = std::getenv("PROJECT_SOURCE_DIR");
   options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
@@ -34,7 +34,7 @@ ServerOptions Options() {
 // web transport.
 class LoginRoadTest : public ::testing::Test {
  protected:
-  explicit LoginRoadTest(ServerOptions options = Options()) : server(options), world(server.BaseUrl()) {}
+  explicit LoginRoadTest(ServerOptions options = RoadServerOptions()) : server(options), world(server.BaseUrl()) {}
 
   bool ListDone() const { return world.downloader() && !world.downloader()->enabled(); }
   // Steps frames of 1/32 s, each after a short real pause so that transfers can land, until
@@ -70,7 +70,7 @@ TEST_F(LoginRoadTest, UpToDateResourcesLeadToTheServerOfTheList) {
 class StalledUpdateTest : public LoginRoadTest {
  protected:
   static ServerOptions Stalled() {
-    ServerOptions options = Options();
+    ServerOptions options = RoadServerOptions();
     options.stallUpdate = true;
     return options;
   }
@@ -101,7 +101,7 @@ class RealUpdateTest : public LoginRoadTest {
     std::filesystem::remove_all(Folder());
     std::filesystem::create_directories(Folder() / "tables");
     std::ofstream(Folder() / "tables" / "Notice.txt") << "updated notice";
-    ServerOptions options = Options();
+    ServerOptions options = RoadServerOptions();
     options.updateDir = Folder().string();
     return options;
   }
@@ -147,7 +147,7 @@ class UpdatedTableTest : public LoginRoadTest {
     std::filesystem::remove_all(Folder());
     std::filesystem::create_directories(Folder() / "tables");
     std::ofstream(Folder() / "tables" / "Popup.txt") << ChangedPopupTable();
-    ServerOptions options = Options();
+    ServerOptions options = RoadServerOptions();
     options.updateDir = Folder().string();
     return options;
   }
@@ -173,7 +173,7 @@ TEST_F(LoginRoadTest, WithoutAnUpdateTheClientReadsTheBuiltInRow) {
 class FlakyListTest : public LoginRoadTest {
  protected:
   static ServerOptions Flaky() {
-    ServerOptions options = Options();
+    ServerOptions options = RoadServerOptions();
     options.failListTimes = 1;
     return options;
   }

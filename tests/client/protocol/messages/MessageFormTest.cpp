@@ -20,8 +20,6 @@ using fixture::Leaf;
 using fixture::Node;
 using Bytes = std::vector<uint8_t>;
 
-Bytes Hex(const std::string& text) { return MessageTestBytes::Hex(text); }
-
 std::string ToHex(const Bytes& bytes) { return MessageTestBytes::ToHex(bytes); }
 
 Leaf MakeLeaf(int32_t need) {
@@ -103,7 +101,7 @@ TEST(MessageFormTest, ReadsBackWhatItWrote) {
 TEST(MessageFormTest, LaterOccurrencesOverwriteReplaceOrAppend) {
   AllKinds m;
   // Count 1 then 2; Single {Need 1, Label "a"} then Single {Need 2}; small 1, 2 with Count between.
-  m.ParseFrom(Hex("08 01 2A 05 08 01 12 01 61 30 01 08 02 30 02 2A 02 08 02"));
+  m.ParseFrom(MessageTestBytes::Hex("08 01 2A 05 08 01 12 01 61 30 01 08 02 30 02 2A 02 08 02"));
   EXPECT_EQ(m.Count(), 2);
   EXPECT_EQ(m.Single().Need(), 2);
   EXPECT_FALSE(m.Single().HasLabel()) << "the second record replaces the first, it is not merged";
@@ -129,7 +127,8 @@ TEST(MessageFormTest, SkipsUnknownFieldsOfEveryWireType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AllKinds m;
-    m.ParseFrom(MessageTestBytes::Join({Hex("08 07"), Hex(c.unknown), Hex("A0 01 09")}));
+    m.ParseFrom(MessageTestBytes::Join(
+        {MessageTestBytes::Hex("08 07"), MessageTestBytes::Hex(c.unknown), MessageTestBytes::Hex("A0 01 09")}));
     EXPECT_EQ(m.Count(), 7);
     EXPECT_EQ(m.Far(), 9);
     EXPECT_EQ(m.smallCount(), 0);
@@ -171,20 +170,20 @@ TEST(MessageFormTest, RefusesMalformedInput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AllKinds m;
-    EXPECT_THROW(m.ParseFrom(Hex(c.bytes)), InvalidProtocolBufferException);
+    EXPECT_THROW(m.ParseFrom(MessageTestBytes::Hex(c.bytes)), InvalidProtocolBufferException);
   }
 }
 
 TEST(MessageFormTest, KeepsTheFieldsReadBeforeAFault) {
   AllKinds m;
-  EXPECT_THROW(m.ParseFrom(Hex("08 05 30 01 0F")), InvalidProtocolBufferException);
+  EXPECT_THROW(m.ParseFrom(MessageTestBytes::Hex("08 05 30 01 0F")), InvalidProtocolBufferException);
   EXPECT_EQ(m.Count(), 5);
   EXPECT_EQ(m.smallList(), std::vector<int32_t>{1});
 }
 
 // Node nested depth deep: each level is "12 <length> <child>".
 Bytes Nested(int depth) {
-  Bytes bytes = Hex("08 2A");  // the innermost Value 42
+  Bytes bytes = MessageTestBytes::Hex("08 2A");  // the innermost Value 42
   for (int i = 0; i < depth; ++i) {
     Bytes outer = {0x12};
     size_t length = bytes.size();
@@ -222,7 +221,7 @@ TEST(MessageFormTest, GroupsNestedBeyondTheLimitFailWithoutExhaustingTheStack) {
 
 TEST(MessageFormTest, RequiredFieldsAreCheckedOnWriteOnly) {
   AllKinds m;
-  m.ParseFrom(Hex("A0 01 01"));  // no Count
+  m.ParseFrom(MessageTestBytes::Hex("A0 01 01"));  // no Count
   EXPECT_FALSE(m.HasCount());
   EXPECT_EQ(m.Count(), 0);
   EXPECT_FALSE(m.IsInitialized());
@@ -277,7 +276,7 @@ TEST(MessageFormTest, IndexOutsideAListAndAForeignTargetAreErrors) {
   EXPECT_THROW(m.GetLeaves(0), std::out_of_range);
 
   Leaf other;
-  const Bytes bytes = Hex("08 01");
+  const Bytes bytes = MessageTestBytes::Hex("08 01");
   google::protobuf::io::CodedInputStream input(bytes.data(), static_cast<int>(bytes.size()));
   EXPECT_THROW(m.MergeFrom(input, other), std::bad_cast);
 }

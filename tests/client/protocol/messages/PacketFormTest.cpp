@@ -16,8 +16,6 @@ namespace {
 using namespace kelgame::message;
 using Bytes = std::vector<uint8_t>;
 
-Bytes Hex(const std::string& text) { return MessageTestBytes::Hex(text); }
-
 TEST(PacketFormTest, CreatePacketBuildsEveryIdAndNothingElse) {
   for (int32_t id = 20002; id <= 20112; ++id) {
     SCOPED_TRACE(id);
@@ -49,13 +47,14 @@ TEST(PacketFormTest, MessageIdNamesTheTransportIdsAndTheClasses) {
 TEST(PacketFormTest, RealClassesSkipUnknownFieldsAndPackedLists) {
   CSGamble gamble;
   // Type 1, then an unknown varint, fixed64, string, fixed32 and group, then Times 10.
-  gamble.ParseFrom(Hex("08 01 18 05 21 01 02 03 04 05 06 07 08 2A 01 61 2D 01 02 03 04 33 08 01 34 10 0A"));
+  gamble.ParseFrom(
+      MessageTestBytes::Hex("08 01 18 05 21 01 02 03 04 05 06 07 08 2A 01 61 2D 01 02 03 04 33 08 01 34 10 0A"));
   EXPECT_EQ(gamble.Type(), 1);
   EXPECT_EQ(gamble.Times(), 10);
   EXPECT_EQ(MessageTestBytes::ToHex(gamble.ToByteArray()), "08 01 10 0A");
 
   SCSellCard sold;
-  sold.ParseFrom(Hex("0A 02 05 07 10 64 08 09"));  // card_guid packed, New_money 100, card_guid 9
+  sold.ParseFrom(MessageTestBytes::Hex("0A 02 05 07 10 64 08 09"));  // card_guid packed, New_money 100, card_guid 9
   EXPECT_EQ(sold.card_guidList(), std::vector<int64_t>{9});
   EXPECT_EQ(sold.New_money(), 100);
 }
@@ -64,7 +63,7 @@ TEST(PacketFormTest, RealClassesRefuseMalformedReplies) {
   for (const char* bytes : {"08", "0A 05 08", "00", "08 01 00", "0E", "0C", "08 FF FF FF FF FF FF FF FF FF FF 01"}) {
     SCOPED_TRACE(bytes);
     SCAskUserData reply;
-    EXPECT_THROW(reply.ParseFrom(Hex(bytes)), InvalidProtocolBufferException);
+    EXPECT_THROW(reply.ParseFrom(MessageTestBytes::Hex(bytes)), InvalidProtocolBufferException);
   }
 }
 
@@ -79,7 +78,7 @@ TEST(PacketFormTest, MissingRequiredFieldIsReadButNotWritten) {
   EXPECT_EQ(MessageTestBytes::ToHex(bag.ToByteArray()), "08 32");
 
   PBUserBagData withCard;
-  withCard.ParseFrom(Hex("08 32 12 00"));  // a card that lacks its own required fields
+  withCard.ParseFrom(MessageTestBytes::Hex("08 32 12 00"));  // a card that lacks its own required fields
   EXPECT_EQ(withCard.cardInfoCount(), 1);
   EXPECT_THROW(withCard.ToByteArray(), InvalidProtocolBufferException);
 }

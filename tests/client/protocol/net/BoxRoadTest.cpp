@@ -28,7 +28,7 @@ std::string PopupText(int32_t id) {
   return row ? row->get_Content() : std::string();
 }
 
-std::vector<uint8_t> ScoreReply(int32_t score) {
+std::vector<uint8_t> BoxScoreReply(int32_t score) {
   msg::SCAskScoreShopFresh reply;
   reply.SetNScore(score);
   return reply.ToByteArray();
@@ -43,7 +43,7 @@ std::vector<uint8_t> ErrorReply(int32_t code) {
 using BoxRoadTest = NetTest;
 
 TEST_F(BoxRoadTest, WaitingBoxShowsWhileTheRequestIsOutAndTheReplyRemovesIt) {
-  server.Answer(20084, {"20085", ScoreReply(9), "t"});
+  server.Answer(20084, {"20085", BoxScoreReply(9), "t"});
   NetworkSender::Instance().FreshPvPShopInfo(Recorder());
   EXPECT_EQ(OpenBoxText(), PopupText(104));
   EXPECT_TRUE(UIListener::Instance().waiting);
@@ -74,7 +74,7 @@ TEST_F(BoxRoadTest, FailedRequestLeavesTheWaitingBoxToItsTimeOut) {
 // The box's time-out frees the sender and offers the re-send; the late reply is still applied
 // and runs the kept callback.
 TEST_F(BoxRoadTest, TimedOutRequestCanBeSentAgainAndItsLateReplyIsStillApplied) {
-  server.Answer(20084, {"20085", ScoreReply(21), "t", 200, true});
+  server.Answer(20084, {"20085", BoxScoreReply(21), "t", 200, true});
   NetworkSender::Instance().FreshPvPShopInfo(Recorder());
   ASSERT_TRUE(server.WaitForRequests(1));
   world.RunFor(16.0f);
@@ -119,7 +119,7 @@ TEST_F(BoxRoadTest, DroppedSessionLogsInAgainAndResendsTheRequestThatMetIt) {
   login.SetState(0);
   login.SetAccountId(555);
   server.Answer(20002, {"20003", login.ToByteArray(), "new-token"});
-  server.Answer(20084, {"20085", ScoreReply(11), "new-token"});
+  server.Answer(20084, {"20085", BoxScoreReply(11), "new-token"});
   LoginLogic::needReset = false;
   MainUILogic::needReset = false;
   ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));

@@ -39,7 +39,7 @@ std::shared_ptr<T> Make(ID id, const std::function<void(T&)>& fill = {}) {
   return message;
 }
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
+std::vector<uint8_t> BytesOf(std::initializer_list<int> values) {
   std::vector<uint8_t> out;
   for (int v : values) out.push_back(static_cast<uint8_t>(v));
   return out;
@@ -296,8 +296,8 @@ TEST_F(OperationsTest, FirstFightEncodesAsTheServerExpects) {
   me->reviveTimes = 2;  // ignored in a first fight
   auto sent = Sent([](NetworkSender& s) { s.AskBattleData(nullptr, 1, 1001); });
   ASSERT_TRUE(sent);
-  EXPECT_EQ(sent->ToByteArray(), Bytes({0x08, 0xE9, 0x07, 0x10, 0x01, 0x18, 0x07, 0x22, 0x0C, 0x08, 0x05, 0x10,
-                                        0x65, 0x18, 0x00, 0x20, 0x00, 0x28, 0x00, 0x32, 0x00, 0x28, 0x00}));
+  EXPECT_EQ(sent->ToByteArray(), BytesOf({0x08, 0xE9, 0x07, 0x10, 0x01, 0x18, 0x07, 0x22, 0x0C, 0x08, 0x05, 0x10,
+                                          0x65, 0x18, 0x00, 0x20, 0x00, 0x28, 0x00, 0x32, 0x00, 0x28, 0x00}));
 }
 
 TEST_F(OperationsTest, LaterFightTakesStatesFromTheBattleScreenAndPaysForRevives) {

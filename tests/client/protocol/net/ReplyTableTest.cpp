@@ -61,7 +61,7 @@ msg::PBFriend Friend(int64_t guid, const std::string& name, int32_t canGive = 0,
   return record;
 }
 
-msg::CardInfo Card(int64_t guid, int32_t templateId) {
+msg::CardInfo CardInfoOf(int64_t guid, int32_t templateId) {
   msg::CardInfo card;
   card.SetCardId(guid);
   card.SetTemplateId(templateId);
@@ -143,7 +143,7 @@ msg::PVPUserBaseData Opponent(int64_t guid, int32_t rank) {
 }
 
 template <class T>
-Bytes Verification(int32_t result, int32_t dollars) {
+Bytes VerificationBytes(int32_t result, int32_t dollars) {
   T reply;
   reply.SetResult(result);
   reply.SetPlayerDollar(dollars);
@@ -153,7 +153,7 @@ Bytes Verification(int32_t result, int32_t dollars) {
 }
 
 // A fight reply carrying only its battle log: the snapshot records stay off the wire.
-Bytes FightReply(int32_t winIdx, int32_t addExp) {
+Bytes FightReplyBytes(int32_t winIdx, int32_t addExp) {
   msg::DataBattle battle;
   battle.SetWin_idx(winIdx);
   battle.SetMissionID(5);
@@ -237,7 +237,7 @@ std::vector<Row> Rows() {
                   [] {
                     msg::SCAskUserData reply;
                     reply.SetBaseData(Base(1234));
-                    reply.SetBagData(Bag({Card(5, 1001)}));
+                    reply.SetBagData(Bag({CardInfoOf(5, 1001)}));
                     return reply.ToByteArray();
                   },
                   none,
@@ -245,9 +245,9 @@ std::vector<Row> Rows() {
                     EXPECT_EQ(me.money, 1234);
                     EXPECT_EQ(Guids(me), std::vector<int64_t>{5});
                   }});
-  rows.push_back({"stage fight", 20021, [] { return FightReply(0, 30); }, none,
+  rows.push_back({"stage fight", 20021, [] { return FightReplyBytes(0, 30); }, none,
                   [](Obj_MyselfPlayer& me) { EXPECT_EQ(me.battleRoundData->addExp, 30); }});
-  rows.push_back({"ranked fight", 20023, [] { return FightReply(1, 12); }, none,
+  rows.push_back({"ranked fight", 20023, [] { return FightReplyBytes(1, 12); }, none,
                   [](Obj_MyselfPlayer& me) {
                     EXPECT_FALSE(me.battleRoundData->isWin);
                     EXPECT_EQ(me.battleRoundData->addExp, 12);
@@ -256,7 +256,7 @@ std::vector<Row> Rows() {
                   [] {
                     msg::SCChangeMember reply;
                     reply.SetIssuccess(1);
-                    reply.SetBagData(Bag({Card(6, 1001), Card(7, 1002)}));
+                    reply.SetBagData(Bag({CardInfoOf(6, 1001), CardInfoOf(7, 1002)}));
                     return reply.ToByteArray();
                   },
                   [](Obj_MyselfPlayer& me) { Own(me, {1}); },
@@ -269,7 +269,7 @@ std::vector<Row> Rows() {
                     msg::SCCardCombiningRet reply;
                     reply.SetCombine_result(1);
                     reply.SetBaseData(Base(800));
-                    reply.SetBagData(Bag({Card(2, 1001)}));
+                    reply.SetBagData(Bag({CardInfoOf(2, 1001)}));
                     return reply.ToByteArray();
                   },
                   [](Obj_MyselfPlayer& me) {
@@ -285,7 +285,7 @@ std::vector<Row> Rows() {
                     msg::SCCardCombiningRet reply;
                     reply.SetCombine_result(0);
                     reply.SetBaseData(Base(800));
-                    reply.SetBagData(Bag({Card(2, 1001)}, {Item(10000, 9)}));
+                    reply.SetBagData(Bag({CardInfoOf(2, 1001)}, {Item(10000, 9)}));
                     return reply.ToByteArray();
                   },
                   [](Obj_MyselfPlayer& me) {
@@ -303,7 +303,7 @@ std::vector<Row> Rows() {
                   [] {
                     msg::SCCardEvolveRet reply;
                     reply.SetEvolve_result(1);
-                    reply.SetBagData(Bag({Card(9, 1002)}));
+                    reply.SetBagData(Bag({CardInfoOf(9, 1002)}));
                     reply.SetBaseData(Base(700));
                     return reply.ToByteArray();
                   },
@@ -321,7 +321,7 @@ std::vector<Row> Rows() {
                     msg::SCCardStrengthenRet reply;
                     reply.SetStreng_result(1);
                     reply.SetBaseData(Base(600));
-                    reply.SetBagData(Bag({Card(1, 1001)}, {Item(10000, 4), Item(10001, 2)}));
+                    reply.SetBagData(Bag({CardInfoOf(1, 1001)}, {Item(10000, 4), Item(10001, 2)}));
                     return reply.ToByteArray();
                   },
                   none,
@@ -553,7 +553,7 @@ std::vector<Row> Rows() {
                     msg::SCMailSystem reply;
                     reply.SetItem_type(1);
                     reply.SetBaseData(Base(900));
-                    reply.SetBagData(Bag({Card(8, 1001)}));
+                    reply.SetBagData(Bag({CardInfoOf(8, 1001)}));
                     return reply.ToByteArray();
                   },
                   [](Obj_MyselfPlayer& me) { Own(me, {1}); },
@@ -579,7 +579,7 @@ std::vector<Row> Rows() {
                     msg::SCGMcmds reply;
                     reply.SetResult(0);
                     reply.SetBaseData(Base(999));
-                    reply.SetBagData(Bag({Card(4, 1001)}));
+                    reply.SetBagData(Bag({CardInfoOf(4, 1001)}));
                     return reply.ToByteArray();
                   },
                   none,
@@ -640,7 +640,7 @@ std::vector<Row> Rows() {
                     reply.AddTemplateID(1002);
                     reply.AddTemplateID(1001);
                     reply.SetBaseData(Base(200));
-                    reply.SetBagData(Bag({Card(1, 1001), Card(20, 1002), Card(21, 1001)}));
+                    reply.SetBagData(Bag({CardInfoOf(1, 1001), CardInfoOf(20, 1002), CardInfoOf(21, 1001)}));
                     return reply.ToByteArray();
                   },
                   [](Obj_MyselfPlayer& me) {
@@ -734,7 +734,7 @@ std::vector<Row> Rows() {
                   [] {
                     msg::SCPVPShopRet reply;
                     reply.SetResult(1);
-                    reply.SetBaseBagData(Bag({Card(30, 1001)}));
+                    reply.SetBaseBagData(Bag({CardInfoOf(30, 1001)}));
                     reply.SetNScore(-1);
                     return reply.ToByteArray();
                   },
@@ -796,7 +796,7 @@ std::vector<Row> Rows() {
                     msg::SCRandomCardFree reply;
                     reply.SetTemplateID(1003);
                     reply.SetBaseData(Base(50));
-                    reply.SetBagData(Bag({Card(40, 1003)}));
+                    reply.SetBagData(Bag({CardInfoOf(40, 1003)}));
                     return reply.ToByteArray();
                   },
                   [](Obj_MyselfPlayer& me) {
@@ -806,12 +806,12 @@ std::vector<Row> Rows() {
                     EXPECT_EQ(me.lotteryResultIds, std::vector<int32_t>{1003});
                     EXPECT_EQ(Guids(me), std::vector<int64_t>{40});
                   }});
-  rows.push_back({"order verified", 20098, [] { return Verification<msg::SC30039>(3, 120); }, none,
+  rows.push_back({"order verified", 20098, [] { return VerificationBytes<msg::SC30039>(3, 120); }, none,
                   [](Obj_MyselfPlayer& me) {
                     EXPECT_EQ(PurchaseHelper::varifyResultCode, 3);
                     EXPECT_EQ(me.dollar, 120);
                   }});
-  rows.push_back({"order verified", 20102, [] { return Verification<msg::SC30041>(4, 121); }, none,
+  rows.push_back({"order verified", 20102, [] { return VerificationBytes<msg::SC30041>(4, 121); }, none,
                   [](Obj_MyselfPlayer& me) {
                     EXPECT_EQ(PurchaseHelper::varifyResultCode, 4);
                     EXPECT_EQ(me.dollar, 121);
@@ -827,7 +827,7 @@ std::vector<Row> Rows() {
                     EXPECT_TRUE(GiftWindow::rewardReceived);
                     EXPECT_EQ(me.money, 77);
                   }});
-  rows.push_back({"order verified", 20112, [] { return Verification<msg::SCPPVerifyCharge>(5, 122); }, none,
+  rows.push_back({"order verified", 20112, [] { return VerificationBytes<msg::SCPPVerifyCharge>(5, 122); }, none,
                   [](Obj_MyselfPlayer& me) {
                     EXPECT_EQ(PurchaseHelper::varifyResultCode, 5);
                     EXPECT_EQ(me.dollar, 122);
@@ -840,7 +840,7 @@ std::vector<Row> Rows() {
                   },
                   none, [](Obj_MyselfPlayer& me) { EXPECT_TRUE(me.purchaseInfoList.empty()); }, false});
   rows.push_back({"maker-channel verification: not recognised", 20108,
-                  [] { return Verification<msg::SCVEloVerifyCharge>(0, 500); }, none,
+                  [] { return VerificationBytes<msg::SCVEloVerifyCharge>(0, 500); }, none,
                   [](Obj_MyselfPlayer& me) { EXPECT_EQ(me.dollar, 0); }, false});
   return rows;
 }

@@ -19,16 +19,16 @@ namespace msg = kelgame::message;
 
 namespace {
 
-constexpr int32_t kMailRead = 20061;
+constexpr int32_t kHardenedMailRead = 20061;
 constexpr const char* kMailReadReplyId = "20062";
 
-std::shared_ptr<PacketDistributed> MailRead() {
-  std::shared_ptr<PacketDistributed> packet = PacketDistributed::CreatePacket(kMailRead);
+std::shared_ptr<PacketDistributed> HardenedMailRead() {
+  std::shared_ptr<PacketDistributed> packet = PacketDistributed::CreatePacket(kHardenedMailRead);
   static_cast<msg::CSMailRead&>(*packet).SetMail_id(5);
   return packet;
 }
 
-std::string MailReadReply() {
+std::string HardenedMailReadReply() {
   msg::SCMailRead reply;
   reply.SetState(1);
   const std::vector<uint8_t> bytes = reply.ToByteArray();
@@ -37,17 +37,17 @@ std::string MailReadReply() {
 
 // A raw reply with the given extra header lines and the mail-read reply body.
 std::string RawReply(const std::string& headerLines) {
-  const std::string body = MailReadReply();
+  const std::string body = HardenedMailReadReply();
   return "HTTP/1.1 200 OK\r\n" + headerLines + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-size_t Errors() { return eng::Debug::Count(eng::LogType::Error); }
+size_t ErrorLines() { return eng::Debug::Count(eng::LogType::Error); }
 
 class TransportHardeningTest : public NetTest {
  protected:
   void SetUp() override {
     NetTest::SetUp();
-    server.Answer(kMailRead, {kMailReadReplyId, {}, "token-1"});
+    server.Answer(kHardenedMailRead, {kMailReadReplyId, {}, "token-1"});
     // A working first exchange, so that the session holds a token to keep.
     ExpectRequestWorks(server.url());
     ASSERT_EQ(HTTPClientAPI::sessionId(), "token-1");
@@ -57,7 +57,7 @@ class TransportHardeningTest : public NetTest {
   void ExpectRequestWorks(const std::string& url) {
     HTTPClientAPI::serverUri = url;
     calls.clear();
-    NetworkSender::Instance().send(Recorder(), MailRead(), false);
+    NetworkSender::Instance().send(Recorder(), HardenedMailRead(), false);
     ASSERT_TRUE(WaitForReplyOrEnd());
     NetManager::tick();
     EXPECT_EQ(calls, std::vector<bool>{true}) << url;
@@ -71,14 +71,14 @@ TEST_F(TransportHardeningTest, AReplyOverTheLimitEndsItsRequestWithoutTheCallbac
     res.set_content(std::string(HTTPClientAPI::maxReplyBytes + 1, '\0'), "application/octet-stream");
   });
   HTTPClientAPI::serverUri = huge.url();
-  const size_t errors = Errors();
+  const size_t errors = ErrorLines();
   calls.clear();
-  NetworkSender::Instance().send(Recorder(), MailRead(), false);
+  NetworkSender::Instance().send(Recorder(), HardenedMailRead(), false);
   ASSERT_TRUE(WaitFor([] { return !NetworkSender::Instance().busy.load(); }));
   NetManager::tick();
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(NetManager::pendingCount(), 0u);
-  EXPECT_GT(Errors(), errors);
+  EXPECT_GT(ErrorLines(), errors);
   ExpectRequestWorks(server.url());
 }
 
@@ -86,10 +86,10 @@ TEST_F(TransportHardeningTest, ASessionHeaderWithAControlCharacterIsRefusedAndTh
   for (const char* bad : {"evil\rX-Other: 1", "evil\x01", "a\tb"}) {
     RawSocketServer raw(
         RawReply(std::string("X-Message-Id: ") + kMailReadReplyId + "\r\nX-Session-Id: " + bad + "\r\n"));
-    const size_t errors = Errors();
+    const size_t errors = ErrorLines();
     ExpectRequestWorks(raw.url());
     EXPECT_EQ(HTTPClientAPI::sessionId(), "token-1");
-    EXPECT_GT(Errors(), errors);
+    EXPECT_GT(ErrorLines(), errors);
   }
   // Only the value was refused: the next request still carries the kept token.
   ExpectRequestWorks(server.url());
@@ -120,14 +120,14 @@ TEST_F(TransportHardeningTest, ALateFailureOfAnEarlierTransferLeavesTheNewerRequ
   });
   HTTPClientAPI::serverUri = slow.url();
   calls.clear();
-  NetworkSender::Instance().send(Recorder(), MailRead(), true);
+  NetworkSender::Instance().send(Recorder(), HardenedMailRead(), true);
   {
     std::unique_lock<std::mutex> guard(lock);
     ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(5), [&] { return arrived; }));
   }
   NetworkSender::Instance().sendFinish(false);  // what the box's time-out does
 
-  server.Answer(kMailRead, {kMailReadReplyId, {}, "token-1", 200, true});
+  server.Answer(kHardenedMailRead, {kMailReadReplyId, {}, "token-1", 200, true});
   HTTPClientAPI::serverUri = server.url();
   NetManager::ReLink();
   ASSERT_TRUE(server.WaitForRequests(2));
@@ -145,7 +145,7 @@ TEST_F(TransportHardeningTest, ALateFailureOfAnEarlierTransferLeavesTheNewerRequ
   NetManager::tick();
   EXPECT_EQ(calls, std::vector<bool>{true});
   EXPECT_FALSE(NetworkSender::Instance().busy);
-  server.Answer(kMailRead, {kMailReadReplyId, {}, "token-1"});
+  server.Answer(kHardenedMailRead, {kMailReadReplyId, {}, "token-1"});
   ExpectRequestWorks(server.url());
 }
 

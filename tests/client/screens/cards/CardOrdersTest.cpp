@@ -9,13 +9,13 @@
 
 namespace {
 
-using Card = CardOrders::Card;
+using OrderCard = CardOrders::Card;
 using CardPtr = CardOrders::CardPtr;
 using CardList = CardOrders::CardList;
 constexpr int64_t E = -1;
 
-CardPtr Make(int64_t id, int32_t templateId, int32_t star, int32_t level) {
-  auto card = std::make_shared<Card>();
+CardPtr MakeCard(int64_t id, int32_t templateId, int32_t star, int32_t level) {
+  auto card = std::make_shared<OrderCard>();
   card->cardGuid = id;
   card->templateID = templateId;
   card->star = star;
@@ -45,8 +45,8 @@ class CardOrdersTest : public ::testing::Test {
 
 TEST_F(CardOrdersTest, TargetsComeTeamFirstInSlotOrderThenByStarTemplateAndLevel) {
   // 1 is the weakest card and the leader; 5 is a chosen material.
-  const CardList bag{Make(1, 100, 1, 1), Make(2, 104, 3, 5), Make(3, 102, 2, 9), Make(4, 102, 2, 3),
-                     Make(5, 103, 2, 1), Make(6, 101, 2, 4), Make(7, 104, 3, 7)};
+  const CardList bag{MakeCard(1, 100, 1, 1), MakeCard(2, 104, 3, 5), MakeCard(3, 102, 2, 9), MakeCard(4, 102, 2, 3),
+                     MakeCard(5, 103, 2, 1), MakeCard(6, 101, 2, 4), MakeCard(7, 104, 3, 7)};
   const CardOrders::Team team{6, 1, E, E, E};
   EXPECT_EQ(Ids(CardOrders::UpdateTargets(bag, team, {bag[4]})), (std::vector<int64_t>{6, 1, 7, 2, 3, 4}));
   // Team first, then the trainable cards, then the fully trained ones.
@@ -56,11 +56,11 @@ TEST_F(CardOrdersTest, TargetsComeTeamFirstInSlotOrderThenByStarTemplateAndLevel
 }
 
 TEST_F(CardOrdersTest, MaterialsAreExpCardsFirstThenLowStarTemplateLevelAndId) {
-  CardList bag{Make(1, 104, 3, 1), Make(2, 1388, 3, 1), Make(3, 102, 2, 2), Make(4, 102, 2, 2),
-               Make(5, 100, 1, 5), Make(6, 1388, 3, 4), Make(7, 103, 2, 1), Make(8, 103, 2, 1)};
+  CardList bag{MakeCard(1, 104, 3, 1), MakeCard(2, 1388, 3, 1), MakeCard(3, 102, 2, 2), MakeCard(4, 102, 2, 2),
+               MakeCard(5, 100, 1, 5), MakeCard(6, 1388, 3, 4), MakeCard(7, 103, 2, 1), MakeCard(8, 103, 2, 1)};
   bag[7]->isProtected = true;
   const CardOrders::Team team{1, E, E, E, E};
-  const auto target = Make(9, 101, 2, 1);
+  const auto target = MakeCard(9, 101, 2, 1);
   bag.push_back(target);
   // 6 gives 400, 2 gives 100; 1 is in the team, 8 protected, 9 the target.
   EXPECT_EQ(Ids(CardOrders::MaterialList(bag, target.get(), team)), (std::vector<int64_t>{6, 2, 5, 3, 4, 7}));
@@ -73,23 +73,23 @@ TEST_F(CardOrdersTest, AutoFillTakesExpCardsAndCheapCommonCards) {
     CardPtr card;
     bool takes;
   } cases[] = {
-      {"experience card of star 3", Make(1, 1388, 3, 1), true},
-      {"1000 experience, star 2, quality 3", Make(2, 103, 2, 50), true},
-      {"980 experience", Make(3, 103, 2, 49), false},
-      {"star 3", Make(4, 104, 3, 50), false},
-      {"HighStarDisplay 4", Make(5, 102, 2, 50), false},
+      {"experience card of star 3", MakeCard(1, 1388, 3, 1), true},
+      {"1000 experience, star 2, quality 3", MakeCard(2, 103, 2, 50), true},
+      {"980 experience", MakeCard(3, 103, 2, 49), false},
+      {"star 3", MakeCard(4, 104, 3, 50), false},
+      {"HighStarDisplay 4", MakeCard(5, 102, 2, 50), false},
   };
   for (const auto& c : cases) EXPECT_EQ(CardOrders::CanBeAutoFilled(*c.card, nullptr, team), c.takes) << c.why;
-  const auto target = Make(9, 101, 2, 1);
+  const auto target = MakeCard(9, 101, 2, 1);
   EXPECT_FALSE(CardOrders::CanBeAutoFilled(*target, target.get(), team));
   const CardList bag{cases[0].card, cases[1].card, cases[2].card};
   EXPECT_EQ(Ids(CardOrders::AutoFillCandidates(bag, target.get(), team, {cases[0].card})), std::vector<int64_t>{2});
 }
 
 TEST_F(CardOrdersTest, EvolutionNeedsItsOwnDistinctFreeMaterials) {
-  const auto tested = Make(1, 100, 1, 10);
-  const auto a = Make(2, 100, 1, 1);
-  const auto b = Make(3, 100, 1, 1);
+  const auto tested = MakeCard(1, 100, 1, 10);
+  const auto a = MakeCard(2, 100, 1, 1);
+  const auto b = MakeCard(3, 100, 1, 1);
   const CardOrders::Team none{E, E, E, E, E};
   const struct {
     const char* why;
@@ -109,18 +109,18 @@ TEST_F(CardOrdersTest, EvolutionNeedsItsOwnDistinctFreeMaterials) {
   }
   b->isProtected = false;
   // No Evolve row for star 2: never ready.
-  EXPECT_FALSE(CardOrders::EvolutionMaterialsEnough(*Make(4, 103, 2, 20), {tested, a, b}, none));
+  EXPECT_FALSE(CardOrders::EvolutionMaterialsEnough(*MakeCard(4, 103, 2, 20), {tested, a, b}, none));
   // Ready cards first (team members among them, in growth order), final forms left out, then
   // the pending ones team first.
-  const auto pending = Make(5, 100, 1, 3);
-  const auto final = Make(6, 101, 2, 20);
+  const auto pending = MakeCard(5, 100, 1, 3);
+  const auto final = MakeCard(6, 101, 2, 20);
   EXPECT_EQ(Ids(CardOrders::EvolutionList({a, pending, final, tested, b}, {5, E, E, E, E})),
             (std::vector<int64_t>{1, 5, 2, 3}));
 }
 
 // The collection's orders read no table.
 CardPtr Owned(int64_t id, int32_t templateId, int32_t level, int32_t star, bool isProtected = false) {
-  CardPtr card = Make(id, templateId, star, level);
+  CardPtr card = MakeCard(id, templateId, star, level);
   card->isProtected = isProtected;
   return card;
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-using S = CardSellController;
+using Sell = CardSellController;
 using Index = MainUILogic::ChildIndex;
 using Games::CharacterLogic::Obj_MyselfPlayer;
 namespace msg = kelgame::message;
@@ -41,11 +41,13 @@ class CardSellControllerTest : public ::testing::Test {
       if (item && item->name() == std::to_string(id)) return item;
     return {};
   }
-  bool Marked(int64_t id) const { return CardsWorld::ChildOf(Row(id), S::MarkedChild)->activeSelf(); }
+  bool Marked(int64_t id) const { return CardsWorld::ChildOf(Row(id), Sell::MarkedChild)->activeSelf(); }
   void Mark(int64_t id) { ASSERT_TRUE(world.Tap(Row(id))) << id; }
-  eng::Ref<eng::GameObject> SellButton() const { return CardsWorld::ChildOf(sell->gameObject(), S::SellButtonChild); }
+  eng::Ref<eng::GameObject> SellButton() const {
+    return CardsWorld::ChildOf(sell->gameObject(), Sell::SellButtonChild);
+  }
   bool ButtonOn() const {
-    const auto sprite = CardsWorld::ChildOf(SellButton(), S::SellButtonSpriteChild)->GetComponent<UISprite>();
+    const auto sprite = CardsWorld::ChildOf(SellButton(), Sell::SellButtonSpriteChild)->GetComponent<UISprite>();
     const bool white = sprite->color().r == Color::white().r;
     EXPECT_EQ(SellButton()->GetComponent<UIImageButton>()->isEnabled(), white);
     return white;
@@ -70,7 +72,7 @@ TEST_F(CardSellControllerTest, ListsOnlyCardsOutsideTheTeamAndUnprotected) {
   EXPECT_EQ(Labels(), "0 0");
   EXPECT_FALSE(ButtonOn());
   // Level 10 at SellBase 250.
-  EXPECT_EQ(WorldScreensWorld::Text(CardsWorld::ChildOf(Row(world.fiveStar), S::PriceChild)), "2500");
+  EXPECT_EQ(WorldScreensWorld::Text(CardsWorld::ChildOf(Row(world.fiveStar), Sell::PriceChild)), "2500");
   // The bottom bar is hidden on this screen.
   EXPECT_FALSE(WorldScreensWorld::Bar()->bottomBarParts[0]->activeSelf());
 }
@@ -169,7 +171,8 @@ TEST_F(CardSellControllerTest, ARefusedSaleKeepsMarksLabelsAndList) {
 }
 
 TEST_F(CardSellControllerTest, InfoShowsTheCardOfALargeIdAndBackOpensTheListWithTheBar) {
-  const auto info = CardsWorld::ChildOf(CardsWorld::ChildOf(Row(CardsWorld::kBigId), S::InfoChild), S::InfoButtonChild);
+  const auto info =
+      CardsWorld::ChildOf(CardsWorld::ChildOf(Row(CardsWorld::kBigId), Sell::InfoChild), Sell::InfoButtonChild);
   ASSERT_TRUE(world.Tap(info));
   EXPECT_EQ(Obj_MyselfPlayer::GetMe()->curCardGuid, CardsWorld::kBigId);
   const auto box = WorldScreensWorld::OpenBox();
@@ -177,7 +180,7 @@ TEST_F(CardSellControllerTest, InfoShowsTheCardOfALargeIdAndBackOpensTheListWith
   EXPECT_EQ(box->levelLabel->text(), "7/40");
   BoxManager::removeMessage();
 
-  ASSERT_TRUE(world.Tap(CardsWorld::ChildOf(sell->gameObject(), S::BackButtonChild)));
+  ASSERT_TRUE(world.Tap(CardsWorld::ChildOf(sell->gameObject(), Sell::BackButtonChild)));
   EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::Hero);
   EXPECT_TRUE(WorldScreensWorld::Bar()->bottomBarParts[0]->activeSelf());
 }

@@ -22,7 +22,7 @@ using Games::CharacterLogic::Obj_MyselfPlayer;
 using Games::LogicObject::UserCardItem;
 using Index = MainUILogic::ChildIndex;
 
-std::shared_ptr<UserCardItem> Owned(int64_t id, int32_t templateId, int32_t level, int32_t star) {
+std::shared_ptr<UserCardItem> PickerOwned(int64_t id, int32_t templateId, int32_t level, int32_t star) {
   auto card = std::make_shared<UserCardItem>();
   card->cardGuid = id;
   card->templateID = templateId;
@@ -38,8 +38,8 @@ class TeamPickersTest : public ::testing::Test {
     auto* me = Obj_MyselfPlayer::GetMe();
     me->leadership = 30;
     me->bagMax = 40;
-    me->cardBagList = {Owned(13, 1190, 2, 2), Owned(11, 1001, 1, 1), Owned(12, 1009, 3, 4), Owned(14, 1016, 4, 3),
-                       Owned(15, 1002, 1, 2)};
+    me->cardBagList = {PickerOwned(13, 1190, 2, 2), PickerOwned(11, 1001, 1, 1), PickerOwned(12, 1009, 3, 4),
+                       PickerOwned(14, 1016, 4, 3), PickerOwned(15, 1002, 1, 2)};
     me->teamCards = {11, 12, -1, -1, -1};
     world.BootMainScene();
     root = WorldScreensWorld::MainRoot();

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/LanguageManger.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "ngui/UIGrid.h"
+#include "ngui/UILabel.h"
+
+// Small edits of window parts that a prefab may lack: each does nothing for a missing part, so
+// a window built without one still opens.
+namespace UiEdits {
+
+inline void SetText(const eng::Ref<UILabel>& label, const std::string& text) {
+  if (label) label->SetText(text);
+}
+
+inline void SetShown(const eng::Ref<eng::GameObject>& go, bool shown) {
+  if (go) go->SetActive(shown);
+}
+
+template <class C>
+void SetShown(const eng::Ref<C>& part, bool shown) {
+  if (part) part->gameObject()->SetActive(shown);
+}
+
+// The descendant at `path` below `parent`; none when either is missing.
+inline eng::Ref<eng::GameObject> ChildOf(const eng::Ref<eng::GameObject>& parent, std::string_view path) {
+  if (!parent) return {};
+  const auto found = parent->transform()->Find(path);
+  return found ? found->gameObject() : eng::Ref<eng::GameObject>();
+}
+
+// Lays a grid's children out again on its next update.
+inline void Reposition(const eng::Ref<eng::GameObject>& grid) {
+  if (auto layout = grid ? grid->GetComponent<UIGrid>() : eng::Ref<UIGrid>()) layout->repositionNow = true;
+}
+
+// The words of a Language row.
+inline std::string Words(int32_t id) { return LanguageManger::GetMe().GetWords(id); }
+
+}  // namespace UiEdits
