@@ -17,10 +17,10 @@
 #include "ngui/TweenAlpha.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UILabel.h"
-#include "ngui/UISpriteAnimation.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserItem.h"
 #include "protocol/net/NetworkSender.h"
+#include "screens/cards/GrowthWidgets.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -35,15 +35,8 @@ Obj_MyselfPlayer& Me() { return *Obj_MyselfPlayer::GetMe(); }
 constexpr std::array<int32_t, 2> kItemIds{UserCardItem::kAttackTrainingItemId, UserCardItem::kHpTrainingItemId};
 const std::array<SoundResource::SoundName, 2> kSounds{SoundResource::StrengthenAttack, SoundResource::StrengthenHp};
 
-void Shown(const eng::Ref<UILabel>& label, bool shown) {
-  if (label) label->gameObject()->SetActive(shown);
-}
-void Shown(const eng::Ref<eng::GameObject>& go, bool shown) {
-  if (go) go->SetActive(shown);
-}
-void Text(const eng::Ref<UILabel>& label, const std::string& text) {
-  if (label) label->SetText(text);
-}
+using W = GrowthWidgets;
+
 void Tint(const eng::Ref<UILabel>& label, Color color) {
   if (label) label->SetColor(color);
 }
@@ -57,7 +50,7 @@ eng::Ref<TweenAlpha> TweenOf(const eng::Ref<UILabel>& label) {
 
 // Hides a label and stops its fade, ready to fade in from transparent.
 void Park(const eng::Ref<UILabel>& label) {
-  Shown(label, false);
+  W::Show(label, false);
   if (const auto tween = TweenOf(label)) {
     tween->SetEnabled(false);
     tween->from = 0.0f;
@@ -68,17 +61,13 @@ void Park(const eng::Ref<UILabel>& label) {
 
 // Shows a label fading in from transparent.
 void FadeIn(const eng::Ref<UILabel>& label) {
-  Shown(label, true);
+  W::Show(label, true);
   if (const auto tween = TweenOf(label)) {
     tween->from = 0.0f;
     tween->to = 1.0f;
     tween->Reset();
     tween->SetEnabled(true);
   }
-}
-
-eng::Ref<UISpriteAnimation> AnimationOf(const eng::Ref<eng::GameObject>& effect) {
-  return effect ? effect->GetComponent<UISpriteAnimation>() : eng::Ref<UISpriteAnimation>();
 }
 
 std::string StockText(int32_t count) {
@@ -129,23 +118,13 @@ void CardStrengthenControler::OnEnable() {
 }
 
 void CardStrengthenControler::OnDisable() {
-  for (const auto& kind : kinds) StopEffect(kind.effect);
+  for (const auto& kind : kinds) W::StopEffect(kind.effect);
   SendNotice(kNotShowStaticNotice, {});
 }
 
 void CardStrengthenControler::Update() {
-  for (const auto& kind : kinds) {
-    const auto animation = AnimationOf(kind.effect);
-    if (animation && animation->enabled() && !animation->isPlaying()) StopEffect(kind.effect);
-  }
-}
-
-void CardStrengthenControler::StopEffect(const eng::Ref<eng::GameObject>& effect) const {
-  if (const auto animation = AnimationOf(effect)) {
-    animation->SetEnabled(false);
-    animation->Reset();
-  }
-  Shown(effect, false);
+  for (const auto& kind : kinds)
+    if (W::EffectEnded(kind.effect)) W::StopEffect(kind.effect);
 }
 
 // The rolling notice is not a receiver everywhere yet, so the message may find none.
@@ -178,54 +157,55 @@ void CardStrengthenControler::RefreshUI(bool restartBlink) {
   const auto& me = Me();
   if (!card_) {
     if (cardLarge) cardLarge->gameObject()->SetActive(false);
-    Shown(placeholder, true);
-    Shown(levelLabel, false);
-    Shown(noCardLabel, true);
-    Shown(noCardHintLabel, true);
-    Text(noCardLabel, std::string(kNoCardText));
-    Text(noCardHintLabel, std::string(kNoCardHintText));
+    W::Show(placeholder, true);
+    W::Show(levelLabel, false);
+    W::Show(noCardLabel, true);
+    W::Show(noCardHintLabel, true);
+    W::SetText(noCardLabel, std::string(kNoCardText));
+    W::SetText(noCardHintLabel, std::string(kNoCardHintText));
     Tint(noCardLabel, Color::white());
     Tint(noCardHintLabel, Color::white());
     for (size_t k = 0; k < kinds.size(); ++k) {
       const auto& w = kinds[k];
-      for (const auto& label : {w.base, w.add, w.times, w.cost}) Shown(label, false);
+      for (const auto& label : {w.base, w.add, w.times, w.cost}) W::Show(label, false);
       Enabled(w.button, false);
       // The stock still shows what the player holds, red when there is none.
       const int32_t count = me.GetItemCountByType(static_cast<Games::LogicObject::ItemType>(kItemIds[k]));
-      Shown(w.stock, true);
+      W::Show(w.stock, true);
       Tint(w.stock, count >= 1 ? Color::white() : Color::red());
-      Text(w.stock, StockText(count));
-      Shown(w.stockMarker, count > kStockCap);
+      W::SetText(w.stock, StockText(count));
+      W::Show(w.stockMarker, count > kStockCap);
     }
     return;
   }
-  Shown(noCardLabel, false);
-  Shown(noCardHintLabel, false);
+  W::Show(noCardLabel, false);
+  W::Show(noCardHintLabel, false);
   if (cardLarge) {
     cardLarge->gameObject()->SetActive(true);
     cardLarge->SetCardTemplateID(card_->templateID);
   }
-  Shown(placeholder, false);
-  Shown(levelLabel, true);
+  W::Show(placeholder, false);
+  W::Show(levelLabel, true);
   const auto* row = TableManager::GetCardByID(card_->templateID);
-  Text(levelLabel, std::to_string(card_->level) + kLevelSeparator + std::to_string(row ? row->get_MaxLevel() : 0));
+  W::SetText(levelLabel,
+             std::to_string(card_->level) + kLevelSeparator + std::to_string(row ? row->get_MaxLevel() : 0));
   for (size_t k = 0; k < kinds.size(); ++k) {
     const auto& w = kinds[k];
     const int32_t kind = static_cast<int32_t>(k);
     const int32_t times = TimesOf(*card_, kind);
-    for (const auto& label : {w.stock, w.base, w.cost}) Shown(label, true);
+    for (const auto& label : {w.stock, w.base, w.cost}) W::Show(label, true);
     if (restartBlink) {
       Park(w.times);
       FadeIn(w.add);
     }
     const bool hp = kind == kHpKind;
-    Text(w.base, std::to_string(hp ? card_->GetHpBase() : card_->GetAttackBase()));
-    Text(w.add, std::string(kAddPrefix) + std::to_string(hp ? card_->GetHpAdd() : card_->GetAttackAdd()));
-    Text(w.cost, std::to_string((times + 1) * kCostStep));
+    W::SetText(w.base, std::to_string(hp ? card_->GetHpBase() : card_->GetAttackBase()));
+    W::SetText(w.add, std::string(kAddPrefix) + std::to_string(hp ? card_->GetHpAdd() : card_->GetAttackAdd()));
+    W::SetText(w.cost, std::to_string((times + 1) * kCostStep));
     const int32_t held = me.GetItemCountByType(static_cast<Games::LogicObject::ItemType>(kItemIds[k]));
     Enabled(w.button, available_[k] && times < kMaxTimes && held >= 1);
-    Text(w.stock, StockText(itemCounts_[k]));
-    Shown(w.stockMarker, itemCounts_[k] > kStockCap);
+    W::SetText(w.stock, StockText(itemCounts_[k]));
+    W::Show(w.stockMarker, itemCounts_[k] > kStockCap);
   }
   FreshStrenthLeftTime();
 }
@@ -234,7 +214,7 @@ void CardStrengthenControler::FreshStrenthLeftTime() {
   if (!card_) return;
   for (size_t k = 0; k < kinds.size(); ++k) {
     const int32_t times = TimesOf(*card_, static_cast<int32_t>(k));
-    Text(kinds[k].times, std::to_string(times) + std::string(kTimesSuffix));
+    W::SetText(kinds[k].times, std::to_string(times) + std::string(kTimesSuffix));
     Tint(kinds[k].times, times < kMaxTimes ? Color::yellow() : Color::red());
   }
 }
@@ -296,12 +276,7 @@ void CardStrengthenControler::OnCardStrengthenRet(bool ok) {
   }
   AudioManager::get_Instance()->PlayEffectSound(SoundResource::ToString(kSounds[static_cast<size_t>(lastKind_)]),
                                                 false);
-  const auto& effect = kinds[static_cast<size_t>(lastKind_)].effect;
-  Shown(effect, true);
-  if (const auto animation = AnimationOf(effect)) {
-    animation->Reset();
-    animation->SetEnabled(true);
-  }
+  W::PlayEffect(kinds[static_cast<size_t>(lastKind_)].effect);
 }
 
 void CardStrengthenControler::OnSelectHeroRet(eng::Ref<eng::GameObject> item) {
@@ -327,10 +302,7 @@ void CardStrengthenControler::OnTopLeftBtn() {
   if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) root->SendMessage(MainUILogic::kReturnToMainUI);
 }
 
-void CardStrengthenControler::RefreshTopBar() {
-  if (const auto bar = eng::GameObject::FindWithTag(Obj_MyselfPlayer::MainWindowTag))
-    bar->SendMessage(Obj_MyselfPlayer::RefreshTopBarMessage, {}, eng::SendMessageOptions::DontRequireReceiver);
-}
+void CardStrengthenControler::RefreshTopBar() { W::RefreshTopBar(); }
 
 eng::Ref<eng::GameObject> CardStrengthenControler::getHeroBgButton() const { return Child(HeroBgButtonChild); }
 eng::Ref<eng::GameObject> CardStrengthenControler::getAttackButton() const {

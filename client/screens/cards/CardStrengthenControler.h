@@ -139,7 +139,6 @@ class CardStrengthenControler : public eng::Script<CardStrengthenControler> {
   static int32_t TimesOf(const Card& card, int32_t kind);
   void Train(int32_t kind);
   void SendNotice(std::string_view message, eng::MsgArg arg) const;
-  void StopEffect(const eng::Ref<eng::GameObject>& effect) const;
   void SwapBlink(int32_t kind, bool toAdd);
   eng::Ref<eng::GameObject> Child(std::string_view path) const;
 

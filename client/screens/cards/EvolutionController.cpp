@@ -14,11 +14,11 @@
 #include "engine/Transform.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UILabel.h"
-#include "ngui/UISpriteAnimation.h"
 #include "ngui/UITexture.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/cards/CardOrders.h"
+#include "screens/cards/GrowthWidgets.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -29,42 +29,7 @@ using E = EvolutionController;
 
 Obj_MyselfPlayer& Me() { return *Obj_MyselfPlayer::GetMe(); }
 
-void Shown(const eng::Ref<eng::GameObject>& go, bool shown) {
-  if (go) go->SetActive(shown);
-}
-template <class W>
-void Shown(const eng::Ref<W>& widget, bool shown) {
-  if (widget) widget->gameObject()->SetActive(shown);
-}
-void Text(const eng::Ref<UILabel>& label, const std::string& text) {
-  if (label) label->SetText(text);
-}
-
-eng::Ref<UISpriteAnimation> AnimationOf(const eng::Ref<eng::GameObject>& effect) {
-  return effect ? effect->GetComponent<UISpriteAnimation>() : eng::Ref<UISpriteAnimation>();
-}
-bool Running(const eng::Ref<eng::GameObject>& effect) {
-  const auto animation = AnimationOf(effect);
-  return animation && animation->enabled();
-}
-bool Ended(const eng::Ref<eng::GameObject>& effect) {
-  const auto animation = AnimationOf(effect);
-  return animation && animation->enabled() && !animation->isPlaying();
-}
-void Play(const eng::Ref<eng::GameObject>& effect) {
-  Shown(effect, true);
-  if (const auto animation = AnimationOf(effect)) {
-    animation->Reset();
-    animation->SetEnabled(true);
-  }
-}
-void Stop(const eng::Ref<eng::GameObject>& effect) {
-  Shown(effect, false);
-  if (const auto animation = AnimationOf(effect)) {
-    animation->SetEnabled(false);
-    animation->Reset();
-  }
-}
+using W = GrowthWidgets;
 
 int32_t MaxLevelOf(int32_t templateId) {
   const auto* row = TableManager::GetCardByID(templateId);
@@ -76,9 +41,9 @@ void ShowSkill(const E::Card& card, const eng::Ref<UILabel>& name, const eng::Re
   const auto* row = TableManager::GetCardByID(card.templateID);
   const auto* skill = row ? TableManager::GetSkillByID(row->get_SkillVol()) : nullptr;
   const auto* display = skill ? TableManager::GetSkillDisplayByID(skill->get_Effect()) : nullptr;
-  Text(name, display ? LanguageManger::GetMe().GetWords(display->get_Name()) : std::string());
-  Text(level, skill ? std::to_string(card.skillLevel) + E::kSeparator + std::to_string(skill->get_SkillMaxlevel())
-                    : std::string());
+  W::SetText(name, display ? LanguageManger::GetMe().GetWords(display->get_Name()) : std::string());
+  W::SetText(level, skill ? std::to_string(card.skillLevel) + E::kSeparator + std::to_string(skill->get_SkillMaxlevel())
+                          : std::string());
 }
 
 }  // namespace
@@ -128,10 +93,10 @@ void EvolutionController::OnDisable() { ResetEffect(); }
 
 // Also ends a chain cut short by leaving, so that its end never lands on a card chosen later.
 void EvolutionController::ResetEffect() {
-  for (const auto& effect : materialEffects) Stop(effect);
-  Stop(stageOneEffect);
-  Stop(stageTwoEffect);
-  Shown(StageTwoGlow(), false);
+  for (const auto& effect : materialEffects) W::StopEffect(effect);
+  W::StopEffect(stageOneEffect);
+  W::StopEffect(stageTwoEffect);
+  W::Show(StageTwoGlow(), false);
   animating_ = false;
 }
 
@@ -167,25 +132,25 @@ void EvolutionController::Calculate() {
 void EvolutionController::FreshUI() {
   if (card_) {
     preview_ = PreviewOf(*card_);
-    Shown(currentCard, true);
+    W::Show(currentCard, true);
     if (currentCard) currentCard->SetCardTemplateID(card_->templateID);
-    Shown(evolvedCard, true);
+    W::Show(evolvedCard, true);
     if (evolvedCard) {
       evolvedCard->SetCardTemplateID(preview_->templateID);
       evolvedCard->gameObject()->SetName(std::to_string(preview_->templateID));
     }
-    Shown(info, true);
+    W::Show(info, true);
     const int32_t maxLevel = MaxLevelOf(card_->templateID);
-    Text(curLevelLabel, std::to_string(card_->level) + kSeparator + std::to_string(maxLevel));
+    W::SetText(curLevelLabel, std::to_string(card_->level) + kSeparator + std::to_string(maxLevel));
     if (curLevelLabel) curLevelLabel->SetColor(card_->level < maxLevel ? Color::red() : Color::white());
-    Text(curHpLabel, std::to_string(card_->GetHp()));
-    Text(curAttackLabel, std::to_string(card_->GetAttack()));
+    W::SetText(curHpLabel, std::to_string(card_->GetHp()));
+    W::SetText(curAttackLabel, std::to_string(card_->GetAttack()));
     ShowSkill(*card_, curSkillNameLabel, curSkillLevelLabel);
-    Shown(decoration, true);
-    Text(nextLevelLabel,
-         std::to_string(preview_->level) + kSeparator + std::to_string(MaxLevelOf(preview_->templateID)));
-    Text(nextHpLabel, std::to_string(preview_->GetHp()));
-    Text(nextAttackLabel, std::to_string(preview_->GetAttack()));
+    W::Show(decoration, true);
+    W::SetText(nextLevelLabel,
+               std::to_string(preview_->level) + kSeparator + std::to_string(MaxLevelOf(preview_->templateID)));
+    W::SetText(nextHpLabel, std::to_string(preview_->GetHp()));
+    W::SetText(nextAttackLabel, std::to_string(preview_->GetAttack()));
     ShowSkill(*preview_, nextSkillNameLabel, nextSkillLevelLabel);
     for (size_t i = 0; i < materialIcons.size(); ++i) {
       const auto& icon = materialIcons[i];
@@ -195,15 +160,16 @@ void EvolutionController::FreshUI() {
       icon->gameObject()->SetActive(needed);
       if (needed) icon->SetCardTemplateID(ids_[i], materials_[i] ? Color::white() : Color::grey());
     }
-    Text(costLabel, std::to_string(card_->star * kCostPerStar));
+    W::SetText(costLabel, std::to_string(card_->star * kCostPerStar));
   } else {
     preview_ = nullptr;
-    for (const auto& label : {nextSkillNameLabel, curSkillNameLabel, curSkillLevelLabel, costLabel}) Text(label, {});
-    Shown(currentCard, false);
-    Shown(evolvedCard, false);
-    Shown(info, false);
-    Shown(decoration, false);
-    for (const auto& icon : materialIcons) Shown(icon, false);
+    for (const auto& label : {nextSkillNameLabel, curSkillNameLabel, curSkillLevelLabel, costLabel})
+      W::SetText(label, {});
+    W::Show(currentCard, false);
+    W::Show(evolvedCard, false);
+    W::Show(info, false);
+    W::Show(decoration, false);
+    for (const auto& icon : materialIcons) W::Show(icon, false);
   }
   SetButton(canEvolve_);
   if (evolvedMask) evolvedMask->SetColor(canEvolve_ ? Color::white() : Color::grey());
@@ -270,7 +236,7 @@ void EvolutionController::OnEvolutionHeroRet(bool ok) {
   bool anyMaterial = false;
   for (size_t i = 0; i < materialEffects.size(); ++i) {
     if (!materials_[i]) continue;
-    Play(materialEffects[i]);
+    W::PlayEffect(materialEffects[i]);
     anyMaterial = true;
   }
   if (!anyMaterial) StartStageOne();
@@ -279,31 +245,31 @@ void EvolutionController::OnEvolutionHeroRet(bool ok) {
   RefreshTopBar();
 }
 
-void EvolutionController::StartStageOne() { Play(stageOneEffect); }
+void EvolutionController::StartStageOne() { W::PlayEffect(stageOneEffect); }
 
 void EvolutionController::Update() {
   if (!animating_) return;
   bool materialsOn = false;
   bool materialsPlaying = false;
   for (const auto& effect : materialEffects) {
-    if (!Running(effect)) continue;
+    if (!W::EffectRunning(effect)) continue;
     materialsOn = true;
-    if (AnimationOf(effect)->isPlaying()) materialsPlaying = true;
+    if (!W::EffectEnded(effect)) materialsPlaying = true;
   }
   // The chain goes on once every material effect shown has ended.
   if (materialsOn && !materialsPlaying) {
-    for (const auto& effect : materialEffects) Stop(effect);
+    for (const auto& effect : materialEffects) W::StopEffect(effect);
     materialsOn = false;
     StartStageOne();
-  } else if (Ended(stageOneEffect)) {
-    Stop(stageOneEffect);
-    Play(stageTwoEffect);
-    Shown(StageTwoGlow(), true);
-  } else if (Ended(stageTwoEffect)) {
-    Stop(stageTwoEffect);
-    Shown(StageTwoGlow(), false);
+  } else if (W::EffectEnded(stageOneEffect)) {
+    W::StopEffect(stageOneEffect);
+    W::PlayEffect(stageTwoEffect);
+    W::Show(StageTwoGlow(), true);
+  } else if (W::EffectEnded(stageTwoEffect)) {
+    W::StopEffect(stageTwoEffect);
+    W::Show(StageTwoGlow(), false);
   }
-  if (!materialsOn && !Running(stageOneEffect) && !Running(stageTwoEffect)) {
+  if (!materialsOn && !W::EffectRunning(stageOneEffect) && !W::EffectRunning(stageTwoEffect)) {
     effectBusy_ = false;
     AfterEvolution();
     RefreshTopBar();
@@ -312,20 +278,17 @@ void EvolutionController::Update() {
 }
 
 void EvolutionController::AfterEvolution() {
-  Shown(currentCard, false);
+  W::Show(currentCard, false);
   SetButton(false);
   if (evolvedMask) evolvedMask->SetColor(Color::white());
-  Shown(info, false);
-  Text(curSkillNameLabel, {});
-  Text(costLabel, {});
-  for (const auto& icon : materialIcons) Shown(icon, false);
+  W::Show(info, false);
+  W::SetText(curSkillNameLabel, {});
+  W::SetText(costLabel, {});
+  for (const auto& icon : materialIcons) W::Show(icon, false);
 }
 
 void EvolutionController::OnTopLeftBtn() {
   if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) root->SendMessage(MainUILogic::kReturnToMainUI);
 }
 
-void EvolutionController::RefreshTopBar() {
-  if (const auto bar = eng::GameObject::FindWithTag(Obj_MyselfPlayer::MainWindowTag))
-    bar->SendMessage(Obj_MyselfPlayer::RefreshTopBarMessage, {}, eng::SendMessageOptions::DontRequireReceiver);
-}
+void EvolutionController::RefreshTopBar() { W::RefreshTopBar(); }
