@@ -17,6 +17,9 @@ std::string SoundResource::ToString(SoundName sound) {
     case MoneyDrop: return "MoneyDrop";
     case SellCard: return "SellCard";
     case CardLevelUp: return "CardLevelUp";
+    case StrengthenAttack: return "StrengthenAttack";
+    case StrengthenHp: return "StrengthenHp";
+    case CardEvolution: return "CardEvolution";
   }
   return {};
 }

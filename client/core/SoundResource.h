@@ -20,6 +20,9 @@ class SoundResource {
     MoneyDrop = 12,
     SellCard = 13,
     CardLevelUp = 14,
+    StrengthenAttack = 15,
+    StrengthenHp = 16,
+    CardEvolution = 17,
   };
 
   // The member's name text, which is what the players are asked for; empty for a value that

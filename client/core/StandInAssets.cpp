@@ -25,7 +25,7 @@ namespace {
 constexpr int kPlaceholderSize = 256;
 constexpr float kMusicSeconds = 120.0f;
 constexpr float kEffectSeconds = 1.0f;
-constexpr int kSoundCount = SoundResource::CardLevelUp + 1;
+constexpr int kSoundCount = SoundResource::CardEvolution + 1;
 // The size of a full card picture.
 constexpr int kCardPictureWidth = 225;
 constexpr int kCardPictureHeight = 300;

@@ -93,31 +93,31 @@ Exchange::Reply Combine(Exchange& ex) {
   return Exchange::Answer(static_cast<int32_t>(ID::SCCardCombiningRet), reply);
 }
 
+// Growth refusals answer result 0 with nothing changed; the client tells them from a success
+// by the bag it keeps.
 Exchange::Reply Evolve(Exchange& ex) {
   const auto request = ex.Request<msg::CSCardEvolve>();
   msg::SCCardEvolveRet reply;
+  reply.SetEvolve_result(kRefused);
+  const auto refused = Exchange::Answer(static_cast<int32_t>(ID::SCCardEvolveRet), reply);
   Player::Card* card = ex.me.FindCard(request.Evolve_cardguid());
-  if (!card) {
-    reply.SetEvolve_result(kRefused);
-    return Exchange::Answer(static_cast<int32_t>(ID::SCCardEvolveRet), reply);
-  }
+  if (!card) return refused;
   const SampleTables& tables = ex.rules.tables();
   const int32_t next = tables.Int("Card", card->templateId, kNextCard, -1);
-  if (!tables.Has("Card", next)) throw Refusal(Refusal::kCannotEvolve);
-  if (card->level < tables.Int("Card", card->templateId, kMaxLevel, 1)) throw Refusal(Refusal::kCannotEvolve);
-  // The client names a material once per slot, so one card may stand for two slots of its template.
-  std::set<int64_t> distinct(request.material_cardguidList().begin(), request.material_cardguidList().end());
-  std::set<int32_t> offered;
-  for (const int64_t id : distinct) {
+  if (!tables.Has("Card", next) || card->level < tables.Int("Card", card->templateId, kMaxLevel, 1)) return refused;
+  // Each template the Evolve row names takes a card of its own: the materials, as a multiset of
+  // templates, are exactly the row's.
+  std::set<int64_t> distinct;
+  std::multiset<int32_t> offered;
+  for (const int64_t id : request.material_cardguidList()) {
     const Player::Card* m = ex.me.FindCard(id);
-    if (!m || id == card->id) throw Refusal(Refusal::kBadMaterials);
-    if (ex.me.InTeam(id)) throw Refusal(Refusal::kInTeam);
+    if (!m || id == card->id || ex.me.InTeam(id) || !distinct.insert(id).second) return refused;
     offered.insert(m->templateId);
   }
-  for (const int32_t needed : ex.rules.EvolveMaterials(*card))
-    if (!offered.count(needed)) throw Refusal(Refusal::kMaterialMissing);
+  const std::vector<int32_t> needed = ex.rules.EvolveMaterials(*card);
+  if (offered != std::multiset<int32_t>(needed.begin(), needed.end())) return refused;
   const int32_t cost = tables.Int("Card", card->templateId, kStar) * kEvolveCostPerStar;
-  if (ex.me.money < cost) throw Refusal(Refusal::kNoGoldEvolution);
+  if (ex.me.money < cost) return refused;
   ex.me.money -= cost;
   card->templateId = next;
   card->level = tables.Int("Card", next, kLevelBase, 1);
@@ -133,20 +133,19 @@ Exchange::Reply Evolve(Exchange& ex) {
 Exchange::Reply Strengthen(Exchange& ex) {
   const auto request = ex.Request<msg::CSCardStrengthen>();
   msg::SCCardStrengthenRet reply;
+  reply.SetStreng_result(kRefused);
+  const auto refused = Exchange::Answer(static_cast<int32_t>(ID::SCCardStrengthenRet), reply);
   Player::Card* card = ex.me.FindCard(request.Streng_cardguid());
   const int32_t kind = request.Streng_type();
-  if (!card || (kind != kAttackKind && kind != kHpKind)) {
-    reply.SetStreng_result(kRefused);
-    return Exchange::Answer(static_cast<int32_t>(ID::SCCardStrengthenRet), reply);
-  }
+  if (!card || (kind != kAttackKind && kind != kHpKind)) return refused;
   int32_t& times = kind == kAttackKind ? card->attackTimes : card->hpTimes;
   const int32_t item = kind == kAttackKind ? GameRules::kAttackItem : GameRules::kHpItem;
-  if (times >= GameRules::kMaxTrainings) throw Refusal(Refusal::kTrainingLimit);
-  if (ex.me.items[item] <= 0) throw Refusal(Refusal::kMaterialMissing);
   const int32_t cost = (times + 1) * GameRules::kTrainingCost;
-  if (ex.me.money < cost) throw Refusal(Refusal::kNoGoldTraining);
+  const auto stock = ex.me.items.find(item);
+  if (times >= GameRules::kMaxTrainings || stock == ex.me.items.end() || stock->second <= 0 || ex.me.money < cost)
+    return refused;
   ex.me.money -= cost;
-  --ex.me.items[item];
+  --stock->second;
   ++times;
   ex.rules.CountTask(ex.me, GameRules::kQuestStrengthen, 1);
   reply.SetStreng_result(kDone);

@@ -30,12 +30,15 @@
 //   SkillMaxlevel) with the client's previewed chance, drawn with the seeded random. One to six
 //   owned, distinct materials, none the hero or a team card, and the money for the cost; a
 //   failed check answers result 0 and changes nothing.
-// - Evolution: the card is at MaxLevel, NextCard is a Card row, every template of the Evolve
-//   row (Star, or Star + Element from six stars; ids below 1 need nothing) is among the
-//   materials, money >= Star x 10000. The card keeps its id and skill level, takes the next
-//   template at its LevelBase with no experience; the materials are gone.
+// - Evolution: the card is at MaxLevel, NextCard is a Card row, the materials are distinct
+//   owned cards outside the team, one for each template id of 1 or more of the Evolve row
+//   (Star, or Star + Element from six stars; a template named twice takes two cards), and
+//   money >= Star x 10000. The card keeps its id, skill level and trainings, takes the next
+//   template at its LevelBase with no experience; the materials are gone. A failed check
+//   answers result 0 and changes nothing.
 // - Strengthen: kind 0 attack (item 10000), kind 1 HP (item 10001); one item and
-//   (count + 1) x 6000 money per training, at most 99 per kind.
+//   (count + 1) x 6000 money per training, at most 99 per kind; a failed check answers
+//   result 0 and changes nothing.
 // - Sale: level x SellBase per card; team cards and unknown cards refuse the whole sale.
 // - Team change: 1 to 5 distinct owned cards within leadership, empty slots (-1) left out; the
 //   first is the leader.

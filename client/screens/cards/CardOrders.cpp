@@ -121,22 +121,37 @@ CardList CardOrders::AutoFillCandidates(const CardList& bag, const Card* target,
   return out;
 }
 
-bool CardOrders::EvolutionMaterialsEnough(const Card& card, const CardList& bag, const Team& team) {
+bool CardOrders::EvolveSlots::AllFound() const {
+  for (int32_t slot = 0; slot < kEvolveSlots; ++slot)
+    if (ids[slot] >= 1 && !materials[slot]) return false;
+  return true;
+}
+
+CardOrders::EvolveSlots CardOrders::EvolutionSlots(const Card& card, const CardList& bag, const Team& team) {
+  EvolveSlots slots;
   const auto* row = TableManager::GetCardByID(card.templateID);
   const auto* evolve = row ? CardEvolution::EvolveRowOf(*row) : nullptr;
-  if (!evolve) return false;
+  if (!evolve) return slots;
+  slots.rowFound = true;
   std::vector<int64_t> taken;
   for (int32_t slot = 0; slot < kEvolveSlots; ++slot) {
     const int32_t needed = evolve->GetCardIDbyIndex(slot);
+    slots.ids[slot] = needed;
     if (needed < 1) continue;
-    const auto found = std::find_if(bag.begin(), bag.end(), [&](const CardPtr& c) {
-      return c && c->templateID == needed && c->cardGuid != card.cardGuid && !InTeam(*c, team) && !c->isProtected &&
-             std::find(taken.begin(), taken.end(), c->cardGuid) == taken.end();
-    });
-    if (found == bag.end()) return false;
-    taken.push_back((*found)->cardGuid);
+    for (const auto& c : bag) {
+      if (!c || c->templateID != needed || c->cardGuid == card.cardGuid || InTeam(*c, team) || c->isProtected) continue;
+      ++slots.suitable[slot];
+      if (slots.materials[slot] || std::find(taken.begin(), taken.end(), c->cardGuid) != taken.end()) continue;
+      slots.materials[slot] = c;
+      taken.push_back(c->cardGuid);
+    }
   }
-  return true;
+  return slots;
+}
+
+bool CardOrders::EvolutionMaterialsEnough(const Card& card, const CardList& bag, const Team& team) {
+  const EvolveSlots slots = EvolutionSlots(card, bag, team);
+  return slots.rowFound && slots.AllFound();
 }
 
 CardList CardOrders::EvolutionList(const CardList& bag, const Team& team) {

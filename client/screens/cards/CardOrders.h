@@ -48,10 +48,23 @@ class CardOrders {
   // The auto-fill candidates not yet chosen (compared by card id), in the material list's order.
   static CardList AutoFillCandidates(const CardList& bag, const Card* target, const Team& team, const CardList& chosen);
 
-  // Whether the bag holds the card's evolution materials: each Evolve slot naming a template
-  // id of 1 or more takes its own bag card of that template, outside the team, not protected,
-  // not the tested card and not taken by an earlier slot. A card without a Card or Evolve row
-  // fails.
+  static constexpr int32_t kEvolveSlots = 5;
+  // The card's evolution slots: the template id each of the five Evolve slots names (below 1:
+  // none needed), the bag cards of that template that may be used (outside the team, not
+  // protected, not the card itself), and the material each slot takes: the first such card in
+  // bag order that no earlier slot took. Without a Card or Evolve row, rowFound is false and
+  // the slots are empty.
+  struct EvolveSlots {
+    bool rowFound = false;
+    std::array<int32_t, kEvolveSlots> ids{};
+    std::array<int32_t, kEvolveSlots> suitable{};
+    std::array<CardPtr, kEvolveSlots> materials;
+    // Every slot that names a template has its material.
+    bool AllFound() const;
+  };
+  static EvolveSlots EvolutionSlots(const Card& card, const CardList& bag, const Team& team);
+  // Whether the bag holds the card's evolution materials (EvolutionSlots); a card without a
+  // Card or Evolve row fails.
   static bool EvolutionMaterialsEnough(const Card& card, const CardList& bag, const Team& team);
   // The evolution list: cards whose NextCard is not -1; the ready ones (full level, materials
   // enough) in growth order first, then the others team first.
@@ -75,5 +88,4 @@ class CardOrders {
   static constexpr int32_t kAutoFillMaxStar = 2;
   static constexpr int32_t kAutoFillMaxQuality = 3;
   static constexpr int32_t kNoNextCard = -1;
-  static constexpr int32_t kEvolveSlots = 5;
 };

@@ -1,5 +1,6 @@
 #include "screens/cards/GrowthPrefabs.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -27,7 +28,9 @@
 #include "ngui/UISpriteAnimation.h"
 #include "ngui/UITexture.h"
 #include "screens/cards/CardListPanel.h"
+#include "screens/cards/CardStrengthenControler.h"
 #include "screens/cards/CardUpdateController.h"
+#include "screens/cards/EvolutionController.h"
 #include "screens/cards/SelectHeroController.h"
 
 namespace {
@@ -65,16 +68,44 @@ GO Effect(const PrefabParts& b, const GO& parent, std::string_view name) {
   return go;
 }
 
+// The large card: body picture, star frame, element.
+eng::Ref<CardLarge> Large(const PrefabParts& b, const GO& go) {
+  auto large = go->AddComponent<CardLarge>();
+  large->bodyTexture = b.Child(go, "Body")->AddComponent<UITexture>();
+  large->frameSprite = b.Child(go, "Frame")->AddComponent<UISprite>();
+  large->elementSprite = b.Child(go, "Element")->AddComponent<UISprite>();
+  return large;
+}
+
+// The small card: head and the two star decorations.
+eng::Ref<CardIcon> Icon(const PrefabParts& b, const GO& go) {
+  auto icon = go->AddComponent<CardIcon>();
+  icon->headSprite = b.Child(go, "Head")->AddComponent<UISprite>();
+  icon->starSpriteA = b.Child(go, "StarA")->AddComponent<UISprite>();
+  icon->starSpriteB = b.Child(go, "StarB")->AddComponent<UISprite>();
+  return icon;
+}
+
+// A label that fades in once and then tells the window.
+eng::Ref<UILabel> FadingLabel(const PrefabParts& b, const GO& parent, std::string_view name, const GO& receiver,
+                              std::string_view finished, float seconds) {
+  auto label = b.Label(parent, name);
+  auto tween = label->gameObject()->AddComponent<TweenAlpha>();
+  tween->duration = seconds;
+  tween->from = 0.0f;
+  tween->to = 1.0f;
+  tween->eventReceiver = receiver;
+  tween->callWhenFinished = std::string(finished);
+  tween->SetEnabled(false);
+  return label;
+}
+
 void BuildUpdateWindow(const PrefabParts& b) {
   using C = CardUpdateController;
   const auto root = b.Root(std::string(GrowthPrefabs::UpdateWindowName));
   auto c = root->AddComponent<CardUpdateController>();
   const auto target = Button(b, root, C::TargetSlotChild, root, C::kOnSelectHero);
-  auto large = b.Child(target, C::CardLargeChild);
-  c->cardLarge = large->AddComponent<CardLarge>();
-  c->cardLarge->bodyTexture = b.Child(large, "Body")->AddComponent<UITexture>();
-  c->cardLarge->frameSprite = b.Child(large, "Frame")->AddComponent<UISprite>();
-  c->cardLarge->elementSprite = b.Child(large, "Element")->AddComponent<UISprite>();
+  c->cardLarge = Large(b, b.Child(target, C::CardLargeChild));
   c->placeholder = b.Child(target, C::PlaceholderChild);
   c->targetShown = b.Child(target, C::TargetShownChild);
   for (size_t i = 0; i < c->decorations.size(); ++i) c->decorations[i] = b.Child(target, C::DecorationChildren[i]);
@@ -87,19 +118,8 @@ void BuildUpdateWindow(const PrefabParts& b) {
   c->pulse->SetEnabled(false);
   c->targetEffect = Effect(b, target, C::TargetEffectChild);
 
-  const auto blinking = [&](std::string_view name, std::string_view finished) {
-    auto label = b.Label(root, name);
-    auto tween = label->gameObject()->AddComponent<TweenAlpha>();
-    tween->duration = CardUpdateController::kBlinkSeconds;
-    tween->from = 0.0f;
-    tween->to = 1.0f;
-    tween->eventReceiver = root;
-    tween->callWhenFinished = std::string(finished);
-    tween->SetEnabled(false);
-    return label;
-  };
-  c->curLevelLabel = blinking(C::CurLevelChild, C::kCurLevelLabelTweenFinished);
-  c->newLevelLabel = blinking(C::NewLevelChild, C::kUpdateLabelTweenFinished);
+  c->curLevelLabel = FadingLabel(b, root, C::CurLevelChild, root, C::kCurLevelLabelTweenFinished, C::kBlinkSeconds);
+  c->newLevelLabel = FadingLabel(b, root, C::NewLevelChild, root, C::kUpdateLabelTweenFinished, C::kBlinkSeconds);
   c->hpLabel = b.Label(root, C::HpChild);
   c->attackLabel = b.Label(root, C::AttackChild);
   c->skillNameLabel = b.Label(root, C::SkillNameChild);
@@ -124,11 +144,7 @@ void BuildUpdateWindow(const PrefabParts& b) {
   const auto area = Button(b, root, C::MaterialAreaChild, root, C::kOnSelectMaterial);
   for (size_t i = 0; i < C::SlotChildren.size(); ++i) {
     auto slot = b.Child(area, C::SlotChildren[i]);
-    auto icon = b.Child(slot, C::SlotIconChild);
-    c->slotIcons[i] = icon->AddComponent<CardIcon>();
-    c->slotIcons[i]->headSprite = b.Child(icon, "Head")->AddComponent<UISprite>();
-    c->slotIcons[i]->starSpriteA = b.Child(icon, "StarA")->AddComponent<UISprite>();
-    c->slotIcons[i]->starSpriteB = b.Child(icon, "StarB")->AddComponent<UISprite>();
+    c->slotIcons[i] = Icon(b, b.Child(slot, C::SlotIconChild));
     c->slotEmpty[i] = b.Child(slot, C::SlotEmptyChild);
     b.Child(c->slotEmpty[i], C::SlotEmptyPulseChild)->AddComponent<UISprite>();
     c->slotFlights[i] = Effect(b, slot, C::SlotFlightChild);
@@ -136,6 +152,77 @@ void BuildUpdateWindow(const PrefabParts& b) {
   }
   c->confirmButton = Button(b, root, C::ConfirmButtonChild, root, C::kOnUpdateHero)->GetComponent<UIImageButton>();
   Button(b, root, C::BackButtonChild, root, C::kOnTopLeftBtn);
+}
+
+void BuildStrengthenWindow(const PrefabParts& b) {
+  using C = CardStrengthenControler;
+  const auto root = b.Root(std::string(GrowthPrefabs::CardStrengthenWindowName));
+  auto c = root->AddComponent<CardStrengthenControler>();
+  const auto card = b.Button(root, C::HeroBgButtonChild, root, C::kOnSelectHero);
+  c->cardLarge = Large(b, b.Child(card, C::CardLargeChild));
+  c->placeholder = b.Child(card, C::PlaceholderChild);
+  c->levelLabel = b.Label(root, C::LevelChild);
+  c->noCardLabel = b.Label(root, C::NoCardChild);
+  c->noCardHintLabel = b.Label(root, C::NoCardHintChild);
+  // Kinds by the value sent: attack 0, HP 1.
+  const std::array<std::array<std::string_view, 3>, 2> messages{{
+      {C::kOnAttackStrengthenConfirm, C::kAttackTimeLabelTweenFinished, C::kAttackAddLabelTweenFinished},
+      {C::kOnHpStrengthenConfirm, C::kHpTimeLabelTweenFinished, C::kHpAddLabelTweenFinished},
+  }};
+  for (size_t k = 0; k < c->kinds.size(); ++k) {
+    auto& w = c->kinds[k];
+    const auto panel = b.Child(root, C::KindPanelChildren[k]);
+    w.stock = b.Label(panel, C::StockChild);
+    w.stockMarker = b.Sprite(panel, C::StockMarkerChild)->gameObject();
+    w.base = b.Label(panel, C::BaseChild);
+    w.times = FadingLabel(b, panel, C::TimesChild, root, messages[k][1], C::kBlinkSeconds);
+    w.add = FadingLabel(b, panel, C::AddChild, root, messages[k][2], C::kBlinkSeconds);
+    w.cost = b.Label(panel, C::CostChild);
+    w.button = Button(b, panel, C::ButtonChild, root, messages[k][0])->GetComponent<UIImageButton>();
+    w.effect = Effect(b, panel, C::EffectChild);
+  }
+  b.Button(root, C::HpPageButtonChild, root, C::kOnHpPageBtn);
+  b.Button(root, C::AttackPageButtonChild, root, C::kOnAttackPageBtn);
+  b.Button(root, C::BackButtonChild, root, C::kOnTopLeftBtn);
+}
+
+void BuildEvolutionWindow(const PrefabParts& b) {
+  using C = EvolutionController;
+  const auto root = b.Root(std::string(GrowthPrefabs::EvolutionWindowName));
+  auto c = root->AddComponent<EvolutionController>();
+  const auto card = b.Button(root, C::HeroBgButtonChild, root, C::kOnSelectHero);
+  c->currentCard = Large(b, b.Child(card, C::CurrentCardChild));
+  // Renamed after the evolved template when shown; a tap reads the name back.
+  const auto evolved = b.Button(root, C::EvolvedCardChild, root, C::kOnTargetCardIconBtn);
+  c->evolvedCard = Large(b, evolved);
+  c->evolvedMask = b.Child(evolved, C::EvolvedMaskChild)->AddComponent<UITexture>();
+  c->info = b.Child(root, C::InfoChild);
+  c->curLevelLabel = b.Label(c->info, C::CurLevelChild);
+  c->curHpLabel = b.Label(c->info, C::CurHpChild);
+  c->curAttackLabel = b.Label(c->info, C::CurAttackChild);
+  c->curSkillNameLabel = b.Label(root, C::CurSkillNameChild);
+  c->curSkillLevelLabel = b.Label(root, C::CurSkillLevelChild);
+  c->decoration = b.Child(root, C::DecorationChild);
+  c->nextLevelLabel = b.Label(c->decoration, C::NextLevelChild);
+  c->nextHpLabel = b.Label(c->decoration, C::NextHpChild);
+  c->nextAttackLabel = b.Label(c->decoration, C::NextAttackChild);
+  c->nextSkillLevelLabel = b.Label(c->decoration, C::NextSkillLevelChild);
+  c->nextSkillNameLabel = b.Label(root, C::NextSkillNameChild);
+  c->costLabel = b.Label(root, C::CostChild);
+  for (size_t i = 0; i < C::SlotChildren.size(); ++i) {
+    const auto slot = b.Child(root, C::SlotChildren[i]);
+    // Renamed after the slot's template; a tap reads the name back.
+    const auto icon = b.Button(slot, C::SlotIconChild, root, C::kOnSelectMaterial);
+    c->materialIcons[i] = Icon(b, icon);
+    c->countLabels[i] = b.Label(icon, C::SlotCountChild);
+    c->materialEffects[i] = Effect(b, slot, C::SlotEffectChild);
+  }
+  c->stageOneEffect = Effect(b, root, C::StageOneChild);
+  c->stageTwoEffect = Effect(b, root, C::StageTwoChild);
+  c->stageTwoHolder = b.Child(root, C::StageTwoHolderChild);
+  b.Sprite(c->stageTwoHolder, C::StageTwoGlowChild)->gameObject()->SetActive(false);
+  c->evolveButton = Button(b, root, C::EvolveButtonChild, root, C::kOnCardEvolution)->GetComponent<UIImageButton>();
+  b.Button(root, C::BackButtonChild, root, C::kOnTopLeftBtn);
 }
 
 void BuildSelectWindow(const PrefabParts& b) {
@@ -202,6 +289,8 @@ void BuildItem(const PrefabParts& b, int32_t kind) {
 void GrowthPrefabs::Register() {
   eng::Prefabs::Override(WindowPrefabs::PathOf(UpdateWindowName), BuildUpdateWindow);
   eng::Prefabs::Override(WindowPrefabs::PathOf(CultivateSelectWindowName), BuildSelectWindow);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(CardStrengthenWindowName), BuildStrengthenWindow);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(EvolutionWindowName), BuildEvolutionWindow);
   for (int32_t kind = 0; kind < static_cast<int32_t>(SelectHeroController::ItemPrefabs.size()); ++kind)
     eng::Prefabs::Override(
         std::string(ResourceManager::WidgetFolder) + std::string(SelectHeroController::ItemPrefabs[kind]),

@@ -2,12 +2,15 @@
 #include <string_view>
 
 // Builders of the card screens' windows and list rows: the level-up screen (window 29), the
-// card picker (window 32) and the picker's four item kinds.
+// evolution screen (30), the training screen (31), the card picker (32) and the picker's four
+// item kinds.
 class GrowthPrefabs {
  public:
   static constexpr std::string_view UpdateWindowName = "Update";
   static constexpr std::string_view CultivateSelectWindowName = "CultivateSelect";
-  // The level-up effect's frames (the target effect and the material flights).
+  static constexpr std::string_view EvolutionWindowName = "Evolution";
+  static constexpr std::string_view CardStrengthenWindowName = "CardStrengthen";
+  // The growth effects' frames (level-up flights and target, training and evolution effects).
   static constexpr std::string_view kEffectAtlasName = "LevelUpEffect";
   static constexpr std::string_view kEffectFramePrefix = "levelup_";
   static constexpr int kEffectFrames = 10;

@@ -244,29 +244,78 @@ TEST_F(WalkTest, AFreshAccountThroughTheGame) {
   }
 }
 
-TEST_F(WalkTest, AnEvolvedCardKeepsItsId) {
+TEST_F(WalkTest, AnEvolvedCardKeepsItsIdAndARefusalChangesNothing) {
   Player pa = A();
   Player::Card* card = pa.FindCard(pa.team[0]);
   card->templateId = 1008;
   card->level = 40;
-  const int64_t m1 = pa.AddCard(1388);
-  const int64_t m2 = pa.AddCard(1389);
-  const int64_t m3 = pa.AddCard(1390);
+  card->skillLevel = 3;
+  card->hpTimes = 2;
+  // The Evolve row names 1388, 1389, 1390, 1388, 1389: two cards of the first two templates.
+  const int64_t a1 = pa.AddCard(1388), b1 = pa.AddCard(1389), c1 = pa.AddCard(1390);
+  const int64_t a2 = pa.AddCard(1388), b2 = pa.AddCard(1389);
+  const int64_t member = pa.AddCard(1388);
+  pa.team.push_back(member);
   server.PutPlayer(pa);
-  msg::CSCardEvolve evolve;
-  evolve.SetEvolve_cardguid(pa.team[0]);
-  // Without the third material the evolution is refused.
-  for (const int64_t m : {m1, m2, m1, m2}) evolve.AddMaterial_cardguid(m);
-  EXPECT_EQ(ServerTestClient::ErrorOf(a.Send(ID::CSCardEvolve, evolve)), 14);
-  evolve.AddMaterial_cardguid(m3);
-  const auto reply = ServerTestClient::Parse<msg::SCCardEvolveRet>(a.Send(ID::CSCardEvolve, evolve));
+  const auto evolve = [&](const std::vector<int64_t>& materials) {
+    msg::CSCardEvolve request;
+    request.SetEvolve_cardguid(pa.team[0]);
+    for (const int64_t m : materials) request.AddMaterial_cardguid(m);
+    return ServerTestClient::Parse<msg::SCCardEvolveRet>(a.Send(ID::CSCardEvolve, request));
+  };
+  const struct {
+    const char* why;
+    std::vector<int64_t> materials;
+  } refusals[] = {
+      {"a slot short", {a1, b1, c1, a2}},
+      {"one card for two slots", {a1, b1, c1, a1, b2}},
+      {"a team card", {member, b1, c1, a2, b2}},
+      {"a template the row does not name", {a1, b1, c1, a2, b2, pa.team[1]}},
+  };
+  for (const auto& r : refusals) {
+    const auto reply = evolve(r.materials);
+    EXPECT_EQ(reply.Evolve_result(), 0) << r.why;
+    EXPECT_EQ(A().cards.size(), pa.cards.size()) << r.why;
+    EXPECT_EQ(A().money, pa.money) << r.why;
+  }
+  const auto reply = evolve({a1, b1, c1, a2, b2});
   EXPECT_EQ(reply.Evolve_result(), 1);
   const Player after = A();
-  ASSERT_NE(after.FindCard(pa.team[0]), nullptr);
-  EXPECT_EQ(after.FindCard(pa.team[0])->templateId, 1009);
-  EXPECT_EQ(after.FindCard(pa.team[0])->level, 1);
+  const Player::Card* evolved = after.FindCard(pa.team[0]);
+  ASSERT_NE(evolved, nullptr);
+  EXPECT_EQ(evolved->templateId, 1009);
+  EXPECT_EQ(evolved->level, 1);
+  EXPECT_EQ(evolved->skillLevel, 3);
+  EXPECT_EQ(evolved->hpTimes, 2);
   EXPECT_EQ(after.money, pa.money - 3 * 10000);
-  for (const int64_t m : {m1, m2, m3}) EXPECT_EQ(after.FindCard(m), nullptr);
+  for (const int64_t m : {a1, b1, c1, a2, b2}) EXPECT_EQ(after.FindCard(m), nullptr);
+  EXPECT_NE(after.FindCard(member), nullptr);
+}
+
+TEST_F(WalkTest, ATrainingSpendsAnItemAndItsCostOrChangesNothing) {
+  Player pa = A();
+  Player::Card* card = pa.FindCard(pa.team[0]);
+  card->attackTimes = 98;
+  pa.items = {{10000, 2}};
+  pa.money = 99 * 6000 + 6000;
+  server.PutPlayer(pa);
+  const auto train = [&](int32_t kind) {
+    msg::CSCardStrengthen request;
+    request.SetStreng_cardguid(pa.team[0]);
+    request.SetStreng_type(kind);
+    return ServerTestClient::Parse<msg::SCCardStrengthenRet>(a.Send(ID::CSCardStrengthen, request));
+  };
+  EXPECT_EQ(train(1).Streng_result(), 0);  // no HP item
+  EXPECT_EQ(A().items.count(10001), 0u);
+  const auto done = train(0);
+  EXPECT_EQ(done.Streng_result(), 1);
+  EXPECT_EQ(A().FindCard(pa.team[0])->attackTimes, 99);
+  EXPECT_EQ(A().items.at(10000), 1);
+  EXPECT_EQ(A().money, 6000);
+  EXPECT_EQ(train(0).Streng_result(), 0);  // at 99
+  EXPECT_EQ(train(2).Streng_result(), 0);  // no such kind
+  EXPECT_EQ(A().money, 6000);
+  EXPECT_EQ(A().items.at(10000), 1);
 }
 
 TEST_F(WalkTest, StaminaRegainsOnTheServersClockAndTheShopRefills) {

@@ -130,6 +130,10 @@ class LevelUpWorld : public WorldScreensWorld {
     }
     return pred();
   }
+  // Until the request in flight has ended.
+  bool Settle() {
+    return StepUntil([] { return !card_net::NetworkSender::Instance().busy; });
+  }
 
   static eng::Ref<CardUpdateController> Screen() {
     const auto root = MainRoot();

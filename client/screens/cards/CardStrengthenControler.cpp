@@ -1,0 +1,314 @@
+#include "screens/cards/CardStrengthenControler.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "core/AudioManager.h"
+#include "core/BoxManager.h"
+#include "core/CardLarge.h"
+#include "core/GameManager.h"
+#include "core/MainUILogic.h"
+#include "core/ObjectNames.h"
+#include "core/PlayerPrefsX.h"
+#include "core/SoundResource.h"
+#include "engine/Debug.h"
+#include "engine/Transform.h"
+#include "ngui/TweenAlpha.h"
+#include "ngui/UIImageButton.h"
+#include "ngui/UILabel.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "player/UserItem.h"
+#include "protocol/net/NetworkSender.h"
+#include "screens/cards/GrowthWidgets.h"
+#include "tables/TableManager.h"
+
+namespace {
+
+using Games::CharacterLogic::Obj_MyselfPlayer;
+using Games::LogicObject::UserCardItem;
+using QvGame::Table::TableManager;
+using C = CardStrengthenControler;
+
+Obj_MyselfPlayer& Me() { return *Obj_MyselfPlayer::GetMe(); }
+
+constexpr std::array<int32_t, 2> kItemIds{UserCardItem::kAttackTrainingItemId, UserCardItem::kHpTrainingItemId};
+const std::array<SoundResource::SoundName, 2> kSounds{SoundResource::StrengthenAttack, SoundResource::StrengthenHp};
+
+using W = GrowthWidgets;
+
+void Tint(const eng::Ref<UILabel>& label, Color color) {
+  if (label) label->SetColor(color);
+}
+void Enabled(const eng::Ref<UIImageButton>& button, bool enabled) {
+  if (button) button->set_isEnabled(enabled);
+}
+
+eng::Ref<TweenAlpha> TweenOf(const eng::Ref<UILabel>& label) {
+  return label ? label->GetComponent<TweenAlpha>() : eng::Ref<TweenAlpha>();
+}
+
+// Hides a label and stops its fade, ready to fade in from transparent.
+void Park(const eng::Ref<UILabel>& label) {
+  W::Show(label, false);
+  if (const auto tween = TweenOf(label)) {
+    tween->SetEnabled(false);
+    tween->from = 0.0f;
+    tween->to = 1.0f;
+    tween->Reset();
+  }
+}
+
+// Shows a label fading in from transparent.
+void FadeIn(const eng::Ref<UILabel>& label) {
+  W::Show(label, true);
+  if (const auto tween = TweenOf(label)) {
+    tween->from = 0.0f;
+    tween->to = 1.0f;
+    tween->Reset();
+    tween->SetEnabled(true);
+  }
+}
+
+std::string StockText(int32_t count) {
+  return std::string(C::kStockPrefix) + std::to_string(std::min(count, C::kStockCap));
+}
+
+}  // namespace
+
+void CardStrengthenControler::Messages(eng::MessageTable<CardStrengthenControler>& t) {
+  t.On(std::string(kOnSelectHero), &C::OnSelectHero);
+  t.On(std::string(kOnHpPageBtn), &C::OnHpPageBtn);
+  t.On(std::string(kOnAttackPageBtn), &C::OnAttackPageBtn);
+  t.On(std::string(kOnHpStrengthenConfirm), &C::OnHpStrengthenConfirm);
+  t.On(std::string(kOnAttackStrengthenConfirm), &C::OnAttackStrengthenConfirm);
+  t.On(std::string(kOnTopLeftBtn), &C::OnTopLeftBtn);
+  t.On(std::string(kOnSelectHeroRet), &C::OnSelectHeroRet);
+  t.On(std::string(kAttackTimeLabelTweenFinished), &C::AttackTimeLabelTweenFinished);
+  t.On(std::string(kAttackAddLabelTweenFinished), &C::AttackAddLabelTweenFinished);
+  t.On(std::string(kHpTimeLabelTweenFinished), &C::HpTimeLabelTweenFinished);
+  t.On(std::string(kHpAddLabelTweenFinished), &C::HpAddLabelTweenFinished);
+}
+
+eng::Ref<eng::GameObject> CardStrengthenControler::Child(std::string_view path) const {
+  const auto found = transform()->Find(path);
+  return found ? found->gameObject() : eng::Ref<eng::GameObject>();
+}
+
+int32_t CardStrengthenControler::TimesOf(const Card& card, int32_t kind) {
+  return kind == kHpKind ? card.strengthenHpTimes : card.strengthenAttackTimes;
+}
+
+void CardStrengthenControler::Start() {
+  mainRoot_ = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!mainRoot_)
+    eng::Debug::LogError("CardStrengthenControler: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  Reset();
+  RefreshUI(true);
+  SendNotice(kShowStaticNotice, kStaticNoticeId);
+}
+
+void CardStrengthenControler::OnEnable() {
+  if (!mainRoot_) return;
+  // Found again by its id: a reply may have rebuilt the bag since the picker chose it.
+  const auto& chosen = Me().curStrengthenCard;
+  card_ = chosen ? Me().GetUserCardByGUID(chosen->cardGuid) : nullptr;
+  RefreshUI(true);
+  SendNotice(kShowStaticNotice, kStaticNoticeId);
+}
+
+void CardStrengthenControler::OnDisable() {
+  for (const auto& kind : kinds) W::StopEffect(kind.effect);
+  SendNotice(kNotShowStaticNotice, {});
+}
+
+void CardStrengthenControler::Update() {
+  for (const auto& kind : kinds)
+    if (W::EffectEnded(kind.effect)) W::StopEffect(kind.effect);
+}
+
+// The rolling notice is not a receiver everywhere yet, so the message may find none.
+void CardStrengthenControler::SendNotice(std::string_view message, eng::MsgArg arg) const {
+  if (const auto bar = eng::GameObject::FindWithTag(Obj_MyselfPlayer::MainWindowTag))
+    bar->SendMessage(message, std::move(arg), eng::SendMessageOptions::DontRequireReceiver);
+}
+
+void CardStrengthenControler::Reset() {
+  card_ = nullptr;
+  hpPage_ = true;
+  available_ = {false, false};
+  itemCounts_ = {0, 0};
+}
+
+void CardStrengthenControler::Calculate() {
+  if (!card_) {
+    Reset();
+    return;
+  }
+  for (size_t k = 0; k < kItemIds.size(); ++k) {
+    const auto item = Me().GetUserItemByID(kItemIds[k]);
+    itemCounts_[k] = item ? item->count : 0;
+    available_[k] = true;
+  }
+}
+
+void CardStrengthenControler::RefreshUI(bool restartBlink) {
+  Calculate();
+  const auto& me = Me();
+  if (!card_) {
+    if (cardLarge) cardLarge->gameObject()->SetActive(false);
+    W::Show(placeholder, true);
+    W::Show(levelLabel, false);
+    W::Show(noCardLabel, true);
+    W::Show(noCardHintLabel, true);
+    W::SetText(noCardLabel, std::string(kNoCardText));
+    W::SetText(noCardHintLabel, std::string(kNoCardHintText));
+    Tint(noCardLabel, Color::white());
+    Tint(noCardHintLabel, Color::white());
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      const auto& w = kinds[k];
+      for (const auto& label : {w.base, w.add, w.times, w.cost}) W::Show(label, false);
+      Enabled(w.button, false);
+      // The stock still shows what the player holds, red when there is none.
+      const int32_t count = me.GetItemCountByType(static_cast<Games::LogicObject::ItemType>(kItemIds[k]));
+      W::Show(w.stock, true);
+      Tint(w.stock, count >= 1 ? Color::white() : Color::red());
+      W::SetText(w.stock, StockText(count));
+      W::Show(w.stockMarker, count > kStockCap);
+    }
+    return;
+  }
+  W::Show(noCardLabel, false);
+  W::Show(noCardHintLabel, false);
+  if (cardLarge) {
+    cardLarge->gameObject()->SetActive(true);
+    cardLarge->SetCardTemplateID(card_->templateID);
+  }
+  W::Show(placeholder, false);
+  W::Show(levelLabel, true);
+  const auto* row = TableManager::GetCardByID(card_->templateID);
+  W::SetText(levelLabel,
+             std::to_string(card_->level) + kLevelSeparator + std::to_string(row ? row->get_MaxLevel() : 0));
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    const auto& w = kinds[k];
+    const int32_t kind = static_cast<int32_t>(k);
+    const int32_t times = TimesOf(*card_, kind);
+    for (const auto& label : {w.stock, w.base, w.cost}) W::Show(label, true);
+    if (restartBlink) {
+      Park(w.times);
+      FadeIn(w.add);
+    }
+    const bool hp = kind == kHpKind;
+    W::SetText(w.base, std::to_string(hp ? card_->GetHpBase() : card_->GetAttackBase()));
+    W::SetText(w.add, std::string(kAddPrefix) + std::to_string(hp ? card_->GetHpAdd() : card_->GetAttackAdd()));
+    W::SetText(w.cost, std::to_string((times + 1) * kCostStep));
+    const int32_t held = me.GetItemCountByType(static_cast<Games::LogicObject::ItemType>(kItemIds[k]));
+    Enabled(w.button, available_[k] && times < kMaxTimes && held >= 1);
+    W::SetText(w.stock, StockText(itemCounts_[k]));
+    W::Show(w.stockMarker, itemCounts_[k] > kStockCap);
+  }
+  FreshStrenthLeftTime();
+}
+
+void CardStrengthenControler::FreshStrenthLeftTime() {
+  if (!card_) return;
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    const int32_t times = TimesOf(*card_, static_cast<int32_t>(k));
+    W::SetText(kinds[k].times, std::to_string(times) + std::string(kTimesSuffix));
+    Tint(kinds[k].times, times < kMaxTimes ? Color::yellow() : Color::red());
+  }
+}
+
+void CardStrengthenControler::OnSelectHero() {
+  auto& me = Me();
+  me.selectHeroMode = 3;
+  me.selectHeroFlag = true;
+  if (const auto logic = mainRoot_ ? mainRoot_->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>())
+    logic->OnCultivateSelectWindow();
+}
+
+void CardStrengthenControler::OnHpPageBtn() {
+  hpPage_ = true;
+  RefreshUI(false);
+}
+
+void CardStrengthenControler::OnAttackPageBtn() {
+  hpPage_ = false;
+  RefreshUI(false);
+}
+
+void CardStrengthenControler::OnHpStrengthenConfirm() { Train(kHpKind); }
+void CardStrengthenControler::OnAttackStrengthenConfirm() { Train(kAttackKind); }
+
+void CardStrengthenControler::Train(int32_t kind) {
+  if (!card_) return;
+  auto& sender = card_net::NetworkSender::Instance();
+  // One training, one charge: a second press while the request is out sends nothing.
+  if (sender.busy) {
+    eng::Debug::Log("CardStrengthenControler: a training request is in flight; this press sends nothing");
+    return;
+  }
+  const int32_t times = TimesOf(*card_, kind);
+  if (Me().money < (times + 1) * kCostStep) {
+    BoxManager::showMessageByID(kMoneyShortPopup);
+    return;
+  }
+  lastKind_ = kind;
+  sentTimes_ = times;
+  sender.CardStrengthen(
+      [self = eng::Ref<CardStrengthenControler>(this)](bool ok) {
+        if (self) self->OnCardStrengthenRet(ok);
+      },
+      card_, kind);
+}
+
+void CardStrengthenControler::OnCardStrengthenRet(bool ok) {
+  if (!ok) return;
+  const int64_t guid = card_ ? card_->cardGuid : -1;
+  card_ = Me().GetUserCardByGUID(guid);
+  RefreshUI(false);
+  RefreshTopBar();
+  FreshStrenthLeftTime();
+  // A refused training leaves the model as it was: nothing to celebrate.
+  if (!card_ || TimesOf(*card_, lastKind_) <= sentTimes_) {
+    eng::Debug::Log("CardStrengthenControler: the training was refused; no effect");
+    return;
+  }
+  AudioManager::get_Instance()->PlayEffectSound(SoundResource::ToString(kSounds[static_cast<size_t>(lastKind_)]),
+                                                false);
+  W::PlayEffect(kinds[static_cast<size_t>(lastKind_)].effect);
+}
+
+void CardStrengthenControler::OnSelectHeroRet(eng::Ref<eng::GameObject> item) {
+  const auto id = ObjectNames::IdOf(item);
+  card_ = id ? Me().GetUserCardByGUID(*id) : nullptr;
+  RefreshUI(true);
+}
+
+// The count and trained-amount labels of a kind take turns fading in.
+void CardStrengthenControler::SwapBlink(int32_t kind, bool toAdd) {
+  const auto& w = kinds[static_cast<size_t>(kind)];
+  Park(toAdd ? w.times : w.add);
+  FadeIn(toAdd ? w.add : w.times);
+}
+
+void CardStrengthenControler::AttackTimeLabelTweenFinished() { SwapBlink(kAttackKind, true); }
+void CardStrengthenControler::AttackAddLabelTweenFinished() { SwapBlink(kAttackKind, false); }
+void CardStrengthenControler::HpTimeLabelTweenFinished() { SwapBlink(kHpKind, true); }
+void CardStrengthenControler::HpAddLabelTweenFinished() { SwapBlink(kHpKind, false); }
+
+void CardStrengthenControler::OnTopLeftBtn() {
+  if (GameManager::get_Instance()->isGuideMode()) PlayerPrefsX::CountUsage(kBackUsage);
+  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) root->SendMessage(MainUILogic::kReturnToMainUI);
+}
+
+void CardStrengthenControler::RefreshTopBar() { W::RefreshTopBar(); }
+
+eng::Ref<eng::GameObject> CardStrengthenControler::getHeroBgButton() const { return Child(HeroBgButtonChild); }
+eng::Ref<eng::GameObject> CardStrengthenControler::getAttackButton() const {
+  return Child(std::string(KindPanelChildren[kAttackKind]) + "/" + std::string(ButtonChild));
+}
+eng::Ref<eng::GameObject> CardStrengthenControler::getHPButton() const {
+  return Child(std::string(KindPanelChildren[kHpKind]) + "/" + std::string(ButtonChild));
+}
+eng::Ref<eng::GameObject> CardStrengthenControler::getBackButton() const { return Child(BackButtonChild); }

@@ -1,0 +1,53 @@
+#include "screens/cards/GrowthWidgets.h"
+
+#include "ngui/UILabel.h"
+#include "ngui/UISpriteAnimation.h"
+#include "player/Obj_MyselfPlayer.h"
+
+namespace {
+
+eng::Ref<UISpriteAnimation> AnimationOf(const eng::Ref<eng::GameObject>& effect) {
+  return effect ? effect->GetComponent<UISpriteAnimation>() : eng::Ref<UISpriteAnimation>();
+}
+
+}  // namespace
+
+void GrowthWidgets::Show(const eng::Ref<eng::GameObject>& go, bool shown) {
+  if (go) go->SetActive(shown);
+}
+
+void GrowthWidgets::SetText(const eng::Ref<UILabel>& label, const std::string& text) {
+  if (label) label->SetText(text);
+}
+
+void GrowthWidgets::PlayEffect(const eng::Ref<eng::GameObject>& effect) {
+  Show(effect, true);
+  if (const auto animation = AnimationOf(effect)) {
+    animation->Reset();
+    animation->SetEnabled(true);
+  }
+}
+
+void GrowthWidgets::StopEffect(const eng::Ref<eng::GameObject>& effect) {
+  if (const auto animation = AnimationOf(effect)) {
+    animation->SetEnabled(false);
+    animation->Reset();
+  }
+  Show(effect, false);
+}
+
+bool GrowthWidgets::EffectRunning(const eng::Ref<eng::GameObject>& effect) {
+  const auto animation = AnimationOf(effect);
+  return animation && animation->enabled();
+}
+
+bool GrowthWidgets::EffectEnded(const eng::Ref<eng::GameObject>& effect) {
+  const auto animation = AnimationOf(effect);
+  return animation && animation->enabled() && !animation->isPlaying();
+}
+
+void GrowthWidgets::RefreshTopBar() {
+  using Games::CharacterLogic::Obj_MyselfPlayer;
+  if (const auto bar = eng::GameObject::FindWithTag(Obj_MyselfPlayer::MainWindowTag))
+    bar->SendMessage(Obj_MyselfPlayer::RefreshTopBarMessage, {}, eng::SendMessageOptions::DontRequireReceiver);
+}
