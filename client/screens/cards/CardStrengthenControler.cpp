@@ -12,6 +12,7 @@
 #include "core/ObjectNames.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SoundResource.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/TweenAlpha.h"
@@ -20,17 +21,18 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserItem.h"
 #include "protocol/net/NetworkSender.h"
+#include "screens/cards/GrowthContext.h"
 #include "screens/cards/GrowthWidgets.h"
 #include "tables/TableManager.h"
 
 namespace {
 
+using GrowthContext::Me;
+
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using Games::LogicObject::UserCardItem;
 using QvGame::Table::TableManager;
 using C = CardStrengthenControler;
-
-Obj_MyselfPlayer& Me() { return *Obj_MyselfPlayer::GetMe(); }
 
 constexpr std::array<int32_t, 2> kItemIds{UserCardItem::kAttackTrainingItemId, UserCardItem::kHpTrainingItemId};
 const std::array<SoundResource::SoundName, 2> kSounds{SoundResource::StrengthenAttack, SoundResource::StrengthenHp};
@@ -44,14 +46,10 @@ void Enabled(const eng::Ref<UIImageButton>& button, bool enabled) {
   if (button) button->set_isEnabled(enabled);
 }
 
-eng::Ref<TweenAlpha> TweenOf(const eng::Ref<UILabel>& label) {
-  return label ? label->GetComponent<TweenAlpha>() : eng::Ref<TweenAlpha>();
-}
-
 // Hides a label and stops its fade, ready to fade in from transparent.
 void Park(const eng::Ref<UILabel>& label) {
-  W::Show(label, false);
-  if (const auto tween = TweenOf(label)) {
+  UiEdits::SetShown(label, false);
+  if (const auto tween = W::TweenOf(label)) {
     tween->SetEnabled(false);
     tween->from = 0.0f;
     tween->to = 1.0f;
@@ -61,8 +59,8 @@ void Park(const eng::Ref<UILabel>& label) {
 
 // Shows a label fading in from transparent.
 void FadeIn(const eng::Ref<UILabel>& label) {
-  W::Show(label, true);
-  if (const auto tween = TweenOf(label)) {
+  UiEdits::SetShown(label, true);
+  if (const auto tween = W::TweenOf(label)) {
     tween->from = 0.0f;
     tween->to = 1.0f;
     tween->Reset();
@@ -157,55 +155,55 @@ void CardStrengthenControler::RefreshUI(bool restartBlink) {
   const auto& me = Me();
   if (!card_) {
     if (cardLarge) cardLarge->gameObject()->SetActive(false);
-    W::Show(placeholder, true);
-    W::Show(levelLabel, false);
-    W::Show(noCardLabel, true);
-    W::Show(noCardHintLabel, true);
-    W::SetText(noCardLabel, std::string(kNoCardText));
-    W::SetText(noCardHintLabel, std::string(kNoCardHintText));
+    UiEdits::SetShown(placeholder, true);
+    UiEdits::SetShown(levelLabel, false);
+    UiEdits::SetShown(noCardLabel, true);
+    UiEdits::SetShown(noCardHintLabel, true);
+    UiEdits::SetText(noCardLabel, std::string(kNoCardText));
+    UiEdits::SetText(noCardHintLabel, std::string(kNoCardHintText));
     Tint(noCardLabel, Color::white());
     Tint(noCardHintLabel, Color::white());
     for (size_t k = 0; k < kinds.size(); ++k) {
       const auto& w = kinds[k];
-      for (const auto& label : {w.base, w.add, w.times, w.cost}) W::Show(label, false);
+      for (const auto& label : {w.base, w.add, w.times, w.cost}) UiEdits::SetShown(label, false);
       Enabled(w.button, false);
       // The stock still shows what the player holds, red when there is none.
       const int32_t count = me.GetItemCountByType(static_cast<Games::LogicObject::ItemType>(kItemIds[k]));
-      W::Show(w.stock, true);
+      UiEdits::SetShown(w.stock, true);
       Tint(w.stock, count >= 1 ? Color::white() : Color::red());
-      W::SetText(w.stock, StockText(count));
-      W::Show(w.stockMarker, count > kStockCap);
+      UiEdits::SetText(w.stock, StockText(count));
+      UiEdits::SetShown(w.stockMarker, count > kStockCap);
     }
     return;
   }
-  W::Show(noCardLabel, false);
-  W::Show(noCardHintLabel, false);
+  UiEdits::SetShown(noCardLabel, false);
+  UiEdits::SetShown(noCardHintLabel, false);
   if (cardLarge) {
     cardLarge->gameObject()->SetActive(true);
     cardLarge->SetCardTemplateID(card_->templateID);
   }
-  W::Show(placeholder, false);
-  W::Show(levelLabel, true);
+  UiEdits::SetShown(placeholder, false);
+  UiEdits::SetShown(levelLabel, true);
   const auto* row = TableManager::GetCardByID(card_->templateID);
-  W::SetText(levelLabel,
-             std::to_string(card_->level) + kLevelSeparator + std::to_string(row ? row->get_MaxLevel() : 0));
+  UiEdits::SetText(levelLabel,
+                   std::to_string(card_->level) + kLevelSeparator + std::to_string(row ? row->get_MaxLevel() : 0));
   for (size_t k = 0; k < kinds.size(); ++k) {
     const auto& w = kinds[k];
     const int32_t kind = static_cast<int32_t>(k);
     const int32_t times = TimesOf(*card_, kind);
-    for (const auto& label : {w.stock, w.base, w.cost}) W::Show(label, true);
+    for (const auto& label : {w.stock, w.base, w.cost}) UiEdits::SetShown(label, true);
     if (restartBlink) {
       Park(w.times);
       FadeIn(w.add);
     }
     const bool hp = kind == kHpKind;
-    W::SetText(w.base, std::to_string(hp ? card_->GetHpBase() : card_->GetAttackBase()));
-    W::SetText(w.add, std::string(kAddPrefix) + std::to_string(hp ? card_->GetHpAdd() : card_->GetAttackAdd()));
-    W::SetText(w.cost, std::to_string((times + 1) * kCostStep));
+    UiEdits::SetText(w.base, std::to_string(hp ? card_->GetHpBase() : card_->GetAttackBase()));
+    UiEdits::SetText(w.add, std::string(kAddPrefix) + std::to_string(hp ? card_->GetHpAdd() : card_->GetAttackAdd()));
+    UiEdits::SetText(w.cost, std::to_string((times + 1) * kCostStep));
     const int32_t held = me.GetItemCountByType(static_cast<Games::LogicObject::ItemType>(kItemIds[k]));
     Enabled(w.button, available_[k] && times < kMaxTimes && held >= 1);
-    W::SetText(w.stock, StockText(itemCounts_[k]));
-    W::Show(w.stockMarker, itemCounts_[k] > kStockCap);
+    UiEdits::SetText(w.stock, StockText(itemCounts_[k]));
+    UiEdits::SetShown(w.stockMarker, itemCounts_[k] > kStockCap);
   }
   FreshStrenthLeftTime();
 }
@@ -214,7 +212,7 @@ void CardStrengthenControler::FreshStrenthLeftTime() {
   if (!card_) return;
   for (size_t k = 0; k < kinds.size(); ++k) {
     const int32_t times = TimesOf(*card_, static_cast<int32_t>(k));
-    W::SetText(kinds[k].times, std::to_string(times) + std::string(kTimesSuffix));
+    UiEdits::SetText(kinds[k].times, std::to_string(times) + std::string(kTimesSuffix));
     Tint(kinds[k].times, times < kMaxTimes ? Color::yellow() : Color::red());
   }
 }

@@ -29,6 +29,7 @@
 #include "protocol/net/NetworkSender.h"
 #include "screens/cards/CardUpdatePreview.h"
 #include "screens/cards/GrowthContext.h"
+#include "screens/cards/GrowthWidgets.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
 #include "tutorial/GuideUpdate.h"
@@ -69,10 +70,6 @@ int32_t IntOf(const eng::Ref<UILabel>& label) {
 const QvGame::Table::Tab_Skill* SkillOf(const Games::LogicObject::UserCardItem& card) {
   const auto* row = TableManager::GetCardByID(card.templateID);
   return row ? TableManager::GetSkillByID(row->get_SkillVol()) : nullptr;
-}
-
-eng::Ref<TweenAlpha> TweenOf(const eng::Ref<UILabel>& label) {
-  return label ? label->GetComponent<TweenAlpha>() : eng::Ref<TweenAlpha>();
 }
 
 // Restarts a label's blink from transparent to opaque.
@@ -398,16 +395,16 @@ void CardUpdateController::AnimationComplete(eng::Ref<eng::GameObject> effect) {
 
 void CardUpdateController::CurLevelLabelTweenFinished() {
   Shown(curLevelLabel, false);
-  StopTween(TweenOf(curLevelLabel));
+  StopTween(GrowthWidgets::TweenOf(curLevelLabel));
   Shown(newLevelLabel, true);
-  Restart(TweenOf(newLevelLabel));
+  Restart(GrowthWidgets::TweenOf(newLevelLabel));
 }
 
 void CardUpdateController::UpdateLabelTweenFinished() {
   Shown(newLevelLabel, false);
-  StopTween(TweenOf(newLevelLabel));
+  StopTween(GrowthWidgets::TweenOf(newLevelLabel));
   Shown(curLevelLabel, true);
-  Restart(TweenOf(curLevelLabel));
+  Restart(GrowthWidgets::TweenOf(curLevelLabel));
 }
 
 void CardUpdateController::OnTopLeftBtn() {
@@ -598,8 +595,8 @@ void CardUpdateController::EffFresh() {
 }
 
 void CardUpdateController::FreshLabelTweenEffect() {
-  const auto curTween = TweenOf(curLevelLabel);
-  const auto newTween = TweenOf(newLevelLabel);
+  const auto curTween = GrowthWidgets::TweenOf(curLevelLabel);
+  const auto newTween = GrowthWidgets::TweenOf(newLevelLabel);
   if (curTween) curTween->Reset();
   if (newTween) newTween->Reset();
   if (levelRise_) {

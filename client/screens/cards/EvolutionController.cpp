@@ -10,6 +10,7 @@
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/SoundResource.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIImageButton.h"
@@ -18,16 +19,17 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/cards/CardOrders.h"
+#include "screens/cards/GrowthContext.h"
 #include "screens/cards/GrowthWidgets.h"
 #include "tables/TableManager.h"
 
 namespace {
 
+using GrowthContext::Me;
+
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using QvGame::Table::TableManager;
 using E = EvolutionController;
-
-Obj_MyselfPlayer& Me() { return *Obj_MyselfPlayer::GetMe(); }
 
 using W = GrowthWidgets;
 
@@ -41,9 +43,10 @@ void ShowSkill(const E::Card& card, const eng::Ref<UILabel>& name, const eng::Re
   const auto* row = TableManager::GetCardByID(card.templateID);
   const auto* skill = row ? TableManager::GetSkillByID(row->get_SkillVol()) : nullptr;
   const auto* display = skill ? TableManager::GetSkillDisplayByID(skill->get_Effect()) : nullptr;
-  W::SetText(name, display ? LanguageManger::GetMe().GetWords(display->get_Name()) : std::string());
-  W::SetText(level, skill ? std::to_string(card.skillLevel) + E::kSeparator + std::to_string(skill->get_SkillMaxlevel())
-                          : std::string());
+  UiEdits::SetText(name, display ? LanguageManger::GetMe().GetWords(display->get_Name()) : std::string());
+  UiEdits::SetText(level,
+                   skill ? std::to_string(card.skillLevel) + E::kSeparator + std::to_string(skill->get_SkillMaxlevel())
+                         : std::string());
 }
 
 }  // namespace
@@ -96,7 +99,7 @@ void EvolutionController::ResetEffect() {
   for (const auto& effect : materialEffects) W::StopEffect(effect);
   W::StopEffect(stageOneEffect);
   W::StopEffect(stageTwoEffect);
-  W::Show(StageTwoGlow(), false);
+  UiEdits::SetShown(StageTwoGlow(), false);
   animating_ = false;
 }
 
@@ -132,25 +135,25 @@ void EvolutionController::Calculate() {
 void EvolutionController::FreshUI() {
   if (card_) {
     preview_ = PreviewOf(*card_);
-    W::Show(currentCard, true);
+    UiEdits::SetShown(currentCard, true);
     if (currentCard) currentCard->SetCardTemplateID(card_->templateID);
-    W::Show(evolvedCard, true);
+    UiEdits::SetShown(evolvedCard, true);
     if (evolvedCard) {
       evolvedCard->SetCardTemplateID(preview_->templateID);
       evolvedCard->gameObject()->SetName(std::to_string(preview_->templateID));
     }
-    W::Show(info, true);
+    UiEdits::SetShown(info, true);
     const int32_t maxLevel = MaxLevelOf(card_->templateID);
-    W::SetText(curLevelLabel, std::to_string(card_->level) + kSeparator + std::to_string(maxLevel));
+    UiEdits::SetText(curLevelLabel, std::to_string(card_->level) + kSeparator + std::to_string(maxLevel));
     if (curLevelLabel) curLevelLabel->SetColor(card_->level < maxLevel ? Color::red() : Color::white());
-    W::SetText(curHpLabel, std::to_string(card_->GetHp()));
-    W::SetText(curAttackLabel, std::to_string(card_->GetAttack()));
+    UiEdits::SetText(curHpLabel, std::to_string(card_->GetHp()));
+    UiEdits::SetText(curAttackLabel, std::to_string(card_->GetAttack()));
     ShowSkill(*card_, curSkillNameLabel, curSkillLevelLabel);
-    W::Show(decoration, true);
-    W::SetText(nextLevelLabel,
-               std::to_string(preview_->level) + kSeparator + std::to_string(MaxLevelOf(preview_->templateID)));
-    W::SetText(nextHpLabel, std::to_string(preview_->GetHp()));
-    W::SetText(nextAttackLabel, std::to_string(preview_->GetAttack()));
+    UiEdits::SetShown(decoration, true);
+    UiEdits::SetText(nextLevelLabel,
+                     std::to_string(preview_->level) + kSeparator + std::to_string(MaxLevelOf(preview_->templateID)));
+    UiEdits::SetText(nextHpLabel, std::to_string(preview_->GetHp()));
+    UiEdits::SetText(nextAttackLabel, std::to_string(preview_->GetAttack()));
     ShowSkill(*preview_, nextSkillNameLabel, nextSkillLevelLabel);
     for (size_t i = 0; i < materialIcons.size(); ++i) {
       const auto& icon = materialIcons[i];
@@ -160,16 +163,16 @@ void EvolutionController::FreshUI() {
       icon->gameObject()->SetActive(needed);
       if (needed) icon->SetCardTemplateID(ids_[i], materials_[i] ? Color::white() : Color::grey());
     }
-    W::SetText(costLabel, std::to_string(card_->star * kCostPerStar));
+    UiEdits::SetText(costLabel, std::to_string(card_->star * kCostPerStar));
   } else {
     preview_ = nullptr;
     for (const auto& label : {nextSkillNameLabel, curSkillNameLabel, curSkillLevelLabel, costLabel})
-      W::SetText(label, {});
-    W::Show(currentCard, false);
-    W::Show(evolvedCard, false);
-    W::Show(info, false);
-    W::Show(decoration, false);
-    for (const auto& icon : materialIcons) W::Show(icon, false);
+      UiEdits::SetText(label, {});
+    UiEdits::SetShown(currentCard, false);
+    UiEdits::SetShown(evolvedCard, false);
+    UiEdits::SetShown(info, false);
+    UiEdits::SetShown(decoration, false);
+    for (const auto& icon : materialIcons) UiEdits::SetShown(icon, false);
   }
   SetButton(canEvolve_);
   if (evolvedMask) evolvedMask->SetColor(canEvolve_ ? Color::white() : Color::grey());
@@ -264,10 +267,10 @@ void EvolutionController::Update() {
   } else if (W::EffectEnded(stageOneEffect)) {
     W::StopEffect(stageOneEffect);
     W::PlayEffect(stageTwoEffect);
-    W::Show(StageTwoGlow(), true);
+    UiEdits::SetShown(StageTwoGlow(), true);
   } else if (W::EffectEnded(stageTwoEffect)) {
     W::StopEffect(stageTwoEffect);
-    W::Show(StageTwoGlow(), false);
+    UiEdits::SetShown(StageTwoGlow(), false);
   }
   if (!materialsOn && !W::EffectRunning(stageOneEffect) && !W::EffectRunning(stageTwoEffect)) {
     effectBusy_ = false;
@@ -278,13 +281,13 @@ void EvolutionController::Update() {
 }
 
 void EvolutionController::AfterEvolution() {
-  W::Show(currentCard, false);
+  UiEdits::SetShown(currentCard, false);
   SetButton(false);
   if (evolvedMask) evolvedMask->SetColor(Color::white());
-  W::Show(info, false);
-  W::SetText(curSkillNameLabel, {});
-  W::SetText(costLabel, {});
-  for (const auto& icon : materialIcons) W::Show(icon, false);
+  UiEdits::SetShown(info, false);
+  UiEdits::SetText(curSkillNameLabel, {});
+  UiEdits::SetText(costLabel, {});
+  for (const auto& icon : materialIcons) UiEdits::SetShown(icon, false);
 }
 
 void EvolutionController::OnTopLeftBtn() {

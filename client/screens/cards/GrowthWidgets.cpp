@@ -1,5 +1,7 @@
 #include "screens/cards/GrowthWidgets.h"
 
+#include "core/UiEdits.h"
+#include "ngui/TweenAlpha.h"
 #include "ngui/UILabel.h"
 #include "ngui/UISpriteAnimation.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -12,16 +14,8 @@ eng::Ref<UISpriteAnimation> AnimationOf(const eng::Ref<eng::GameObject>& effect)
 
 }  // namespace
 
-void GrowthWidgets::Show(const eng::Ref<eng::GameObject>& go, bool shown) {
-  if (go) go->SetActive(shown);
-}
-
-void GrowthWidgets::SetText(const eng::Ref<UILabel>& label, const std::string& text) {
-  if (label) label->SetText(text);
-}
-
 void GrowthWidgets::PlayEffect(const eng::Ref<eng::GameObject>& effect) {
-  Show(effect, true);
+  UiEdits::SetShown(effect, true);
   if (const auto animation = AnimationOf(effect)) {
     animation->Reset();
     animation->SetEnabled(true);
@@ -33,7 +27,7 @@ void GrowthWidgets::StopEffect(const eng::Ref<eng::GameObject>& effect) {
     animation->SetEnabled(false);
     animation->Reset();
   }
-  Show(effect, false);
+  UiEdits::SetShown(effect, false);
 }
 
 bool GrowthWidgets::EffectRunning(const eng::Ref<eng::GameObject>& effect) {
@@ -50,4 +44,8 @@ void GrowthWidgets::RefreshTopBar() {
   using Games::CharacterLogic::Obj_MyselfPlayer;
   if (const auto bar = eng::GameObject::FindWithTag(Obj_MyselfPlayer::MainWindowTag))
     bar->SendMessage(Obj_MyselfPlayer::RefreshTopBarMessage, {}, eng::SendMessageOptions::DontRequireReceiver);
+}
+
+eng::Ref<TweenAlpha> GrowthWidgets::TweenOf(const eng::Ref<UILabel>& label) {
+  return label ? label->GetComponent<TweenAlpha>() : eng::Ref<TweenAlpha>();
 }

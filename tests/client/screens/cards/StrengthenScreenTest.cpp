@@ -16,15 +16,15 @@ namespace {
 
 namespace msg = kelgame::message;
 using Index = MainUILogic::ChildIndex;
-using C = CardStrengthenControler;
+using Strengthen = CardStrengthenControler;
 constexpr int32_t kCSCardStrengthen = 20030;
 
 // Stands in for the rolling notice on the main window object.
 class NoticeProbe : public eng::Script<NoticeProbe> {
  public:
   static void Messages(eng::MessageTable<NoticeProbe>& t) {
-    t.On(std::string(C::kShowStaticNotice), &NoticeProbe::ShowStaticNotice);
-    t.On(std::string(C::kNotShowStaticNotice), &NoticeProbe::NotShowStaticNotice);
+    t.On(std::string(Strengthen::kShowStaticNotice), &NoticeProbe::ShowStaticNotice);
+    t.On(std::string(Strengthen::kNotShowStaticNotice), &NoticeProbe::NotShowStaticNotice);
   }
   void ShowStaticNotice(int id) { heard.push_back("show " + std::to_string(id)); }
   void NotShowStaticNotice() { heard.push_back("hide"); }
@@ -55,15 +55,15 @@ class StrengthenScreenTest : public ::testing::Test {
     return p;
   }
 
-  static eng::Ref<C> Screen() {
+  static eng::Ref<Strengthen> Screen() {
     const auto go = LevelUpWorld::MainRoot()->getController(Index::CardStrengthen);
-    return go ? go->GetComponent<C>() : eng::Ref<C>();
+    return go ? go->GetComponent<Strengthen>() : eng::Ref<Strengthen>();
   }
   // Opens 31 from the main screen and picks the trainee in 32.
   void OpenWithTrainee() {
     LevelUpWorld::MainRoot()->OnCardStrengthenWindow();
     world.Step();
-    ASSERT_TRUE(world.TapChild(Screen(), C::HeroBgButtonChild));
+    ASSERT_TRUE(world.TapChild(Screen(), Strengthen::HeroBgButtonChild));
     world.Step();
     ASSERT_EQ(LevelUpWorld::Current(), Index::CultivateSelect);
     ASSERT_TRUE(LevelUpWorld::Item(trainee));
@@ -72,7 +72,7 @@ class StrengthenScreenTest : public ::testing::Test {
     ASSERT_EQ(LevelUpWorld::Current(), Index::CardStrengthen);
     ASSERT_TRUE(Screen()->card());
   }
-  static const C::KindWidgets& Kind(int32_t kind) { return Screen()->kinds[static_cast<size_t>(kind)]; }
+  static const Strengthen::KindWidgets& Kind(int32_t kind) { return Screen()->kinds[static_cast<size_t>(kind)]; }
   static bool ButtonOn(int32_t kind) { return Kind(kind).button && Kind(kind).button->isEnabled(); }
   static bool Active(const eng::Ref<eng::GameObject>& go) { return go && go->activeInHierarchy(); }
   static bool Active(const eng::Ref<UILabel>& label) { return label && label->gameObject()->activeInHierarchy(); }
@@ -129,15 +129,15 @@ TEST_F(StrengthenScreenTest, ButtonStateCostAndMoneyCheckFollowCountsItemsAndMon
     me.money = c.money;
     BoxManager::removeMessage();
     Screen()->RefreshUI(false);
-    EXPECT_EQ(ButtonOn(C::kAttackKind), c.enabled);
-    EXPECT_TRUE(ButtonOn(C::kHpKind));
-    EXPECT_EQ(WorldScreensWorld::Text(Kind(C::kAttackKind).cost), c.cost);
-    EXPECT_EQ(WorldScreensWorld::Text(Kind(C::kAttackKind).stock), c.stock);
-    EXPECT_EQ(Active(Kind(C::kAttackKind).stockMarker), c.marker);
-    EXPECT_EQ(WorldScreensWorld::Text(Kind(C::kAttackKind).times), std::to_string(c.times) + " times");
-    EXPECT_EQ(Kind(C::kAttackKind).times->color(), c.times < 99 ? Color::yellow() : Color::red());
+    EXPECT_EQ(ButtonOn(Strengthen::kAttackKind), c.enabled);
+    EXPECT_TRUE(ButtonOn(Strengthen::kHpKind));
+    EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kAttackKind).cost), c.cost);
+    EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kAttackKind).stock), c.stock);
+    EXPECT_EQ(Active(Kind(Strengthen::kAttackKind).stockMarker), c.marker);
+    EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kAttackKind).times), std::to_string(c.times) + " times");
+    EXPECT_EQ(Kind(Strengthen::kAttackKind).times->color(), c.times < 99 ? Color::yellow() : Color::red());
     const size_t before = world.Sent(kCSCardStrengthen).size();
-    world.Tap(Kind(C::kAttackKind).button->gameObject());
+    world.Tap(Kind(Strengthen::kAttackKind).button->gameObject());
     world.Step();
     ASSERT_TRUE(world.Settle());
     EXPECT_EQ(world.Sent(kCSCardStrengthen).size(), before + (c.sends ? 1 : 0));
@@ -150,26 +150,26 @@ TEST_F(StrengthenScreenTest, ATrainingSendsOnceUpdatesTheCountsAndPlaysItsKindsE
   world.Enter(Trainer(2, 5));
   OpenWithTrainee();
   EXPECT_EQ(WorldScreensWorld::Text(Screen()->levelLabel), "4/30");
-  EXPECT_EQ(WorldScreensWorld::Text(Kind(C::kHpKind).add), "+50");  // 5 x item 10001's Value 10
-  EXPECT_EQ(WorldScreensWorld::Text(Kind(C::kHpKind).cost), "36000");
-  const auto button = Kind(C::kHpKind).button->gameObject();
+  EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kHpKind).add), "+50");  // 5 x item 10001's Value 10
+  EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kHpKind).cost), "36000");
+  const auto button = Kind(Strengthen::kHpKind).button->gameObject();
   ASSERT_TRUE(world.Tap(button));
   world.Tap(button);  // a double tap
-  ASSERT_TRUE(world.StepUntil([] { return Active(Kind(C::kHpKind).effect); }));
+  ASSERT_TRUE(world.StepUntil([] { return Active(Kind(Strengthen::kHpKind).effect); }));
   ASSERT_EQ(world.Sent(kCSCardStrengthen).size(), 1u);
   EXPECT_EQ(LastTraining().Streng_cardguid(), trainee);
-  EXPECT_EQ(LastTraining().Streng_type(), C::kHpKind);
-  EXPECT_EQ(WorldScreensWorld::Text(Kind(C::kHpKind).times), "6 times");
-  EXPECT_EQ(WorldScreensWorld::Text(Kind(C::kHpKind).add), "+60");
-  EXPECT_EQ(WorldScreensWorld::Text(Kind(C::kHpKind).cost), "42000");
-  EXPECT_EQ(WorldScreensWorld::Text(Kind(C::kHpKind).stock), "x1");
-  EXPECT_EQ(WorldScreensWorld::Text(Kind(C::kAttackKind).times), "2 times");
+  EXPECT_EQ(LastTraining().Streng_type(), Strengthen::kHpKind);
+  EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kHpKind).times), "6 times");
+  EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kHpKind).add), "+60");
+  EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kHpKind).cost), "42000");
+  EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kHpKind).stock), "x1");
+  EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kAttackKind).times), "2 times");
   EXPECT_EQ(LevelUpWorld::Model().money, 100000 - 36000);
-  EXPECT_FALSE(Active(Kind(C::kAttackKind).effect));
+  EXPECT_FALSE(Active(Kind(Strengthen::kAttackKind).effect));
   // The effect plays out (ten frames at ten a second) and hides itself.
-  const auto animation = Kind(C::kHpKind).effect->GetComponent<UISpriteAnimation>();
+  const auto animation = Kind(Strengthen::kHpKind).effect->GetComponent<UISpriteAnimation>();
   EXPECT_TRUE(animation->isPlaying());
-  ASSERT_TRUE(world.StepUntil([] { return !Active(Kind(C::kHpKind).effect); }, 2.0f));
+  ASSERT_TRUE(world.StepUntil([] { return !Active(Kind(Strengthen::kHpKind).effect); }, 2.0f));
   EXPECT_FALSE(animation->enabled());
   EXPECT_TRUE(SoundPlayed(SoundResource::StrengthenHp));
   EXPECT_FALSE(SoundPlayed(SoundResource::StrengthenAttack));
@@ -181,13 +181,13 @@ TEST_F(StrengthenScreenTest, ARefusedTrainingRefreshesAndPlaysNothing) {
   world.Enter(p);
   OpenWithTrainee();
   LevelUpWorld::Model().money = 100000;
-  ASSERT_TRUE(world.Tap(Kind(C::kAttackKind).button->gameObject()));
+  ASSERT_TRUE(world.Tap(Kind(Strengthen::kAttackKind).button->gameObject()));
   ASSERT_TRUE(world.StepUntil([&] { return !world.Sent(kCSCardStrengthen).empty(); }));
   ASSERT_TRUE(world.Settle());
   EXPECT_FALSE(SoundPlayed(SoundResource::StrengthenAttack));
-  EXPECT_EQ(WorldScreensWorld::Text(Kind(C::kAttackKind).times), "0 times");
-  EXPECT_FALSE(Active(Kind(C::kAttackKind).effect));
-  EXPECT_TRUE(ButtonOn(C::kAttackKind));
+  EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kAttackKind).times), "0 times");
+  EXPECT_FALSE(Active(Kind(Strengthen::kAttackKind).effect));
+  EXPECT_TRUE(ButtonOn(Strengthen::kAttackKind));
 }
 
 TEST_F(StrengthenScreenTest, TheFixedNoticeShowsWhileTheScreenIsShownAndTheCardIsFoundAgain) {
@@ -197,15 +197,15 @@ TEST_F(StrengthenScreenTest, TheFixedNoticeShowsWhileTheScreenIsShownAndTheCardI
   // Shown at the first opening and again when the picker hands the card back.
   EXPECT_EQ(probe->heard, (std::vector<std::string>{"show 4000", "hide", "show 4000"}));
   // The blink: the count waits while the trained amount fades in, then they take turns.
-  EXPECT_FALSE(Active(Kind(C::kHpKind).times));
-  EXPECT_TRUE(Active(Kind(C::kHpKind).add));
-  ASSERT_TRUE(world.StepUntil([] { return Active(Kind(C::kHpKind).times); }, 2.0f));
-  EXPECT_FALSE(Active(Kind(C::kHpKind).add));
+  EXPECT_FALSE(Active(Kind(Strengthen::kHpKind).times));
+  EXPECT_TRUE(Active(Kind(Strengthen::kHpKind).add));
+  ASSERT_TRUE(world.StepUntil([] { return Active(Kind(Strengthen::kHpKind).times); }, 2.0f));
+  EXPECT_FALSE(Active(Kind(Strengthen::kHpKind).add));
   // A page switch refreshes without restarting the blink.
-  ASSERT_TRUE(world.TapChild(Screen(), C::AttackPageButtonChild));
+  ASSERT_TRUE(world.TapChild(Screen(), Strengthen::AttackPageButtonChild));
   EXPECT_FALSE(Screen()->hpPage());
-  EXPECT_TRUE(Active(Kind(C::kHpKind).times));
-  EXPECT_FALSE(Active(Kind(C::kHpKind).add));
+  EXPECT_TRUE(Active(Kind(Strengthen::kHpKind).times));
+  EXPECT_FALSE(Active(Kind(Strengthen::kHpKind).add));
 
   // A reply elsewhere rebuilt the bag: the screen finds the chosen card again by its id.
   ASSERT_TRUE(world.Call([](auto done) { card_net::NetworkSender::Instance().GetUserInfo(done); }));
@@ -219,7 +219,7 @@ TEST_F(StrengthenScreenTest, TheFixedNoticeShowsWhileTheScreenIsShownAndTheCardI
   EXPECT_EQ(Screen()->card(), LevelUpWorld::Model().GetUserCardByGUID(trainee));
 
   // Back to the main screen: the notice ends and the selection is cleared.
-  ASSERT_TRUE(world.TapChild(Screen(), C::BackButtonChild));
+  ASSERT_TRUE(world.TapChild(Screen(), Strengthen::BackButtonChild));
   world.Step();
   EXPECT_EQ(LevelUpWorld::Current(), Index::Main);
   EXPECT_EQ(probe->heard.back(), "hide");
@@ -234,16 +234,16 @@ TEST_F(StrengthenScreenTest, WithoutACardOnlyTheStockShowsRedWhereNoneIsHeld) {
   ASSERT_FALSE(Screen()->card());
   EXPECT_FALSE(Active(Screen()->levelLabel));
   EXPECT_TRUE(Active(Screen()->placeholder));
-  for (const int32_t kind : {C::kAttackKind, C::kHpKind}) {
+  for (const int32_t kind : {Strengthen::kAttackKind, Strengthen::kHpKind}) {
     EXPECT_FALSE(ButtonOn(kind));
     EXPECT_FALSE(Active(Kind(kind).cost));
     EXPECT_FALSE(Active(Kind(kind).times));
   }
-  EXPECT_EQ(WorldScreensWorld::Text(Kind(C::kAttackKind).stock), "x99");
-  EXPECT_TRUE(Active(Kind(C::kAttackKind).stockMarker));
-  EXPECT_EQ(Kind(C::kAttackKind).stock->color(), Color::white());
-  EXPECT_EQ(WorldScreensWorld::Text(Kind(C::kHpKind).stock), "x0");
-  EXPECT_EQ(Kind(C::kHpKind).stock->color(), Color::red());
+  EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kAttackKind).stock), "x99");
+  EXPECT_TRUE(Active(Kind(Strengthen::kAttackKind).stockMarker));
+  EXPECT_EQ(Kind(Strengthen::kAttackKind).stock->color(), Color::white());
+  EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kHpKind).stock), "x0");
+  EXPECT_EQ(Kind(Strengthen::kHpKind).stock->color(), Color::red());
 }
 
 }  // namespace
