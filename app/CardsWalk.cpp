@@ -34,12 +34,6 @@ eng::Ref<eng::GameObject> ChildOf(const eng::Ref<eng::GameObject>& holder, std::
   return t ? t->gameObject() : eng::Ref<eng::GameObject>();
 }
 
-template <class C>
-eng::Ref<C> Window(const MainUILogic& root, Index index) {
-  const auto window = root.getController(index);
-  return window ? window->GetComponent<C>() : eng::Ref<C>();
-}
-
 }  // namespace
 
 void CardsWalk::LookAtMainScene() {

@@ -18,12 +18,6 @@ namespace {
 using Index = MainUILogic::ChildIndex;
 using Games::CharacterLogic::Obj_MyselfPlayer;
 
-template <class C>
-eng::Ref<C> Window(const MainUILogic& root, Index index) {
-  const auto window = root.getController(index);
-  return window ? window->GetComponent<C>() : eng::Ref<C>();
-}
-
 bool Shown(const eng::Ref<eng::GameObject>& go) { return go && go->activeInHierarchy(); }
 
 std::string StarsOf(int32_t templateId) {
