@@ -32,12 +32,6 @@ std::string Text(const eng::Ref<eng::GameObject>& holder, std::string_view child
   return label ? label->text() : std::string();
 }
 
-template <class C>
-eng::Ref<C> Window(const MainUILogic& root, Index index) {
-  const auto window = root.getController(index);
-  return window ? window->GetComponent<C>() : eng::Ref<C>();
-}
-
 }  // namespace
 
 void CardsWalk::LookAtMainScene() {

@@ -13,6 +13,7 @@
 #include "ALSystemLib/LinuxSystem.h"
 #include "CardsWalk.h"
 #include "LevelUpWalk.h"
+#include "LotteryWalk.h"
 #include "MainRoadWalk.h"
 #include "NewPlayerWalk.h"
 #include "battle/BattleScenes.h"
@@ -33,6 +34,7 @@
 #include "native/NativeBridge.h"
 #include "player/login/LoginPrefabs.h"
 #include "screens/cards/CardsPrefabs.h"
+#include "screens/lottery/LotteryPrefabs.h"
 #include "screens/world/WorldPrefabs.h"
 #include "tutorial/TutorialPrefabs.h"
 
@@ -120,6 +122,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   TutorialPrefabs::Register();
   WorldPrefabs::Register();
   CardsPrefabs::Register();
+  LotteryPrefabs::Register();
   const bool walking = options.walk != ClientOptions::Walk::None;
   std::unique_ptr<MainRoadWalk> walk;
   if (options.walk == ClientOptions::Walk::NewPlayer)
@@ -128,6 +131,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     walk = std::make_unique<CardsWalk>(out);
   else if (options.walk == ClientOptions::Walk::LevelUp)
     walk = std::make_unique<LevelUpWalk>(out);
+  else if (options.walk == ClientOptions::Walk::Lottery)
+    walk = std::make_unique<LotteryWalk>(out);
   else
     walk = std::make_unique<MainRoadWalk>(out);
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;

@@ -43,6 +43,8 @@ std::string ClientOptions::Usage() {
          "                    exits 0 once the handbook's detail page is up, 3 where it stopped\n"
          "  --walk=levelup    the road to the main screen, then one level-up: a card and two materials\n"
          "                    chosen in the picker and fed; exits 0 once the result has played\n"
+         "  --walk=lottery    the road to the main screen, then one diamond draw in the lottery;\n"
+         "                    exits 0 once the drawn card and the closing controls show\n"
          "  --help            show this text\n";
 }
 
@@ -63,8 +65,10 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         options.walk = Walk::Cards;
       } else if (*inlineValue == "levelup") {
         options.walk = Walk::LevelUp;
+      } else if (*inlineValue == "lottery") {
+        options.walk = Walk::Lottery;
       } else {
-        error = "--walk takes no value, 'new-player', 'cards' or 'levelup', not '" + *inlineValue + "'";
+        error = "--walk takes no value, 'new-player', 'cards', 'levelup' or 'lottery', not '" + *inlineValue + "'";
         return std::nullopt;
       }
       continue;

@@ -14,9 +14,9 @@ class ClientOptions {
   std::optional<double> seconds;
   bool dump = false;
   // The road a scripted player plays: none, the main road (--walk), a new player's
-  // (--walk=new-player), or the main road on to the card screens (--walk=cards) or to one
-  // level-up (--walk=levelup).
-  enum class Walk { None, MainRoad, NewPlayer, Cards, LevelUp };
+  // (--walk=new-player), or the main road on to the card screens (--walk=cards), to one
+  // level-up (--walk=levelup) or to one diamond draw (--walk=lottery).
+  enum class Walk { None, MainRoad, NewPlayer, Cards, LevelUp, Lottery };
   Walk walk = Walk::None;
   bool help = false;
 

@@ -2,13 +2,9 @@
 #include <iosfwd>
 #include <string>
 
+#include "core/MainUILogic.h"
+#include "engine/GameObject.h"
 #include "engine/Ref.h"
-
-class MainUILogic;
-
-namespace eng {
-class GameObject;
-}
 
 // A scripted player for the run command: after each frame it looks at the screen, prints each
 // scene, window, pop-up and web page it reaches with the texts shown, presses login once the
@@ -36,6 +32,12 @@ class MainRoadWalk {
   // Prints the window's name once it becomes current, with the texts its labels show.
   void ReachWindow(const std::string& window, const eng::Ref<eng::GameObject>& holder);
   void Fail(const std::string& reason);
+  // The controller of a loaded window of the main scene; none while it is not loaded.
+  template <class C>
+  static eng::Ref<C> Window(const MainUILogic& root, MainUILogic::ChildIndex index) {
+    const auto window = root.getController(index);
+    return window ? window->GetComponent<C>() : eng::Ref<C>();
+  }
 
   std::ostream& out_;
   State state_ = State::Walking;
