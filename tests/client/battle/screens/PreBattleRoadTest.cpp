@@ -78,7 +78,7 @@ TEST_F(PreBattleRoadTest, ThePositionsShowOwnedAndAssistCardsAndBothSkillTexts) 
     int32_t stars;
     int32_t templateId;
   };
-  const std::vector<Shown> expected{{true, "5", 1, 1001},  {true, "3", 2, 1002}, {true, "4", 1, 1003},
+  const std::vector<Shown> expected{{true, "5", 1, 1001},  {true, "2", 1, 1003}, {true, "3", 2, 1002},
                                     {true, "25", 6, 1391}, {false, "", 0, 0},    {false, "", 0, 0}};
   for (int32_t i = 0; i < 6; ++i) {
     const auto slot = Position(screen, i);
@@ -141,7 +141,7 @@ TEST_F(PreBattleRoadTest, DropsOutsideOrOnAnEdgeReturnHomeAndInsideSwap) {
   // The screen shows the new places.
   EXPECT_EQ(LevelOf(Position(screen, 1)), "5");
   EXPECT_FALSE(Position(screen, 2)->activeSelf());
-  EXPECT_EQ(LevelOf(Position(screen, 5)), "4");
+  EXPECT_EQ(LevelOf(Position(screen, 5)), "3");
 }
 
 TEST_F(PreBattleRoadTest, SwappingTheAssistCardMovesTheAssistPosition) {
@@ -193,6 +193,22 @@ TEST_F(PreBattleRoadTest, StartWithoutAChosenStageSendsNothing) {
   world.Settle();
   EXPECT_TRUE(world.Sent(kCSBattleData).empty());
   EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::BattleBefore);
+}
+
+TEST_F(PreBattleRoadTest, TheTutorialFixUpMovesPosition4To1OnlyWhen1IsEmpty) {
+  const auto screen = world.OpenBattleBefore();
+  const int64_t L = world.leader, A = world.member1, F = world.lent;
+  struct Case {
+    Formation before, after;
+  };
+  for (const auto& c : std::vector<Case>{{{L, A, -1, F, -1, -1}, {L, A, -1, F, -1, -1}},
+                                         {{L, -1, -1, F, A, -1}, {L, A, -1, F, -1, -1}}}) {
+    Obj_MyselfPlayer::GetMe()->battleArray = c.before;
+    screen->GuideBattleArray();
+    EXPECT_EQ(PreBattleWorld::Formation(), c.after);
+    if (c.after == c.before) continue;
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(SavedAt(i), static_cast<int32_t>(c.after[i])) << "saved " << i;
+  }
 }
 
 TEST_F(PreBattleRoadTest, TheDragLessonTakesOnlyPosition4AndMovesTheLessonOn) {

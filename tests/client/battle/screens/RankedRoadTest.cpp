@@ -146,14 +146,14 @@ TEST_F(RankedRoadTest, TheOwnEntryAndStandingShowThePlayersOwnDataAndTheShopFoll
   const auto* me = Obj_MyselfPlayer::GetMe();
   EXPECT_TRUE(screen->heroInfoPanel->activeSelf());
   EXPECT_EQ(WorldScreensWorld::Text(screen->rankLabel), "2");
-  EXPECT_EQ(WorldScreensWorld::Text(screen->nameLabel), "Captain");
+  EXPECT_EQ(WorldScreensWorld::Text(screen->nameLabel), "Collector");
   EXPECT_EQ(WorldScreensWorld::Text(screen->timesLabel), "10");
   EXPECT_EQ(WorldScreensWorld::Text(screen->scoreLabel), "500");
   EXPECT_EQ(WorldScreensWorld::Text(screen->leaderLevelLabel), "5");
   EXPECT_EQ(WorldScreensWorld::Text(screen->fightValueLabel), std::to_string(me->GetFightValue()));
   ASSERT_EQ(screen->items.size(), 2u);
   const auto own = Item(screen, world.self);
-  EXPECT_EQ(Part(own, C::ItemNameChild), "Captain");
+  EXPECT_EQ(Part(own, C::ItemNameChild), "Collector");
   EXPECT_EQ(Part(own, C::ItemFightChild), std::to_string(me->GetFightValue()));
   EXPECT_EQ(Part(own, C::ItemLevelChild), "5");
   EXPECT_FALSE(Challengeable(own));
