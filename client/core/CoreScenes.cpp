@@ -53,7 +53,10 @@ void CoreScenes::Register() {
   eng::Scenes::Register(SceneNames::MainScene, [] {
     AddMainCamera();
     auto uiRoot = AddUIRoot();
+    // The formation drag reads the widget root's height.
+    uiRoot->AddComponent<UIRoot>();
     auto root = eng::GameObject::Create(std::string(MainUILogic::kRootName));
+    root->SetTag(std::string(MainUILogic::kRootTag));
     root->transform()->SetParent(uiRoot->transform(), false);
     auto windows = eng::GameObject::Create(WindowRootName);
     windows->transform()->SetParent(root->transform(), false);

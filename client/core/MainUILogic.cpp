@@ -93,7 +93,7 @@ void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On(std::string(konHeroWindow), &MainUILogic::onHeroWindow);
   t.On(std::string(kOnShopWindow), &MainUILogic::OnShopWindow);
   t.On(std::string(kOnFriendWindow), &MainUILogic::OnFriendWindow);
-  t.On("OnSelectAssistWindow", &MainUILogic::OnSelectAssistWindow);
+  t.On(std::string(kOnSelectAssistWindow), &MainUILogic::OnSelectAssistWindow);
   t.On("OnFriendWindowDone", &MainUILogic::OnFriendWindowDone);
   t.On("LoadFriendInfoWindow", &MainUILogic::LoadFriendInfoWindow);
   t.On("LoadSelectHeaderWindow", &MainUILogic::LoadSelectHeaderWindow);
@@ -116,7 +116,7 @@ void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("LoadPveSceneList", &MainUILogic::LoadPveSceneList);
   t.On("LoadMainToPveSceneList", &MainUILogic::LoadMainToPveSceneList);
   t.On("LoadPveBossList", &MainUILogic::LoadPveBossList);
-  t.On("OnBattleBefore", &MainUILogic::OnBattleBefore);
+  t.On(std::string(kOnBattleBefore), &MainUILogic::OnBattleBefore);
   t.On("OnSelectAssistWindowDone", &MainUILogic::OnSelectAssistWindowDone);
   t.On(std::string(konUpdateWindow), &MainUILogic::onUpdateWindow);
   t.On(std::string(konEvolutionWindow), &MainUILogic::onEvolutionWindow);
@@ -127,8 +127,8 @@ void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("OnLotteryAnimationWindow", &MainUILogic::OnLotteryAnimationWindow);
   t.On("onBattleFailWindow", &MainUILogic::onBattleFailWindow);
   t.On("OnPurchaseWindow", &MainUILogic::OnPurchaseWindow);
-  t.On("OnPvPShop", &MainUILogic::OnPvPShop);
-  t.On("OnPVPWindow", &MainUILogic::OnPVPWindow);
+  t.On(std::string(kOnPvPShop), &MainUILogic::OnPvPShop);
+  t.On(std::string(kOnPVPWindow), &MainUILogic::OnPVPWindow);
   t.On("OnCard", &MainUILogic::OnCard);
   t.On("LoadBattleUIScene", &MainUILogic::LoadBattleUIScene);
   t.On("OnTeamSlotChanged", &MainUILogic::OnTeamSlotChanged);

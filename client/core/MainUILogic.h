@@ -61,6 +61,8 @@ class MainUILogic : public eng::Script<MainUILogic> {
 
   // The main scene root object's name, by which boxes and screens find it.
   static constexpr std::string_view kRootName = "MainUILogic";
+  // The tag of that object, by which the pre-battle screen finds it.
+  static constexpr std::string_view kRootTag = "MainUIRoot";
   // Messages sent by name to the root.
   static constexpr std::string_view kOnShopWindow = "OnShopWindow";
   static constexpr std::string_view kOnFriendWindow = "OnFriendWindow";
@@ -76,6 +78,10 @@ class MainUILogic : public eng::Script<MainUILogic> {
   static constexpr std::string_view kRefreshTopBar = "refreshTopBar";
   static constexpr std::string_view kFlashWulin = "flashWulin";
   static constexpr std::string_view kFlashLunJian = "flashLunJian";
+  static constexpr std::string_view kOnBattleBefore = "OnBattleBefore";
+  static constexpr std::string_view kOnSelectAssistWindow = "OnSelectAssistWindow";
+  static constexpr std::string_view kOnPVPWindow = "OnPVPWindow";
+  static constexpr std::string_view kOnPvPShop = "OnPvPShop";
   // Messages to the main bar.
   static constexpr std::string_view kShowBottomBar = "showBottomBar";
   static constexpr std::string_view kHideBottomBar = "hideBottomBar";

@@ -277,6 +277,22 @@ int32_t RankOf(Exchange& ex, const Player& player) {
   return rank;
 }
 
+msg::PVPUserBaseData PVPUserBaseDataOf(Exchange& ex, const Player& player) {
+  msg::PVPUserBaseData info;
+  const Player::Card* leader = player.team.empty() ? nullptr : player.FindCard(player.team.front());
+  info.SetNGuid(player.accountId);
+  info.SetName(player.name);
+  info.SetNTempleID(leader ? leader->templateId : 0);
+  info.SetNLevel(player.level);
+  info.SetNRank(RankOf(ex, player));
+  info.SetNFight(player.pvpScore);
+  info.SetSkill_level(leader ? leader->skillLevel : 1);
+  info.SetAdd_quality_att(leader ? leader->attackTimes : 0);
+  info.SetAdd_quality_hp(leader ? leader->hpTimes : 0);
+  return info;
+}
+
+// The player's own entry among the opponents nearest in score, above and below, by rank.
 Exchange::Reply RankedList(Exchange& ex) {
   ex.Request<msg::CSAskPVPList>();
   std::vector<const Player*> others;
@@ -285,25 +301,16 @@ Exchange::Reply RankedList(Exchange& ex) {
   std::stable_sort(others.begin(), others.end(), [&](const Player* a, const Player* b) {
     return std::abs(a->pvpScore - ex.me.pvpScore) < std::abs(b->pvpScore - ex.me.pvpScore);
   });
+  if (others.size() > static_cast<size_t>(kRankedOffers)) others.resize(kRankedOffers);
+  others.push_back(&ex.me);
+  std::vector<msg::PVPUserBaseData> entries;
+  for (const Player* player : others) entries.push_back(PVPUserBaseDataOf(ex, *player));
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.NRank() < b.NRank(); });
   msg::SCAskPVPList reply;
   reply.SetNHeroRank(RankOf(ex, ex.me));
   reply.SetNHeroPVPTimes(ex.me.pvpLeft);
   reply.SetNHeroScore(ex.me.pvpScore);
-  for (size_t i = 0; i < others.size() && i < static_cast<size_t>(kRankedOffers); ++i) {
-    const Player& other = *others[i];
-    const Player::Card* leader = other.FindCard(other.team.front());
-    msg::PVPUserBaseData info;
-    info.SetNGuid(other.accountId);
-    info.SetName(other.name);
-    info.SetNTempleID(leader ? leader->templateId : 0);
-    info.SetNLevel(other.level);
-    info.SetNRank(RankOf(ex, other));
-    info.SetNFight(other.pvpScore);
-    info.SetSkill_level(leader ? leader->skillLevel : 1);
-    info.SetAdd_quality_att(leader ? leader->attackTimes : 0);
-    info.SetAdd_quality_hp(leader ? leader->hpTimes : 0);
-    reply.AddUserInfo(std::move(info));
-  }
+  for (auto& entry : entries) reply.AddUserInfo(std::move(entry));
   return Exchange::Answer(static_cast<int32_t>(ID::SCAskPVPList), reply);
 }
 

@@ -72,8 +72,9 @@
 //   collect. Search finds any other account by id.
 // - Mail: a mail between friends; system mails carry goods (item type 1 money, 2 diamonds,
 //   3 a card) collected once. Lists hold at most 50 mails.
-// - Ranked opponents: every other account with a team, nearest in score first, at most five;
-//   a server with no other account offers none.
+// - Ranked opponents: the five other accounts with a team nearest in score (above and below),
+//   with the player's own entry, listed by rank; a server with no other account lists only the
+//   player.
 // - Purchases: the Iap rows are the products on every channel; GoodsNumber is the number the
 //   row's Describe starts with (else 300), the price a tenth of it. A verified order credits
 //   its diamonds once; an unknown product or an order id already used answers result 1. Gift

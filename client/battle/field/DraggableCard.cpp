@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <string>
-#include <utility>
 
+#include "battle/FormationDrop.h"
 #include "battle/field/BattleCard.h"
 #include "battle/field/BattleCardManager.h"
 #include "battle/field/BattleSlot.h"
@@ -85,28 +85,13 @@ void DraggableCard::Drop() {
   auto p = transform()->localPosition();
   p.z = startPosition.z;
   transform()->SetLocalPosition(p);
-  targetIndex = -1;
-  for (int c = 0; c < 3; ++c) {
-    const auto i = static_cast<size_t>(2 * c);
-    if (!(xBounds[i] < p.x && p.x < xBounds[i + 1])) continue;
-    if (yBounds[1] < p.y && p.y < yBounds[0])
-      targetIndex = c;
-    else if (yBounds[3] < p.y && p.y < yBounds[2])
-      targetIndex = 3 + c;
-    break;
-  }
+  targetIndex = FormationDrop::Target(xBounds, yBounds, p.x, p.y);
   eng::Debug::Log("card at " + std::to_string(slotIndex) + " dropped on " + std::to_string(targetIndex));
   transform()->SetLocalPosition({startX, startY, startPosition.z});
   const int32_t from = slotIndex;
   const int32_t to = targetIndex;
   if (to == -1 || to == from) return;
-  auto* me = Obj_MyselfPlayer::GetMe();
-  std::swap(me->battleArray[static_cast<size_t>(to)], me->battleArray[static_cast<size_t>(from)]);
-  if (me->assistIndex == to)
-    me->assistIndex = from;
-  else if (me->assistIndex == from)
-    me->assistIndex = to;
-  me->SavebattleArray();
+  FormationDrop::Swap(*Obj_MyselfPlayer::GetMe(), from, to);
   BattleCardManager::GetMe()->OnCardPosChanged(from, to);
 }
 

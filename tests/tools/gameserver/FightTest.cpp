@@ -147,9 +147,13 @@ TEST(FightTest, ARankedFightAgainstAnotherAccountMovesTheScore) {
   msg::CSAskPVPList ask;
   ask.SetHeroGuid(static_cast<int32_t>(strong.id));
   const auto list = ServerTestClient::Parse<msg::SCAskPVPList>(strong.client.Send(ID::CSAskPVPList, ask));
-  ASSERT_EQ(list.userInfoCount(), 1);
-  EXPECT_EQ(list.userInfoList()[0].NGuid(), weak.id);
-  EXPECT_EQ(list.userInfoList()[0].NTempleID(), 1001);
+  // Both at score 0: the lower account id ranks first; the player's own entry is listed too.
+  ASSERT_EQ(list.userInfoCount(), 2);
+  EXPECT_EQ(list.userInfoList()[0].NGuid(), strong.id);
+  EXPECT_EQ(list.userInfoList()[0].NRank(), 1);
+  EXPECT_EQ(list.userInfoList()[1].NGuid(), weak.id);
+  EXPECT_EQ(list.userInfoList()[1].NRank(), 2);
+  EXPECT_EQ(list.userInfoList()[1].NTempleID(), 1001);
 
   msg::CSPVPBattleData fight;
   fight.SetGuid(weak.id);

@@ -235,7 +235,8 @@ TEST_F(LiveOperationsTest, EachOperationLeavesTheServersNewStateInTheModel) {
       {"opponent list", [&](auto done) { sender.GetPvPPlayerInfoList(done); },
        [&] {
          ASSERT_TRUE(Me().pvpPlayerInfoList);
-         EXPECT_EQ(Me().pvpPlayerInfoList->size(), 2u);
+         EXPECT_EQ(Me().pvpPlayerInfoList->size(), 3u) << "two opponents and the player's own entry";
+         EXPECT_TRUE(Me().GetPvPPlayerInfoByGuid(Me().accountID));
          ASSERT_TRUE(Me().GetPvPPlayerInfoByGuid(ann));
          EXPECT_EQ(Me().GetPvPPlayerInfoByGuid(ann)->name, "Ann");
          EXPECT_EQ(Me().GetPvPPlayerInfoByGuid(ann)->templateId, 1001);
