@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 
+#include "battle/screens/StageGuideSteps.h"
 #include "core/BoxManager.h"
 #include "core/GameManager.h"
 #include "core/MainUILogic.h"
@@ -15,12 +16,6 @@
 #include "player/HeroInfo.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "tables/TableManager.h"
-#include "tutorial/GuideCopy1_1.h"
-#include "tutorial/GuideCopy1_2.h"
-#include "tutorial/GuideCopy1_3.h"
-#include "tutorial/GuideCopy1_4.h"
-#include "tutorial/GuideCopy1_5.h"
-#include "tutorial/GuideCopy2_1.h"
 #include "tutorial/GuideLottery.h"
 #include "tutorial/GuideManager.h"
 #include "tutorial/GuideUpdate.h"
@@ -208,15 +203,7 @@ void MainController::ReturnToMainUI() {
 
 void MainController::LoadMainToPveSceneList() {
   eng::Debug::Log("MainController: stages");
-  switch (GuideStep()) {
-    case GuideManager::GUIDE_COPY1_1: GuideCopy1_1::get_Instance()->NextStep(); break;
-    case GuideManager::GUIDE_COPY1_2: GuideCopy1_2::get_Instance()->NextStep(); break;
-    case GuideManager::GUIDE_COPY1_3: GuideCopy1_3::get_Instance()->NextStep(); break;
-    case GuideManager::GUIDE_COPY1_4: GuideCopy1_4::get_Instance()->NextStep(); break;
-    case GuideManager::GUIDE_COPY1_5: GuideCopy1_5::get_Instance()->NextStep(); break;
-    case GuideManager::GUIDE_COPY2_1: GuideCopy2_1::get_Instance()->NextStep(); break;
-    default: break;
-  }
+  StageGuideSteps::NextStep();
   if (auto root = Root()) root->LoadMainToPveSceneList();
   eng::Debug::Log("MainController: stages opened");
 }
