@@ -1,12 +1,12 @@
 #include "battle/screens/PVEMainController.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "battle/screens/ItemParts.h"
 #include "battle/screens/StageGuideSteps.h"
 #include "core/LanguageManger.h"
 #include "core/MainUILogic.h"
+#include "core/ObjectNames.h"
 #include "core/ResourceManager.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
@@ -208,13 +208,10 @@ void PVEMainController::OnBtnNormal() { EnalbleCopy(CopyType::Normal); }
 void PVEMainController::OnSelectMainCopy(eng::Ref<eng::GameObject> item) {
   StageGuideSteps::NextStep();
   const auto& list = copyType != CopyType::Normal ? activityCopyList : normalCopyList;
-  const std::string name = item ? item->name() : std::string();
-  int32_t index = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), index);
+  const auto index = ObjectNames::IdOf(item);
   const auto chapter =
-      error == std::errc() && end == name.data() + name.size()
-          ? std::find_if(list.begin(), list.end(), [&](const auto& c) { return c->listIndex == index; })
-          : list.end();
+      std::find_if(list.begin(), list.end(), [&](const auto& c) { return index && c->listIndex == *index; });
+  const std::string name = item ? item->name() : std::string();
   if (chapter == list.end()) {
     eng::Debug::LogError("PVEMainController: no chapter for the item " + name);
     return;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <optional>
 #include <utility>
 
 #include "battle/screens/ItemParts.h"
@@ -11,6 +11,7 @@
 #include "core/BoxManager.h"
 #include "core/LanguageManger.h"
 #include "core/MainUILogic.h"
+#include "core/ObjectNames.h"
 #include "core/ResourceManager.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
@@ -32,13 +33,6 @@ using M = PVEMainController;
 using S = PVESubController;
 
 constexpr int32_t kCleared = 2;
-
-std::optional<int32_t> IntOf(const std::string& text) {
-  int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 // The Copyname of a chapter's stage at a place, or none.
 std::optional<int32_t> StageName(int32_t chapterId, int slot) {
@@ -179,7 +173,7 @@ void PVESubController::OnSelectSubCopy(eng::Ref<eng::GameObject> item) {
   if (static_cast<int64_t>(me->cardBagList.size()) >= me->bagMax) return BoxManager::showMessageByID(kBagFullPopup);
   if (TeamCards::TeamCost(me->cardBagList, me->teamCards) > me->leadership)
     return BoxManager::showMessageByID(kLeadershipPopup);
-  const auto id = item ? IntOf(item->name()) : std::nullopt;
+  const auto id = ObjectNames::IdOf(item);
   const auto& stages = mainCopy ? mainCopy->subCopyList : decltype(mainCopy->subCopyList){};
   const auto stage = std::find_if(stages.begin(), stages.end(), [&](const auto& s) { return id && s->id == *id; });
   if (!id || stage == stages.end() || !(*stage)->copyDetailRow) {
@@ -220,7 +214,7 @@ void PVESubController::BuySthSure(eng::Ref<eng::GameObject> okButton) {
     BoxManager::showMessageByID(BoxManager::kNotEnoughDiamondsPopup);
     return;
   }
-  const auto kind = okButton ? IntOf(okButton->name()) : std::nullopt;
+  const auto kind = ObjectNames::IdOf(okButton);
   if (!kind) {
     eng::Debug::LogError("PVESubController: the offer's button names no purchase");
     return;
@@ -229,7 +223,7 @@ void PVESubController::BuySthSure(eng::Ref<eng::GameObject> okButton) {
       [self = eng::Ref<PVESubController>(this)](bool ok) {
         if (self) self->BuySthDone(ok);
       },
-      *kind);
+      static_cast<int32_t>(*kind));
 }
 
 void PVESubController::BuySthDone(bool ok) { BoxManager::BuyPowerDone(ok); }

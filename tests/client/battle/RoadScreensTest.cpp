@@ -361,6 +361,9 @@ TEST_F(RoadScreensTest, TheChecksRunInOrderAndTheFirstFailureEndsThem) {
   };
   // The team costs 20; stage 1 costs 4, 2 costs 5 (= the cap), 3 costs 6.
   const std::vector<Case> cases{
+      {"bag full alone", true, 20, 1, 30, S::kBagFullPopup},
+      {"team over the leadership alone", false, 19, 1, 30, S::kLeadershipPopup},
+      {"stage beyond the level's cap alone", false, 20, 3, 30, S::kStaminaCapPopup},
       {"bag full, with every later check failing too", true, 19, 3, 0, S::kBagFullPopup},
       {"team over the leadership, stamina short too", false, 19, 3, 0, S::kLeadershipPopup},
       {"stage beyond the level's cap, stamina short too", false, 20, 3, 0, S::kStaminaCapPopup},
