@@ -18,7 +18,7 @@
 #include "NewPlayerWalk.h"
 #include "battle/BattleScenes.h"
 #include "battle/replay/BattleHudPrefabs.h"
-#include "battle/screens/PreBattlePrefabs.h"
+#include "battle/screens/BattleScreensPrefabs.h"
 #include "core/BattleStandInAssets.h"
 #include "core/BoxPrefabs.h"
 #include "core/CoreScenes.h"
@@ -124,7 +124,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   WorldPrefabs::Register();
   CardsPrefabs::Register();
   LotteryPrefabs::Register();
-  PreBattlePrefabs::Register();
+  BattleScreensPrefabs::Register();
   const bool walking = options.walk != ClientOptions::Walk::None;
   std::unique_ptr<MainRoadWalk> walk;
   if (options.walk == ClientOptions::Walk::NewPlayer)

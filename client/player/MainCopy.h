@@ -21,6 +21,8 @@ class MainCopy {
   int32_t startRestTime = -1;
   int32_t closeRestTime = -1;
   int32_t state = 0;
+  // The chapter's place in the list a chapter screen built last (its item's name); -1 before.
+  int32_t listIndex = -1;
 
   MainCopy() = default;
   // A chapter id without a Copy row gives a chapter without stages.

@@ -72,6 +72,12 @@
 //   collect. Search finds any other account by id.
 // - Mail: a mail between friends; system mails carry goods (item type 1 money, 2 diamonds,
 //   3 a card) collected once. Lists hold at most 50 mails.
+// - Activity chapters (Copy rows whose CopyType is not 0) are the same for every account: a row's
+//   Starttime is the seconds until it opens (0: open now) and, once open, Times the seconds
+//   until it closes.
+// - Assist offers: friends first, then other accounts with a team, at most five. Fewer than
+//   three are filled up with three lenders the server makes once (strangers with no points,
+//   cards of 2, 4 and 3 stars, in that order).
 // - Ranked opponents: the five other accounts with a team nearest in score (above and below),
 //   with the player's own entry, listed by rank; a server with no other account lists only the
 //   player.

@@ -90,11 +90,16 @@ msg::PBUserCopyData Snapshot::Copy(const Player& player, const SampleTables& tab
   constexpr int kCopyType = 3;
   constexpr int kSubcopyFirst = 11;
   constexpr int kSubcopyCount = 15;
+  constexpr int kStarttime = 6;
+  constexpr int kTimes = 7;
   for (const int32_t id : tables.Ids("Copy")) {
     if (tables.Int("Copy", id, kCopyType) == 0) continue;
-    // Activity chapters are open to every account.
+    // Activity chapters are the same for every account; their times are the row's, not a clock's.
     msg::CopyInfo info;
     info.SetCopyId(id);
+    const int32_t opensIn = tables.Int("Copy", id, kStarttime, 0);
+    info.SetStart_rest_time(opensIn);
+    info.SetClose_rest_time(opensIn == 0 ? tables.Int("Copy", id, kTimes, 0) : 0);
     for (int i = 0; i < kSubcopyCount; ++i) {
       const int32_t stage = tables.Int("Copy", id, kSubcopyFirst + i, -1);
       if (stage <= 0) continue;

@@ -13,6 +13,20 @@ namespace {
 
 constexpr int64_t kSecondsPerDay = 24 * 3600;
 constexpr int32_t kAssistOffers = 5;
+// A list with fewer offers is filled up with lenders the server makes once: strangers of equal
+// points (none) whose cards differ in stars, listed out of the client's star order.
+constexpr int32_t kMinAssistOffers = 3;
+struct Lender {
+  const char* name;
+  int32_t level;
+  int32_t templateId;
+  int32_t cardLevel;
+};
+constexpr Lender kLenders[] = {
+    {"Wandering Monk", 8, 1002, 6},
+    {"Border Captain", 12, 1009, 20},
+    {"Hill Scout", 10, 1004, 9},
+};
 // SCADDFriend states: 2 the request was sent (the client shows "sent"), 0 no such player,
 // 1 already friends, 4 a list is full.
 constexpr int32_t kAddNoPlayer = 0;
@@ -152,6 +166,18 @@ Exchange::Reply Assistance(Exchange& ex) {
     if (const Player* other = ex.store.Find(f.id)) offers.push_back(other);
   for (const Player* other : ex.store.All())
     if (other->accountId != ex.me.accountId && !ex.me.FindFriend(other->accountId)) offers.push_back(other);
+  const auto lending = [](const Player* p) { return !p->team.empty(); };
+  for (const Lender& lender : kLenders) {
+    if (std::count_if(offers.begin(), offers.end(), lending) >= kMinAssistOffers) break;
+    if (ex.store.FindByName(lender.name) || !ex.rules.tables().Has("Card", lender.templateId)) continue;
+    Player made = ex.rules.NewPlayer(ex.store.NextAccountId(), ex.now);
+    made.name = lender.name;
+    made.level = lender.level;
+    made.finishStep = GameRules::kFinishedStep;
+    made.team.push_back(made.AddCard(lender.templateId));
+    made.cards.back().level = lender.cardLevel;
+    offers.push_back(&ex.store.Put(std::move(made)));
+  }
   int32_t count = 0;
   for (const Player* other : offers) {
     if (other->team.empty() || count >= kAssistOffers) continue;

@@ -6,6 +6,7 @@
 #include "core/CardLarge.h"
 #include "core/LanguageManger.h"
 #include "core/MainUILogic.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
@@ -18,17 +19,14 @@
 
 namespace {
 
+using UiEdits::ChildOf;
+
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using QvGame::Table::TableManager;
 
 constexpr int64_t kEmpty = -1;
 constexpr int32_t kNoSkill = -1;
 constexpr int32_t kFirstRound = 1;
-
-eng::Ref<eng::GameObject> ChildOf(const eng::Ref<eng::GameObject>& parent, std::string_view path) {
-  const auto found = parent ? parent->transform()->Find(path) : eng::Ref<eng::Transform>();
-  return found ? found->gameObject() : eng::Ref<eng::GameObject>();
-}
 
 void SetLabel(const eng::Ref<eng::GameObject>& holder, const std::string& text) {
   if (auto label = holder ? holder->GetComponent<UILabel>() : eng::Ref<UILabel>()) label->SetText(text);

@@ -9,6 +9,7 @@
 #include "core/CardListItemPool.h"
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIDraggablePanel.h"
@@ -27,16 +28,13 @@
 
 namespace {
 
+using UiEdits::ChildOf;
+
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using Games::LogicObject::PVPPlayerInfo;
 using Games::LogicObject::UserCardItem;
 using QvGame::Table::PvpTableWalk;
 using QvGame::Table::TableManager;
-
-eng::Ref<eng::GameObject> ChildOf(const eng::Ref<eng::GameObject>& parent, std::string_view path) {
-  const auto found = parent ? parent->transform()->Find(path) : eng::Ref<eng::Transform>();
-  return found ? found->gameObject() : eng::Ref<eng::GameObject>();
-}
 
 void SetText(const eng::Ref<UILabel>& label, const std::string& text) {
   if (label) label->SetText(text);

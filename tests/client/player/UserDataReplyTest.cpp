@@ -11,7 +11,7 @@ using kelgame::message::SCAskUserData;
 
 // Over the built-in sample tables: cards 1004 and 1008 have star 3, 1009 star 4, 2001 star 5;
 // normal chapters 1 (order 1, stages 1 to 5), 2 (order 2, stages 6 to 10), 1003 (order 99,
-// stage 134); chapter 3 is an activity chapter.
+// stage 134); chapters 3 and 4 are activity chapters.
 class UserDataReplyTest : public PlayerTestFixture {
  protected:
   void SetUp() override {
@@ -83,7 +83,7 @@ TEST_F(UserDataReplyTest, FillsTheModelFromAnEncodedReply) {
   EXPECT_EQ(chapters[0]->state, 2);
   EXPECT_EQ(chapters[1]->state, 0);
   EXPECT_EQ(chapters[2]->state, 0);
-  ASSERT_EQ(me.activityMainCopyList.size(), 1u);
+  ASSERT_EQ(me.activityMainCopyList.size(), 2u);
   EXPECT_EQ(me.activityMainCopyList[0]->copyId, 3);
 
   Player::ReleaseMe();

@@ -29,7 +29,7 @@ using Index = MainUILogic::ChildIndex;
 using Formation = std::array<int64_t, 6>;
 
 constexpr int32_t kCSBattleData = 20015;
-constexpr int32_t kCSGetRandomAssistanceList = 20044;
+constexpr int32_t kAssistListRequest = 20044;
 // Touch deltas are screen pixels: the main scene's root is 720 units high, the screen 576 pixels.
 constexpr int kScreenHeight = 576;
 constexpr float kUnitsPerPixel = 720.0f / kScreenHeight;
@@ -180,7 +180,7 @@ TEST_F(PreBattleRoadTest, BackDropsTheAssistCardInMemoryOnlyAndAsksForCandidates
   const auto screen = world.OpenBattleBefore();
   ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(screen->gameObject(), C::BackButtonChild)));
   ASSERT_TRUE(world.StepUntil([&] { return world.MainRoot()->getCurrentWindowIndex() == Index::SelectAssist; }));
-  EXPECT_EQ(world.Sent(kCSGetRandomAssistanceList).size(), 1u);
+  EXPECT_EQ(world.Sent(kAssistListRequest).size(), 1u);
   EXPECT_EQ(PreBattleWorld::Formation(), (Formation{world.leader, world.member1, world.member2, -1, -1, -1}));
   EXPECT_EQ(SavedAt(3), static_cast<int32_t>(world.lent)) << "the saved formation keeps the assist position";
 }

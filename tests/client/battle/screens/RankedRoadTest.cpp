@@ -18,7 +18,7 @@
 namespace {
 
 namespace msg = kelgame::message;
-using C = PVPController;
+using Ranked = PVPController;
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using Index = MainUILogic::ChildIndex;
 
@@ -54,7 +54,7 @@ class RankedRoadTest : public ::testing::Test {
         kCSAskPVPList, Fault::Stored(static_cast<int32_t>(msg::MessageID::SCAskPVPList), list.ToByteArray()).Times(1));
   }
   // Opens window 38 afresh and waits for its list.
-  eng::Ref<C> OpenRanked() {
+  eng::Ref<Ranked> OpenRanked() {
     auto root = world.MainRoot();
     root->ReturnToMainUI();
     const size_t asked = world.Sent(kCSAskPVPList).size();
@@ -63,16 +63,16 @@ class RankedRoadTest : public ::testing::Test {
     EXPECT_TRUE(world.Settle());
     world.Step();
     const auto window = root->getController(Index::PVP);
-    return window ? window->GetComponent<C>() : eng::Ref<C>();
+    return window ? window->GetComponent<Ranked>() : eng::Ref<Ranked>();
   }
-  static eng::Ref<eng::GameObject> Item(const eng::Ref<C>& screen, int64_t guid) {
+  static eng::Ref<eng::GameObject> Item(const eng::Ref<Ranked>& screen, int64_t guid) {
     return PreBattleWorld::ChildOf(screen->grid, std::to_string(guid));
   }
   static std::string Part(const eng::Ref<eng::GameObject>& item, std::string_view name) {
     return WorldScreensWorld::Text(PreBattleWorld::ChildOf(item, name));
   }
   static bool Challengeable(const eng::Ref<eng::GameObject>& item) {
-    return PreBattleWorld::ChildOf(item, C::ItemChallengeButtonChild)->activeSelf();
+    return PreBattleWorld::ChildOf(item, Ranked::ItemChallengeButtonChild)->activeSelf();
   }
 
   PreBattleWorld world;
@@ -101,7 +101,7 @@ TEST_F(RankedRoadTest, ChallengeButtonsFollowTheRankRule) {
       const auto item = Item(screen, entries[i].guid);
       ASSERT_TRUE(item) << i;
       EXPECT_EQ(Challengeable(item), c.offered[i]) << "rank " << c.ranks[i];
-      EXPECT_EQ(Part(item, C::ItemRankChild), std::to_string(c.ranks[i]));
+      EXPECT_EQ(Part(item, Ranked::ItemRankChild), std::to_string(c.ranks[i]));
     }
   }
 }
@@ -111,10 +111,10 @@ TEST_F(RankedRoadTest, ScoresComeFromTheRankBandsAndAnUncoveredRankScoresZero) {
   AnswerList(2000, 3, {{901, 10}, {902, 11}, {903, 1000}, {904, 1001}});
   const auto screen = OpenRanked();
   EXPECT_EQ(WorldScreensWorld::Text(screen->scoreLabel), "0");
-  EXPECT_EQ(Part(Item(screen, 901), C::ItemScoreChild), "500");
-  EXPECT_EQ(Part(Item(screen, 902), C::ItemScoreChild), "200");
-  EXPECT_EQ(Part(Item(screen, 903), C::ItemScoreChild), "50");
-  EXPECT_EQ(Part(Item(screen, 904), C::ItemScoreChild), "0");
+  EXPECT_EQ(Part(Item(screen, 901), Ranked::ItemScoreChild), "500");
+  EXPECT_EQ(Part(Item(screen, 902), Ranked::ItemScoreChild), "200");
+  EXPECT_EQ(Part(Item(screen, 903), Ranked::ItemScoreChild), "50");
+  EXPECT_EQ(Part(Item(screen, 904), Ranked::ItemScoreChild), "0");
 }
 
 TEST_F(RankedRoadTest, TheOwnEntryAndStandingShowThePlayersOwnDataAndTheShopFollowsTheScore) {
@@ -153,12 +153,12 @@ TEST_F(RankedRoadTest, TheOwnEntryAndStandingShowThePlayersOwnDataAndTheShopFoll
   EXPECT_EQ(WorldScreensWorld::Text(screen->fightValueLabel), std::to_string(me->GetFightValue()));
   ASSERT_EQ(screen->items.size(), 2u);
   const auto own = Item(screen, world.self);
-  EXPECT_EQ(Part(own, C::ItemNameChild), "Collector");
-  EXPECT_EQ(Part(own, C::ItemFightChild), std::to_string(me->GetFightValue()));
-  EXPECT_EQ(Part(own, C::ItemLevelChild), "5");
+  EXPECT_EQ(Part(own, Ranked::ItemNameChild), "Collector");
+  EXPECT_EQ(Part(own, Ranked::ItemFightChild), std::to_string(me->GetFightValue()));
+  EXPECT_EQ(Part(own, Ranked::ItemLevelChild), "5");
   EXPECT_FALSE(Challengeable(own));
   const auto other = Item(screen, world.allyId);
-  EXPECT_EQ(Part(other, C::ItemNameChild), "Ally");
+  EXPECT_EQ(Part(other, Ranked::ItemNameChild), "Ally");
   EXPECT_TRUE(Challengeable(other));
 }
 
@@ -173,14 +173,14 @@ TEST_F(RankedRoadTest, InfoButtonsShowTheOpponentsLeaderAndOtherwiseTheOwnLeader
     return text.substr(0, text.find('/'));
   };
   const auto info = [&](int64_t guid) {
-    return PreBattleWorld::ChildOf(Item(screen, guid),
-                                   std::string(C::ItemPictureChild) + "/" + std::string(C::ItemInfoButtonChild));
+    return PreBattleWorld::ChildOf(
+        Item(screen, guid), std::string(Ranked::ItemPictureChild) + "/" + std::string(Ranked::ItemInfoButtonChild));
   };
   ASSERT_TRUE(world.Tap(info(world.allyId)));
   EXPECT_EQ(levelShown(), "7") << "the entry's leader card";
   ASSERT_TRUE(world.Tap(info(world.self)));
   EXPECT_EQ(levelShown(), "5") << "the own entry shows the own leader";
-  ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(screen->gameObject(), C::HeroInfoButtonChild)));
+  ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(screen->gameObject(), Ranked::HeroInfoButtonChild)));
   EXPECT_EQ(levelShown(), "5");
 }
 
@@ -191,13 +191,14 @@ TEST_F(RankedRoadTest, AChallengeNeedsAFightLeftAndTheTeamWithinItsLimit) {
     int32_t popup;
   };
   // The team costs 10.
-  for (const auto& c : std::vector<Case>{
-           {0, 68, C::kNoFightsLeftPopup}, {0, 5, C::kNoFightsLeftPopup}, {1, 9, C::kTeamOverCostPopup}}) {
+  for (const auto& c : std::vector<Case>{{0, 68, Ranked::kNoFightsLeftPopup},
+                                         {0, 5, Ranked::kNoFightsLeftPopup},
+                                         {1, 9, Ranked::kTeamOverCostPopup}}) {
     SCOPED_TRACE(std::to_string(c.fightsLeft) + " fights, leadership " + std::to_string(c.leadership));
     AnswerList(5, c.fightsLeft, {{world.allyId, 3}});
     const auto screen = OpenRanked();
     Obj_MyselfPlayer::GetMe()->leadership = c.leadership;
-    ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(Item(screen, world.allyId), C::ItemChallengeButtonChild)));
+    ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(Item(screen, world.allyId), Ranked::ItemChallengeButtonChild)));
     EXPECT_EQ(WorldScreensWorld::OpenBoxText(), QvGame::Table::TableManager::GetPopupByID(c.popup)->get_Content());
     EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::PVP);
     EXPECT_FALSE(Obj_MyselfPlayer::GetMe()->curPvpEnemy);
@@ -212,13 +213,13 @@ TEST_F(RankedRoadTest, AChallengeOpensTheRankedPreBattleScreenWhoseStartSendsThe
   auto screen = OpenRanked();
   const size_t shown = screen->items.size();
   const auto before = PreBattleWorld::Formation();
-  ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(Item(screen, world.allyId), C::ItemChallengeButtonChild)));
+  ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(Item(screen, world.allyId), Ranked::ItemChallengeButtonChild)));
   world.Step();
   ASSERT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::BattleBefore);
   ASSERT_TRUE(Obj_MyselfPlayer::GetMe()->curPvpEnemy);
   EXPECT_EQ(Obj_MyselfPlayer::GetMe()->curPvpEnemy->guid, world.allyId);
   EXPECT_TRUE(screen->items.empty());
-  EXPECT_EQ(CardListItemPool::get_Instance()->GetList(std::string(C::kItemWidgetName))->size(), shown)
+  EXPECT_EQ(CardListItemPool::get_Instance()->GetList(std::string(Ranked::kItemWidgetName))->size(), shown)
       << "the items went back to the pool";
   const auto pre = world.MainRoot()->getController(Index::BattleBefore)->GetComponent<BattleBeforeController>();
   EXPECT_FALSE(pre->assistSkillPanel->gameObject()->activeSelf());
@@ -231,7 +232,7 @@ TEST_F(RankedRoadTest, AChallengeOpensTheRankedPreBattleScreenWhoseStartSendsThe
   EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::PVP);
   EXPECT_EQ(PreBattleWorld::Formation(), before);
 
-  ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(Item(screen, world.allyId), C::ItemChallengeButtonChild)));
+  ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(Item(screen, world.allyId), Ranked::ItemChallengeButtonChild)));
   world.Step();
   ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(pre->gameObject(), BattleBeforeController::StartButtonChild)));
   ASSERT_TRUE(world.StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::BattleScene; }));
