@@ -17,6 +17,7 @@
 #include "NewPlayerWalk.h"
 #include "battle/BattleScenes.h"
 #include "battle/replay/BattleHudPrefabs.h"
+#include "battle/screens/BattleEndPrefabs.h"
 #include "core/BattleStandInAssets.h"
 #include "core/BoxPrefabs.h"
 #include "core/CoreScenes.h"
@@ -120,6 +121,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   TutorialPrefabs::Register();
   WorldPrefabs::Register();
   CardsPrefabs::Register();
+  BattleEndPrefabs::Register();
   const bool walking = options.walk != ClientOptions::Walk::None;
   std::unique_ptr<MainRoadWalk> walk;
   if (options.walk == ClientOptions::Walk::NewPlayer)
