@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +8,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../../screens/world/WorldScreensWorld.h"
@@ -38,6 +36,7 @@
 #include "screens/cards/CardsPrefabs.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideCopy1_1_End.h"
+#include "tutorial/GuideCopy1_2_End.h"
 
 namespace {
 
@@ -150,14 +149,6 @@ class AfterFightWorld : public ::testing::Test {
   }
   ~AfterFightWorld() override { card_net::HTTPClientAPI::serverUri.clear(); }
 
-  bool StepUntil(const std::function<bool()>& pred, float seconds = 10.0f) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      world.Step();
-    }
-    return pred();
-  }
   // The fights of a stage up to `rounds`, the close, and the main scene again.
   void FightAndReturn(int32_t stage, int32_t rounds) {
     auto* me = Obj_MyselfPlayer::GetMe();
@@ -170,12 +161,12 @@ class AfterFightWorld : public ::testing::Test {
     for (int32_t round = 1; round <= rounds; ++round) {
       bool done = false;
       card_net::NetworkSender::Instance().AskBattleData([&](bool ok) { done = ok; }, round, stage);
-      ASSERT_TRUE(StepUntil([&] { return done; })) << "fight " << round;
+      ASSERT_TRUE(world.StepUntil([&] { return done; })) << "fight " << round;
     }
     me->battleRoundData->resultPending = true;
     bool closed = false;
     card_net::NetworkSender::Instance().ClearBattleData([&](bool ok) { closed = ok; }, 1);
-    ASSERT_TRUE(StepUntil([&] { return closed; }));
+    ASSERT_TRUE(world.StepUntil([&] { return closed; }));
     me->SetUserBagData(me->battleRoundData->bagData);
     me->SetUserCopyData(me->battleRoundData->copyData);
     world.BootMainScene();
@@ -236,10 +227,10 @@ class AfterFightTest : public AfterFightWorld {
     bool loggedIn = false;
     card_net::NetworkSender::Instance().Login([&](bool) { loggedIn = true; }, std::to_string(meId),
                                               SplashController::kWindowLoginType);
-    ASSERT_TRUE(StepUntil([&] { return loggedIn; }));
+    ASSERT_TRUE(world.StepUntil([&] { return loggedIn; }));
     bool filled = false;
     card_net::NetworkSender::Instance().RecieveUserInfo([&](bool) { filled = true; });
-    ASSERT_TRUE(StepUntil([&] { return filled; }));
+    ASSERT_TRUE(world.StepUntil([&] { return filled; }));
     // The player comes from the main screen.
     world.BootMainScene();
   }
@@ -247,7 +238,7 @@ class AfterFightTest : public AfterFightWorld {
   void ChooseAlly() {
     bool listed = false;
     card_net::NetworkSender::Instance().askRandomAssistanceList([&](bool ok) { listed = ok; });
-    ASSERT_TRUE(StepUntil([&] { return listed; }));
+    ASSERT_TRUE(world.StepUntil([&] { return listed; }));
     auto* me = Obj_MyselfPlayer::GetMe();
     for (const auto& candidate : me->assistFriendList)
       if (candidate->guid == allyId) me->curAssistFriend = candidate;
@@ -401,7 +392,7 @@ TEST_F(AfterFightTest, TheFriendshipWindowShowsTheAssistAndAsksOnceThenLeadsOn) 
   EXPECT_EQ(f->starSprite->spriteName(), Games::LogicObject::UserCardItem::cardLargeFrameNames[cardRow->get_Star()]);
   EXPECT_EQ(f->elementSprite->spriteName(),
             Games::LogicObject::UserCardItem::attributeIconNames[cardRow->get_Element()]);
-  EXPECT_TRUE(StepUntil([&] { return f->bodyTexture->mainTexture() != nullptr; }, 1.0f)) << "the body art";
+  EXPECT_TRUE(world.StepUntil([&] { return f->bodyTexture->mainTexture() != nullptr; }, 1.0f)) << "the body art";
   EXPECT_TRUE(f->addFriendButton->activeSelf());
   EXPECT_FALSE(f->friendMark->activeSelf());
   EXPECT_EQ(Text(f->friendshipGainLabel), "10");
@@ -411,7 +402,7 @@ TEST_F(AfterFightTest, TheFriendshipWindowShowsTheAssistAndAsksOnceThenLeadsOn) 
   // Two presses: one request with the ally's id; its reply leads to stage 1's list.
   ASSERT_TRUE(world.Tap(f->addFriendButton));
   ASSERT_TRUE(world.Tap(f->addFriendButton));
-  ASSERT_TRUE(StepUntil([&] { return root->getCurrentWindowIndex() == Index::PveBossList; }));
+  ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::PveBossList; }));
   const auto sent = Sent(kCSADDFriend);
   ASSERT_EQ(sent.size(), 1u);
   msg::CSADDFriend add;
@@ -440,13 +431,14 @@ TEST_F(AfterFightTest, ARefusedRequestLeadsOnAFailedOneStays) {
   world.ExpectLog(eng::LogType::Error, "server error 19");
   server.SetFault(kCSADDFriend, Fault::Error(19).Times(1));
   ASSERT_TRUE(world.Tap(f->addFriendButton));
-  ASSERT_TRUE(StepUntil([&] { return Sent(kCSADDFriend).size() == 1 && !card_net::NetworkSender::Instance().busy; }));
+  ASSERT_TRUE(
+      world.StepUntil([&] { return Sent(kCSADDFriend).size() == 1 && !card_net::NetworkSender::Instance().busy; }));
   world.Steps(40);
   EXPECT_EQ(root->getCurrentWindowIndex(), Index::FriendShipSettle);
   BoxManager::removeMessage();
 
   ASSERT_TRUE(world.Tap(f->addFriendButton));
-  ASSERT_TRUE(StepUntil([&] { return root->getCurrentWindowIndex() == Index::PveBossList; }));
+  ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::PveBossList; }));
   EXPECT_EQ(WorldScreensWorld::OpenBoxText(),
             QvGame::Table::TableManager::GetPopupByID(kFriendRefusedPopup)->get_Content());
 }
@@ -602,6 +594,62 @@ TEST_F(StoredResultTest, TheButtonOpensTheCardPagesOrHandsOverToTheTutorial) {
       EXPECT_TRUE(eng::Object::FindObjectOfType<GuideCopy1_1_End>()) << "the step's script runs";
     }
   }
+}
+
+TEST_F(StoredResultTest, WithoutAnAssistTheFriendshipWindowKeepsItsPrefabAndAsksNobody) {
+  world.ExpectLog(eng::LogType::Error, "no assist friend to ask");
+  Prepare(7, 20);
+  Script(true, 0, {}, 7, 20);
+  ASSERT_NO_FATAL_FAILURE(FightAndReturn(1, 1));
+  ASSERT_TRUE(world.Tap(Result()->confirmButton));
+  const auto f = Friendship();
+  EXPECT_EQ(Text(f->nameLabel), "");
+  EXPECT_EQ(Text(f->friendshipGainLabel), "");
+  EXPECT_TRUE(f->addFriendButton->activeSelf());
+  EXPECT_FALSE(f->friendMark->activeSelf());
+  ASSERT_TRUE(world.Tap(f->addFriendButton));
+  world.Steps(40);
+  EXPECT_EQ(root->getCurrentWindowIndex(), Index::FriendShipSettle);
+  for (const auto& r : scripted.Requests()) EXPECT_NE(r.idHeader, std::to_string(kCSADDFriend));
+  ASSERT_TRUE(world.Tap(Part(root->getController(Index::FriendShipSettle), F::ContinueButtonChild)));
+  EXPECT_EQ(root->getCurrentWindowIndex(), Index::PveBossList);
+}
+
+TEST_F(StoredResultTest, TheTutorialStepsOfTheFriendshipWindow) {
+  Prepare(7, 20);
+  auto ally = std::make_shared<AssistFriend>();
+  ally->guid = 4242;
+  ally->cardTemplateId = 1008;
+  Obj_MyselfPlayer::GetMe()->curAssistFriend = ally;
+  Script(true, 0, {}, 7, 20);
+  msg::SCADDFriend added;
+  added.SetState(1);
+  scripted.Answer(kCSADDFriend, {"20041", added.ToByteArray(), "s"});
+  ASSERT_NO_FATAL_FAILURE(FightAndReturn(1, 1));
+  auto guide = GuideManager::get_Instance();
+
+  // Step 104: the window starts the step's script; the add moves it on, and the reply leads to
+  // the main window (whose own tutorial hook takes the step on from there).
+  guide->guideStep = GuideManager::GUIDE_COPY1_2_END;
+  guide->guideShowing = false;
+  root->OnFriendShipSettleWindow();
+  const auto script = eng::Object::FindObjectOfType<GuideCopy1_2_End>();
+  ASSERT_TRUE(script) << "the step's script runs";
+  const int32_t subStep = script->subStep;
+  ASSERT_TRUE(world.Tap(Friendship()->getGuideItem()));
+  EXPECT_EQ(script->subStep, subStep + 1);
+  ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::Main; }));
+  msg::CSADDFriend add;
+  for (const auto& r : scripted.Requests())
+    if (r.idHeader == std::to_string(kCSADDFriend)) add.ParseFrom(r.body);
+  EXPECT_EQ(add.Friend_guid(), 4242);
+
+  // Step 105: leaving finishes the step and opens the main window.
+  guide->guideStep = GuideManager::GUIDE_COPY1_3_END;
+  root->OnFriendShipSettleWindow();
+  ASSERT_TRUE(world.Tap(Part(root->getController(Index::FriendShipSettle), F::ContinueButtonChild)));
+  EXPECT_EQ(guide->guideStep, GuideManager::GUIDE_LOTTERY);
+  EXPECT_EQ(root->getCurrentWindowIndex(), Index::Main);
 }
 
 TEST_F(StoredResultTest, OnlyALevelReachedAtSixteenPulsesTheRankedButton) {
