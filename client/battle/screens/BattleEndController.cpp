@@ -151,7 +151,7 @@ void BattleEndController::Fill() {
       if (confirmButton)
         UIEventListener::Get(confirmButton)->onClick.Set(eng::Bind(this, &BattleEndController::OnMainWindow));
     } else {
-      PlaySound(SoundResource::BattleWin);
+      PlaySound(fight->isWin ? SoundResource::BattleWin : SoundResource::BattleLose);
       Show(levelUpPanel, false);
       SetResultHandler();
       if (fight->isWin) {
