@@ -98,7 +98,7 @@ void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("LoadFriendInfoWindow", &MainUILogic::LoadFriendInfoWindow);
   t.On("LoadSelectHeaderWindow", &MainUILogic::LoadSelectHeaderWindow);
   t.On("LoadSelectMemberWindow", &MainUILogic::LoadSelectMemberWindow);
-  t.On("OnFriendShipSettleWindow", &MainUILogic::OnFriendShipSettleWindow);
+  t.On(std::string(kOnFriendShipSettleWindow), &MainUILogic::OnFriendShipSettleWindow);
   t.On("OnFriendAddWindow", &MainUILogic::OnFriendAddWindow);
   t.On(std::string(kOnCardSellWindow), &MainUILogic::OnCardSellWindow);
   t.On("OnTaskInfoWindow", &MainUILogic::OnTaskInfoWindow);
@@ -113,9 +113,9 @@ void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("OnRegisterController", &MainUILogic::OnRegisterController);
   t.On(std::string(kOnHeroInfoWindow), &MainUILogic::OnHeroInfoWindow);
   t.On(std::string(kOnHeroInfoDetailWindow), &MainUILogic::OnHeroInfoDetailWindow);
-  t.On("LoadPveSceneList", &MainUILogic::LoadPveSceneList);
+  t.On(std::string(kLoadPveSceneList), &MainUILogic::LoadPveSceneList);
   t.On("LoadMainToPveSceneList", &MainUILogic::LoadMainToPveSceneList);
-  t.On("LoadPveBossList", &MainUILogic::LoadPveBossList);
+  t.On(std::string(kLoadPveBossList), &MainUILogic::LoadPveBossList);
   t.On(std::string(kOnBattleBefore), &MainUILogic::OnBattleBefore);
   t.On("OnSelectAssistWindowDone", &MainUILogic::OnSelectAssistWindowDone);
   t.On(std::string(konUpdateWindow), &MainUILogic::onUpdateWindow);
@@ -125,7 +125,7 @@ void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("OnFriendLotteryWindow", &MainUILogic::OnFriendLotteryWindow);
   t.On("OnDiamondLotteryWindow", &MainUILogic::OnDiamondLotteryWindow);
   t.On("OnLotteryAnimationWindow", &MainUILogic::OnLotteryAnimationWindow);
-  t.On("onBattleFailWindow", &MainUILogic::onBattleFailWindow);
+  t.On(std::string(konBattleFailWindow), &MainUILogic::onBattleFailWindow);
   t.On("OnPurchaseWindow", &MainUILogic::OnPurchaseWindow);
   t.On(std::string(kOnPvPShop), &MainUILogic::OnPvPShop);
   t.On(std::string(kOnPVPWindow), &MainUILogic::OnPVPWindow);

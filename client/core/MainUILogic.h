@@ -71,6 +71,10 @@ class MainUILogic : public eng::Script<MainUILogic> {
   static constexpr std::string_view konHeroWindow = "onHeroWindow";
   static constexpr std::string_view kOnHeroInfoWindow = "OnHeroInfoWindow";
   static constexpr std::string_view kOnHeroInfoDetailWindow = "OnHeroInfoDetailWindow";
+  static constexpr std::string_view kOnFriendShipSettleWindow = "OnFriendShipSettleWindow";
+  static constexpr std::string_view konBattleFailWindow = "onBattleFailWindow";
+  static constexpr std::string_view kLoadPveSceneList = "LoadPveSceneList";
+  static constexpr std::string_view kLoadPveBossList = "LoadPveBossList";
   static constexpr std::string_view kLoadCardInfoUI = "LoadCardInfoUI";
   static constexpr std::string_view konUpdateWindow = "onUpdateWindow";
   static constexpr std::string_view konEvolutionWindow = "onEvolutionWindow";

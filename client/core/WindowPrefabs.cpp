@@ -27,3 +27,7 @@ void WindowPrefabs::Register() {
   for (int32_t i = 0; i < LoginLogic::kWindowCount; ++i)
     AddPlaceholder(LoginLogic::ChildIndexName(static_cast<LoginLogic::ChildIndex>(i)));
 }
+
+std::string WindowPrefabs::PathOf(MainUILogic::ChildIndex window) {
+  return PathOf(MainUILogic::ChildIndexName(window));
+}

@@ -27,12 +27,13 @@ constexpr Lender kLenders[] = {
     {"Border Captain", 12, 1009, 20},
     {"Hill Scout", 10, 1004, 9},
 };
-// SCADDFriend states: 2 the request was sent (the client shows "sent"), 0 no such player,
-// 1 already friends, 4 a list is full.
-constexpr int32_t kAddNoPlayer = 0;
-constexpr int32_t kAddAlready = 1;
-constexpr int32_t kAddSent = 2;
-constexpr int32_t kAddFull = 4;
+// SCADDFriend states: 1 a new request was sent; the refusals the client tells the player
+// about: 2 already friends or a request still waits for its answer, 3 no such player or a list
+// is full.
+constexpr int32_t kAddSent = 1;
+constexpr int32_t kAddAlready = 2;
+constexpr int32_t kAddNoPlayer = 3;
+constexpr int32_t kAddFull = 3;
 // The four state replies of the mail box: 0 done, 1 refused.
 constexpr int32_t kMailDone = 0;
 constexpr int32_t kMailRefused = 1;
@@ -134,12 +135,14 @@ Exchange::Reply AddFriend(Exchange& ex) {
       return m.type == GameRules::kMailFriendRequest && m.fromId == ex.me.accountId &&
              (m.state == GameRules::kMailUnread || m.state == GameRules::kMailRead);
     });
-    if (!waiting) {
+    if (waiting) {
+      reply.SetState(kAddAlready);
+    } else {
       Player::Mail mail;
       mail.type = GameRules::kMailFriendRequest;
       Deliver(ex, Other(ex, other->accountId), mail);
+      reply.SetState(kAddSent);
     }
-    reply.SetState(kAddSent);
   }
   return Exchange::Answer(static_cast<int32_t>(ID::SCADDFriend), reply);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/screens/BattleEndPrefabs.h"
 #include "battle/screens/PVEMainController.h"
 #include "battle/screens/PVESubController.h"
 #include "battle/screens/PreBattlePrefabs.h"
@@ -148,4 +149,5 @@ void BattleScreensPrefabs::Register() {
   eng::Prefabs::Override(WidgetPath(PVESubController::ItemWidgetName), BuildStageItem);
   eng::Prefabs::Override(WidgetPath(SelectAssistController::ItemWidgetName), BuildAssistItem);
   PreBattlePrefabs::Register();
+  BattleEndPrefabs::Register();
 }

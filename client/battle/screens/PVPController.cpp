@@ -28,6 +28,8 @@
 
 namespace {
 
+using UiEdits::SetText;
+
 using UiEdits::ChildOf;
 
 using Games::CharacterLogic::Obj_MyselfPlayer;
@@ -35,10 +37,6 @@ using Games::LogicObject::PVPPlayerInfo;
 using Games::LogicObject::UserCardItem;
 using QvGame::Table::PvpTableWalk;
 using QvGame::Table::TableManager;
-
-void SetText(const eng::Ref<UILabel>& label, const std::string& text) {
-  if (label) label->SetText(text);
-}
 
 void SetText(const eng::Ref<eng::GameObject>& holder, const std::string& text) {
   SetText(holder ? holder->GetComponent<UILabel>() : eng::Ref<UILabel>(), text);

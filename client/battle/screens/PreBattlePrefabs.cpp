@@ -24,8 +24,6 @@ namespace {
 
 using Index = MainUILogic::ChildIndex;
 
-std::string WindowPath(Index index) { return WindowPrefabs::PathOf(MainUILogic::ChildIndexName(index)); }
-
 // A part that takes touches but sends nothing by itself (the screen adds its click handler).
 eng::Ref<eng::GameObject> Touchable(const PrefabParts& b, const eng::Ref<eng::GameObject>& parent,
                                     std::string_view name) {
@@ -118,8 +116,8 @@ void BuildPvpItem(const PrefabParts& b) {
 }  // namespace
 
 void PreBattlePrefabs::Register() {
-  eng::Prefabs::Override(WindowPath(Index::BattleBefore), BuildBattleBefore);
-  eng::Prefabs::Override(WindowPath(Index::PVP), BuildPvp);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(Index::BattleBefore), BuildBattleBefore);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(Index::PVP), BuildPvp);
   eng::Prefabs::Override(std::string(ResourceManager::WidgetFolder) + std::string(PVPController::kItemWidgetName),
                          BuildPvpItem);
 }

@@ -34,7 +34,6 @@ namespace {
 using Index = MainUILogic::ChildIndex;
 using H = HeroesController;
 
-std::string WindowPath(Index index) { return WindowPrefabs::PathOf(MainUILogic::ChildIndexName(index)); }
 std::string WidgetPath(std::string_view name) { return std::string(ResourceManager::WidgetFolder) + std::string(name); }
 
 // A button that greys out: an image button over a child sprite.
@@ -220,10 +219,10 @@ void BuildHeroInfoDetail(const PrefabParts& b) {
 }  // namespace
 
 void CardsPrefabs::Register() {
-  eng::Prefabs::Override(WindowPath(Index::Hero), BuildHeroes);
-  eng::Prefabs::Override(WindowPath(Index::CardSell), BuildSell);
-  eng::Prefabs::Override(WindowPath(Index::HeroInfo), BuildHeroInfo);
-  eng::Prefabs::Override(WindowPath(Index::HeroInfoDetail), BuildHeroInfoDetail);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(Index::Hero), BuildHeroes);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(Index::CardSell), BuildSell);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(Index::HeroInfo), BuildHeroInfo);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(Index::HeroInfoDetail), BuildHeroInfoDetail);
   eng::Prefabs::Override(WindowPrefabs::PathOf(CardInfoController::kPrefabName), BuildCardInfo);
   eng::Prefabs::Override(WidgetPath(HeroesController::kItemPrefabName), BuildHeroItem);
   eng::Prefabs::Override(WidgetPath(CardSellController::kItemPrefabName), BuildSellItem);

@@ -165,7 +165,12 @@ TEST_F(WalkTest, AFreshAccountThroughTheGame) {
        [&] {
          msg::CSADDFriend add;
          add.SetFriend_guid(idB);
-         EXPECT_EQ(ServerTestClient::Parse<msg::SCADDFriend>(a.Send(ID::CSADDFriend, add)).State(), 2);
+         EXPECT_EQ(ServerTestClient::Parse<msg::SCADDFriend>(a.Send(ID::CSADDFriend, add)).State(), 1);
+         EXPECT_EQ(ServerTestClient::Parse<msg::SCADDFriend>(a.Send(ID::CSADDFriend, add)).State(), 2)
+             << "the first request still waits";
+         msg::CSADDFriend nobody;
+         nobody.SetFriend_guid(idA);
+         EXPECT_EQ(ServerTestClient::Parse<msg::SCADDFriend>(a.Send(ID::CSADDFriend, nobody)).State(), 3);
          msg::CSMailList list;
          list.SetPlayer_guid(idB);
          const auto mails = ServerTestClient::Parse<msg::SCMailList>(b.Send(ID::CSMailList, list));
