@@ -6,23 +6,24 @@
 #include "battle/field/CardBattle.h"
 #include "battle/field/DraggableCard.h"
 #include "battle/field/HeTi.h"
+#include "battle/field/Tomb.h"
 #include "battle/replay/BattleHudPrefabs.h"
 #include "battle/skills/Skill.h"
 #include "battle/skills/SkillCombine.h"
 #include "core/BattleStandInAssets.h"
+#include "core/CardLarge.h"
+#include "engine/Animation.h"
 #include "engine/BoxCollider.h"
+#include "engine/PrefabBuilder.h"
+#include "engine/Prefabs.h"
 #include "engine/Resources.h"
 #include "ngui/TweenAlpha.h"
 #include "ngui/TweenPosition.h"
 #include "ngui/UILabel.h"
-#include "tk2d/tk2dAnimatedSprite.h"
-#include "tk2d/tk2dSpriteAnimation.h"
-#include "core/CardLarge.h"
-#include "engine/Animation.h"
-#include "engine/PrefabBuilder.h"
-#include "engine/Prefabs.h"
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"
+#include "tk2d/tk2dAnimatedSprite.h"
+#include "tk2d/tk2dSpriteAnimation.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ void BuildCard(eng::PrefabBuilder& b) {
   vanish->callWhenFinished = std::string(CardBattle::OnTweenFinishedMessage);
   widget->skeleton = skeleton;
   widget->tomb = Widget<UISprite>(b, root, "Tomb");
+  widget->tomb->gameObject()->AddComponent<Tomb>();
   // The marks of a dead card are part of its overlay and go with it.
   widget->angleObject = b.Child(root, "Angle");
   widget->deadMark = Widget<UISprite>(b, widget->angleObject, "DeadMark");
@@ -91,8 +93,8 @@ void BuildCard(eng::PrefabBuilder& b) {
   widget->moneyDropPrefab = eng::Resources::Load(BattleHudPrefabs::DropMoneyPath);
   auto fly = b.Child(root, "FlyEffect");
   const auto flyLib = eng::Resources::Load<tk2dSpriteAnimation>(BattleStandInAssets::FlyLibraryPath);
-  widget->flyEffect =
-      tk2dAnimatedSprite::AddComponent(fly, flyLib, flyLib ? flyLib->GetClipIdByName(BattleStandInAssets::FlyClip) : -1);
+  widget->flyEffect = tk2dAnimatedSprite::AddComponent(
+      fly, flyLib, flyLib ? flyLib->GetClipIdByName(BattleStandInAssets::FlyClip) : -1);
   widget->walkObject = Widget<UISprite>(b, root, "Walk");
   widget->flyObject = Widget<UISprite>(b, root, "Fly");
   widget->standObject = Widget<UISprite>(b, root, "Stand");
