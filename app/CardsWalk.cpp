@@ -44,10 +44,8 @@ eng::Ref<C> Window(const MainUILogic& root, Index index) {
 
 void CardsWalk::LookAtMainScene() {
   if (step_ == Step::Main) {
-    MainRoadWalk::LookAtMainScene();
-    if (state_ != State::Arrived) return;
     // The main screen is where the card walk starts, not where it ends.
-    state_ = State::Walking;
+    if (!ReachMainScreen()) return;
     step_ = Step::List;
   }
   const auto root = eng::Object::FindObjectOfType<MainUILogic>();
