@@ -36,10 +36,8 @@ std::string Text(const eng::Ref<eng::GameObject>& holder, std::string_view child
 
 void CardsWalk::LookAtMainScene() {
   if (step_ == Step::Main) {
-    MainRoadWalk::LookAtMainScene();
-    if (state_ != State::Arrived) return;
     // The main screen is where the card walk starts, not where it ends.
-    state_ = State::Walking;
+    if (!ReachMainScreen()) return;
     step_ = Step::List;
   }
   const auto root = eng::Object::FindObjectOfType<MainUILogic>();

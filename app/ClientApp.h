@@ -13,8 +13,9 @@ class ClientApp {
   static constexpr int DefaultFrameRate = 30;
   // The exit status of a --walk that did not reach the main screen.
   static constexpr int WalkFailed = 3;
-  // How much game time a --walk gets when no run length is given.
-  static constexpr double DefaultWalkSeconds = 60.0;
+  // How much game time a --walk gets when no run length is given: the main road and a stage of
+  // three fights at speed 3.
+  static constexpr double DefaultWalkSeconds = 240.0;
 
   // The exit status: 0, 1 when the preferences could not be saved, 2 for unusable folders.
   static int Run(const ClientOptions& options, const std::string& executablePath, std::ostream& out, std::ostream& err);

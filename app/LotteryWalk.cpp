@@ -18,8 +18,6 @@ namespace {
 using Index = MainUILogic::ChildIndex;
 using Games::CharacterLogic::Obj_MyselfPlayer;
 
-bool Shown(const eng::Ref<eng::GameObject>& go) { return go && go->activeInHierarchy(); }
-
 std::string StarsOf(int32_t templateId) {
   const auto* row = QvGame::Table::TableManager::GetCardByID(templateId);
   return row ? std::to_string(row->get_Star()) : std::string("?");

@@ -1,7 +1,14 @@
 #include "MainRoadWalk.h"
 
+#include <array>
 #include <ostream>
+#include <string_view>
+#include <vector>
 
+#include "battle/BattleRoundData.h"
+#include "battle/BattleScenes.h"
+#include "battle/replay/BattlePlayer.h"
+#include "battle/replay/BattleTrace.h"
 #include "core/BoxManager.h"
 #include "core/LoginLogic.h"
 #include "core/MainUILogic.h"
@@ -12,13 +19,16 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/Time.h"
 #include "engine/TouchInput.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
 #include "ngui/UIPopupList.h"
+#include "player/Obj_MyselfPlayer.h"
 #include "player/login/LoginPrefabs.h"
 #include "player/login/ServerListDownloader.h"
 #include "player/login/SplashController.h"
+#include "protocol/net/NetworkSender.h"
 #include "screens/world/MainController.h"
 #include "screens/world/TeamController.h"
 
@@ -30,7 +40,53 @@ std::string LabelOf(const eng::Ref<eng::GameObject>& holder) {
   return label ? label->text() : std::string();
 }
 
+constexpr int32_t kTopSpeed = 3;
+// Past the next-fight button's 3 s window, so that a refused fight is asked for again.
+constexpr float kForwardTapGap = 3.5f;
+
+constexpr std::array<std::string_view, 10> kPhaseNames = {"InitScene", "TroopPrepare", "TroopForward", "MeetEnemy",
+                                                          "ShowTips",  "BattleRound",  "ShowTrophy",   "WaitingCmd",
+                                                          "ShowWin",   "BattleEnd"};
+
 }  // namespace
+
+class MainRoadWalk::PhasePrinter : public BattleTrace {
+ public:
+  std::vector<std::string> lines;
+  void PhaseEntered(float time, int32_t phase) override {
+    const auto index = static_cast<size_t>(phase);
+    std::string line = "  phase: " + std::string(index < kPhaseNames.size() ? kPhaseNames[index] : "?") + " at " +
+                       std::to_string(time);
+    if (phase == static_cast<int32_t>(BattlePlayer::BattlePhase::ShowWin)) {
+      const auto& data = Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->battleRoundData;
+      line += std::string("\n  result: ") + (data && data->isWin ? "won" : "lost");
+    }
+    lines.push_back(line);
+  }
+  void StepStarted(float, int32_t, int32_t, int32_t, int32_t) override {}
+  void HitStarted(float, int32_t) override {}
+  void HitEnded(float, int32_t, int32_t, int32_t) override {}
+  void BuffShown(float, int32_t, int32_t, int32_t) override {}
+  void BuffChanged(float, int32_t, int32_t, int32_t) override {}
+  void BuffRemoved(float, int32_t, int32_t) override {}
+  void CardDied(float, int32_t) override {}
+  void DropCollected(float, int32_t) override {}
+  void RequestSent(float, std::string_view request) override { lines.push_back("  request: " + std::string(request)); }
+  void SceneLoadAsked(float, std::string_view) override {}
+};
+
+MainRoadWalk::MainRoadWalk(std::ostream& out) : out_(out), phases_(std::make_unique<PhasePrinter>()) {
+  BattleTrace::Set(phases_.get());
+}
+
+MainRoadWalk::~MainRoadWalk() {
+  if (BattleTrace::Get() == phases_.get()) BattleTrace::Set(nullptr);
+}
+
+void MainRoadWalk::PrintPhases() {
+  for (const auto& line : phases_->lines) out_ << line << "\n";
+  phases_->lines.clear();
+}
 
 MainRoadWalk::State MainRoadWalk::AfterFrame() {
   if (state_ != State::Walking) return state_;
@@ -40,6 +96,7 @@ MainRoadWalk::State MainRoadWalk::AfterFrame() {
     window_.clear();
     out_ << "scene: " << scene << "\n";
   }
+  PrintPhases();
   LookAtPopup();
   LookAtWebPage();
   if (scene == SceneNames::LoginScene) LookAtLoginScene();
@@ -105,14 +162,65 @@ void MainRoadWalk::LookAtLoginScene() {
 }
 
 void MainRoadWalk::LookAtMainScene() {
+  ReachMainScreen();
   const auto root = eng::Object::FindObjectOfType<MainUILogic>();
-  if (!root) return;
+  if (!root || !mainReached_) return;
+  if (!fightAsked_) {
+    if (root->getCurrentWindowIndex() == MainUILogic::ChildIndex::Main) StartFight();
+    return;
+  }
+  if (root->getCurrentWindowIndex() == MainUILogic::ChildIndex::BattleEnd) {
+    out_ << "result window reached\n";
+    state_ = State::Arrived;
+  }
+}
+
+bool MainRoadWalk::ReachMainScreen() {
+  const auto root = eng::Object::FindObjectOfType<MainUILogic>();
+  if (!root) return false;
   ReachWindow(std::string(MainUILogic::ChildIndexName(root->getCurrentWindowIndex())),
               root->getController(root->getCurrentWindowIndex()));
-  if (root->getCurrentWindowIndex() == MainUILogic::ChildIndex::Main) {
-    PrintBarAndTeam(*root);
-    out_ << "main screen reached\n";
-    state_ = State::Arrived;
+  if (mainReached_ || root->getCurrentWindowIndex() != MainUILogic::ChildIndex::Main) return false;
+  mainReached_ = true;
+  PrintBarAndTeam(*root);
+  out_ << "main screen reached\n";
+  return true;
+}
+
+void MainRoadWalk::StartFight() {
+  auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+  // The stages come with the user data, which may still be on its way; the walk's time limit
+  // ends a wait for stages that never come.
+  if (me->normalCopys.empty() || !me->normalCopys.front()) return;
+  fightAsked_ = true;
+  me->curSubCopy = me->normalCopys.front();
+  const int32_t stage = me->curSubCopy->id;
+  out_ << "  fight: stage " << stage << ", fight 1\n";
+  card_net::NetworkSender::Instance().AskBattleData(
+      [](bool ok) {
+        if (!ok) return;
+        if (const auto root = eng::Object::FindObjectOfType<MainUILogic>()) root->LoadBattleUIScene();
+      },
+      1, stage);
+}
+
+void MainRoadWalk::LookAtBattleScene() {
+  auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+  const auto accelerate = eng::GameObject::Find(BattleScenes::AccelerateButtonName);
+  if (me->level >= BattlePlayer::kSpeedLevel && me->battleSpeed < kTopSpeed && Shown(accelerate)) {
+    out_ << "  press: speed (now " << me->battleSpeed << ")\n";
+    if (!eng::TouchInput::Tap(accelerate)) return Fail("the speed button did not take the press");
+  }
+  const auto forward = eng::GameObject::Find(BattleScenes::ForwardButtonName);
+  const auto player = eng::Object::FindObjectOfType<BattlePlayer>();
+  if (player && player->battlePhase == BattlePlayer::BattlePhase::WaitingCmd && Shown(forward) &&
+      !card_net::NetworkSender::Instance().busy.load() && !BoxManager::getCurrentBox()) {
+    const auto now = eng::Time::realtimeSinceStartup();
+    if (now - lastForwardTap_ >= kForwardTapGap) {
+      lastForwardTap_ = now;
+      out_ << "  press: next fight\n";
+      if (!eng::TouchInput::Tap(forward)) return Fail("the next-fight button did not take the press");
+    }
   }
 }
 

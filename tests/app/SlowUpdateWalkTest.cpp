@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,7 @@ ServerOptions Options() {
   ServerOptions options;
   options.serverState = 1;
   options.readyGuest = true;
+  options.readyGuestLevel = 10;  // the walk's stage at speed 3, as the run command's guest
   const char* source = std::getenv("PROJECT_SOURCE_DIR");
   options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
   return options;
@@ -97,14 +99,21 @@ TEST(SlowUpdateWalkTest, ATricklingVersionCheckIsAbandonedAndTheLoginGoesOn) {
                                                  << "update_server_url=" << updates.url() << "\n"
                                                  << "update_server_root=card/\n"
                                                  << "notice_url=" << server.BaseUrl() << "/notice.html\n";
-  const std::string command = std::string("'") + CARDCLIENT_PATH + "' --walk --seconds 60 --data '" + data.string() +
-                              "' >'" + (data / "out").string() + "' 2>&1";
+  // The walk goes on to fight a stage after the main screen; what is timed is the road to it,
+  // read from the output as it comes.
+  const std::string command =
+      std::string("'") + CARDCLIENT_PATH + "' --walk --seconds 240 --data '" + data.string() + "' 2>&1";
   const auto begin = std::chrono::steady_clock::now();
-  const int raw = std::system(command.c_str());
-  const auto took = std::chrono::steady_clock::now() - begin;
-  std::ifstream in(data / "out");
+  std::chrono::steady_clock::duration took = std::chrono::hours(1);
   std::stringstream out;
-  out << in.rdbuf();
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe)) {
+    out << line;
+    if (std::string(line) == "main screen reached\n") took = std::chrono::steady_clock::now() - begin;
+  }
+  const int raw = ::pclose(pipe);
   fs::remove_all(data);
 
   EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << out.str();

@@ -16,6 +16,7 @@ class AccountHandlers {
   // What a login needs besides the store: it runs before there is a session.
   struct LoginSetup {
     bool readyGuest = false;  // new accounts are made the run command's guest
+    int32_t readyGuestLevel = 5;
     int64_t now = 0;
   };
   // Answers CSLogin; account is the account logged in, 0 when none (a refused account login).

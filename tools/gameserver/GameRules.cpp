@@ -43,7 +43,6 @@ constexpr int32_t kLeadershipPerLevel = 2;
 constexpr int32_t kMaterialCostPerLevel = 100;
 constexpr int32_t kTrainedMaterialCost = 10000;
 constexpr int32_t kSixStars = 6;
-constexpr int32_t kReadyLevel = 5;
 constexpr int32_t kReadyMoney = 50000;
 constexpr int32_t kReadyDollar = 500;
 constexpr int32_t kReadyStages = 3;
@@ -87,14 +86,14 @@ Player GameRules::NewPlayer(int64_t accountId, int64_t now) const {
   return player;
 }
 
-void GameRules::MakeReadyGuest(Player& player) const {
+void GameRules::MakeReadyGuest(Player& player, int32_t level) const {
   player.name = "Local Player";
-  player.level = kReadyLevel;
+  player.level = level;
   player.money = kReadyMoney;
   player.dollar = kReadyDollar;
-  player.power = StaminaCap(kReadyLevel);
-  player.bagCapacity = tables_.Int("Idexperience", kReadyLevel, kBagLimit, player.bagCapacity);
-  player.friendMax = tables_.Int("Idexperience", kReadyLevel, kFriendLimit, player.friendMax);
+  player.power = StaminaCap(level);
+  player.bagCapacity = tables_.Int("Idexperience", level, kBagLimit, player.bagCapacity);
+  player.friendMax = tables_.Int("Idexperience", level, kFriendLimit, player.friendMax);
   player.finishStep = kFinishedStep;
   const std::vector<int32_t> cards = tables_.Ids("Card");
   player.cards.clear();

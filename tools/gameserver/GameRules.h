@@ -15,7 +15,7 @@
 // - New account: level 1, 1000 money, 50 diamonds, full stamina, tutorial step 0, no name and
 //   no cards; the first user-data request with IsNewUser 1 names it and gives the chosen card
 //   (a Card row) as its leader and only team card. Stage 1 of the normal chapters is open.
-// - Ready guest (ServerOptions::readyGuest): level 5, 50000 money, 500 diamonds, past the
+// - Ready guest (ServerOptions::readyGuest): level 5 (readyGuestLevel), 50000 money, 500 diamonds, past the
 //   tutorial (step 900), the first five Card rows as a team of five at level 1, stages 1 to 3
 //   open, and 17 cards outside the team (GameRules.cpp lists them), the last with an id above
 //   2^31.
@@ -135,8 +135,9 @@ class GameRules {
   uint32_t seed() const { return seed_; }
 
   Player NewPlayer(int64_t accountId, int64_t now) const;
-  // A new account made the run command's guest: past the tutorial with a team of five.
-  void MakeReadyGuest(Player& player) const;
+  // A new account made the run command's guest at the given level: past the tutorial with a
+  // team of five.
+  void MakeReadyGuest(Player& player, int32_t level) const;
   // The account's tasks from the Quest table, with their progress.
   void RefreshTasks(Player& player) const;
   // Adds to a task kind's count (stages, ranked wins, strengthenings, evolutions).

@@ -17,6 +17,9 @@ struct ServerOptions {
   uint32_t seed = 1;
   // New accounts are made the run command's guest: past the tutorial, a team of five.
   bool readyGuest = false;
+  // The ready guest's level: the run command's walk needs 10 for the battle speed button; the
+  // card screens' cases are tuned to the leadership of level 5.
+  int32_t readyGuestLevel = 5;
   // The listed game server's state (4: under maintenance).
   int32_t serverState = 1;
   // The server list answers with an error this many times before it answers properly.

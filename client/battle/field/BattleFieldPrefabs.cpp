@@ -6,6 +6,7 @@
 #include "battle/field/CardBattle.h"
 #include "battle/field/DraggableCard.h"
 #include "battle/field/HeTi.h"
+#include "battle/field/Tomb.h"
 #include "battle/replay/BattleHudPrefabs.h"
 #include "battle/skills/Skill.h"
 #include "battle/skills/SkillCombine.h"
@@ -78,6 +79,7 @@ void BuildCard(eng::PrefabBuilder& b) {
   vanish->callWhenFinished = std::string(CardBattle::OnTweenFinishedMessage);
   widget->skeleton = skeleton;
   widget->tomb = Widget<UISprite>(b, root, "Tomb");
+  widget->tomb->gameObject()->AddComponent<Tomb>();
   // The marks of a dead card are part of its overlay and go with it.
   widget->angleObject = b.Child(root, "Angle");
   widget->deadMark = Widget<UISprite>(b, widget->angleObject, "DeadMark");

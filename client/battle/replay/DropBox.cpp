@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/replay/BattleTopUI.h"
+#include "battle/replay/BattleTrace.h"
 #include "engine/Debug.h"
 
 namespace {
@@ -24,10 +25,12 @@ void DropBox::Start() { topUI = FindTopUI(); }
 
 void DropBox::OnDropCardAnimFinish() {
   if (auto bar = topUI ? topUI->GetComponent<BattleTopUI>() : nullptr) bar->AddCard(1);
+  BattleTrace::Drop(kCardDropType);
   eng::Object::Destroy(gameObject(), kRemoveDelay);
 }
 
 void DropBox::OnDropItemAnimFinish() {
   if (auto bar = topUI ? topUI->GetComponent<BattleTopUI>() : nullptr) bar->AddItem(1);
+  BattleTrace::Drop(kItemDropType);
   eng::Object::Destroy(gameObject(), kRemoveDelay);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "engine/GameObject.h"
@@ -11,6 +12,9 @@ class DropBox : public eng::Script<DropBox> {
   static constexpr std::string_view OnDropCardAnimFinishMessage = "OnDropCardAnimFinish";
   static constexpr std::string_view OnDropItemAnimFinishMessage = "OnDropItemAnimFinish";
   static constexpr float kRemoveDelay = 0.1f;
+  // The drop types the trace reports them under (the model's DropBag types).
+  static constexpr int32_t kCardDropType = 2;
+  static constexpr int32_t kItemDropType = 3;
 
   static void Messages(eng::MessageTable<DropBox>& t);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/replay/BattleTopUI.h"
+#include "battle/replay/BattleTrace.h"
 #include "engine/Debug.h"
 
 void DropMoney::Messages(eng::MessageTable<DropMoney>& t) {
@@ -16,5 +17,6 @@ void DropMoney::Start() {
 
 void DropMoney::OnDropMoneyAnimFinish() {
   if (auto bar = topUI ? topUI->GetComponent<BattleTopUI>() : nullptr) bar->AddMoney(money_);
+  BattleTrace::Drop(kDropType);
   eng::Object::Destroy(gameObject(), kRemoveDelay);
 }

@@ -11,6 +11,8 @@ class DropMoney : public eng::Script<DropMoney> {
  public:
   static constexpr std::string_view OnDropMoneyAnimFinishMessage = "OnDropMoneyAnimFinish";
   static constexpr float kRemoveDelay = 0.1f;
+  // The drop type the trace reports it under (the model's DropBag type of money).
+  static constexpr int32_t kDropType = 1;
 
   static void Messages(eng::MessageTable<DropMoney>& t);
 

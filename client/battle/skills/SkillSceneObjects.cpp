@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/field/ShakeCamera.h"
 #include "battle/skills/SkillCombine.h"
 #include "battle/skills/SkillEffectScript.h"
 #include "engine/PrefabBuilder.h"
@@ -24,6 +25,7 @@ void SkillSceneObjects::Build(const eng::Ref<eng::GameObject>& root) {
   }
   if (!eng::GameObject::Find(Games::LogicObject::SkillCombine::ShakeTargetName)) {
     auto shake = eng::GameObject::Create(std::string(Games::LogicObject::SkillCombine::ShakeTargetName));
+    shake->AddComponent<ShakeCamera>();
     shake->transform()->SetParent(root->transform(), false);
   }
 }

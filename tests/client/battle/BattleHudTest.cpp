@@ -105,7 +105,7 @@ TEST_F(BattleHudTest, EveryLibraryClipAndBackgroundTheTablesNameIsRegistered) {
 
 // ---------------------------------------------------------------- hp bar
 
-eng::Ref<BattleHpBar> HpBar() {
+eng::Ref<BattleHpBar> HudHpBar() {
   auto go = eng::GameObject::Create("Hp");
   go->AddComponent<UISlider>()->SetSliderValue(1.0f);
   return go->AddComponent<BattleHpBar>();
@@ -120,7 +120,7 @@ TEST_F(BattleHudTest, HpBarShowsClampedRatiosWithASliver) {
   };
   for (const Case c : {Case{0.05f, 0.1f}, Case{0.0005f, 0.0005f}, Case{1.7f, 1.0f}, Case{-0.2f, 0.0f},
                        Case{0.001f, 0.1f}, Case{0.5f, 0.5f}}) {
-    auto bar = HpBar();
+    auto bar = HudHpBar();
     world.Step();
     bar->ShowHp(c.ratio, false);
     world.Step();
@@ -130,7 +130,7 @@ TEST_F(BattleHudTest, HpBarShowsClampedRatiosWithASliver) {
 }
 
 TEST_F(BattleHudTest, HpBarEasesByFramesAndASecondCallStartsFromTheFirstTarget) {
-  auto bar = HpBar();
+  auto bar = HudHpBar();
   world.Step();
   bar->ShowHp(0.5f, true);
   world.Step();
@@ -145,7 +145,7 @@ TEST_F(BattleHudTest, HpBarEasesByFramesAndASecondCallStartsFromTheFirstTarget) 
   std::vector<int> frames;
   for (const float speed : {1.0f, 3.0f}) {
     eng::Time::SetTimeScale(speed);
-    auto full = HpBar();
+    auto full = HudHpBar();
     world.Step();
     full->ShowHp(0.0f, true);
     int n = 0;

@@ -77,6 +77,8 @@ TEST(CardWidgetTest, EveryKilledEnemysDropReachesTheTopBarAtEverySpeed) {
     EXPECT_EQ(bar->moneyCount, 250);
     EXPECT_EQ(bar->cardCount, 1);
     EXPECT_EQ(bar->itemCount, 0);
+    // Each pickup that reached the bar is on the trace: the money, then the card.
+    EXPECT_EQ(w.trace.Only({"drop"}), (std::vector<Event>{{"drop", 0, 1}, {"drop", 0, 2}}));
   }
 }
 

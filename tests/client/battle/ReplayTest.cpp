@@ -1,23 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "battle/BattleRoundData.h"
 #include "battle/BattleScenes.h"
 #include "battle/field/BattleCardManager.h"
+#include "battle/field/Buff.h"
 #include "battle/replay/BattleHudPrefabs.h"
 #include "battle/replay/BattlePlayer.h"
 #include "battle/replay/BattleTrace.h"
+#include "battle/replay/HitTextAnimation.h"
 #include "core/BattleStandInAssets.h"
 #include "core/LanguageManger.h"
 #include "core/SceneNames.h"
 #include "core/StandInAssets.h"
 #include "engine/Application.h"
+#include "engine/AudioLog.h"
 #include "engine/Debug.h"
+#include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Scenes.h"
 #include "engine/Time.h"
@@ -53,7 +60,10 @@ struct ReplayEvent {
 class ReplayRecorder : public BattleTrace {
  public:
   std::vector<ReplayEvent> events;
-  void PhaseEntered(float t, int32_t p) override { events.push_back({"phase", t, p}); }
+  void PhaseEntered(float t, int32_t p) override {
+    events.push_back({"phase", t, p});
+    if (onPhase) onPhase(p);
+  }
   void StepStarted(float t, int32_t turn, int32_t step, int32_t slot, int32_t skill) override {
     events.push_back({"step", t, turn, step, slot, skill});
   }
@@ -70,6 +80,9 @@ class ReplayRecorder : public BattleTrace {
   void DropCollected(float t, int32_t type) override { events.push_back({"drop", t, type}); }
   void RequestSent(float t, std::string_view r) override { events.push_back({"request:" + std::string(r), t}); }
   void SceneLoadAsked(float t, std::string_view s) override { events.push_back({"scene:" + std::string(s), t}); }
+
+  // Called as each phase is entered, after it is recorded.
+  std::function<void(int32_t)> onPhase;
 
   size_t Count(std::string_view what) const {
     return static_cast<size_t>(
@@ -185,36 +198,103 @@ class ReplayWorld : public eng::test::World {
   ReplayRecorder trace;
 };
 
-TEST(ReplayTest, StoredFightPlaysEveryStepToTheCloseRequest) {
-  ReplayWorld w;
-  w.AllowErrors();
-  auto* me = Obj_MyselfPlayer::GetMe();
-  StoreFight(*me->battleRoundData);
-  w.Boot(SceneNames::BattleScene);
-  ASSERT_TRUE(w.RunToClose());
+// What the log's last entry for a position says of its card.
+struct CardEnd {
+  int32_t hp;
+  int32_t state;
+  std::map<int32_t, int32_t> buffs;
+  bool operator==(const CardEnd&) const = default;
+};
 
-  using P = BattlePlayer::BattlePhase;
-  const std::vector<int32_t> phases = w.trace.Phases();
-  const std::vector<int32_t> expected = {
-      static_cast<int32_t>(P::TroopPrepare), static_cast<int32_t>(P::TroopForward), static_cast<int32_t>(P::MeetEnemy),
-      static_cast<int32_t>(P::ShowTips),     static_cast<int32_t>(P::BattleRound),  static_cast<int32_t>(P::ShowTrophy),
-      static_cast<int32_t>(P::WaitingCmd),   static_cast<int32_t>(P::ShowWin),      static_cast<int32_t>(P::BattleEnd)};
-  // A won fight 1 waits for the next; this stage is a last fight.
-  EXPECT_TRUE(std::includes(phases.begin(), phases.end(), expected.begin() + 5, expected.begin() + 6));
-  EXPECT_EQ(phases.front(), static_cast<int32_t>(P::TroopPrepare));
-  EXPECT_EQ(w.trace.Count("step"), 5u);
-  // Every hit ends, and each step starts after the last one's hits ended.
-  EXPECT_EQ(w.trace.Count("hit"), 6u);
-  EXPECT_EQ(w.trace.Count("hitEnd"), 6u);
-  size_t open = 0;
-  for (const auto& e : w.trace.events) {
-    if (e.what == "hit") ++open;
-    if (e.what == "hitEnd") --open;
-    if (e.what == "step") {
-      EXPECT_EQ(open, 0u);
+std::map<int32_t, CardEnd> LastLogEntries(const BattleRoundData& data) {
+  std::map<int32_t, CardEnd> out;
+  const auto note = [&out](const StepAction& a) {
+    CardEnd& end = out[a.cardIdx];
+    end.hp = a.curHp;
+    end.state = a.curHp > 0 ? 0 : 1;
+    end.buffs.clear();
+    // A dead card keeps no buff.
+    if (a.curHp > 0)
+      for (const auto& b : a.buffInfos) end.buffs[b.bufId] = b.bufValue;
+  };
+  for (const auto& turn : data.battleRound.turns)
+    for (const auto& step : turn.steps) {
+      for (const auto& a : step.attackActions) note(a);
+      for (const auto& a : step.beAttackActions) note(a);
     }
+  return out;
+}
+
+std::map<int32_t, CardEnd> CardsNow(const std::vector<std::shared_ptr<BattleCard>>& cards) {
+  std::map<int32_t, CardEnd> out;
+  for (const auto& card : cards) {
+    if (!card) continue;
+    CardEnd& end = out[card->SlotIndex()];
+    end.hp = card->curHp;
+    end.state = card->state;
+    for (const auto& b : card->buffList) end.buffs[b->buffID()] = b->buffValue;
   }
-  EXPECT_EQ(w.trace.Count("died"), 3u);
+  return out;
+}
+
+TEST(ReplayTest, StoredFightPlaysEveryStepToTheCloseRequest) {
+  using P = BattlePlayer::BattlePhase;
+  for (const int speed : {1, 3}) {
+    SCOPED_TRACE(speed);
+    ReplayWorld w;
+    w.AllowErrors();
+    auto* me = Obj_MyselfPlayer::GetMe();
+    me->battleSpeed = speed;
+    StoreFight(*me->battleRoundData);
+    // The log is played out when the trophies show; the enemy cards go soon after.
+    std::map<int32_t, CardEnd> atTrophy;
+    w.trace.onPhase = [&](int32_t phase) {
+      if (phase != static_cast<int32_t>(P::ShowTrophy)) return;
+      atTrophy = CardsNow(BattleCardManager::GetMe()->selfCards);
+      atTrophy.merge(CardsNow(BattleCardManager::GetMe()->otherCards));
+    };
+    eng::AudioLog::Reset();
+    w.Boot(SceneNames::BattleScene);
+    ASSERT_TRUE(w.RunToClose());
+
+    const std::vector<int32_t> phases = w.trace.Phases();
+    // The stage's last fight passes through the wait straight to its end.
+    const std::vector<int32_t> expected = {static_cast<int32_t>(P::TroopPrepare), static_cast<int32_t>(P::TroopForward),
+                                           static_cast<int32_t>(P::MeetEnemy),    static_cast<int32_t>(P::ShowTips),
+                                           static_cast<int32_t>(P::BattleRound),  static_cast<int32_t>(P::ShowTrophy),
+                                           static_cast<int32_t>(P::WaitingCmd),   static_cast<int32_t>(P::ShowWin),
+                                           static_cast<int32_t>(P::BattleEnd)};
+    EXPECT_EQ(phases, expected);
+    EXPECT_EQ(w.trace.Count("step"), 5u);
+    // Every hit ends, and each step starts after the last one's hits ended.
+    EXPECT_EQ(w.trace.Count("hit"), 6u);
+    EXPECT_EQ(w.trace.Count("hitEnd"), 6u);
+    size_t open = 0;
+    for (const auto& e : w.trace.events) {
+      if (e.what == "hit") ++open;
+      if (e.what == "hitEnd") --open;
+      if (e.what == "step") {
+        EXPECT_EQ(open, 0u);
+      }
+    }
+    EXPECT_EQ(w.trace.Count("died"), 3u);
+    EXPECT_EQ(w.trace.Count("request:CSClearBattleData"), 1u);
+    EXPECT_EQ(atTrophy, LastLogEntries(*me->battleRoundData));
+
+    // The own death sound and the enemies' (two enemies fall in the same step, on one source),
+    // each played at the battle's pitch.
+    std::set<std::pair<std::string, float>> deaths;
+    for (const auto& e : eng::AudioLog::Entries())
+      for (const char* sound : {"SelfCardDie", "EnemyCardDie"})
+        if (e.clip.find(sound) != std::string::npos) deaths.emplace(sound, e.pitch);
+    const auto pitch = static_cast<float>(speed);
+    EXPECT_EQ(deaths, (std::set<std::pair<std::string, float>>{{"SelfCardDie", pitch}, {"EnemyCardDie", pitch}}));
+
+    // Nothing of the skills or the numbers is left on the field.
+    EXPECT_FALSE(eng::Object::FindObjectOfType<HitTextAnimation>());
+    for (const char* clip : {"slash_attack", "slash_hit", "lance_attack", "lance_hit"})
+      EXPECT_FALSE(eng::GameObject::Find(clip)) << clip;
+  }
 }
 
 TEST(ReplayTest, MalformedLogsReachTheCloseRequest) {

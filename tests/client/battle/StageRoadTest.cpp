@@ -16,6 +16,7 @@
 #include "battle/BattleRoundData.h"
 #include "battle/BattleScenes.h"
 #include "battle/field/BattleCardManager.h"
+#include "battle/field/DraggableCard.h"
 #include "battle/replay/BattleHudPrefabs.h"
 #include "battle/replay/BattlePlayer.h"
 #include "battle/replay/BattleTopUI.h"
@@ -30,6 +31,7 @@
 #include "engine/Camera.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Scenes.h"
+#include "engine/Screen.h"
 #include "engine/TouchInput.h"
 #include "engine/Transform.h"
 #include "player/AccountPrefKeys.h"
@@ -51,6 +53,7 @@ constexpr int32_t kCSBattleData = 20015;
 constexpr int32_t kCSClearBattleData = 20091;
 constexpr int32_t kNoStamina = 46;
 constexpr int64_t kGuest = 10001;  // the server's first account
+constexpr int32_t kStrongLevel = 40;
 
 // Phases, requests and scene loads in order.
 class PhaseLog : public BattleTrace {
@@ -58,7 +61,12 @@ class PhaseLog : public BattleTrace {
   std::vector<std::string> events;
   void PhaseEntered(float, int32_t p) override { events.push_back("phase " + std::to_string(p)); }
   void RequestSent(float, std::string_view r) override { events.push_back("request " + std::string(r)); }
-  void SceneLoadAsked(float, std::string_view s) override { events.push_back("scene " + std::string(s)); }
+  void SceneLoadAsked(float, std::string_view s) override {
+    events.push_back("scene " + std::string(s));
+    if (onSceneLoad) onSceneLoad(s);
+  }
+  // Called as a scene load is asked for, after it is recorded.
+  std::function<void(std::string_view)> onSceneLoad;
   void StepStarted(float, int32_t, int32_t, int32_t, int32_t) override {}
   void HitStarted(float, int32_t) override {}
   void HitEnded(float, int32_t, int32_t, int32_t) override {}
@@ -219,13 +227,29 @@ TEST_F(StageRoadTest, AStageOfThreeFightsClosesOverLoopbackAndGoesToTheMainScene
   EXPECT_EQ(trace.events[1], "phase " + std::to_string(static_cast<int32_t>(Phase::TroopForward)));
   const auto afterFight2 = OwnStates();
 
-  // Auto-forward asks for fight 3 by itself, once.
+  // A refused press restarts the 3 s window; auto-forward, turned on within it, still asks for
+  // fight 3 once the window has passed, and only once.
+  server.SetFault(kCSBattleData, Fault::Error(kNoStamina).Times(1));
+  Press();
+  ASSERT_TRUE(StepUntil([&] { return FightRequests().size() == 4; }, 5.0f));
+  // The refusal's pop-up comes once the reply is in.
+  ASSERT_TRUE(StepUntil([] { return !card_net::NetworkSender::Instance().busy.load(); }, 5.0f));
+  RunRealSeconds(0.5f);
+  while (BoxManager::getCurrentBox()) BoxManager::removeMessage();
   me->autoForward = true;
+  // The stage's stage count as the records applied at the load hold it.
+  int32_t clearedAtLoad = -1;
+  trace.onSceneLoad = [&](std::string_view scene) {
+    if (scene != SceneNames::MainScene) return;
+    for (const auto& copy : me->normalCopys)
+      if (copy && copy->id == stage) clearedAtLoad = copy->count;
+  };
   ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 90.0f));
   const auto fights = FightRequests();
-  ASSERT_EQ(fights.size(), 4u);
-  const std::vector<int32_t> rounds = {fights[0].Round(), fights[1].Round(), fights[2].Round(), fights[3].Round()};
-  EXPECT_EQ(rounds, (std::vector<int32_t>{1, 2, 2, 3}));
+  ASSERT_EQ(fights.size(), 5u);
+  std::vector<int32_t> rounds;
+  for (const auto& f : fights) rounds.push_back(f.Round());
+  EXPECT_EQ(rounds, (std::vector<int32_t>{1, 2, 2, 3, 3}));
   for (const auto& f : fights) {
     EXPECT_EQ(f.MissionID(), stage);
     EXPECT_EQ(f.Cost_money(), 0);
@@ -238,6 +262,7 @@ TEST_F(StageRoadTest, AStageOfThreeFightsClosesOverLoopbackAndGoesToTheMainScene
   for (const auto& [place, state] : statesOf(fights[0])) EXPECT_EQ(state, 0) << place;
   EXPECT_EQ(statesOf(fights[2]), afterFight1);
   EXPECT_EQ(statesOf(fights[3]), afterFight2);
+  EXPECT_EQ(statesOf(fights[4]), afterFight2);
 
   const auto closes = CloseRequests();
   ASSERT_EQ(closes.size(), 1u);
@@ -246,6 +271,83 @@ TEST_F(StageRoadTest, AStageOfThreeFightsClosesOverLoopbackAndGoesToTheMainScene
   const auto guest = server.GetPlayer(me->accountID);
   EXPECT_EQ(guest->fight.missionId, 0) << "closed on the server";
   EXPECT_GE(guest->stages.at(stage), 1);
+  // The close reply's records were applied before the main scene was asked for.
+  EXPECT_EQ(clearedAtLoad, guest->stages.at(stage));
+}
+
+// Between fights the player revives a dead card and moves a living one; the next request
+// carries both, with the revives' cost, and its reply starts the march.
+TEST_F(StageRoadTest, ARevivedAndAMovedCardGoIntoTheNextFightRequest) {
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+  auto* me = Obj_MyselfPlayer::GetMe();
+  me->battleSpeed = 3;
+  me->autoForward = false;
+  // The front card made to fall at the first blow (the enemies strike the lowest position
+  // first: trainings below nothing leave it 1 hit point), the last one strong enough to win.
+  auto guest = server.GetPlayer(me->accountID);
+  int64_t front = -1;
+  for (const int64_t guid : me->battleArray)
+    if (guid != -1 && front == -1) front = guid;
+  ASSERT_NE(front, guest->team.back());
+  guest->FindCard(front)->hpTimes = -1000;
+  guest->FindCard(guest->team.back())->level = kStrongLevel;
+  server.PutPlayer(*guest);
+  StartFight(FirstStage());
+  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::WaitingCmd; }, 60.0f));
+  ASSERT_TRUE(me->battleRoundData->isWin);
+  world->Step();
+  // Two revives bought already in this stage; the third costs 3000.
+  me->reviveTimes = 2;
+  me->money = 3000;
+
+  std::shared_ptr<Games::LogicObject::BattleCard> dead;
+  for (const auto& card : BattleCardManager::GetMe()->selfCards)
+    if (card && card->state == 1) dead = card;
+  ASSERT_TRUE(dead) << "an own card fell in fight 1";
+  ASSERT_TRUE(world->Tap(dead->cardObject));
+  ASSERT_TRUE(BoxManager::getYesButton());
+  ASSERT_TRUE(world->Tap(BoxManager::getYesButton()));
+  EXPECT_EQ(dead->state, 0);
+  EXPECT_EQ(me->money, 0);
+  ASSERT_EQ(me->reviveTimes, 3);
+  world->Step();
+
+  // A living card moved to the empty position of its row (the columns stand 200 apart).
+  int32_t empty = -1;
+  for (int32_t i = 0; i < 6 && empty < 0; ++i)
+    if (me->battleArray[i] == -1) empty = i;
+  ASSERT_GE(empty, 0);
+  std::shared_ptr<Games::LogicObject::BattleCard> moved;
+  for (const auto& card : BattleCardManager::GetMe()->selfCards)
+    if (card && card->state == 0 && card->SlotIndex() / 3 == empty / 3) moved = card;
+  ASSERT_TRUE(moved);
+  const int64_t movedGuid = moved->cardGuid;
+  ASSERT_TRUE(world->Press(moved->cardObject));
+  // A drag moves the card by its screen distance scaled to a screen 1024 high.
+  const float perUnit = static_cast<float>(eng::Screen::height()) / DraggableCard::kDragScale;
+  ASSERT_TRUE(world->Drag({200.0f * perUnit * static_cast<float>(empty % 3 - moved->SlotIndex() % 3), 0.0f}));
+  ASSERT_TRUE(world->Release());
+  world->Step();
+  ASSERT_EQ(me->battleArray[empty], movedGuid);
+
+  const auto states = OwnStates();
+  trace.events.clear();
+  Press();
+  ASSERT_TRUE(StepUntil([&] { return FightRequests().size() == 2; }, 5.0f));
+  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::TroopForward; }, 5.0f));
+  const auto next = FightRequests()[1];
+  EXPECT_EQ(next.Round(), 2);
+  EXPECT_EQ(next.Cost_money(), 1000 * (1 + 2 + 3));
+  std::map<int32_t, int32_t> sent;
+  for (const auto& card : next.infoList()) {
+    sent[card.Place_idx()] = card.State();
+    if (card.Place_idx() == empty) {
+      EXPECT_EQ(static_cast<int64_t>(card.Cardguid()), movedGuid);
+    }
+  }
+  EXPECT_EQ(sent, states);
+  EXPECT_EQ(sent.at(dead->SlotIndex()), 0) << "the revived card fights again";
 }
 
 TEST_F(StageRoadTest, AnUnclosedFightTwoResumesAtLoginWithItsDropsOnTheCounters) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
+#include "GuideBattle.h"
 #include "ServerTestClient.h"
 
 namespace {
@@ -174,6 +177,20 @@ TEST(FightTest, ARankedFightAgainstAnotherAccountMovesTheScore) {
   EXPECT_EQ(
       ServerTestClient::Parse<msg::SCAskScoreShopFresh>(strong.client.Send(ID::CSAskScoreShopFresh, score)).NScore(),
       20);
+}
+
+// The checked-in tutorial fight is the one the log builder makes (rebuild it with
+// guide_battle_writer after a change to the fight rules or the sample tables), and it is won.
+TEST(GuideBattleTest, CheckedInFileIsTheBuildersWonFight) {
+  const char* source = std::getenv("PROJECT_SOURCE_DIR");
+  const std::string root = source ? source : ".";
+  const msg::SCBattleData built = GuideBattle::Build(SampleTables(root + "/resources/tables"));
+  std::ifstream in(root + "/resources/guide/GuideBattle.bytes", std::ios::binary);
+  const std::vector<uint8_t> stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(stored, built.ToByteArray());
+  EXPECT_EQ(built.Battle().Win_idx(), 0);
+  EXPECT_GE(built.Battle().roundsList().size(), 2u);
+  EXPECT_EQ(built.Battle().userCardList().size(), 5u);
 }
 
 }  // namespace

@@ -206,6 +206,8 @@ TEST(GameServerTest, OptionsAreReadOrRefusedWithTheReason) {
            {{"--fault", "20004:late:100", "--fault", "20004:silent", "--fault", "20015:cut"}, true},
            {{"--port", "70000"}, false},
            {{"--ready-guest", "yes"}, false},
+           {{"--ready-guest", "1", "--ready-level", "10"}, true},
+           {{"--ready-level", "0"}, false},
            {{"--fault", "20015:error"}, false},
            {{"--fault", "20015:stored:20021:/no/such/file"}, false},
            {{"--seed"}, false},
