@@ -27,10 +27,8 @@ std::string StarsOf(int32_t templateId) {
 
 void LotteryWalk::LookAtMainScene() {
   if (step_ == Step::Main) {
-    MainRoadWalk::LookAtMainScene();
-    if (state_ != State::Arrived) return;
     // The main screen is where the draw starts, not where the walk ends.
-    state_ = State::Walking;
+    if (!ReachMainScreen()) return;
     step_ = Step::Lottery;
   }
   const auto root = eng::Object::FindObjectOfType<MainUILogic>();
