@@ -13,6 +13,11 @@ endif()
 if(SANITIZE)
   add_compile_options(-fsanitize=${SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${SANITIZE})
+  # Each of the thirty-odd test programs links the client library whole, so a sanitizer build ran
+  # to gigabytes: only the reachable code, fixed addresses (no table of relocations) and compressed
+  # debug sections keep it small enough for a machine with little free disk.
+  add_compile_options(-ffunction-sections -fdata-sections -gz)
+  add_link_options(-Wl,--gc-sections -no-pie -gz)
 endif()
 
 find_package(Threads REQUIRED)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the tests in Debug with AddressSanitizer and UndefinedBehaviorSanitizer and runs them;
 # then builds the client and the local game server in Release with warnings as errors, and the
-# thread-touching tests with ThreadSanitizer, and runs those.
+# thread-touching tests with ThreadSanitizer, and runs those; then fuzzes the readers of outside input.
+# With FREE_DISK=1 (as CI runs it) each build folder is removed once its checks have passed, so that
+# the run needs room for one configuration at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -21,17 +23,21 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,un
 python3 scripts/check-unity-names.py build/test
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
+done_with() { if [[ ${FREE_DISK:-0} == 1 ]]; then rm -rf "$1"; fi; }
+done_with build/test
 
 # The run command's targets in Release, warnings as errors: the optimiser warns of things the
 # Debug build does not see.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/release -j "$jobs" --target cardclient gameserver
+done_with build/release
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread \
   -DTEST_SCOPE=threads -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/tsan -j "$jobs" --target thread-tests
 ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 300
+done_with build/tsan
 
 # Fuzzes every reader of outside input for a bounded time each: clang with libFuzzer, ASan and
 # UBSan, starting from the corpora kept in the repository. New finds go to the build folder, not
