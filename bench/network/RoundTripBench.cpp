@@ -95,11 +95,12 @@ bool BarePost(const std::string& url, const std::vector<uint8_t>& body) {
   }
 }
 
-// One request through the sender, from building it to its callback in the tick.
+// One request through the sender, from building it to its callback in the tick. The wait gives up
+// the core, as the game's frame loop sleeps between frames: a spinning main thread would take the
+// time the transfer worker and the server need, which the game never does.
 void RoundTrip(NetworkSender& sender, const UIListener::OnReceive& callback) {
   sender.send(callback, Request(), false);
-  while (NetManager::pendingCount() == 0 && sender.busy.load()) {
-  }
+  while (NetManager::pendingCount() == 0 && sender.busy.load()) std::this_thread::yield();
   NetManager::tick();
 }
 
