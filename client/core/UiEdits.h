@@ -17,6 +17,11 @@ inline void SetText(const eng::Ref<UILabel>& label, const std::string& text) {
   if (label) label->SetText(text);
 }
 
+// The text of the label on `holder`.
+inline void SetText(const eng::Ref<eng::GameObject>& holder, const std::string& text) {
+  SetText(holder ? holder->GetComponent<UILabel>() : eng::Ref<UILabel>(), text);
+}
+
 inline void SetShown(const eng::Ref<eng::GameObject>& go, bool shown) {
   if (go) go->SetActive(shown);
 }

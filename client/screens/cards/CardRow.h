@@ -18,8 +18,7 @@ namespace CardRow {
 constexpr float kEndDragScale = 0.1f;
 constexpr float kDragScale = 1.0f;
 
-// The named descendant (inactive ones too), or null.
-eng::Ref<eng::GameObject> Child(const eng::Ref<eng::GameObject>& parent, std::string_view path);
+// Edits of the part at `path` below `parent`; nothing for a missing part.
 void SetText(const eng::Ref<eng::GameObject>& parent, std::string_view path, const std::string& text);
 void SetSprite(const eng::Ref<eng::GameObject>& parent, std::string_view path, const std::string& sprite);
 void SetShown(const eng::Ref<eng::GameObject>& parent, std::string_view path, bool shown);

@@ -132,7 +132,7 @@ void HeroInfoDetailController::ToAddFriendWindow() {
 }
 
 void HeroInfoDetailController::SetButton(std::string_view child, bool enabled) const {
-  if (const auto go = CardRow::Child(battlePanel, child))
+  if (const auto go = UiEdits::ChildOf(battlePanel, child))
     if (auto button = go->GetComponent<UIImageButton>()) button->set_isEnabled(enabled);
 }
 
