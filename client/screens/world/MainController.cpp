@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <memory>
 
 #include "battle/screens/StageGuideSteps.h"
 #include "core/BoxManager.h"
@@ -14,7 +13,6 @@
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/TweenScale.h"
-#include "player/HeroInfo.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideLottery.h"
@@ -121,14 +119,7 @@ void MainController::updateUserInfo() {
   if (countdownCaption) countdownCaption->gameObject()->SetActive(counting);
   SetText(moneyLabelObject, std::to_string(me->money));
   SetText(diamondLabelObject, std::to_string(me->dollar));
-  if (me->heroInfoList.empty()) {
-    for (const auto& [id, card] : TableManager::GetCard()) {
-      auto info = std::make_shared<Games::LogicObject::HeroInfo>();
-      info->templateId = id;
-      info->state = 0;
-      me->heroInfoList.push_back(std::move(info));
-    }
-  }
+  me->FillHeroInfoList();
 }
 
 void MainController::ReportMissingLevel(int32_t level) {

@@ -190,8 +190,9 @@ class AfterFightTest : public AfterFightWorld {
   AfterFightTest() : server(Options()) {}
 
   // A player past the tutorial with a team of five at level 30, the first stages open, and
-  // another player whose leader may assist.
-  void LogIn(int32_t level, int32_t exp, bool allyIsFriend = false) {
+  // another player whose leader may assist; the player comes from the main screen, or straight
+  // from the login.
+  void LogIn(int32_t level, int32_t exp, bool allyIsFriend = false, bool fromMainScreen = true) {
     Player ally = server.NewPlayer();
     ally.name = "Ally";
     ally.level = 12;
@@ -223,8 +224,7 @@ class AfterFightTest : public AfterFightWorld {
 
     ASSERT_TRUE(server.LogIn(world, std::to_string(meId)));
     ASSERT_TRUE(server.FetchUserInfo(world));
-    // The player comes from the main screen.
-    world.BootMainScene();
+    if (fromMainScreen) world.BootMainScene();
   }
   // The ally's leader as the assist picker chooses it, beside the team.
   void ChooseAlly() {
@@ -246,6 +246,25 @@ class AfterFightTest : public AfterFightWorld {
   int64_t meId = 0;
   int64_t allyId = 0;
 };
+
+// A fight resumed at login shows its result before the main scene has ever run: the handbook
+// is there from the player's data on, whichever window fills first.
+TEST_F(AfterFightTest, AResultShownBeforeTheMainSceneRanStillRaisesTheDroppedCardsHandbookEntry) {
+  ASSERT_NO_FATAL_FAILURE(LogIn(5, 0, false, false));
+  const auto* me = Obj_MyselfPlayer::GetMe();
+  const auto& cards = QvGame::Table::TableManager::GetCard();
+  ASSERT_EQ(me->heroInfoList.size(), cards.size()) << "one entry per Card row";
+  for (const auto& info : me->heroInfoList) EXPECT_EQ(info->state, 0);
+  ASSERT_NO_FATAL_FAILURE(FightAndReturn(1, 3));
+  int32_t card = -1;
+  for (const auto& drop : me->battleRoundData->dropList)
+    if (drop.type == 2) card = drop.value;
+  ASSERT_NE(card, -1) << "stage 1 drops a card";
+  EXPECT_EQ(me->heroInfoList.size(), cards.size()) << "the main bar adds nothing";
+  bool raised = false;
+  for (const auto& info : me->heroInfoList) raised |= info->templateId == card && info->state == 2;
+  EXPECT_TRUE(raised) << "the card's handbook entry";
+}
 
 TEST_F(AfterFightTest, AWinCountsUpAndFadesItsDropsInOneAfterAnother) {
   ASSERT_NO_FATAL_FAILURE(LogIn(5, 0));
