@@ -16,21 +16,11 @@ using Games::LogicObject::UserCardItem;
 using QvGame::Table::TableManager;
 using H = HeroesController;
 using UiEdits::ChildOf;
+using UiEdits::SetShown;
+using UiEdits::SetSprite;
+using UiEdits::SetText;
 
 }  // namespace
-
-void SetText(const eng::Ref<eng::GameObject>& parent, std::string_view path, const std::string& text) {
-  UiEdits::SetText(ChildOf(parent, path), text);
-}
-
-void SetSprite(const eng::Ref<eng::GameObject>& parent, std::string_view path, const std::string& sprite) {
-  if (const auto go = ChildOf(parent, path))
-    if (auto s = go->GetComponent<UISprite>()) s->SetSpriteName(sprite);
-}
-
-void SetShown(const eng::Ref<eng::GameObject>& parent, std::string_view path, bool shown) {
-  UiEdits::SetShown(ChildOf(parent, path), shown);
-}
 
 void FillCard(const eng::Ref<eng::GameObject>& item, const UserCardItem& card) {
   const auto* row = TableManager::GetCardByID(card.templateID);

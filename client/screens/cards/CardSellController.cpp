@@ -80,8 +80,8 @@ void CardSellController::ShowCardItem(CardPtr card) {
   item->SetName(std::to_string(card->cardGuid));
   itemObjects.push_back(item);
   CardRow::FillCard(item, *card);
-  CardRow::SetText(item, PriceChild, std::to_string(card->GetMoneyValue()));
-  CardRow::SetShown(item, MarkedChild, CheckIfChooseItem(card));
+  UiEdits::SetText(item, PriceChild, std::to_string(card->GetMoneyValue()));
+  UiEdits::SetShown(item, MarkedChild, CheckIfChooseItem(card));
   UIEventListener::Get(item)->onClick += eng::Bind(this, &CardSellController::OnSelectItem);
   if (const auto info = UiEdits::ChildOf(UiEdits::ChildOf(item, InfoChild), InfoButtonChild))
     UIEventListener::Get(info)->onClick += eng::Bind(this, &CardSellController::ShowCardInfo);

@@ -99,7 +99,7 @@ void HeroInfoController::RefreshButton(eng::Ref<eng::GameObject> slot) {
   }
   if (auto head = HeadOf(slot)) AtlasManager::get_Instance()->setHeadByTempletID(head, entry->templateId);
   UIEventListener::Get(slot)->onClick += eng::Bind(this, &HeroInfoController::OnHeroInfo);
-  CardRow::SetShown(slot, MarkerChild, entry->state == 1);
+  UiEdits::SetShown(slot, MarkerChild, entry->state == 1);
 }
 
 void HeroInfoController::OnDragItem(eng::Ref<eng::GameObject>, eng::Vector2 delta) { dragX = delta.x; }

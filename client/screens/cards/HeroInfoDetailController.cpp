@@ -137,6 +137,6 @@ void HeroInfoDetailController::SetButton(std::string_view child, bool enabled) c
 }
 
 void HeroInfoDetailController::SetCounter(int32_t position, int32_t count) const {
-  CardRow::SetText(counterPanel, PositionLabelChild, std::to_string(position));
-  CardRow::SetText(counterPanel, CountLabelChild, std::to_string(count));
+  UiEdits::SetText(counterPanel, PositionLabelChild, std::to_string(position));
+  UiEdits::SetText(counterPanel, CountLabelChild, std::to_string(count));
 }

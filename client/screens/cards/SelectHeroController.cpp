@@ -32,9 +32,9 @@ namespace {
 
 using UiEdits::ChildOf;
 
-using CardRow::SetShown;
-using CardRow::SetSprite;
-using CardRow::SetText;
+using UiEdits::SetShown;
+using UiEdits::SetSprite;
+using UiEdits::SetText;
 
 using GrowthContext::AtUpdateStep;
 using GrowthContext::Me;

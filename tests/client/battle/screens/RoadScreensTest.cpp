@@ -10,11 +10,11 @@
 #include "../screens/world/WorldScreensWorld.h"
 #include "LocalGameServer.h"
 #include "battle/screens/BattleScreensPrefabs.h"
-#include "battle/screens/ItemParts.h"
 #include "battle/screens/PVEMainController.h"
 #include "battle/screens/PVESubController.h"
 #include "battle/screens/SelectAssistController.h"
 #include "core/ObjectNames.h"
+#include "core/UiEdits.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Transform.h"
 #include "ngui/UIImageButton.h"
@@ -130,10 +130,10 @@ class RoadScreensTest : public ::testing::Test {
     return names;
   }
   static std::string Text(const eng::Ref<eng::GameObject>& item, std::string_view part) {
-    return WorldScreensWorld::Text(ItemParts::Part(item, part));
+    return WorldScreensWorld::Text(UiEdits::ChildOf(item, part));
   }
   static bool Shown(const eng::Ref<eng::GameObject>& item, std::string_view part) {
-    const auto go = ItemParts::Part(item, part);
+    const auto go = UiEdits::ChildOf(item, part);
     return go && go->activeSelf();
   }
 
@@ -195,7 +195,7 @@ TEST_F(RoadScreensTest, ChaptersOpenOneByOneAndAChapterAboveTheLevelIsInert) {
 TEST_F(RoadScreensTest, TheActivityTabShowsCountdownsAndTheMarkerFlagsRunsLeft) {
   LogIn(Made());
   auto chapters = OpenChapters();
-  const auto marker = ItemParts::Part(chapters->activityButton, M::MarkerChild);
+  const auto marker = UiEdits::ChildOf(chapters->activityButton, M::MarkerChild);
   EXPECT_TRUE(marker->activeSelf()) << "chapter 3 is open and its stages have runs left";
   ASSERT_TRUE(world.Tap(chapters->activityButton));
   EXPECT_EQ(chapters->copyType, Games::LogicObject::CopyType::Activity);
@@ -248,7 +248,7 @@ TEST_F(RoadScreensTest, NoRunsLeftMakesStagesInertAndHidesTheMarker) {
   p.stages[12] = 7;  // more than the limit: still playable
   LogIn(p);
   auto chapters = OpenChapters();
-  EXPECT_FALSE(ItemParts::Part(chapters->activityButton, M::MarkerChild)->activeSelf());
+  EXPECT_FALSE(UiEdits::ChildOf(chapters->activityButton, M::MarkerChild)->activeSelf());
   chapters->OnBtnActivity();
   ASSERT_TRUE(world.Tap(Item(chapters->activityGrid, "0")));
   world.Step();
@@ -439,13 +439,13 @@ TEST_F(RoadScreensTest, ThePickerOrdersByPointsThenStarsAndPlacesTheChosenCard) 
   EXPECT_EQ(Text(best, A::ItemPointsChild), "30");
   EXPECT_EQ(Text(best, A::ItemPlayerLevelChild), "9");
   EXPECT_EQ(Text(best, A::ItemCardLevelChild), "7");
-  const auto stars = ItemParts::Part(best, A::ItemStarsChild);
+  const auto stars = UiEdits::ChildOf(best, A::ItemStarsChild);
   for (int i = 1; i <= A::kStarCount; ++i)
-    EXPECT_EQ(ItemParts::Part(stars, "Star" + std::to_string(i))->activeSelf(), i <= 4) << i;
-  EXPECT_EQ(ItemParts::Part(best, A::ItemHeadChild)->transform()->localScale().x, A::kHeadScale);
+    EXPECT_EQ(UiEdits::ChildOf(stars, "Star" + std::to_string(i))->activeSelf(), i <= 4) << i;
+  EXPECT_EQ(UiEdits::ChildOf(best, A::ItemHeadChild)->transform()->localScale().x, A::kHeadScale);
 
   // The info button, named like its item, shows the lent card.
-  ASSERT_TRUE(world.Tap(ItemParts::Part(best, std::to_string(fourStars))));
+  ASSERT_TRUE(world.Tap(UiEdits::ChildOf(best, std::to_string(fourStars))));
   const auto box = BoxManager::getCurrentBox();
   ASSERT_TRUE(box);
   EXPECT_EQ(WorldScreensWorld::Text(box->GetComponent<MessageBoxController>()->levelLabel).substr(0, 1), "7");
