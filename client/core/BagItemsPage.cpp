@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/UiEdits.h"
 #include "ngui/UIGrid.h"
 #include "player/Obj_MyselfPlayer.h"
 
@@ -26,7 +27,7 @@ void ShowRows(const std::vector<T>& rows, const D& show) {
   for (const auto& row : rows) show(row);
 }
 
-void SetShown(const eng::Ref<eng::GameObject>& go, bool shown) { go->SetActive(shown); }
+using UiEdits::SetShown;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "core/DungeonUI.h"
 
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIButtonMessage.h"
@@ -11,9 +12,7 @@ namespace {
 constexpr std::array<const char*, DungeonUI::kRowCount> kRowTexts = {
     "Stage 1", "Stage 2", "Stage 3", "Stage 4", "Stage 5", "Stage 6", "Stage 7", "Stage 8", "Stage 9", "Stage 10"};
 
-void SetActive(const eng::Ref<eng::GameObject>& go, bool active) {
-  if (go) go->SetActive(active);
-}
+using UiEdits::SetShown;
 
 }  // namespace
 
@@ -61,9 +60,9 @@ void DungeonUI::CreateList(int tab) {
 void DungeonUI::EnalbleGrid(int tab) {
   if (tab == currentTab) return;
   if (tab == kNormalTab || tab == kActivityTab || tab == kEliteTab) {
-    SetActive(normalGrid, tab == kNormalTab);
-    SetActive(activityGrid, tab == kActivityTab);
-    SetActive(eliteGrid, tab == kEliteTab);
+    SetShown(normalGrid, tab == kNormalTab);
+    SetShown(activityGrid, tab == kActivityTab);
+    SetShown(eliteGrid, tab == kEliteTab);
   }
   currentTab = tab;
 }

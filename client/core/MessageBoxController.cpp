@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/LanguageManger.h"
 #include "core/SceneNames.h"
+#include "core/UiEdits.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
@@ -33,14 +34,7 @@ namespace {
 
 double GameClock() { return GameManager::get_Instance()->runTime; }
 
-void SetText(const eng::Ref<UILabel>& label, const std::string& text) {
-  if (label) label->SetText(text);
-}
-
-void SetText(const eng::Ref<eng::GameObject>& holder, const std::string& text) {
-  if (!holder) return;
-  if (auto label = holder->GetComponent<UILabel>()) label->SetText(text);
-}
+using UiEdits::SetText;
 
 // A cell sum as the 32-bit arithmetic of the data would give it, wrapping instead of overflowing.
 int32_t LowWord(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }

@@ -8,6 +8,7 @@
 #include "engine/Transform.h"
 #include "ngui/UIGrid.h"
 #include "ngui/UILabel.h"
+#include "ngui/UISprite.h"
 
 // Small edits of window parts that a prefab may lack: each does nothing for a missing part, so
 // a window built without one still opens.
@@ -15,6 +16,11 @@ namespace UiEdits {
 
 inline void SetText(const eng::Ref<UILabel>& label, const std::string& text) {
   if (label) label->SetText(text);
+}
+
+// The text of the label on `holder`.
+inline void SetText(const eng::Ref<eng::GameObject>& holder, const std::string& text) {
+  SetText(holder ? holder->GetComponent<UILabel>() : eng::Ref<UILabel>(), text);
 }
 
 inline void SetShown(const eng::Ref<eng::GameObject>& go, bool shown) {
@@ -31,6 +37,20 @@ inline eng::Ref<eng::GameObject> ChildOf(const eng::Ref<eng::GameObject>& parent
   if (!parent) return {};
   const auto found = parent->transform()->Find(path);
   return found ? found->gameObject() : eng::Ref<eng::GameObject>();
+}
+
+// The text, sprite or shown state of the part at `path` below `parent`.
+inline void SetText(const eng::Ref<eng::GameObject>& parent, std::string_view path, const std::string& text) {
+  SetText(ChildOf(parent, path), text);
+}
+
+inline void SetSprite(const eng::Ref<eng::GameObject>& parent, std::string_view path, const std::string& sprite) {
+  const auto part = ChildOf(parent, path);
+  if (auto widget = part ? part->GetComponent<UISprite>() : eng::Ref<UISprite>()) widget->SetSpriteName(sprite);
+}
+
+inline void SetShown(const eng::Ref<eng::GameObject>& parent, std::string_view path, bool shown) {
+  SetShown(ChildOf(parent, path), shown);
 }
 
 // Lays a grid's children out again on its next update.

@@ -158,6 +158,7 @@ void Obj_MyselfPlayer::setUserInfo(const kelgame::message::SCAskUserData& data) 
   SetUserBaseData(data.BaseData(), 0);
   SetUserBagData(data.BagData());
   SetUserCopyData(data.CopyData());
+  FillHeroInfoList();
 }
 
 void Obj_MyselfPlayer::SetUserBaseData(const kelgame::message::PBUserBaseData& base, int32_t flag) {
@@ -720,6 +721,16 @@ bool Obj_MyselfPlayer::ChangeHeroInfoState(int32_t templateId, int32_t state) {
     }
   }
   return false;
+}
+
+void Obj_MyselfPlayer::FillHeroInfoList() {
+  if (!heroInfoList.empty()) return;
+  for (const auto& [id, card] : TableManager::GetCard()) {
+    auto info = std::make_shared<HeroInfo>();
+    info->templateId = id;
+    info->state = 0;
+    heroInfoList.push_back(std::move(info));
+  }
 }
 
 Obj_MyselfPlayer::Ptr<Obj_MyselfPlayer::UserItem> Obj_MyselfPlayer::GetUserItemByID(int32_t itemId) const {

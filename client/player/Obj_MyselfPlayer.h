@@ -200,6 +200,10 @@ class Obj_MyselfPlayer : public Obj_Character {
   // Raises the first handbook entry of the template whose state is below state; true exactly
   // when that new state is kHeroOwnedState. No such entry: nothing changes, false.
   bool ChangeHeroInfoState(int32_t templateId, int32_t state);
+  // While heroInfoList is empty, one entry per Card row, in the table's order, at state 0; a list
+  // with entries is left as it is. The user data reply fills it, so a card that a fight shown
+  // before the main window (one resumed at login) brings still raises its entry.
+  void FillHeroInfoList();
   // The first owned item stack with that id, else null.
   Ptr<UserItem> GetUserItemByID(int32_t itemId) const;
   // The count of the first owned stack of that item, else 0.

@@ -9,6 +9,7 @@
 #include "core/LoginLogic.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
@@ -24,9 +25,7 @@ using QvGame::Table::TableManager;
 
 namespace {
 
-void SetText(const eng::Ref<UILabel>& label, const std::string& text) {
-  if (label) label->SetText(text);
-}
+using UiEdits::SetText;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "core/BoxManager.h"
 #include "core/MessageBoxController.h"
 #include "core/SoundResource.h"
+#include "core/UiEdits.h"
 #include "engine/Animation.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
@@ -28,14 +29,7 @@ using Games::CharacterLogic::Obj_MyselfPlayer;
 
 namespace {
 
-void SetShown(const eng::Ref<eng::GameObject>& go, bool shown) {
-  if (go) go->SetActive(shown);
-}
-
-template <class C>
-void SetShown(const eng::Ref<C>& c, bool shown) {
-  if (c) c->gameObject()->SetActive(shown);
-}
+using UiEdits::SetShown;
 
 void PlaySound(SoundResource::SoundName sound) {
   if (auto audio = AudioManager::get_Instance())

@@ -16,6 +16,7 @@
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
 #include "core/SoundResource.h"
+#include "core/UiEdits.h"
 #include "engine/Animation.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
@@ -60,9 +61,7 @@ constexpr int kSpeedHints = 3;
 
 Obj_MyselfPlayer* Me() { return Obj_MyselfPlayer::GetMe(); }
 
-void SetShown(const eng::Ref<eng::GameObject>& go, bool shown) {
-  if (go) go->SetActive(shown);
-}
+using UiEdits::SetShown;
 
 void Place(const eng::Ref<eng::GameObject>& go, eng::Vector3 position) {
   if (go) go->transform()->SetLocalPosition(position);

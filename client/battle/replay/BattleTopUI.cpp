@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/replay/BattlePlayer.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "ngui/UILabel.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -11,9 +12,7 @@ namespace {
 
 using Phase = BattlePlayer::BattlePhase;
 
-void Show(const eng::Ref<eng::GameObject>& go, bool shown) {
-  if (go) go->SetActive(shown);
-}
+using UiEdits::SetShown;
 
 void Write(const eng::Ref<UILabel>& label, int32_t value) {
   if (label) label->SetText(std::to_string(value));
@@ -46,33 +45,33 @@ void BattleTopUI::AddItem(int32_t n) {
 
 void BattleTopUI::ShowRound(bool shown) {
   if (roundLabel) roundLabel->gameObject()->SetActive(shown);
-  Show(roundCompanion, shown);
+  SetShown(roundCompanion, shown);
 }
 
 void BattleTopUI::ShowFight(bool shown) {
   if (fightLabel) fightLabel->gameObject()->SetActive(shown);
-  Show(fightCompanion, shown);
+  SetShown(fightCompanion, shown);
 }
 
-void BattleTopUI::ShowFrame(bool shown) { Show(frameWidget, shown); }
+void BattleTopUI::ShowFrame(bool shown) { SetShown(frameWidget, shown); }
 
 void BattleTopUI::Update() {
   const auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
   if (me->isGuideBattle) {
-    Show(pvpGroup, false);
+    SetShown(pvpGroup, false);
     ShowRound(false);
     ShowFight(false);
     ShowFrame(false);
     return;
   }
   if (me->isPVPBattle) {
-    Show(stageGroup, false);
-    Show(pvpGroup, true);
+    SetShown(stageGroup, false);
+    SetShown(pvpGroup, true);
     if (pvpNamesLabel) pvpNamesLabel->SetText(me->accountName + std::string(PvpNameSeparator) + me->pvpEnemyName);
     ShowPhase(true);
     return;
   }
-  Show(pvpGroup, false);
+  SetShown(pvpGroup, false);
   ShowPhase(false);
 }
 

@@ -27,26 +27,29 @@ using GO = PrefabParts::GO;
 
 std::string WidgetPath(std::string_view name) { return std::string(ResourceManager::WidgetFolder) + std::string(name); }
 
-// A list's frame on the window root: the drag panel, its grid and scroll bar.
-struct ListFrame {
-  eng::Ref<UIDraggablePanel> panel;
-  eng::Ref<UIScrollBar> scrollBar;
-};
-
-ListFrame BuildList(const PrefabParts& b, std::string_view scrollBarName) {
-  ListFrame frame;
-  frame.panel = b.root()->AddComponent<UIDraggablePanel>();
-  frame.scrollBar = b.Child(b.root(), scrollBarName)->AddComponent<UIScrollBar>();
-  frame.panel->verticalScrollBar = frame.scrollBar;
-  return frame;
-}
-
 GO BuildGrid(const PrefabParts& b, std::string_view name) {
   auto grid = b.Child(b.root(), name);
   auto layout = grid->AddComponent<UIGrid>();
   layout->arrangement = UIGrid::Arrangement::Vertical;
   layout->sorted = true;
   return grid;
+}
+
+// A list window: the drag panel on the root with its scroll bar, the controller holding both,
+// the window's own parts (`fill`, given the controller and the root), and the back button last.
+template <class C, class Fill>
+void BuildListWindow(const PrefabParts& b, std::string_view windowName, std::string_view backMessage,
+                     const Fill& fill) {
+  const auto root = b.Root(windowName);
+  auto panel = root->AddComponent<UIDraggablePanel>();
+  const GO bar = b.Child(root, C::ScrollBarChild);
+  auto scrollBar = bar->AddComponent<UIScrollBar>();
+  panel->verticalScrollBar = scrollBar;
+  auto c = root->AddComponent<C>();
+  c->dragPanel = panel;
+  c->scrollBar = scrollBar;
+  fill(c, root);
+  b.Button(root, C::BackButtonChild, root, backMessage);
 }
 
 // An item that takes taps and drags the list; its look is an image button on its background.
@@ -65,17 +68,14 @@ GO BuildItemRoot(const PrefabParts& b, std::string_view name, std::string_view b
 
 void BuildChapterList(const PrefabParts& b) {
   using C = PVEMainController;
-  const auto root = b.Root(BattleScreensPrefabs::ChapterListWindowName);
-  const auto list = BuildList(b, C::ScrollBarChild);
-  auto c = root->AddComponent<PVEMainController>();
-  c->dragPanel = list.panel;
-  c->scrollBar = list.scrollBar;
-  c->normalGrid = BuildGrid(b, C::NormalGridChild);
-  c->activityGrid = BuildGrid(b, C::ActivityGridChild);
-  c->titleSprite = b.Sprite(root, C::TitleChild);
-  c->activityButton = b.Button(root, C::ActivityButtonChild, root, C::kOnBtnActivity);
-  b.Sprite(c->activityButton, C::MarkerChild);
-  b.Button(root, C::BackButtonChild, root, C::kOnTopLeftBtn);
+  BuildListWindow<C>(b, BattleScreensPrefabs::ChapterListWindowName, C::kOnTopLeftBtn,
+                     [&](const eng::Ref<C>& c, const GO& root) {
+                       c->normalGrid = BuildGrid(b, C::NormalGridChild);
+                       c->activityGrid = BuildGrid(b, C::ActivityGridChild);
+                       c->titleSprite = b.Sprite(root, C::TitleChild);
+                       c->activityButton = b.Button(root, C::ActivityButtonChild, root, C::kOnBtnActivity);
+                       b.Sprite(c->activityButton, C::MarkerChild);
+                     });
 }
 
 void BuildChapterItem(const PrefabParts& b) {
@@ -89,14 +89,11 @@ void BuildChapterItem(const PrefabParts& b) {
 
 void BuildStageList(const PrefabParts& b) {
   using C = PVESubController;
-  const auto root = b.Root(BattleScreensPrefabs::StageListWindowName);
-  const auto list = BuildList(b, C::ScrollBarChild);
-  auto c = root->AddComponent<PVESubController>();
-  c->dragPanel = list.panel;
-  c->scrollBar = list.scrollBar;
-  c->grid = BuildGrid(b, C::GridChild);
-  c->titleSprite = b.Sprite(root, C::TitleChild);
-  b.Button(root, C::BackButtonChild, root, C::kOnTopLeftBtn);
+  BuildListWindow<C>(b, BattleScreensPrefabs::StageListWindowName, C::kOnTopLeftBtn,
+                     [&](const eng::Ref<C>& c, const GO& root) {
+                       c->grid = BuildGrid(b, C::GridChild);
+                       c->titleSprite = b.Sprite(root, C::TitleChild);
+                     });
 }
 
 void BuildStageItem(const PrefabParts& b) {
@@ -109,16 +106,13 @@ void BuildStageItem(const PrefabParts& b) {
 
 void BuildAssistPicker(const PrefabParts& b) {
   using C = SelectAssistController;
-  const auto root = b.Root(BattleScreensPrefabs::AssistWindowName);
-  const auto list = BuildList(b, C::ScrollBarChild);
-  auto c = root->AddComponent<SelectAssistController>();
-  c->dragPanel = list.panel;
-  c->scrollBar = list.scrollBar;
-  c->grid = BuildGrid(b, C::GridChild);
-  auto page = root->AddComponent<BagItemsPage>();
-  page->itemsRoot = c->grid;
-  page->dragPanelObject = root;
-  b.Button(root, C::BackButtonChild, root, C::kBackToPreviousWindow);
+  BuildListWindow<C>(b, BattleScreensPrefabs::AssistWindowName, C::kBackToPreviousWindow,
+                     [&](const eng::Ref<C>& c, const GO& root) {
+                       c->grid = BuildGrid(b, C::GridChild);
+                       auto page = root->AddComponent<BagItemsPage>();
+                       page->itemsRoot = c->grid;
+                       page->dragPanelObject = root;
+                     });
 }
 
 void BuildAssistItem(const PrefabParts& b) {

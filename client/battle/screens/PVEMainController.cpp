@@ -110,13 +110,13 @@ eng::Ref<eng::GameObject> PVEMainController::NewItem(const eng::Ref<eng::GameObj
   item->transform()->SetLocalPosition({});
   item->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
   item->SetName(std::to_string(index));
-  ItemParts::SetSprite(item, ItemThumbChild, chapter.copyRow->get_Thumb());
-  ItemParts::SetText(item, ItemNameChild, Words(chapter.copyRow->get_Copyname()));
+  UiEdits::SetSprite(item, ItemThumbChild, chapter.copyRow->get_Thumb());
+  UiEdits::SetText(item, ItemNameChild, Words(chapter.copyRow->get_Copyname()));
   return item;
 }
 
 void PVEMainController::CreateCopyList(CopyType type) {
-  if (activityButton) ItemParts::Show(activityButton, MarkerChild, false);
+  if (activityButton) UiEdits::SetShown(activityButton, MarkerChild, false);
   const auto grid = type == CopyType::Normal ? normalGrid : activityGrid;
   if (!grid) return;
   ItemParts::ClearGrid(grid);
@@ -129,17 +129,17 @@ void PVEMainController::CreateCopyList(CopyType type) {
       if (!chapter.copyRow || !IsListed(chapter.state, i == 0, before)) continue;
       const auto item = NewItem(grid, i, chapter);
       if (!item) continue;
-      ItemParts::Show(item, ItemDescriptionChild, false);
+      UiEdits::SetShown(item, ItemDescriptionChild, false);
       if (ChapterLessonPointsAt(chapter.copyRow->get_Copyname())) guideItem = item;
-      ItemParts::SetText(item, ItemStatusChild,
-                         std::string(chapter.state == kChapterCleared ? kClearedText : kNotClearedText));
+      UiEdits::SetText(item, ItemStatusChild,
+                       std::string(chapter.state == kChapterCleared ? kClearedText : kNotClearedText));
       const int32_t needed = chapter.copyRow->get_PlayerLevel();
-      ItemParts::SetText(item, ItemLevelChild,
-                         needed <= 0 ? std::string()
-                                     : std::string(level >= needed ? kLevelReachedPrefix : kLevelNeededPrefix) +
-                                           std::to_string(needed) + std::string(kLevelSuffix));
-      ItemParts::Show(item, ItemCountdownCaptionChild, false);
-      ItemParts::Show(item, ItemCountdownChild, false);
+      UiEdits::SetText(item, ItemLevelChild,
+                       needed <= 0 ? std::string()
+                                   : std::string(level >= needed ? kLevelReachedPrefix : kLevelNeededPrefix) +
+                                         std::to_string(needed) + std::string(kLevelSuffix));
+      UiEdits::SetShown(item, ItemCountdownCaptionChild, false);
+      UiEdits::SetShown(item, ItemCountdownChild, false);
       if (level < needed) {
         MakeInert(item);
       } else {
@@ -156,32 +156,32 @@ void PVEMainController::CreateCopyList(CopyType type) {
       const auto item = NewItem(grid, chapter.listIndex, chapter);
       if (!item) continue;
       if (chapter.startRestTime == 0)
-        ItemParts::SetText(item, ItemStatusChild, std::string(kOpenText));
+        UiEdits::SetText(item, ItemStatusChild, std::string(kOpenText));
       else if (chapter.closeRestTime == 0)
-        ItemParts::SetText(item, ItemStatusChild, std::string(kNotOpenText));
+        UiEdits::SetText(item, ItemStatusChild, std::string(kNotOpenText));
       if (chapter.startRestTime == 0 && activityButton) {
         const bool runsLeft = std::any_of(chapter.subCopyList.begin(), chapter.subCopyList.end(), [](const auto& s) {
           return s->copyDetailRow && s->copyDetailRow->get_CopyLimit() - s->count > 0;
         });
-        if (runsLeft) ItemParts::Show(activityButton, MarkerChild, true);
+        if (runsLeft) UiEdits::SetShown(activityButton, MarkerChild, true);
       }
-      ItemParts::Show(item, ItemLevelChild, false);
+      UiEdits::SetShown(item, ItemLevelChild, false);
       if (chapter.startRestTime == 0) {
-        ItemParts::SetText(item, ItemCountdownCaptionChild, std::string(kClosesInText));
-        ItemParts::SetText(item, ItemCountdownChild, ConvertSecond(chapter.closeRestTime));
+        UiEdits::SetText(item, ItemCountdownCaptionChild, std::string(kClosesInText));
+        UiEdits::SetText(item, ItemCountdownChild, ConvertSecond(chapter.closeRestTime));
         UIEventListener::Get(item)->onClick += eng::Bind(this, &PVEMainController::OnSelectMainCopy);
       }
       if (chapter.closeRestTime == 0) {
-        ItemParts::SetText(item, ItemCountdownCaptionChild, std::string(kOpensInText));
-        ItemParts::SetText(item, ItemCountdownChild, ConvertSecond(chapter.startRestTime));
+        UiEdits::SetText(item, ItemCountdownCaptionChild, std::string(kOpensInText));
+        UiEdits::SetText(item, ItemCountdownChild, ConvertSecond(chapter.startRestTime));
         MakeInert(item);
       }
-      ItemParts::Show(item, ItemDescriptionChild, true);
+      UiEdits::SetShown(item, ItemDescriptionChild, true);
       if (chapter.copyRow->get_Drop() != -1)
-        ItemParts::SetText(item, ItemDescriptionChild, Words(chapter.copyRow->get_Drop()));
+        UiEdits::SetText(item, ItemDescriptionChild, Words(chapter.copyRow->get_Drop()));
     }
   }
-  ItemParts::Reposition(grid);
+  UiEdits::Reposition(grid);
 }
 
 int32_t PVEMainController::CompareTo(const MainCopy& a, const MainCopy& b) {

@@ -13,6 +13,7 @@
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/ResourceManager.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
@@ -112,8 +113,8 @@ eng::Ref<eng::GameObject> PVESubController::NewItem(int32_t stageId, int32_t cop
   item->transform()->SetLocalPosition({});
   item->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
   item->SetName(std::to_string(stageId));
-  ItemParts::SetText(item, ItemNameChild, LanguageManger::GetMe().GetWords(copyName));
-  ItemParts::SetText(item, ItemCostChild, std::to_string(cost));
+  UiEdits::SetText(item, ItemNameChild, LanguageManger::GetMe().GetWords(copyName));
+  UiEdits::SetText(item, ItemCostChild, std::to_string(cost));
   return item;
 }
 
@@ -129,18 +130,18 @@ void PVESubController::CreateList() {
       if (!row) continue;
       const auto item = NewItem(stage->id, row->get_Copyname(), row->get_CostValue());
       if (!item) continue;
-      ItemParts::SetText(item, ItemStatusChild, std::string(M::kOpenText));
+      UiEdits::SetText(item, ItemStatusChild, std::string(M::kOpenText));
       const int32_t remaining = row->get_CopyLimit() - stage->count;
       if (remaining == 0) {
         if (auto button = item->GetComponent<UIImageButton>()) eng::Object::Destroy(button);
-        ItemParts::SetText(item, ItemRunStateChild, std::string(kNoRunsLeftText));
+        UiEdits::SetText(item, ItemRunStateChild, std::string(kNoRunsLeftText));
       } else {
         UIEventListener::Get(item)->onClick += eng::Bind(this, &PVESubController::OnSelectSubCopy);
-        ItemParts::SetText(item, ItemRunStateChild, std::string(kRunsLeftText));
+        UiEdits::SetText(item, ItemRunStateChild, std::string(kRunsLeftText));
       }
-      ItemParts::SetText(item, ItemRemainingChild,
-                         std::string(remaining == 0 ? kNoneRemainingPrefix : kRemainingPrefix) +
-                             std::to_string(remaining) + std::string(kRemainingSuffix));
+      UiEdits::SetText(item, ItemRemainingChild,
+                       std::string(remaining == 0 ? kNoneRemainingPrefix : kRemainingPrefix) +
+                           std::to_string(remaining) + std::string(kRemainingSuffix));
     }
   } else {
     for (int32_t i = static_cast<int32_t>(stages.size()) - 1; i >= 0; --i) {
@@ -151,17 +152,17 @@ void PVESubController::CreateList() {
       const auto item = NewItem(stage->id, row->get_Copyname(), row->get_CostValue());
       if (!item) continue;
       if (StageLessonPointsAt(row->get_Copyname())) guideItem = item;
-      ItemParts::SetText(item, ItemStatusChild,
-                         std::string(stage->state == kStageCleared ? M::kClearedText : M::kNotClearedText));
-      ItemParts::Show(item, ItemRunStateChild, false);
-      ItemParts::Show(item, ItemRemainingChild, false);
+      UiEdits::SetText(item, ItemStatusChild,
+                       std::string(stage->state == kStageCleared ? M::kClearedText : M::kNotClearedText));
+      UiEdits::SetShown(item, ItemRunStateChild, false);
+      UiEdits::SetShown(item, ItemRemainingChild, false);
       UIEventListener::Get(item)->onClick += eng::Bind(this, &PVESubController::OnSelectSubCopy);
     }
     const int32_t step = GuideManager::get_Instance()->guideStep;
     if (step == GuideManager::GUIDE_COPY1_2 || step == GuideManager::GUIDE_COPY1_3)
       GuideManager::get_Instance()->checkGuideState(0);
   }
-  ItemParts::Reposition(grid);
+  UiEdits::Reposition(grid);
   if (scrollBar) scrollBar->SetValue(0.0f);
 }
 

@@ -38,10 +38,6 @@ using Games::LogicObject::UserCardItem;
 using QvGame::Table::PvpTableWalk;
 using QvGame::Table::TableManager;
 
-void SetText(const eng::Ref<eng::GameObject>& holder, const std::string& text) {
-  SetText(holder ? holder->GetComponent<UILabel>() : eng::Ref<UILabel>(), text);
-}
-
 // The head icon of the template's Appearance row; the sprite is left as it is without one.
 void SetHead(const eng::Ref<UISprite>& head, int32_t templateId) {
   const auto* card = TableManager::GetCardByID(templateId);

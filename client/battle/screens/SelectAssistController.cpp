@@ -10,6 +10,7 @@
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/ResourceManager.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "ngui/UIEventListener.h"
@@ -64,7 +65,7 @@ void SelectAssistController::OnEnable() {
     page->showAssistFriendItem += eng::Bind(this, &SelectAssistController::ShowCardItem);
     page->StartBagItemPages();
   }
-  ItemParts::Reposition(grid);
+  UiEdits::Reposition(grid);
   StageGuideSteps::NextStep();
 }
 
@@ -106,30 +107,29 @@ void SelectAssistController::ShowCardItem(AssistPtr f) {
   item->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
   const auto* card = TableManager::GetCardByID(f->cardTemplateId);
   const int32_t star = card ? card->get_Star() : 0;
-  ItemParts::SetText(item, ItemNameChild, f->name);
-  ItemParts::SetSprite(item, ItemFrameChild, Entry(UserCardItem::iconFrameNames, star));
-  ItemParts::SetSprite(item, ItemFrame2Child, Entry(UserCardItem::iconFrameNames2, star));
-  ItemParts::SetText(item, ItemRelationChild, std::string(f->isMyFriend ? kFriendText : kStrangerText));
+  UiEdits::SetText(item, ItemNameChild, f->name);
+  UiEdits::SetSprite(item, ItemFrameChild, Entry(UserCardItem::iconFrameNames, star));
+  UiEdits::SetSprite(item, ItemFrame2Child, Entry(UserCardItem::iconFrameNames2, star));
+  UiEdits::SetText(item, ItemRelationChild, std::string(f->isMyFriend ? kFriendText : kStrangerText));
   const auto* skill = card ? TableManager::GetLeaderskillByID(card->get_SkillLeader()) : nullptr;
-  ItemParts::SetText(item, ItemSkillChild, skill ? LanguageManger::GetMe().GetWords(skill->get_Name()) : "");
-  ItemParts::SetText(item, ItemPointsChild, std::to_string(f->friendshipNum));
-  ItemParts::SetText(item, ItemPlayerLevelChild, std::to_string(f->level));
-  ItemParts::SetText(item, ItemCardLevelChild, std::to_string(f->cardLevel));
-  if (const auto head = ItemParts::Part(item, ItemHeadChild)) {
+  UiEdits::SetText(item, ItemSkillChild, skill ? LanguageManger::GetMe().GetWords(skill->get_Name()) : "");
+  UiEdits::SetText(item, ItemPointsChild, std::to_string(f->friendshipNum));
+  UiEdits::SetText(item, ItemPlayerLevelChild, std::to_string(f->level));
+  UiEdits::SetText(item, ItemCardLevelChild, std::to_string(f->cardLevel));
+  if (const auto head = UiEdits::ChildOf(item, ItemHeadChild)) {
     const auto* looks = card ? TableManager::GetAppearanceByID(card->get_Appearance()) : nullptr;
     if (auto sprite = head->GetComponent<UISprite>(); sprite && looks)
       AtlasManager::get_Instance()->setHeadName(sprite, looks->get_HeadIcon());
     head->transform()->SetLocalScale({kHeadScale, kHeadScale, 1.0f});
   }
-  const auto stars = ItemParts::Part(item, ItemStarsChild);
+  const auto stars = UiEdits::ChildOf(item, ItemStarsChild);
   for (int i = 1; i <= kStarCount; ++i)
-    ItemParts::Show(stars, std::string(ItemStarPrefix) + std::to_string(i), star >= i);
-  ItemParts::SetSprite(item, ItemElementChild,
-                       Entry(UserCardItem::attributeIconNames, card ? card->get_Element() : -1));
+    UiEdits::SetShown(stars, std::string(ItemStarPrefix) + std::to_string(i), star >= i);
+  UiEdits::SetSprite(item, ItemElementChild, Entry(UserCardItem::attributeIconNames, card ? card->get_Element() : -1));
   const std::string name = std::to_string(f->guid);
   item->SetName(name);
   UIEventListener::Get(item)->onClick += eng::Bind(this, &SelectAssistController::SelectAssistHero);
-  if (const auto info = ItemParts::Part(item, ItemInfoButtonChild)) {
+  if (const auto info = UiEdits::ChildOf(item, ItemInfoButtonChild)) {
     info->SetName(name);
     UIEventListener::Get(info)->onClick += eng::Bind(this, &SelectAssistController::SelectCardInfo);
   }

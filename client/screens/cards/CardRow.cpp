@@ -1,6 +1,7 @@
 #include "screens/cards/CardRow.h"
 
 #include "core/LanguageManger.h"
+#include "core/UiEdits.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
 #include "ngui/UISprite.h"
@@ -14,28 +15,12 @@ namespace {
 using Games::LogicObject::UserCardItem;
 using QvGame::Table::TableManager;
 using H = HeroesController;
+using UiEdits::ChildOf;
+using UiEdits::SetShown;
+using UiEdits::SetSprite;
+using UiEdits::SetText;
 
 }  // namespace
-
-eng::Ref<eng::GameObject> Child(const eng::Ref<eng::GameObject>& parent, std::string_view path) {
-  if (!parent) return {};
-  const auto found = parent->transform()->Find(path);
-  return found ? found->gameObject() : eng::Ref<eng::GameObject>();
-}
-
-void SetText(const eng::Ref<eng::GameObject>& parent, std::string_view path, const std::string& text) {
-  if (const auto go = Child(parent, path))
-    if (auto label = go->GetComponent<UILabel>()) label->SetText(text);
-}
-
-void SetSprite(const eng::Ref<eng::GameObject>& parent, std::string_view path, const std::string& sprite) {
-  if (const auto go = Child(parent, path))
-    if (auto s = go->GetComponent<UISprite>()) s->SetSpriteName(sprite);
-}
-
-void SetShown(const eng::Ref<eng::GameObject>& parent, std::string_view path, bool shown) {
-  if (const auto go = Child(parent, path)) go->SetActive(shown);
-}
 
 void FillCard(const eng::Ref<eng::GameObject>& item, const UserCardItem& card) {
   const auto* row = TableManager::GetCardByID(card.templateID);
@@ -52,7 +37,7 @@ void FillCard(const eng::Ref<eng::GameObject>& item, const UserCardItem& card) {
   SetText(item, H::HpChild, std::to_string(card.GetHp()));
   SetText(item, H::AttackChild, std::to_string(card.GetAttack()));
   SetText(item, H::LevelChild, std::to_string(card.level));
-  const auto stars = Child(item, H::StarsChild);
+  const auto stars = ChildOf(item, H::StarsChild);
   for (size_t k = 0; k < H::StarChildren.size(); ++k)
     SetShown(stars, H::StarChildren[k], static_cast<int32_t>(k) + 1 <= card.star);
   SetSprite(item, H::ElementChild, card.GetAttributeIconName());

@@ -1,28 +1,20 @@
 #pragma once
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "engine/GameObject.h"
 #include "ngui/UIDraggablePanel.h"
 #include "ngui/UIScrollBar.h"
 #include "player/UserCardItem.h"
 
-// What the card screens' rows and windows share: finding named children, filling a card row's
-// common children (frames, name, numbers, stars, element, head), reading a row's card id back
-// from its name and the list windows' scroll hint. A missing child or table row leaves that
-// part of the row as it is.
+// What the card screens' rows and windows share: filling a card row's common children (frames,
+// name, numbers, stars, element, head), reading a row's card id back from its name and the list
+// windows' scroll hint. A missing child or table row leaves that part of the row as it is.
 namespace CardRow {
 
 // Drag scale of a list while its scroll bar sits exactly at one end, and otherwise.
 constexpr float kEndDragScale = 0.1f;
 constexpr float kDragScale = 1.0f;
 
-// The named descendant (inactive ones too), or null.
-eng::Ref<eng::GameObject> Child(const eng::Ref<eng::GameObject>& parent, std::string_view path);
-void SetText(const eng::Ref<eng::GameObject>& parent, std::string_view path, const std::string& text);
-void SetSprite(const eng::Ref<eng::GameObject>& parent, std::string_view path, const std::string& sprite);
-void SetShown(const eng::Ref<eng::GameObject>& parent, std::string_view path, bool shown);
 // Frames at the template's Star, name, level, hit points, attack, star icons up to the card's
 // star, element and head picture.
 void FillCard(const eng::Ref<eng::GameObject>& item, const Games::LogicObject::UserCardItem& card);

@@ -9,6 +9,7 @@
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/SoundResource.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
@@ -79,10 +80,10 @@ void CardSellController::ShowCardItem(CardPtr card) {
   item->SetName(std::to_string(card->cardGuid));
   itemObjects.push_back(item);
   CardRow::FillCard(item, *card);
-  CardRow::SetText(item, PriceChild, std::to_string(card->GetMoneyValue()));
-  CardRow::SetShown(item, MarkedChild, CheckIfChooseItem(card));
+  UiEdits::SetText(item, PriceChild, std::to_string(card->GetMoneyValue()));
+  UiEdits::SetShown(item, MarkedChild, CheckIfChooseItem(card));
   UIEventListener::Get(item)->onClick += eng::Bind(this, &CardSellController::OnSelectItem);
-  if (const auto info = CardRow::Child(CardRow::Child(item, InfoChild), InfoButtonChild))
+  if (const auto info = UiEdits::ChildOf(UiEdits::ChildOf(item, InfoChild), InfoButtonChild))
     UIEventListener::Get(info)->onClick += eng::Bind(this, &CardSellController::ShowCardInfo);
 }
 
@@ -99,7 +100,7 @@ void CardSellController::OnSelectItem(eng::Ref<eng::GameObject> item) {
   const auto card = guid ? Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(*guid) : nullptr;
   if (!card) return;
   bool marked = false;
-  if (const auto sign = CardRow::Child(item, MarkedChild)) {
+  if (const auto sign = UiEdits::ChildOf(item, MarkedChild)) {
     sign->SetActive(!sign->activeSelf());
     marked = sign->activeSelf();
   }
@@ -192,7 +193,7 @@ void CardSellController::FreshButton() {
   if (!sellButton) return;
   const bool any = !markedCards.empty();
   if (auto button = sellButton->GetComponent<UIImageButton>()) button->set_isEnabled(any);
-  if (const auto sprite = CardRow::Child(sellButton, SellButtonSpriteChild))
+  if (const auto sprite = UiEdits::ChildOf(sellButton, SellButtonSpriteChild))
     if (auto s = sprite->GetComponent<UISprite>()) s->SetColor(any ? Color::white() : Color::grey());
 }
 

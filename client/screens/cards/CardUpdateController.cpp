@@ -13,6 +13,7 @@
 #include "core/MainUILogic.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SoundResource.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -36,24 +37,15 @@
 
 namespace {
 
+using UiEdits::SetShown;
+using UiEdits::SetText;
+
 using GrowthContext::AtUpdateStep;
 using GrowthContext::Me;
 
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using QvGame::Table::TableManager;
 
-void Shown(const eng::Ref<UILabel>& label, bool shown) {
-  if (label) label->gameObject()->SetActive(shown);
-}
-void Shown(const eng::Ref<UISlider>& slider, bool shown) {
-  if (slider) slider->gameObject()->SetActive(shown);
-}
-void Shown(const eng::Ref<eng::GameObject>& go, bool shown) {
-  if (go) go->SetActive(shown);
-}
-void Text(const eng::Ref<UILabel>& label, const std::string& text) {
-  if (label) label->SetText(text);
-}
 void Value(const eng::Ref<UISlider>& slider, float value) {
   if (slider) slider->SetSliderValue(value);
 }
@@ -146,7 +138,7 @@ void CardUpdateController::OnEnable() {
     me.updateMaterials = {};
   }
   levelRise_ = false;
-  Text(costLabel, std::string(kZeroText));
+  SetText(costLabel, std::string(kZeroText));
   RefreshHero();
   RefreshMaterials();
   if (AtUpdateStep()) GuideUpdate::get_Instance()->NextStep();
@@ -185,7 +177,7 @@ void CardUpdateController::RunBar() {
     if (curBar->sliderValue() >= 1.0f) {
       curBar->SetSliderValue(0.0f);
       ++displayedLevel_;
-      Text(curLevelLabel, std::to_string(displayedLevel_));
+      SetText(curLevelLabel, std::to_string(displayedLevel_));
     }
     curBar->SetSliderValue(curBar->sliderValue() + dt);
     return;
@@ -207,15 +199,15 @@ void CardUpdateController::RunCountdown() {
   if (!counting_) return;
   if (expValue_ - expStep_ > 0) {
     expValue_ -= expStep_;
-    Text(providedLabel, std::to_string(expValue_));
+    SetText(providedLabel, std::to_string(expValue_));
   } else {
-    Text(providedLabel, std::string(kZeroText));
+    SetText(providedLabel, std::string(kZeroText));
   }
   if (costValue_ - costStep_ > 0) {
     costValue_ -= costStep_;
-    Text(costLabel, std::to_string(costValue_));
+    SetText(costLabel, std::to_string(costValue_));
   } else {
-    Text(costLabel, std::string(kZeroText));
+    SetText(costLabel, std::string(kZeroText));
   }
   const bool zero = providedLabel && costLabel && providedLabel->text() == kZeroText && costLabel->text() == kZeroText;
   if (zero && !barAnimating_) {
@@ -352,11 +344,11 @@ void CardUpdateController::OnUpdateHeroRet(bool ok) {
   costStep_ = std::max(costValue_ / kCountdownFrames, 1);
   expStep_ = std::max(expValue_ / kCountdownFrames, 1);
 
-  Shown(curLevelLabel, true);
-  Shown(newLevelLabel, false);
-  Shown(previewBar, false);
-  Shown(hpGainLabel, false);
-  Shown(attackGainLabel, false);
+  SetShown(curLevelLabel, true);
+  SetShown(newLevelLabel, false);
+  SetShown(previewBar, false);
+  SetShown(hpGainLabel, false);
+  SetShown(attackGainLabel, false);
   if (pulse) pulse->SetEnabled(true);
   counting_ = true;
 
@@ -394,16 +386,16 @@ void CardUpdateController::AnimationComplete(eng::Ref<eng::GameObject> effect) {
 }
 
 void CardUpdateController::CurLevelLabelTweenFinished() {
-  Shown(curLevelLabel, false);
+  SetShown(curLevelLabel, false);
   StopTween(GrowthWidgets::TweenOf(curLevelLabel));
-  Shown(newLevelLabel, true);
+  SetShown(newLevelLabel, true);
   Restart(GrowthWidgets::TweenOf(newLevelLabel));
 }
 
 void CardUpdateController::UpdateLabelTweenFinished() {
-  Shown(newLevelLabel, false);
+  SetShown(newLevelLabel, false);
   StopTween(GrowthWidgets::TweenOf(newLevelLabel));
-  Shown(curLevelLabel, true);
+  SetShown(curLevelLabel, true);
   Restart(GrowthWidgets::TweenOf(curLevelLabel));
 }
 
@@ -420,31 +412,31 @@ void CardUpdateController::RefreshTopBar() {
 
 void CardUpdateController::RefreshHero() {
   const bool has = target_ != nullptr;
-  Shown(placeholder, !has);
+  SetShown(placeholder, !has);
   if (cardLarge) cardLarge->gameObject()->SetActive(has);
-  Shown(targetShown, has);
-  for (const auto& deco : decorations) Shown(deco, has);
+  SetShown(targetShown, has);
+  for (const auto& deco : decorations) SetShown(deco, has);
   if (!has) {
-    Shown(curLevelLabel, false);
-    Shown(newLevelLabel, false);
-    Shown(curBar, false);
-    Shown(previewBar, false);
+    SetShown(curLevelLabel, false);
+    SetShown(newLevelLabel, false);
+    SetShown(curBar, false);
+    SetShown(previewBar, false);
     return;
   }
-  Shown(curLevelLabel, true);
+  SetShown(curLevelLabel, true);
   if (cardLarge) cardLarge->SetCardTemplateID(target_->templateID);
-  Shown(newLevelLabel, false);
-  Shown(previewBar, false);
-  Shown(curBar, true);
+  SetShown(newLevelLabel, false);
+  SetShown(previewBar, false);
+  SetShown(curBar, true);
   CalculateHeroData(false);
 }
 
 void CardUpdateController::CalculateHeroData(bool) {
   if (!target_) return;
-  Text(curLevelLabel, std::to_string(target_->level));
+  SetText(curLevelLabel, std::to_string(target_->level));
   displayedLevel_ = target_->level;
-  Text(hpLabel, std::to_string(target_->GetHp()));
-  Text(attackLabel, std::to_string(target_->GetAttack()));
+  SetText(hpLabel, std::to_string(target_->GetHp()));
+  SetText(attackLabel, std::to_string(target_->GetAttack()));
   Value(curBar, CardUpdatePreview::CurrentBar(*target_));
   FreshSkill();
 }
@@ -452,11 +444,12 @@ void CardUpdateController::CalculateHeroData(bool) {
 void CardUpdateController::FreshSkill() {
   const auto* skill = target_ ? SkillOf(*target_) : nullptr;
   const auto* display = skill ? TableManager::GetSkillDisplayByID(skill->get_Effect()) : nullptr;
-  Shown(skillNameLabel, display != nullptr);
-  Shown(skillLevelLabel, display != nullptr);
+  SetShown(skillNameLabel, display != nullptr);
+  SetShown(skillLevelLabel, display != nullptr);
   if (!display) return;
-  Text(skillNameLabel, LanguageManger::GetMe().GetWords(display->get_Name()));
-  Text(skillLevelLabel, std::to_string(target_->skillLevel) + kSeparator + std::to_string(skill->get_SkillMaxlevel()));
+  SetText(skillNameLabel, LanguageManger::GetMe().GetWords(display->get_Name()));
+  SetText(skillLevelLabel,
+          std::to_string(target_->skillLevel) + kSeparator + std::to_string(skill->get_SkillMaxlevel()));
 }
 
 void CardUpdateController::RefreshMaterials() {
@@ -467,19 +460,19 @@ void CardUpdateController::RefreshMaterials() {
       slotIcons[i]->gameObject()->SetActive(filled);
       if (filled) slotIcons[i]->SetCardTemplateID(materials[i]->templateID);
     }
-    Shown(slotEmpty[i], !filled);
+    SetShown(slotEmpty[i], !filled);
   }
   const bool any = IsChoosedMaterials();
   const bool has = target_ != nullptr;
-  Shown(curBar, has && !any);
-  Shown(previewBar, has && any);
+  SetShown(curBar, has && !any);
+  SetShown(previewBar, has && any);
   StopPulse(pulse);
   SetConfirm(any);
   const bool atMax = has && target_->level >= CardUpdatePreview::MaxLevelOf(*target_);
-  Shown(ratioLabel, has && !atMax && any);
+  SetShown(ratioLabel, has && !atMax && any);
   if (atMax) {
-    Shown(previewBar, false);
-    Shown(curBar, true);
+    SetShown(previewBar, false);
+    SetShown(curBar, true);
   }
   CalculateUpdateData();
   EffFresh();
@@ -487,52 +480,52 @@ void CardUpdateController::RefreshMaterials() {
 
 void CardUpdateController::CalculateUpdateData() {
   if (!target_) {
-    Shown(previewPanel, false);
+    SetShown(previewPanel, false);
     return;
   }
   const auto preview = CardUpdatePreview::Of(*target_, Materials());
   if (!preview.rowsPresent) {
-    Shown(previewPanel, false);
-    Shown(ratioLabel, false);
+    SetShown(previewPanel, false);
+    SetShown(ratioLabel, false);
     return;
   }
-  Text(ratioLabel, std::to_string(preview.provided) + kSeparator + std::to_string(preview.missing));
+  SetText(ratioLabel, std::to_string(preview.provided) + kSeparator + std::to_string(preview.missing));
   if (preview.provided <= 0) {
-    Shown(previewPanel, false);
+    SetShown(previewPanel, false);
     return;
   }
-  Shown(previewPanel, true);
+  SetShown(previewPanel, true);
   const auto* skill = SkillOf(*target_);
   const bool captions = IsChoosedMaterials() && skill && skill->get_SkillMaxlevel() != target_->skillLevel;
-  for (const auto& caption : chanceCaptions) Shown(caption, captions);
-  Text(chanceLabel, CardUpdatePreview::ChanceText(preview.chance));
-  Text(costLabel, std::to_string(preview.cost));
+  for (const auto& caption : chanceCaptions) SetShown(caption, captions);
+  SetText(chanceLabel, CardUpdatePreview::ChanceText(preview.chance));
+  SetText(costLabel, std::to_string(preview.cost));
   if (preview.atMaxLevel) {
-    Text(providedLabel, std::string(kZeroText));
-    Shown(hpGainLabel, false);
-    Shown(attackGainLabel, false);
-    Shown(newLevelLabel, false);
-    Shown(curLevelLabel, true);
+    SetText(providedLabel, std::string(kZeroText));
+    SetShown(hpGainLabel, false);
+    SetShown(attackGainLabel, false);
+    SetShown(newLevelLabel, false);
+    SetShown(curLevelLabel, true);
     levelRise_ = false;
     return;
   }
   if (preview.levelRise()) {
-    Shown(curLevelLabel, false);
-    Shown(newLevelLabel, true);
-    Text(newLevelLabel, std::to_string(preview.level));
-    Shown(hpGainLabel, true);
-    Text(hpGainLabel, std::string(kGainPrefix) + std::to_string(preview.hpGain));
-    Shown(attackGainLabel, true);
-    Text(attackGainLabel, std::string(kGainPrefix) + std::to_string(preview.attackGain));
+    SetShown(curLevelLabel, false);
+    SetShown(newLevelLabel, true);
+    SetText(newLevelLabel, std::to_string(preview.level));
+    SetShown(hpGainLabel, true);
+    SetText(hpGainLabel, std::string(kGainPrefix) + std::to_string(preview.hpGain));
+    SetShown(attackGainLabel, true);
+    SetText(attackGainLabel, std::string(kGainPrefix) + std::to_string(preview.attackGain));
   } else {
-    Shown(hpGainLabel, false);
-    Shown(attackGainLabel, false);
-    Shown(newLevelLabel, false);
-    Shown(curLevelLabel, true);
+    SetShown(hpGainLabel, false);
+    SetShown(attackGainLabel, false);
+    SetShown(newLevelLabel, false);
+    SetShown(curLevelLabel, true);
   }
   Value(previewBar, preview.bar);
   levelRise_ = preview.levelRise();
-  Text(providedLabel, std::to_string(preview.provided));
+  SetText(providedLabel, std::to_string(preview.provided));
   SetConfirm(true);
 }
 
@@ -600,25 +593,25 @@ void CardUpdateController::FreshLabelTweenEffect() {
   if (curTween) curTween->Reset();
   if (newTween) newTween->Reset();
   if (levelRise_) {
-    Shown(curLevelLabel, false);
+    SetShown(curLevelLabel, false);
     if (curTween) {
       curTween->SetEnabled(false);
       curTween->from = 0.0f;
       curTween->to = 1.0f;
       curTween->Reset();
     }
-    Shown(newLevelLabel, true);
+    SetShown(newLevelLabel, true);
     Restart(newTween);
-    Shown(previewBar, true);
+    SetShown(previewBar, true);
     const auto blink = previewBar ? previewBar->transform()->Find(PreviewBarBlinkChild) : eng::Ref<eng::Transform>();
     if (blink) Restart(blink->gameObject()->GetComponent<TweenAlpha>());
     return;
   }
-  Shown(curLevelLabel, true);
+  SetShown(curLevelLabel, true);
   if (curLevelLabel) curLevelLabel->SetAlpha(1.0f);
   StopTween(curTween);
   StopTween(newTween);
-  Shown(newLevelLabel, false);
+  SetShown(newLevelLabel, false);
 }
 
 void CardUpdateController::SetConfirm(bool enabled) {

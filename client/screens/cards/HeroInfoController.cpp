@@ -6,6 +6,7 @@
 #include "core/AtlasManager.h"
 #include "core/MainUILogic.h"
 #include "core/ResourceManager.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
@@ -22,7 +23,7 @@ using Games::CharacterLogic::Obj_MyselfPlayer;
 using QvGame::Table::TableManager;
 
 eng::Ref<UISprite> HeadOf(const eng::Ref<eng::GameObject>& slot) {
-  const auto head = CardRow::Child(slot, HeroInfoController::HeadChild);
+  const auto head = UiEdits::ChildOf(slot, HeroInfoController::HeadChild);
   return head ? head->GetComponent<UISprite>() : eng::Ref<UISprite>();
 }
 
@@ -98,7 +99,7 @@ void HeroInfoController::RefreshButton(eng::Ref<eng::GameObject> slot) {
   }
   if (auto head = HeadOf(slot)) AtlasManager::get_Instance()->setHeadByTempletID(head, entry->templateId);
   UIEventListener::Get(slot)->onClick += eng::Bind(this, &HeroInfoController::OnHeroInfo);
-  CardRow::SetShown(slot, MarkerChild, entry->state == 1);
+  UiEdits::SetShown(slot, MarkerChild, entry->state == 1);
 }
 
 void HeroInfoController::OnDragItem(eng::Ref<eng::GameObject>, eng::Vector2 delta) { dragX = delta.x; }

@@ -132,11 +132,11 @@ void HeroInfoDetailController::ToAddFriendWindow() {
 }
 
 void HeroInfoDetailController::SetButton(std::string_view child, bool enabled) const {
-  if (const auto go = CardRow::Child(battlePanel, child))
+  if (const auto go = UiEdits::ChildOf(battlePanel, child))
     if (auto button = go->GetComponent<UIImageButton>()) button->set_isEnabled(enabled);
 }
 
 void HeroInfoDetailController::SetCounter(int32_t position, int32_t count) const {
-  CardRow::SetText(counterPanel, PositionLabelChild, std::to_string(position));
-  CardRow::SetText(counterPanel, CountLabelChild, std::to_string(count));
+  UiEdits::SetText(counterPanel, PositionLabelChild, std::to_string(position));
+  UiEdits::SetText(counterPanel, CountLabelChild, std::to_string(count));
 }

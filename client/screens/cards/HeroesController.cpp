@@ -6,6 +6,7 @@
 #include "core/CardListItemPool.h"
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
@@ -78,8 +79,8 @@ void HeroesController::ShowCardItem(CardPtr card) {
   // The pool clears a row's click handlers when it takes it back, so this adds the one handler.
   UIEventListener::Get(item)->onClick += eng::Bind(this, &HeroesController::ShowCardInfo);
   CardRow::FillCard(item, *card);
-  CardRow::SetShown(item, ProtectedChild, card->isProtected);
-  CardRow::SetText(item, TeamChild, InTeam(card->cardGuid) ? std::string(kTeamMarker) : std::string());
+  UiEdits::SetShown(item, ProtectedChild, card->isProtected);
+  UiEdits::SetText(item, TeamChild, InTeam(card->cardGuid) ? std::string(kTeamMarker) : std::string());
 }
 
 void HeroesController::OnDragonFinishedClearItemsFun(UIDraggablePanel::DragonMode) { resetItems(); }
@@ -106,7 +107,7 @@ void HeroesController::ChangeProtectedState() {
   if (!curItem || ObjectNames::IdOf(curItem) != me->curCardGuid) return;
   const auto card = me->GetUserCardByGUID(me->curCardGuid);
   if (!card) return;
-  CardRow::SetShown(curItem, ProtectedChild, card->isProtected);
+  UiEdits::SetShown(curItem, ProtectedChild, card->isProtected);
 }
 
 void HeroesController::ReturnToMainUI() {

@@ -32,6 +32,10 @@ namespace {
 
 using UiEdits::ChildOf;
 
+using UiEdits::SetShown;
+using UiEdits::SetSprite;
+using UiEdits::SetText;
+
 using GrowthContext::AtUpdateStep;
 using GrowthContext::Me;
 
@@ -40,23 +44,9 @@ using QvGame::Table::TableManager;
 using Card = SelectHeroController::Card;
 using CardPtr = SelectHeroController::CardPtr;
 
-void SetText(const eng::Ref<eng::GameObject>& item, std::string_view child, const std::string& text) {
-  if (const auto go = ChildOf(item, child))
-    if (auto label = go->GetComponent<UILabel>()) label->SetText(text);
-}
-
 void SetColor(const eng::Ref<eng::GameObject>& item, std::string_view child, Color color) {
   if (const auto go = ChildOf(item, child))
     if (auto label = go->GetComponent<UILabel>()) label->SetColor(color);
-}
-
-void SetChildSprite(const eng::Ref<eng::GameObject>& item, std::string_view child, const std::string& name) {
-  if (const auto go = ChildOf(item, child))
-    if (auto sprite = go->GetComponent<UISprite>()) sprite->SetSpriteName(name);
-}
-
-void Show(const eng::Ref<eng::GameObject>& item, std::string_view child, bool shown) {
-  if (const auto go = ChildOf(item, child)) go->SetActive(shown);
 }
 
 std::vector<CardPtr> NonNull(const std::array<CardPtr, Obj_MyselfPlayer::kUpdateMaterialSlots>& slots) {
@@ -129,7 +119,7 @@ void SelectHeroController::OnBtnUpdate() {
   chosenMaterials_.clear();
   EnalbleGrid(kUpdateKind);
   if (autoFillButton) autoFillButton->SetActive(false);
-  SetChildSprite(gameObject(), TitleChild, std::string(TitleSprites[kUpdateKind]));
+  SetSprite(gameObject(), TitleChild, std::string(TitleSprites[kUpdateKind]));
   if (materialBottomBar) materialBottomBar->SetActive(false);
 }
 
@@ -137,21 +127,21 @@ void SelectHeroController::OnBtnMaterial() {
   EnalbleGrid(kMaterialKind);
   if (autoFillButton) autoFillButton->SetActive(true);
   FreshAutoFillBtn();
-  SetChildSprite(gameObject(), TitleChild, std::string(TitleSprites[kMaterialKind]));
+  SetSprite(gameObject(), TitleChild, std::string(TitleSprites[kMaterialKind]));
   if (materialBottomBar) materialBottomBar->SetActive(true);
 }
 
 void SelectHeroController::OnBtnEvolution() {
   EnalbleGrid(kEvolutionKind);
   if (autoFillButton) autoFillButton->SetActive(false);
-  SetChildSprite(gameObject(), TitleChild, std::string(TitleSprites[kEvolutionKind]));
+  SetSprite(gameObject(), TitleChild, std::string(TitleSprites[kEvolutionKind]));
   if (materialBottomBar) materialBottomBar->SetActive(false);
 }
 
 void SelectHeroController::OnBtnStrengthen() {
   EnalbleGrid(kStrengthenKind);
   if (autoFillButton) autoFillButton->SetActive(false);
-  SetChildSprite(gameObject(), TitleChild, std::string(TitleSprites[kStrengthenKind]));
+  SetSprite(gameObject(), TitleChild, std::string(TitleSprites[kStrengthenKind]));
   if (materialBottomBar) materialBottomBar->SetActive(false);
 }
 
@@ -243,19 +233,19 @@ eng::Ref<eng::GameObject> SelectHeroController::FillCommon(const CardPtr& card, 
 
   const auto* row = TableManager::GetCardByID(card->templateID);
   const auto* look = row ? TableManager::GetAppearanceByID(row->get_Appearance()) : nullptr;
-  SetChildSprite(item, HeadChild, look ? look->get_HeadIcon() : std::string());
+  SetSprite(item, HeadChild, look ? look->get_HeadIcon() : std::string());
   const int32_t star = row ? row->get_Star() : -1;
   const bool framed = star >= 0 && star < static_cast<int32_t>(Card::iconFrameNames.size());
-  SetChildSprite(item, FrameChild, framed ? Card::iconFrameNames[static_cast<size_t>(star)] : std::string());
-  SetChildSprite(item, Frame2Child, framed ? Card::iconFrameNames2[static_cast<size_t>(star)] : std::string());
+  SetSprite(item, FrameChild, framed ? Card::iconFrameNames[static_cast<size_t>(star)] : std::string());
+  SetSprite(item, Frame2Child, framed ? Card::iconFrameNames2[static_cast<size_t>(star)] : std::string());
   SetText(item, NameChild, look ? LanguageManger::GetMe().GetWords(look->get_Name()) : std::string());
   SetText(item, HpChild, std::to_string(card->GetHp()));
   SetText(item, AttackChild, std::to_string(card->GetAttack()));
   SetText(item, LevelChild, std::to_string(card->level));
-  SetChildSprite(item, ElementChild, card->GetAttributeIconName());
+  SetSprite(item, ElementChild, card->GetAttributeIconName());
   for (size_t i = 0; i < StarChildren.size(); ++i)
-    Show(item, StarChildren[i], static_cast<int32_t>(i + 1) <= card->star);
-  Show(item, ChosenChild, false);
+    SetShown(item, StarChildren[i], static_cast<int32_t>(i + 1) <= card->star);
+  SetShown(item, ChosenChild, false);
   if (const auto info = ChildOf(item, InfoButtonChild))
     UIEventListener::Get(info)->onClick.Set(eng::Bind(this, &SelectHeroController::ShowCardInfo));
   return item;
@@ -271,7 +261,7 @@ void SelectHeroController::ShowUpdateCardItem(CardPtr card) {
   const auto item = FillCommon(card, kUpdateKind);
   if (!item) return;
   SetText(item, LevelChild, LevelText(*card));
-  Show(item, ChosenChild, updateCard_ && updateCard_->cardGuid == card->cardGuid);
+  SetShown(item, ChosenChild, updateCard_ && updateCard_->cardGuid == card->cardGuid);
   UIEventListener::Get(item)->onClick.Set(eng::Bind(this, &SelectHeroController::OnSelectUpdateItem));
   RecordGuideItem(item, guideCardItem_);
 }
@@ -281,7 +271,7 @@ void SelectHeroController::ShowUpdateMaterialCardItem(CardPtr card) {
   if (!item) return;
   SetListItemEnableState(item, true);
   SetText(item, ExpChild, std::to_string(card->GetProvidedExp()));
-  Show(item, ChosenChild, CardOrders::Contains(chosenMaterials_, card->cardGuid));
+  SetShown(item, ChosenChild, CardOrders::Contains(chosenMaterials_, card->cardGuid));
   RecordGuideItem(item, guideMaterialItem_);
   UIEventListener::Get(item)->onClick.Set(eng::Bind(this, &SelectHeroController::OnSelectMaterial));
 }
@@ -310,7 +300,7 @@ void SelectHeroController::ShowEvolutionCardItem(CardPtr card) {
   SetColor(item, StatusChild, statusColor);
   SetColor(item, LevelChild, levelColor);
   const bool chosen = evolutionCard_ && evolutionCard_->cardGuid == card->cardGuid;
-  Show(item, ChosenChild, chosen);
+  SetShown(item, ChosenChild, chosen);
   if (chosen) evolutionCardShown_ = true;
   if (evolvable) UIEventListener::Get(item)->onClick.Set(eng::Bind(this, &SelectHeroController::OnSelectEvolutionItem));
 }
@@ -325,10 +315,10 @@ void SelectHeroController::ShowStrengthCardItem(CardPtr card) {
   SetText(item, HpTrainChild,
           std::string(kTrainPrefix) + std::to_string(card->strengthenHpTimes) + std::string(kTrainSuffix));
   SetText(item, HpBonusChild, std::string(kBonusPrefix) + std::to_string(card->GetHpAdd()));
-  Show(item, HpBonusChild, card->GetHpAdd() > 0);
+  SetShown(item, HpBonusChild, card->GetHpAdd() > 0);
   SetText(item, AttackBonusChild, std::string(kBonusPrefix) + std::to_string(card->GetAttackAdd()));
-  Show(item, AttackBonusChild, card->GetAttackAdd() > 0);
-  Show(item, ChosenChild, strengthenCard_ && strengthenCard_->cardGuid == card->cardGuid);
+  SetShown(item, AttackBonusChild, card->GetAttackAdd() > 0);
+  SetShown(item, ChosenChild, strengthenCard_ && strengthenCard_->cardGuid == card->cardGuid);
   UIEventListener::Get(item)->onClick.Set(eng::Bind(this, &SelectHeroController::OnSelectStrengthenItem));
   RecordGuideItem(item, guideStrengthenItem_);
 }
@@ -384,10 +374,10 @@ void SelectHeroController::FreshMaterialItem(const CardPtr& card, const eng::Ref
   if (chosen == chosenMaterials_.end() && static_cast<int32_t>(chosenMaterials_.size()) >= kMaterialLimit) return;
   if (chosen != chosenMaterials_.end()) {
     chosenMaterials_.erase(chosen);
-    Show(item, ChosenChild, false);
+    SetShown(item, ChosenChild, false);
   } else {
     chosenMaterials_.push_back(card);
-    Show(item, ChosenChild, true);
+    SetShown(item, ChosenChild, true);
   }
   FreshAllMaterialItemsState();
   FreshAutoFillBtn();
@@ -438,7 +428,7 @@ void SelectHeroController::AutoFillBtnMessage() {
     // A candidate on another page is skipped, not replaced by a later one.
     if (item == shownItems_.end()) continue;
     chosenMaterials_.push_back(candidates[i]);
-    Show(*item, ChosenChild, true);
+    SetShown(*item, ChosenChild, true);
   }
   FreshAllMaterialItemsState();
   FreshAutoFillBtn();

@@ -11,6 +11,7 @@
 #include "core/CardLarge.h"
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Reset.h"
@@ -46,9 +47,7 @@ constexpr float kBurstStart = 0.53f;
 constexpr float kFlashGrowth = 2.0f;
 constexpr float kFaintAlpha = 0.2f;
 
-void Hide(const GO& go) {
-  if (go) go->SetActive(false);
-}
+using UiEdits::SetShown;
 
 GO ObjectOf(const eng::Ref<UITweener>& tween) { return tween ? tween->gameObject() : GO(); }
 
@@ -143,9 +142,9 @@ void LotteryAnimationController::resetAnimation() {
   for (const auto& go :
        {layer1, layer2a, layer2b, layer2c, layer3, layer4a, layer4b, layer6a, layer6b, layer7a, layer7b, layer8, layer9,
         spinner, singleCard, closeButton1, closeButton2, closeButton3, luckyButton})
-    Hide(go);
-  for (const auto& slot : tenCardSlots) Hide(slot);
-  if (luckySlider) Hide(luckySlider->gameObject());
+    SetShown(go, false);
+  for (const auto& slot : tenCardSlots) SetShown(slot, false);
+  SetShown(luckySlider, false);
 }
 
 void LotteryAnimationController::playAnimation() {
@@ -319,11 +318,11 @@ void LotteryAnimationController::Layer9finish1(eng::Ref<UITweener>) {
 }
 
 void LotteryAnimationController::Layer9finish2(eng::Ref<UITweener>) {
-  Hide(layer9);
+  SetShown(layer9, false);
   showCard();
 }
 
-void LotteryAnimationController::finishLayer(eng::Ref<UITweener> tween) { Hide(ObjectOf(tween)); }
+void LotteryAnimationController::finishLayer(eng::Ref<UITweener> tween) { SetShown(ObjectOf(tween), false); }
 
 void LotteryAnimationController::showCard() {
   const auto& ids = Obj_MyselfPlayer::GetMe()->lotteryResultIds;

@@ -5,6 +5,7 @@
 
 #include "core/BoxManager.h"
 #include "core/MainUILogic.h"
+#include "core/UiEdits.h"
 #include "engine/BoxCollider.h"
 #include "engine/Debug.h"
 #include "ngui/TweenScale.h"
@@ -23,9 +24,7 @@ using QvGame::Table::TableManager;
 constexpr int32_t kSecondsPerHour = 3600;
 constexpr int32_t kSecondsPerMinute = 60;
 
-void SetShown(const eng::Ref<eng::GameObject>& go, bool shown) {
-  if (go) go->SetActive(shown);
-}
+using UiEdits::SetShown;
 
 void SetText(const eng::Ref<UILabel>& label, int32_t value) {
   if (label) label->SetText(std::to_string(value));
@@ -64,7 +63,7 @@ void LotteryController::OnEnable() {
     ShowBadges(me->dollar, diamondOneCost, diamondTenCost);
     ApplyFreeState();
     SetShown(freeButton, true);
-    SetShown(freeCountdownLabel ? freeCountdownLabel->gameObject() : eng::Ref<eng::GameObject>(), true);
+    SetShown(freeCountdownLabel, true);
     if (luckySlider) luckySlider->SetSliderValue(static_cast<float>(me->luckyPoint) / kLuckyFull);
     const bool lucky = me->luckyPoint == kLuckyFull;
     if (luckyButton) {
@@ -74,9 +73,9 @@ void LotteryController::OnEnable() {
   } else {
     ShowBadges(me->fpoint, friendOneCost, friendTenCost);
     SetShown(freeButton, false);
-    SetShown(freeCountdownLabel ? freeCountdownLabel->gameObject() : eng::Ref<eng::GameObject>(), false);
+    SetShown(freeCountdownLabel, false);
   }
-  SetShown(luckySlider ? luckySlider->gameObject() : eng::Ref<eng::GameObject>(), diamond);
+  SetShown(luckySlider, diamond);
   SetShown(luckyButton, diamond);
   SetShown(diamondArea, diamond);
 }
@@ -127,7 +126,7 @@ std::string LotteryController::FreeCountdownText(double seconds) {
 
 void LotteryController::resetFreeLotteryInfo() {
   if (lotteryType != LOTTERY_DIAMOND) return;
-  SetShown(freeCountdownLabel ? freeCountdownLabel->gameObject() : eng::Ref<eng::GameObject>(), true);
+  SetShown(freeCountdownLabel, true);
   ApplyFreeState();
   SetShown(freeButton, true);
 }

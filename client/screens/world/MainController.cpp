@@ -3,17 +3,16 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <memory>
 
 #include "battle/screens/StageGuideSteps.h"
 #include "core/BoxManager.h"
 #include "core/GameManager.h"
 #include "core/MainUILogic.h"
 #include "core/PlayerPrefsX.h"
+#include "core/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/TweenScale.h"
-#include "player/HeroInfo.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideLottery.h"
@@ -25,10 +24,7 @@ namespace {
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using QvGame::Table::TableManager;
 
-void SetLabel(const eng::Ref<eng::GameObject>& holder, const std::string& text) {
-  if (!holder) return;
-  if (auto label = holder->GetComponent<UILabel>()) label->SetText(text);
-}
+using UiEdits::SetText;
 
 void SetSlider(const eng::Ref<eng::GameObject>& holder, float value) {
   if (!holder) return;
@@ -112,25 +108,18 @@ void MainController::updateUserInfo() {
   if (row == nullptr) ReportMissingLevel(me->level);
   const int32_t need = row ? row->get_IDExperience() : 0;
   const int32_t cap = row ? row->get_IDPhysicalValue() : 0;
-  SetLabel(nameLabelObject, me->accountName);
-  SetLabel(levelLabelObject, std::to_string(me->level));
+  SetText(nameLabelObject, me->accountName);
+  SetText(levelLabelObject, std::to_string(me->level));
   SetSlider(expSliderObject, Fraction(me->exp, need));
   SetSlider(energySliderObject, Fraction(me->power, cap));
-  SetLabel(energyLabelObject,
-           row ? std::to_string(me->power) + kSeparator + std::to_string(cap) : std::to_string(me->power));
+  SetText(energyLabelObject,
+          row ? std::to_string(me->power) + kSeparator + std::to_string(cap) : std::to_string(me->power));
   const bool counting = row != nullptr && me->power < cap;
   if (countdownLabel) countdownLabel->gameObject()->SetActive(counting);
   if (countdownCaption) countdownCaption->gameObject()->SetActive(counting);
-  SetLabel(moneyLabelObject, std::to_string(me->money));
-  SetLabel(diamondLabelObject, std::to_string(me->dollar));
-  if (me->heroInfoList.empty()) {
-    for (const auto& [id, card] : TableManager::GetCard()) {
-      auto info = std::make_shared<Games::LogicObject::HeroInfo>();
-      info->templateId = id;
-      info->state = 0;
-      me->heroInfoList.push_back(std::move(info));
-    }
-  }
+  SetText(moneyLabelObject, std::to_string(me->money));
+  SetText(diamondLabelObject, std::to_string(me->dollar));
+  me->FillHeroInfoList();
 }
 
 void MainController::ReportMissingLevel(int32_t level) {

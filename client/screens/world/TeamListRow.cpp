@@ -26,7 +26,7 @@ eng::Ref<T> PartComponent(const eng::Ref<eng::GameObject>& row, std::string_view
   return part ? part->GetComponent<T>() : eng::Ref<T>();
 }
 
-void SetText(const eng::Ref<eng::GameObject>& row, std::string_view name, const std::string& text) {
+void SetPartText(const eng::Ref<eng::GameObject>& row, std::string_view name, const std::string& text) {
   if (auto label = PartComponent<UILabel>(row, name)) label->SetText(text);
 }
 
@@ -76,10 +76,10 @@ void TeamListRow::Fill(const eng::Ref<eng::GameObject>& row, const UserCardItem&
     picture->SetName(id);
     picture->transform()->SetLocalScale({kHeadScale, kHeadScale, 1.0f});
   }
-  SetText(row, NameChild, appearance ? words.GetWords(appearance->get_Name()) : std::string());
-  SetText(row, HpChild, std::to_string(card.GetHp()));
-  SetText(row, LevelChild, std::to_string(card.level));
-  SetText(row, AttackChild, std::to_string(card.GetAttack()));
+  SetPartText(row, NameChild, appearance ? words.GetWords(appearance->get_Name()) : std::string());
+  SetPartText(row, HpChild, std::to_string(card.GetHp()));
+  SetPartText(row, LevelChild, std::to_string(card.level));
+  SetPartText(row, AttackChild, std::to_string(card.GetAttack()));
   SetCostColour(row, card.templateID, fits);
   if (auto element = PartComponent<UISprite>(row, ElementChild)) element->SetSpriteName(card.GetAttributeIconName());
   SetFrames(row, card.templateID);
@@ -88,7 +88,7 @@ void TeamListRow::Fill(const eng::Ref<eng::GameObject>& row, const UserCardItem&
       if (const auto star = Part(row, StarChildren[i])) star->SetActive(static_cast<int32_t>(i) < card.star);
   } else {
     const auto* skill = cardRow ? TableManager::GetLeaderskillByID(cardRow->get_SkillLeader()) : nullptr;
-    SetText(row, LeaderSkillChild, skill ? words.GetWords(skill->get_Name()) : std::string());
+    SetPartText(row, LeaderSkillChild, skill ? words.GetWords(skill->get_Name()) : std::string());
   }
 }
 
@@ -108,7 +108,7 @@ void TeamListRow::SetFrames(const eng::Ref<eng::GameObject>& row, int32_t templa
 
 void TeamListRow::SetCostColour(const eng::Ref<eng::GameObject>& row, int32_t templateId, bool fits) {
   const auto* cardRow = TableManager::GetCardByID(templateId);
-  SetText(row, CostChild, CostText(cardRow ? cardRow->get_LeaderBase() : 0, fits));
+  SetPartText(row, CostChild, CostText(cardRow ? cardRow->get_LeaderBase() : 0, fits));
 }
 
 void TeamListRow::SetState(const eng::Ref<eng::GameObject>& row, bool checked, bool enabled) {

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "core/BoxManager.h"
 #include "core/BoxPrefabs.h"
@@ -39,6 +41,15 @@ ClientWorld::ClientWorld(std::filesystem::path dataFolder) {
   StandInAssets::RegisterCore();
   BoxPrefabs::Register();
   WindowPrefabs::Register();
+}
+
+bool ClientWorld::StepUntil(const std::function<bool()>& pred, float seconds) {
+  for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Step();
+  }
+  return pred();
 }
 
 ClientWorld::~ClientWorld() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ class ClientWorld : public eng::test::World {
   // A main camera for pop-up boxes and windows, and the game clock they read; once.
   void AddMainCamera();
   eng::Ref<eng::GameObject> camera() const { return camera_; }
+  // Steps frames until the condition holds, each after a short real pause so that a loopback
+  // server's threads can answer; false when it still fails after the given game time.
+  bool StepUntil(const std::function<bool()>& pred, float seconds = 10.0f);
   // Writes an updated copy of a table where the updater delivers it; it overrides the built-in one.
   void WriteTable(std::string_view baseName, std::string_view content) const;
 

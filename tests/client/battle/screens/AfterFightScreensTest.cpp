@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../../screens/world/WorldScreensWorld.h"
-#include "GameServer.h"
+#include "LocalGameServer.h"
 #include "ScriptedServer.h"
 #include "battle/BattleRoundData.h"
 #include "battle/screens/BattleEndController.h"
@@ -27,7 +27,6 @@
 #include "player/MainCopy.h"
 #include "player/SubCopy.h"
 #include "player/UserCardItem.h"
-#include "player/login/SplashController.h"
 #include "protocol/messages/Messages.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
@@ -188,11 +187,12 @@ class AfterFightWorld : public ::testing::Test {
 // Against the local game server, with made-to-measure players.
 class AfterFightTest : public AfterFightWorld {
  protected:
-  AfterFightTest() : server(Options()) { card_net::HTTPClientAPI::serverUri = server.BaseUrl() + GameServer::GamePath; }
+  AfterFightTest() : server(Options()) {}
 
   // A player past the tutorial with a team of five at level 30, the first stages open, and
-  // another player whose leader may assist.
-  void LogIn(int32_t level, int32_t exp, bool allyIsFriend = false) {
+  // another player whose leader may assist; the player comes from the main screen, or straight
+  // from the login.
+  void LogIn(int32_t level, int32_t exp, bool allyIsFriend = false, bool fromMainScreen = true) {
     Player ally = server.NewPlayer();
     ally.name = "Ally";
     ally.level = 12;
@@ -222,17 +222,9 @@ class AfterFightTest : public AfterFightWorld {
       server.PutPlayer(a);
     }
 
-    world.Boot(SceneNames::LoginScene);
-    world.Step();
-    bool loggedIn = false;
-    card_net::NetworkSender::Instance().Login([&](bool) { loggedIn = true; }, std::to_string(meId),
-                                              SplashController::kWindowLoginType);
-    ASSERT_TRUE(world.StepUntil([&] { return loggedIn; }));
-    bool filled = false;
-    card_net::NetworkSender::Instance().RecieveUserInfo([&](bool) { filled = true; });
-    ASSERT_TRUE(world.StepUntil([&] { return filled; }));
-    // The player comes from the main screen.
-    world.BootMainScene();
+    ASSERT_TRUE(server.LogIn(world, std::to_string(meId)));
+    ASSERT_TRUE(server.FetchUserInfo(world));
+    if (fromMainScreen) world.BootMainScene();
   }
   // The ally's leader as the assist picker chooses it, beside the team.
   void ChooseAlly() {
@@ -249,17 +241,30 @@ class AfterFightTest : public AfterFightWorld {
         break;
       }
   }
-  std::vector<GameServer::Request> Sent(int32_t id) const {
-    std::vector<GameServer::Request> out;
-    for (const auto& r : server.Requests())
-      if (r.messageId == id) out.push_back(r);
-    return out;
-  }
 
-  GameServer server;
+  LocalGameServer server;
   int64_t meId = 0;
   int64_t allyId = 0;
 };
+
+// A fight resumed at login shows its result before the main scene has ever run: the handbook
+// is there from the player's data on, whichever window fills first.
+TEST_F(AfterFightTest, AResultShownBeforeTheMainSceneRanStillRaisesTheDroppedCardsHandbookEntry) {
+  ASSERT_NO_FATAL_FAILURE(LogIn(5, 0, false, false));
+  const auto* me = Obj_MyselfPlayer::GetMe();
+  const auto& cards = QvGame::Table::TableManager::GetCard();
+  ASSERT_EQ(me->heroInfoList.size(), cards.size()) << "one entry per Card row";
+  for (const auto& info : me->heroInfoList) EXPECT_EQ(info->state, 0);
+  ASSERT_NO_FATAL_FAILURE(FightAndReturn(1, 3));
+  int32_t card = -1;
+  for (const auto& drop : me->battleRoundData->dropList)
+    if (drop.type == 2) card = drop.value;
+  ASSERT_NE(card, -1) << "stage 1 drops a card";
+  EXPECT_EQ(me->heroInfoList.size(), cards.size()) << "the main bar adds nothing";
+  bool raised = false;
+  for (const auto& info : me->heroInfoList) raised |= info->templateId == card && info->state == 2;
+  EXPECT_TRUE(raised) << "the card's handbook entry";
+}
 
 TEST_F(AfterFightTest, AWinCountsUpAndFadesItsDropsInOneAfterAnother) {
   ASSERT_NO_FATAL_FAILURE(LogIn(5, 0));
@@ -403,10 +408,9 @@ TEST_F(AfterFightTest, TheFriendshipWindowShowsTheAssistAndAsksOnceThenLeadsOn) 
   ASSERT_TRUE(world.Tap(f->addFriendButton));
   ASSERT_TRUE(world.Tap(f->addFriendButton));
   ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::PveBossList; }));
-  const auto sent = Sent(kCSADDFriend);
+  const auto sent = server.Sent(kCSADDFriend);
   ASSERT_EQ(sent.size(), 1u);
-  msg::CSADDFriend add;
-  add.ParseFrom(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.end()));
+  const auto add = LocalGameServer::Parsed<msg::CSADDFriend>(sent[0]);
   EXPECT_EQ(add.Friend_guid(), allyId);
   EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "") << "a new request tells nothing";
   EXPECT_TRUE(WorldScreensWorld::Bar()->bottomBarParts[0]->activeSelf());
@@ -431,8 +435,8 @@ TEST_F(AfterFightTest, ARefusedRequestLeadsOnAFailedOneStays) {
   world.ExpectLog(eng::LogType::Error, "server error 19");
   server.SetFault(kCSADDFriend, Fault::Error(19).Times(1));
   ASSERT_TRUE(world.Tap(f->addFriendButton));
-  ASSERT_TRUE(
-      world.StepUntil([&] { return Sent(kCSADDFriend).size() == 1 && !card_net::NetworkSender::Instance().busy; }));
+  ASSERT_TRUE(world.StepUntil(
+      [&] { return server.Sent(kCSADDFriend).size() == 1 && !card_net::NetworkSender::Instance().busy; }));
   world.Steps(40);
   EXPECT_EQ(root->getCurrentWindowIndex(), Index::FriendShipSettle);
   BoxManager::removeMessage();
@@ -453,7 +457,7 @@ TEST_F(AfterFightTest, AFriendAssistShowsTheMarkAndTheContinueButtonLeadsOn) {
   EXPECT_TRUE(f->friendMark->activeSelf());
   ASSERT_TRUE(world.Tap(Part(root->getController(Index::FriendShipSettle), F::ContinueButtonChild)));
   EXPECT_EQ(root->getCurrentWindowIndex(), Index::PveBossList);
-  EXPECT_TRUE(Sent(kCSADDFriend).empty());
+  EXPECT_TRUE(server.Sent(kCSADDFriend).empty());
 }
 
 // Stored replies through the scripted server, for figures the game server does not produce;

@@ -160,9 +160,9 @@ TEST_F(PreBattleRoadTest, StartAsksForFightOneWithTheFriendAndLoadsTheBattleKeep
   ASSERT_TRUE(world.Tap(start));
   ASSERT_TRUE(world.Tap(start));
   ASSERT_TRUE(world.StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::BattleScene; }));
-  const auto sent = world.Sent(kCSBattleData);
+  const auto sent = world.server.Sent(kCSBattleData);
   ASSERT_EQ(sent.size(), 1u) << "a second press while the request is in flight sends nothing";
-  const auto request = PreBattleWorld::Parsed<msg::CSBattleData>(sent[0]);
+  const auto request = LocalGameServer::Parsed<msg::CSBattleData>(sent[0]);
   EXPECT_EQ(request.Round(), 1);
   EXPECT_EQ(request.MissionID(), PreBattleWorld::kStage);
   EXPECT_EQ(static_cast<int64_t>(request.Friendguid()), world.allyId);
@@ -180,7 +180,7 @@ TEST_F(PreBattleRoadTest, BackDropsTheAssistCardInMemoryOnlyAndAsksForCandidates
   const auto screen = world.OpenBattleBefore();
   ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(screen->gameObject(), C::BackButtonChild)));
   ASSERT_TRUE(world.StepUntil([&] { return world.MainRoot()->getCurrentWindowIndex() == Index::SelectAssist; }));
-  EXPECT_EQ(world.Sent(kAssistListRequest).size(), 1u);
+  EXPECT_EQ(world.server.Sent(kAssistListRequest).size(), 1u);
   EXPECT_EQ(PreBattleWorld::Formation(), (Formation{world.leader, world.member1, world.member2, -1, -1, -1}));
   EXPECT_EQ(SavedAt(3), static_cast<int32_t>(world.lent)) << "the saved formation keeps the assist position";
 }
@@ -191,7 +191,7 @@ TEST_F(PreBattleRoadTest, StartWithoutAChosenStageSendsNothing) {
   world.ExpectLog(eng::LogType::Error, "no stage chosen");
   ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(screen->gameObject(), C::StartButtonChild)));
   world.Settle();
-  EXPECT_TRUE(world.Sent(kCSBattleData).empty());
+  EXPECT_TRUE(world.server.Sent(kCSBattleData).empty());
   EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::BattleBefore);
 }
 

@@ -57,9 +57,9 @@ class RankedRoadTest : public ::testing::Test {
   eng::Ref<Ranked> OpenRanked() {
     auto root = world.MainRoot();
     root->ReturnToMainUI();
-    const size_t asked = world.Sent(kCSAskPVPList).size();
+    const size_t asked = world.server.Sent(kCSAskPVPList).size();
     root->OnPVPWindow();
-    EXPECT_TRUE(world.StepUntil([&] { return world.Sent(kCSAskPVPList).size() > asked; }));
+    EXPECT_TRUE(world.StepUntil([&] { return world.server.Sent(kCSAskPVPList).size() > asked; }));
     EXPECT_TRUE(world.Settle());
     world.Step();
     const auto window = root->getController(Index::PVP);
@@ -236,9 +236,9 @@ TEST_F(RankedRoadTest, AChallengeOpensTheRankedPreBattleScreenWhoseStartSendsThe
   world.Step();
   ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(pre->gameObject(), BattleBeforeController::StartButtonChild)));
   ASSERT_TRUE(world.StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::BattleScene; }));
-  const auto sent = world.Sent(kCSPVPBattleData);
+  const auto sent = world.server.Sent(kCSPVPBattleData);
   ASSERT_EQ(sent.size(), 1u);
-  const auto request = PreBattleWorld::Parsed<msg::CSPVPBattleData>(sent[0]);
+  const auto request = LocalGameServer::Parsed<msg::CSPVPBattleData>(sent[0]);
   EXPECT_EQ(request.Guid(), world.allyId);
   std::vector<int64_t> cards;
   for (const auto& card : request.infoList()) cards.push_back(static_cast<int64_t>(card.Cardguid()));
@@ -254,7 +254,7 @@ TEST_F(RankedRoadTest, RankedStartWithoutAnOpponentSendsNothing) {
   world.ExpectLog(eng::LogType::Error, "no ranked opponent chosen");
   ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(pre->gameObject(), BattleBeforeController::StartButtonChild)));
   world.Settle();
-  EXPECT_TRUE(world.Sent(kCSPVPBattleData).empty());
+  EXPECT_TRUE(world.server.Sent(kCSPVPBattleData).empty());
 }
 
 }  // namespace

@@ -1,23 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../screens/world/WorldScreensWorld.h"
-#include "GameServer.h"
+#include "LocalGameServer.h"
 #include "battle/screens/BattleScreensPrefabs.h"
-#include "battle/screens/ItemParts.h"
 #include "battle/screens/PVEMainController.h"
 #include "battle/screens/PVESubController.h"
 #include "battle/screens/SelectAssistController.h"
 #include "core/ObjectNames.h"
+#include "core/UiEdits.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Transform.h"
 #include "ngui/UIImageButton.h"
@@ -25,12 +22,7 @@
 #include "player/AssistFriend.h"
 #include "player/FormationKeys.h"
 #include "player/Obj_MyselfPlayer.h"
-#include "player/login/SplashController.h"
 #include "protocol/messages/CSShop.h"
-#include "protocol/net/HTTPClientAPI.h"
-#include "protocol/net/NetManager.h"
-#include "protocol/net/NetworkReceiver.h"
-#include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideCopy1_1.h"
 
@@ -48,13 +40,6 @@ constexpr int32_t kCSShop = 20070;
 // The stamina cap of level 5 in the client's copy of Idexperience: stage 2 (cost 5) is just
 // within it, stage 3 (cost 6) beyond it.
 constexpr int32_t kCap = 5;
-
-ServerOptions Options() {
-  ServerOptions options;
-  const char* source = std::getenv("PROJECT_SOURCE_DIR");
-  options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
-  return options;
-}
 
 // The built-in levels with level 5's stamina cap lowered to kCap.
 std::string CappedLevels() {
@@ -81,15 +66,10 @@ std::string Popup(int32_t id) { return QvGame::Table::TableManager::GetPopupByID
 // main scene up: level 5, a team of five of cost 20, stages 1 and 2 cleared and 3 open.
 class RoadScreensTest : public ::testing::Test {
  protected:
-  RoadScreensTest() : server(Options()) {
+  RoadScreensTest() {
     BattleScreensPrefabs::Register();
     world.WriteTable("Idexperience", CappedLevels());
-    card_net::HTTPClientAPI::serverUri = server.BaseUrl() + GameServer::GamePath;
-    card_net::NetworkSender::Instance();
-    card_net::NetManager::Reset();
-    card_net::NetManager::registierPacketHandler(std::make_unique<card_net::NetworkReceiver>());
   }
-  ~RoadScreensTest() override { card_net::HTTPClientAPI::serverUri.clear(); }
 
   Player Made() {
     Player p = server.NewPlayer();
@@ -118,29 +98,10 @@ class RoadScreensTest : public ::testing::Test {
   }
   void LogIn(Player p) {
     const int64_t id = server.PutPlayer(std::move(p));
-    world.Boot(SceneNames::LoginScene);
-    world.Step();
-    bool loggedIn = false;
-    card_net::NetworkSender::Instance().Login([&](bool) { loggedIn = true; }, std::to_string(id),
-                                              SplashController::kWindowLoginType);
-    ASSERT_TRUE(StepUntil([&] { return loggedIn; }));
-    bool filled = false;
-    card_net::NetworkSender::Instance().RecieveUserInfo([&](bool) { filled = true; });
-    ASSERT_TRUE(StepUntil([&] { return filled; }));
+    ASSERT_TRUE(server.LogIn(world, std::to_string(id)));
+    ASSERT_TRUE(server.FetchUserInfo(world));
     world.BootMainScene();
     root = WorldScreensWorld::MainRoot();
-  }
-  bool StepUntil(const std::function<bool()>& pred, float seconds = 10.0f) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      world.Step();
-    }
-    return pred();
-  }
-  size_t Sent(int32_t id) const {
-    const auto all = server.Requests();
-    return static_cast<size_t>(std::count_if(all.begin(), all.end(), [&](const auto& r) { return r.messageId == id; }));
   }
   template <class C>
   eng::Ref<C> Screen(Index index) const {
@@ -169,15 +130,15 @@ class RoadScreensTest : public ::testing::Test {
     return names;
   }
   static std::string Text(const eng::Ref<eng::GameObject>& item, std::string_view part) {
-    return WorldScreensWorld::Text(ItemParts::Part(item, part));
+    return WorldScreensWorld::Text(UiEdits::ChildOf(item, part));
   }
   static bool Shown(const eng::Ref<eng::GameObject>& item, std::string_view part) {
-    const auto go = ItemParts::Part(item, part);
+    const auto go = UiEdits::ChildOf(item, part);
     return go && go->activeSelf();
   }
 
-  GameServer server;
   WorldScreensWorld world;
+  LocalGameServer server;
   eng::Ref<MainUILogic> root;
 };
 
@@ -234,7 +195,7 @@ TEST_F(RoadScreensTest, ChaptersOpenOneByOneAndAChapterAboveTheLevelIsInert) {
 TEST_F(RoadScreensTest, TheActivityTabShowsCountdownsAndTheMarkerFlagsRunsLeft) {
   LogIn(Made());
   auto chapters = OpenChapters();
-  const auto marker = ItemParts::Part(chapters->activityButton, M::MarkerChild);
+  const auto marker = UiEdits::ChildOf(chapters->activityButton, M::MarkerChild);
   EXPECT_TRUE(marker->activeSelf()) << "chapter 3 is open and its stages have runs left";
   ASSERT_TRUE(world.Tap(chapters->activityButton));
   EXPECT_EQ(chapters->copyType, Games::LogicObject::CopyType::Activity);
@@ -287,7 +248,7 @@ TEST_F(RoadScreensTest, NoRunsLeftMakesStagesInertAndHidesTheMarker) {
   p.stages[12] = 7;  // more than the limit: still playable
   LogIn(p);
   auto chapters = OpenChapters();
-  EXPECT_FALSE(ItemParts::Part(chapters->activityButton, M::MarkerChild)->activeSelf());
+  EXPECT_FALSE(UiEdits::ChildOf(chapters->activityButton, M::MarkerChild)->activeSelf());
   chapters->OnBtnActivity();
   ASSERT_TRUE(world.Tap(Item(chapters->activityGrid, "0")));
   world.Step();
@@ -397,10 +358,10 @@ TEST_F(RoadScreensTest, TheChecksRunInOrderAndTheFirstFailureEndsThem) {
     }
     EXPECT_EQ(me->curSubCopy->id, c.stage);
     EXPECT_FALSE(me->curCopyWasCleared) << "chapter 1 is not cleared";
-    ASSERT_TRUE(StepUntil([&] { return root->getCurrentWindowIndex() == Index::SelectAssist; }));
+    ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::SelectAssist; }));
   }
   world.Steps(3);
-  EXPECT_EQ(Sent(kCSGetRandomAssistanceList), 1u) << "only the passing tap asked for candidates";
+  EXPECT_EQ(server.Sent(kCSGetRandomAssistanceList).size(), 1u) << "only the passing tap asked for candidates";
 }
 
 TEST_F(RoadScreensTest, AFailingCheckKeepsTheLessonsAdvance) {
@@ -436,12 +397,13 @@ TEST_F(RoadScreensTest, TheStaminaOfferBuysWithFiftyDiamondsAndOffersDiamondsBel
       ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
       EXPECT_EQ(root->getCurrentWindowIndex(), Index::Purchase);
       EXPECT_EQ(root->GetLastWindowIndex(), Index::PveBossList) << "the purchase window opened once";
-      EXPECT_EQ(Sent(kCSShop), 0u);
+      EXPECT_EQ(server.Sent(kCSShop).size(), 0u);
       root->LoadPveBossList();
       continue;
     }
-    ASSERT_TRUE(StepUntil([&] { return WorldScreensWorld::OpenBoxText() == Popup(BoxManager::kBuyPowerDonePopup); }));
-    ASSERT_EQ(Sent(kCSShop), 1u);
+    ASSERT_TRUE(
+        world.StepUntil([&] { return WorldScreensWorld::OpenBoxText() == Popup(BoxManager::kBuyPowerDonePopup); }));
+    ASSERT_EQ(server.Sent(kCSShop).size(), 1u);
     msg::CSShop sent;
     for (const auto& r : server.Requests())
       if (r.messageId == kCSShop) sent.ParseFrom(std::vector<uint8_t>(r.body.begin(), r.body.end()));
@@ -462,7 +424,7 @@ TEST_F(RoadScreensTest, ThePickerOrdersByPointsThenStarsAndPlacesTheChosenCard) 
   auto* me = Obj_MyselfPlayer::GetMe();
   auto stages = OpenStages();
   ASSERT_TRUE(world.Tap(Item(stages->grid, "1")));
-  ASSERT_TRUE(StepUntil([&] { return root->getCurrentWindowIndex() == Index::SelectAssist; }));
+  ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::SelectAssist; }));
   auto picker = Screen<A>(Index::SelectAssist);
   ASSERT_TRUE(picker);
   std::vector<int64_t> order;
@@ -477,13 +439,13 @@ TEST_F(RoadScreensTest, ThePickerOrdersByPointsThenStarsAndPlacesTheChosenCard) 
   EXPECT_EQ(Text(best, A::ItemPointsChild), "30");
   EXPECT_EQ(Text(best, A::ItemPlayerLevelChild), "9");
   EXPECT_EQ(Text(best, A::ItemCardLevelChild), "7");
-  const auto stars = ItemParts::Part(best, A::ItemStarsChild);
+  const auto stars = UiEdits::ChildOf(best, A::ItemStarsChild);
   for (int i = 1; i <= A::kStarCount; ++i)
-    EXPECT_EQ(ItemParts::Part(stars, "Star" + std::to_string(i))->activeSelf(), i <= 4) << i;
-  EXPECT_EQ(ItemParts::Part(best, A::ItemHeadChild)->transform()->localScale().x, A::kHeadScale);
+    EXPECT_EQ(UiEdits::ChildOf(stars, "Star" + std::to_string(i))->activeSelf(), i <= 4) << i;
+  EXPECT_EQ(UiEdits::ChildOf(best, A::ItemHeadChild)->transform()->localScale().x, A::kHeadScale);
 
   // The info button, named like its item, shows the lent card.
-  ASSERT_TRUE(world.Tap(ItemParts::Part(best, std::to_string(fourStars))));
+  ASSERT_TRUE(world.Tap(UiEdits::ChildOf(best, std::to_string(fourStars))));
   const auto box = BoxManager::getCurrentBox();
   ASSERT_TRUE(box);
   EXPECT_EQ(WorldScreensWorld::Text(box->GetComponent<MessageBoxController>()->levelLabel).substr(0, 1), "7");
@@ -502,8 +464,8 @@ TEST_F(RoadScreensTest, ThePickerOrdersByPointsThenStarsAndPlacesTheChosenCard) 
   // Back to the stage list and in again: the candidates are asked for again.
   root->LoadPveBossList();
   ASSERT_TRUE(world.Tap(Item(stages->grid, "1")));
-  ASSERT_TRUE(StepUntil([&] { return root->getCurrentWindowIndex() == Index::SelectAssist; }));
-  EXPECT_EQ(Sent(kCSGetRandomAssistanceList), 2u);
+  ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::SelectAssist; }));
+  EXPECT_EQ(server.Sent(kCSGetRandomAssistanceList).size(), 2u);
   EXPECT_EQ(picker->grid->transform()->childCount(), 3);
   ASSERT_TRUE(world.Tap(picker->transform()->Find(A::BackButtonChild)->gameObject()));
   EXPECT_EQ(root->getCurrentWindowIndex(), Index::PveBossList);

@@ -54,8 +54,9 @@ class CardSellControllerTest : public ::testing::Test {
   }
   std::string Labels() const { return sell->countLabel->text() + " " + sell->moneyLabel->text(); }
   std::vector<int64_t> SentIds() const {
-    const auto sent = world.Sent(kCSSellCard);
-    return sent.empty() ? std::vector<int64_t>{} : CardsWorld::Parsed<msg::CSSellCard>(sent.back()).card_guidList();
+    const auto sent = world.server.Sent(kCSSellCard);
+    return sent.empty() ? std::vector<int64_t>{}
+                        : LocalGameServer::Parsed<msg::CSSellCard>(sent.back()).card_guidList();
   }
 
   CardsWorld world;
@@ -118,7 +119,7 @@ TEST_F(CardSellControllerTest, ConfirmationDependsOnMarksAndStar) {
   EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "Rare cards are marked. Sell 2 cards for 3400 gold?");
   ASSERT_TRUE(world.Tap(BoxManager::getNoButton()));
   world.Steps(3);
-  EXPECT_TRUE(world.Sent(kCSSellCard).empty());
+  EXPECT_TRUE(world.server.Sent(kCSSellCard).empty());
 }
 
 TEST_F(CardSellControllerTest, YesSellsTheMarkedCardsOnceAndTheScreenStartsAgain) {
@@ -132,7 +133,7 @@ TEST_F(CardSellControllerTest, YesSellsTheMarkedCardsOnceAndTheScreenStartsAgain
   sell->showConfirmBox();
   ASSERT_TRUE(world.Settle());
   world.Step();
-  ASSERT_EQ(world.Sent(kCSSellCard).size(), 1u);
+  ASSERT_EQ(world.server.Sent(kCSSellCard).size(), 1u);
   EXPECT_EQ(SentIds(), (std::vector<int64_t>{world.fiveStar, world.fillers[0]}));
 
   auto* me = Obj_MyselfPlayer::GetMe();

@@ -1,20 +1,17 @@
 #pragma once
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../world/WorldScreensWorld.h"
-#include "GameServer.h"
+#include "LocalGameServer.h"
 #include "core/SoundResource.h"
 #include "core/StandInAssets.h"
 #include "engine/Transform.h"
 #include "player/Obj_MyselfPlayer.h"
-#include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
-#include "protocol/net/NetworkReceiver.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/cards/CardsPrefabs.h"
 
@@ -26,7 +23,7 @@ class CardsWorld : public WorldScreensWorld {
  public:
   static constexpr int64_t kBigId = 3000000001;
 
-  CardsWorld() : server(Options()) {
+  CardsWorld() {
     CardsPrefabs::Register();
     // The pictures, head atlases and the sale sound the screens load.
     StandInAssets::RegisterNamedByTables();
@@ -53,12 +50,7 @@ class CardsWorld : public WorldScreensWorld {
     me.cards.back().level = 7;
     for (int i = 0; i < 12; ++i) fillers.push_back(Add(me, 1388 + i % 3, 1));
     self = server.PutPlayer(me);
-    card_net::HTTPClientAPI::serverUri = server.BaseUrl() + GameServer::GamePath;
-    card_net::NetworkSender::Instance();
-    card_net::NetManager::Reset();
-    card_net::NetManager::registierPacketHandler(std::make_unique<card_net::NetworkReceiver>());
   }
-  ~CardsWorld() { card_net::HTTPClientAPI::serverUri.clear(); }
 
   // Boots the main scene and logs in; the bag is the server's.
   void LogIn() {
@@ -87,18 +79,6 @@ class CardsWorld : public WorldScreensWorld {
   bool Settle() {
     return StepUntil([] { return !card_net::NetworkSender::Instance().busy; });
   }
-  std::vector<GameServer::Request> Sent(int32_t id) const {
-    std::vector<GameServer::Request> out;
-    for (const auto& r : server.Requests())
-      if (r.messageId == id) out.push_back(r);
-    return out;
-  }
-  template <class T>
-  static T Parsed(const GameServer::Request& r) {
-    T message;
-    message.ParseFrom(std::vector<uint8_t>(r.body.begin(), r.body.end()));
-    return message;
-  }
   // The main scene's window, opened by its opener's message.
   template <class C>
   eng::Ref<C> Open(std::string_view opener, MainUILogic::ChildIndex index) {
@@ -112,19 +92,13 @@ class CardsWorld : public WorldScreensWorld {
     return t ? t->gameObject() : eng::Ref<eng::GameObject>();
   }
 
-  GameServer server;
+  LocalGameServer server;
   int64_t self = 0;
   int64_t leader = 0, member1 = 0, member2 = 0, sixStar = 0, fiveStar = 0, four40 = 0, four12 = 0;
   int64_t card1008 = 0, card1012 = 0;
   std::vector<int64_t> fillers;
 
  private:
-  static ServerOptions Options() {
-    ServerOptions options;
-    const char* source = std::getenv("PROJECT_SOURCE_DIR");
-    options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
-    return options;
-  }
   static int64_t Add(Player& me, int32_t templateId, int32_t level) {
     const int64_t id = me.AddCard(templateId);
     me.cards.back().level = level;

@@ -103,7 +103,7 @@ class EvolutionScreenTest : public ::testing::Test {
     return out;
   }
   msg::CSCardEvolve LastEvolve() const {
-    const auto sent = world.Sent(kCSCardEvolve);
+    const auto sent = world.server.Sent(kCSCardEvolve);
     msg::CSCardEvolve request;
     if (!sent.empty()) request.ParseFrom(std::vector<uint8_t>(sent.back().body.begin(), sent.back().body.end()));
     return request;
@@ -146,7 +146,7 @@ TEST_F(EvolutionScreenTest, AnEvolutionSendsTheFoundMaterialsOncePlaysThreeStage
   ASSERT_TRUE(world.Tap(button));
   world.Tap(button);  // a double tap
   ASSERT_TRUE(world.StepUntil([] { return Screen()->animating(); }));
-  ASSERT_EQ(world.Sent(kCSCardEvolve).size(), 1u);
+  ASSERT_EQ(world.server.Sent(kCSCardEvolve).size(), 1u);
   EXPECT_EQ(LastEvolve().Evolve_cardguid(), card);
   EXPECT_EQ(LastEvolve().material_cardguidList(), found);  // in slot order
   for (const auto& effect : Screen()->materialEffects) EXPECT_TRUE(Active(effect));
@@ -202,14 +202,14 @@ TEST_F(EvolutionScreenTest, TheCostIsStarTimesTenThousandAndARefusalLeavesTheScr
   ASSERT_TRUE(world.Tap(Screen()->evolveButton->gameObject()));
   world.Step();
   EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "You do not have enough gold for this evolution.");
-  EXPECT_TRUE(world.Sent(kCSCardEvolve).empty());
+  EXPECT_TRUE(world.server.Sent(kCSCardEvolve).empty());
   EXPECT_TRUE(ButtonOn());
   BoxManager::removeMessage();
 
   // Money equal to the cost passes; the server refuses (no next card) and nothing changes.
   LevelUpWorld::Model().money = 40000;
   ASSERT_TRUE(world.Tap(Screen()->evolveButton->gameObject()));
-  ASSERT_TRUE(world.StepUntil([&] { return !world.Sent(kCSCardEvolve).empty(); }));
+  ASSERT_TRUE(world.StepUntil([&] { return !world.server.Sent(kCSCardEvolve).empty(); }));
   ASSERT_TRUE(world.Settle());
   world.Step();
   EXPECT_FALSE(Screen()->animating());

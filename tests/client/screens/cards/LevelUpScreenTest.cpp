@@ -24,7 +24,7 @@ constexpr int32_t kCSCardCombining = 20026;
 class LevelUpScreenTest : public ::testing::Test {
  protected:
   msg::CSCardCombining LastFeed() const {
-    const auto sent = world.Sent(kCSCardCombining);
+    const auto sent = world.server.Sent(kCSCardCombining);
     msg::CSCardCombining request;
     if (!sent.empty()) request.ParseFrom(std::vector<uint8_t>(sent.back().body.begin(), sent.back().body.end()));
     return request;
@@ -195,7 +195,7 @@ TEST_F(LevelUpScreenTest, ConfirmChecksMoneyAndMaxLevelAndSendsOneFeedInSlotOrde
   LevelUpWorld::Model().money = 999;
   ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
   EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "You do not have enough gold.");
-  EXPECT_TRUE(world.Sent(kCSCardCombining).empty());
+  EXPECT_TRUE(world.server.Sent(kCSCardCombining).empty());
   BoxManager::removeMessage();
 
   // Equal money is enough; a second press while the request is out sends nothing more.
@@ -203,7 +203,7 @@ TEST_F(LevelUpScreenTest, ConfirmChecksMoneyAndMaxLevelAndSendsOneFeedInSlotOrde
   ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
   LevelUpWorld::Screen()->SendUpdateMessage({});
   ASSERT_TRUE(world.StepUntil([&] { return LevelUpWorld::Screen()->counting(); }));
-  ASSERT_EQ(world.Sent(kCSCardCombining).size(), 1u);
+  ASSERT_EQ(world.server.Sent(kCSCardCombining).size(), 1u);
   EXPECT_EQ(LastFeed().Hero_cardguid(), i.team[0]);
   EXPECT_EQ(LastFeed().swallowed_cardguidList(), (std::vector<int64_t>{i.small1003, i.small1001}));
   world.StepUntil([] { return !LevelUpWorld::Screen()->effectBusy() && !LevelUpWorld::Screen()->counting(); });
@@ -216,16 +216,16 @@ TEST_F(LevelUpScreenTest, ConfirmChecksMoneyAndMaxLevelAndSendsOneFeedInSlotOrde
   } maxed[] = {{i.maxLevel, i.small1004, "Use these cards as material?"},
                {maxedSkill, i.small1008, "Nothing can rise any further. Go on anyway?"}};
   for (const auto& c : maxed) {
-    const size_t before = world.Sent(kCSCardCombining).size();
+    const size_t before = world.server.Sent(kCSCardCombining).size();
     world.Choose(c.target, {c.material});
     EXPECT_EQ(Label(U::ProvidedChild), "0") << c.box;
     EXPECT_EQ(Label(U::CostChild), "2000") << c.box;
     ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
     EXPECT_EQ(WorldScreensWorld::OpenBoxText(), c.box);
-    EXPECT_EQ(world.Sent(kCSCardCombining).size(), before) << c.box;
+    EXPECT_EQ(world.server.Sent(kCSCardCombining).size(), before) << c.box;
     ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
     ASSERT_TRUE(world.StepUntil([] { return LevelUpWorld::Screen()->counting(); })) << c.box;
-    EXPECT_EQ(world.Sent(kCSCardCombining).size(), before + 1) << c.box;
+    EXPECT_EQ(world.server.Sent(kCSCardCombining).size(), before + 1) << c.box;
     world.StepUntil([] { return !LevelUpWorld::Screen()->effectBusy() && !LevelUpWorld::Screen()->counting(); });
   }
 }
@@ -240,7 +240,7 @@ TEST_F(LevelUpScreenTest, ARefusedFeedKeepsTheSelectionAndPlaysNothing) {
   ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
   ASSERT_TRUE(world.StepUntil(
       [] { return eng::test::World::CountLog(eng::LogType::Log, "the feed was refused; the selection stays") == 1; }));
-  EXPECT_EQ(world.Sent(kCSCardCombining).size(), 1u);
+  EXPECT_EQ(world.server.Sent(kCSCardCombining).size(), 1u);
   world.Steps(40);
   const auto screen = LevelUpWorld::Screen();
   EXPECT_FALSE(screen->counting());

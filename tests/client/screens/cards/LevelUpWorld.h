@@ -1,13 +1,12 @@
 #pragma once
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../world/WorldScreensWorld.h"
-#include "GameServer.h"
+#include "LocalGameServer.h"
 #include "core/ResourceManager.h"
 #include "core/SoundResource.h"
 #include "core/StandInAssets.h"
@@ -17,7 +16,6 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
-#include "protocol/net/NetworkReceiver.h"
 #include "protocol/net/NetworkSender.h"
 #include "protocol/net/UIListener.h"
 #include "screens/cards/CardUpdateController.h"
@@ -40,19 +38,7 @@ class LevelUpWorld : public WorldScreensWorld {
     int64_t small1001 = 0, small1003 = 0, small1004 = 0, small1008 = 0;
   };
 
-  static ServerOptions Options() {
-    ServerOptions options;
-    const char* source = std::getenv("PROJECT_SOURCE_DIR");
-    options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
-    return options;
-  }
-
-  LevelUpWorld() : server(Options()) {
-    card_net::HTTPClientAPI::serverUri = server.BaseUrl() + GameServer::GamePath;
-    // The world dropped the reply handlers, which the sender registers only once per process.
-    card_net::NetworkSender::Instance();
-    card_net::NetManager::Reset();
-    card_net::NetManager::registierPacketHandler(std::make_unique<card_net::NetworkReceiver>());
+  LevelUpWorld() {
     card_net::NetworkSender::Instance().busy = false;
     card_net::UIListener::Instance().callback = nullptr;
     card_net::UIListener::Instance().waiting = false;
@@ -67,7 +53,6 @@ class LevelUpWorld : public WorldScreensWorld {
     eng::Resources::Register(std::string(ResourceManager::CardAtlasFolder) + kHeadAtlas, heads);
   }
   static constexpr const char* kHeadAtlas = "HeadAtlas1";
-  ~LevelUpWorld() { card_net::HTTPClientAPI::serverUri.clear(); }
 
   Player TestPlayer() {
     Player p = server.NewPlayer();
@@ -172,12 +157,6 @@ class LevelUpWorld : public WorldScreensWorld {
     return {};
   }
   static Me& Model() { return *Me::GetMe(); }
-  std::vector<GameServer::Request> Sent(int32_t id) const {
-    std::vector<GameServer::Request> out;
-    for (const auto& r : server.Requests())
-      if (r.messageId == id) out.push_back(r);
-    return out;
-  }
 
   // Opens 29, picks the target in 32 and, when given, the materials in 32.
   void Choose(int64_t target, const std::vector<int64_t>& materials) {
@@ -201,7 +180,7 @@ class LevelUpWorld : public WorldScreensWorld {
     Step();
   }
 
-  GameServer server;
+  LocalGameServer server;
   Ids ids;
   int64_t account = 0;
 };

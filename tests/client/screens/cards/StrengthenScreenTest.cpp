@@ -87,7 +87,7 @@ class StrengthenScreenTest : public ::testing::Test {
     return eng::test::World::CountLog(eng::LogType::Log, "AudioManager: play " + SoundResource::ToString(sound)) > 0;
   }
   msg::CSCardStrengthen LastTraining() const {
-    const auto sent = world.Sent(kCSCardStrengthen);
+    const auto sent = world.server.Sent(kCSCardStrengthen);
     msg::CSCardStrengthen request;
     if (!sent.empty()) request.ParseFrom(std::vector<uint8_t>(sent.back().body.begin(), sent.back().body.end()));
     return request;
@@ -136,11 +136,11 @@ TEST_F(StrengthenScreenTest, ButtonStateCostAndMoneyCheckFollowCountsItemsAndMon
     EXPECT_EQ(Active(Kind(Strengthen::kAttackKind).stockMarker), c.marker);
     EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kAttackKind).times), std::to_string(c.times) + " times");
     EXPECT_EQ(Kind(Strengthen::kAttackKind).times->color(), c.times < 99 ? Color::yellow() : Color::red());
-    const size_t before = world.Sent(kCSCardStrengthen).size();
+    const size_t before = world.server.Sent(kCSCardStrengthen).size();
     world.Tap(Kind(Strengthen::kAttackKind).button->gameObject());
     world.Step();
     ASSERT_TRUE(world.Settle());
-    EXPECT_EQ(world.Sent(kCSCardStrengthen).size(), before + (c.sends ? 1 : 0));
+    EXPECT_EQ(world.server.Sent(kCSCardStrengthen).size(), before + (c.sends ? 1 : 0));
     const bool popup = c.enabled && !c.sends;
     EXPECT_EQ(WorldScreensWorld::OpenBoxText(), popup ? "You do not have enough gold for this training." : "");
   }
@@ -156,7 +156,7 @@ TEST_F(StrengthenScreenTest, ATrainingSendsOnceUpdatesTheCountsAndPlaysItsKindsE
   ASSERT_TRUE(world.Tap(button));
   world.Tap(button);  // a double tap
   ASSERT_TRUE(world.StepUntil([] { return Active(Kind(Strengthen::kHpKind).effect); }));
-  ASSERT_EQ(world.Sent(kCSCardStrengthen).size(), 1u);
+  ASSERT_EQ(world.server.Sent(kCSCardStrengthen).size(), 1u);
   EXPECT_EQ(LastTraining().Streng_cardguid(), trainee);
   EXPECT_EQ(LastTraining().Streng_type(), Strengthen::kHpKind);
   EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kHpKind).times), "6 times");
@@ -182,7 +182,7 @@ TEST_F(StrengthenScreenTest, ARefusedTrainingRefreshesAndPlaysNothing) {
   OpenWithTrainee();
   LevelUpWorld::Model().money = 100000;
   ASSERT_TRUE(world.Tap(Kind(Strengthen::kAttackKind).button->gameObject()));
-  ASSERT_TRUE(world.StepUntil([&] { return !world.Sent(kCSCardStrengthen).empty(); }));
+  ASSERT_TRUE(world.StepUntil([&] { return !world.server.Sent(kCSCardStrengthen).empty(); }));
   ASSERT_TRUE(world.Settle());
   EXPECT_FALSE(SoundPlayed(SoundResource::StrengthenAttack));
   EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kAttackKind).times), "0 times");

@@ -159,7 +159,7 @@ TEST_F(LotteryScreenTest, AFullBagComesBeforeTheBalanceAndNothingIsSent) {
   }
   world.StepUntil([] { return false; }, 0.3f);
   EXPECT_TRUE(world.Draws().empty());
-  EXPECT_TRUE(world.Sent(LotteryWorld::kCSRandomCardFree).empty());
+  EXPECT_TRUE(world.server.Sent(LotteryWorld::kCSRandomCardFree).empty());
 }
 
 TEST_F(LotteryScreenTest, EachDrawSendsOneRequestAndOpensTheAnimationWithItsCards) {
@@ -204,7 +204,7 @@ TEST_F(LotteryScreenTest, TheFreeDrawOpensTheAnimationAndThenShowsTheNewCountdow
   ASSERT_TRUE(world.TapChild(LotteryWorld::Lottery(), C::FreeButtonChild));
   world.TapChild(LotteryWorld::Lottery(), C::FreeButtonChild);
   ASSERT_TRUE(world.StepUntil([] { return LotteryWorld::Current() == Index::LotteryAnimation; }));
-  EXPECT_EQ(world.Sent(LotteryWorld::kCSRandomCardFree).size(), 1u);
+  EXPECT_EQ(world.server.Sent(LotteryWorld::kCSRandomCardFree).size(), 1u);
   EXPECT_EQ(Model().lotteryResultIds.size(), 1u);
   EXPECT_EQ(Model().dollar, 1000);
   const auto screen = LotteryWorld::Lottery();

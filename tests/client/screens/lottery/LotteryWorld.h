@@ -51,7 +51,7 @@ class LotteryWorld : public LevelUpWorld {
   // The draws sent, as (type, times).
   std::vector<std::pair<int32_t, int32_t>> Draws() const {
     std::vector<std::pair<int32_t, int32_t>> out;
-    for (const auto& r : Sent(kCSGamble)) {
+    for (const auto& r : server.Sent(kCSGamble)) {
       kelgame::message::CSGamble g;
       g.ParseFrom(std::vector<uint8_t>(r.body.begin(), r.body.end()));
       out.emplace_back(g.Type(), g.Times());

@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <functional>
-#include <thread>
 
-#include "GameServer.h"
+#include "LocalGameServer.h"
 #include "WorldScreensWorld.h"
 #include "core/ObjectNames.h"
 #include "core/PlayerPrefsX.h"
@@ -17,11 +13,7 @@
 #include "ngui/UIImageButton.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
-#include "player/login/SplashController.h"
 #include "protocol/messages/CSChangeMember.h"
-#include "protocol/net/HTTPClientAPI.h"
-#include "protocol/net/NetManager.h"
-#include "protocol/net/NetworkReceiver.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/world/SelectTeamHeaderController.h"
 #include "screens/world/SelectTeamMemberController.h"
@@ -38,9 +30,7 @@ constexpr int32_t kCSChangeMember = 20024;
 constexpr int32_t kCSFriendsList = 20032;
 
 ServerOptions ReadyGuests() {
-  ServerOptions options;
-  const char* source = std::getenv("PROJECT_SOURCE_DIR");
-  options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
+  ServerOptions options = LocalGameServer::Options();
   options.readyGuest = true;
   return options;
 }
@@ -50,42 +40,14 @@ ServerOptions ReadyGuests() {
 class TeamRoadTest : public ::testing::Test {
  protected:
   TeamRoadTest() : server(ReadyGuests()) {
-    card_net::HTTPClientAPI::serverUri = server.BaseUrl() + GameServer::GamePath;
-    // The world dropped the reply handlers, which the sender registers only once per process.
-    card_net::NetworkSender::Instance();
-    card_net::NetManager::Reset();
-    card_net::NetManager::registierPacketHandler(std::make_unique<card_net::NetworkReceiver>());
-    world.Boot(SceneNames::LoginScene);
-    world.Step();
-    bool loggedIn = false;
-    card_net::NetworkSender::Instance().Login([&](bool) { loggedIn = true; }, "", SplashController::kWindowLoginType);
-    EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
-    bool filled = false;
-    card_net::NetworkSender::Instance().RecieveUserInfo([&](bool) { filled = true; });
-    EXPECT_TRUE(StepUntil([&] { return filled; }));
+    EXPECT_TRUE(server.LogIn(world));
+    EXPECT_TRUE(server.FetchUserInfo(world));
     world.BootMainScene();
     root = WorldScreensWorld::MainRoot();
   }
-  ~TeamRoadTest() override { card_net::HTTPClientAPI::serverUri.clear(); }
 
-  bool StepUntil(const std::function<bool()>& pred, float seconds = 10.0f) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      world.Step();
-    }
-    return pred();
-  }
-  std::vector<GameServer::Request> Sent(int32_t id) const {
-    std::vector<GameServer::Request> out;
-    for (const auto& r : server.Requests())
-      if (r.messageId == id) out.push_back(r);
-    return out;
-  }
   static std::vector<int64_t> SentTeam(const GameServer::Request& r) {
-    msg::CSChangeMember change;
-    change.ParseFrom(std::vector<uint8_t>(r.body.begin(), r.body.end()));
-    return change.cardguidListList();
+    return LocalGameServer::Parsed<msg::CSChangeMember>(r).cardguidListList();
   }
   static Team ModelTeam() { return Obj_MyselfPlayer::GetMe()->teamCards; }
   std::vector<int64_t> ServerTeam() { return server.GetPlayer(Obj_MyselfPlayer::GetMe()->accountID)->team; }
@@ -132,8 +94,8 @@ class TeamRoadTest : public ::testing::Test {
   }
   static std::string Cost(int32_t cost, bool fits) { return TeamListRow::CostText(cost, fits); }
 
-  GameServer server;
   WorldScreensWorld world;
+  LocalGameServer server;
   eng::Ref<MainUILogic> root;
 };
 
@@ -160,8 +122,8 @@ TEST_F(TeamRoadTest, TheFriendsButtonOpensTheListAfterTheServersReply) {
   ASSERT_TRUE(world.Tap(bar->bottomBarParts[1]->transform()->Find(MainController::FriendButtonChild)->gameObject()));
   EXPECT_EQ(eng::PlayerPrefs::GetInt(PlayerPrefsX::ButtonStatKeyOf(MainUILogic::kFriendUsage)), 1);
   EXPECT_EQ(root->getCurrentWindowIndex(), Index::Main) << "not before the list came";
-  ASSERT_TRUE(StepUntil([&] { return root->getCurrentWindowIndex() == Index::Friend; }));
-  EXPECT_EQ(Sent(kCSFriendsList).size(), 1u);
+  ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::Friend; }));
+  EXPECT_EQ(server.Sent(kCSFriendsList).size(), 1u);
 }
 
 TEST_F(TeamRoadTest, TheMemberPickerListsTheTeamFirstAndGuardsTheCostLimit) {
@@ -219,13 +181,13 @@ TEST_F(TeamRoadTest, TheMemberPickerListsTheTeamFirstAndGuardsTheCostLimit) {
   ASSERT_TRUE(world.Tap(Row(picker, fits)));
   EXPECT_EQ(WorldScreensWorld::Text(picker->costLabel), "38/38");
   EXPECT_EQ(ModelTeam(), (Team{team[0], team[1], team[2], team[3], fits}));
-  EXPECT_TRUE(Sent(kCSChangeMember).empty()) << "nothing is stored before the confirm";
+  EXPECT_TRUE(server.Sent(kCSChangeMember).empty()) << "nothing is stored before the confirm";
 
   // Confirm stores the five slots; the team tab then shows the server's team.
   ASSERT_TRUE(world.Tap(picker->transform()->Find(SelectTeamMemberController::ConfirmButtonChild)->gameObject()));
   ASSERT_TRUE(world.Tap(picker->transform()->Find(SelectTeamMemberController::ConfirmButtonChild)->gameObject()));
-  ASSERT_TRUE(StepUntil([&] { return root->getCurrentWindowIndex() == Index::Main; }));
-  const auto sent = Sent(kCSChangeMember);
+  ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::Main; }));
+  const auto sent = server.Sent(kCSChangeMember);
   ASSERT_EQ(sent.size(), 1u) << "a second confirm in flight sends nothing";
   EXPECT_EQ(SentTeam(sent[0]), (std::vector<int64_t>{team[0], team[1], team[2], team[3], fits}));
   EXPECT_EQ(ServerTeam(), (std::vector<int64_t>{team[0], team[1], team[2], team[3], fits}));
@@ -251,9 +213,9 @@ TEST_F(TeamRoadTest, MembersRemovedAndConfirmedLeaveEmptySlotsOnTheTab) {
   ASSERT_TRUE(world.Tap(Row(picker, b)));
   ASSERT_TRUE(world.Tap(Row(picker, a)));
   ASSERT_TRUE(world.Tap(picker->transform()->Find(SelectTeamMemberController::ConfirmButtonChild)->gameObject()));
-  ASSERT_TRUE(StepUntil([&] { return root->getCurrentWindowIndex() == Index::Main; }));
-  ASSERT_EQ(Sent(kCSChangeMember).size(), 1u);
-  EXPECT_EQ(SentTeam(Sent(kCSChangeMember)[0]), (std::vector<int64_t>{team[0], team[2], team[4], -1, -1}));
+  ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::Main; }));
+  ASSERT_EQ(server.Sent(kCSChangeMember).size(), 1u);
+  EXPECT_EQ(SentTeam(server.Sent(kCSChangeMember)[0]), (std::vector<int64_t>{team[0], team[2], team[4], -1, -1}));
   EXPECT_EQ(ServerTeam(), (std::vector<int64_t>{team[0], team[2], team[4]}));
   const auto tab = WorldScreensWorld::Team();
   for (size_t slot = 0; slot < 5; ++slot)
@@ -275,7 +237,7 @@ TEST_F(TeamRoadTest, CancelRestoresTheSlotsAndSendsNothing) {
   EXPECT_EQ(ModelTeam(), team);
   EXPECT_EQ(WorldScreensWorld::Text(WorldScreensWorld::Team()->costLabel), "20/38");
   world.Steps(5);
-  EXPECT_TRUE(Sent(kCSChangeMember).empty());
+  EXPECT_TRUE(server.Sent(kCSChangeMember).empty());
 }
 
 TEST_F(TeamRoadTest, ARefusedTeamKeepsTheEditAndTheWindowOpen) {
@@ -289,9 +251,9 @@ TEST_F(TeamRoadTest, ARefusedTeamKeepsTheEditAndTheWindowOpen) {
   ASSERT_TRUE(world.Tap(picker->transform()->Find(SelectTeamMemberController::ConfirmButtonChild)->gameObject()));
   // The server's refusal (leadership) shows its pop-up and logs it.
   world.ExpectLog(eng::LogType::Error, "server error 68");
-  ASSERT_TRUE(StepUntil([&] { return !card_net::NetworkSender::Instance().busy; }));
+  ASSERT_TRUE(world.StepUntil([&] { return !card_net::NetworkSender::Instance().busy; }));
   world.Steps(5);
-  EXPECT_EQ(Sent(kCSChangeMember).size(), 1u);
+  EXPECT_EQ(server.Sent(kCSChangeMember).size(), 1u);
   EXPECT_EQ(root->getCurrentWindowIndex(), Index::SelectMember);
   EXPECT_EQ(ModelTeam(), (Team{team[0], team[1], team[2], team[3], over}));
   EXPECT_EQ(ServerTeam(), std::vector<int64_t>(team.begin(), team.end()));
@@ -302,7 +264,7 @@ TEST_F(TeamRoadTest, InTheTutorialTheConfirmCountsItsUsage) {
   GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_COPY1_4;
   ASSERT_TRUE(world.Tap(picker->transform()->Find(SelectTeamMemberController::ConfirmButtonChild)->gameObject()));
   EXPECT_EQ(eng::PlayerPrefs::GetInt(PlayerPrefsX::ButtonStatKeyOf(SelectTeamMemberController::kConfirmGuideUsage)), 1);
-  ASSERT_TRUE(StepUntil([&] { return root->getCurrentWindowIndex() == Index::Main; }));
+  ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::Main; }));
 }
 
 TEST_F(TeamRoadTest, TheLeaderPickerStoresTheNewLeaderAtOnce) {
@@ -328,8 +290,8 @@ TEST_F(TeamRoadTest, TheLeaderPickerStoresTheNewLeaderAtOnce) {
 
   ASSERT_TRUE(world.Tap(Row(picker, full[2])));
   EXPECT_EQ(ModelTeam(), (Team{full[2], full[1], -1, -1, -1}));
-  ASSERT_TRUE(StepUntil([&] { return root->getCurrentWindowIndex() == Index::Main; }));
-  const auto sent = Sent(kCSChangeMember);
+  ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::Main; }));
+  const auto sent = server.Sent(kCSChangeMember);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(SentTeam(sent[0]), (std::vector<int64_t>{full[2], full[1], -1, -1, -1}));
   EXPECT_EQ(ServerTeam(), (std::vector<int64_t>{full[2], full[1]}));
@@ -348,7 +310,7 @@ TEST_F(TeamRoadTest, TheLeaderPickerDimsCardsOverTheLimit) {
   // Back changes nothing.
   ASSERT_TRUE(world.Tap(picker->transform()->Find(SelectTeamHeaderController::BackButtonChild)->gameObject()));
   EXPECT_EQ(root->getCurrentWindowIndex(), Index::Main);
-  EXPECT_TRUE(Sent(kCSChangeMember).empty());
+  EXPECT_TRUE(server.Sent(kCSChangeMember).empty());
 }
 
 TEST_F(TeamRoadTest, ACardIdAboveThirtyTwoBitsShowsItsOwnInformation) {

@@ -1,8 +1,4 @@
 #pragma once
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include "../../tutorial/TutorialWorld.h"
 #include "core/BoxManager.h"
 #include "core/CoreScenes.h"
@@ -34,16 +30,6 @@ class WorldScreensWorld : public TutorialWorld {
                              std::make_shared<UIAtlas>(kHeadAtlas, std::move(heads)));
   }
   static constexpr const char* kHeadAtlas = "HeadAtlas1";
-
-  // Steps frames until the condition holds, giving a loopback server's threads time to answer.
-  bool StepUntil(const std::function<bool()>& pred, float seconds = 10.0f) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      Step();
-    }
-    return pred();
-  }
 
   static eng::Ref<MainController> Bar() {
     const auto go = eng::GameObject::Find(std::string(CoreScenes::MainBarName));

@@ -1,0 +1,49 @@
+#include "LocalGameServer.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "core/SceneNames.h"
+#include "player/login/SplashController.h"
+#include "protocol/net/HTTPClientAPI.h"
+#include "protocol/net/NetManager.h"
+#include "protocol/net/NetworkReceiver.h"
+#include "protocol/net/NetworkSender.h"
+
+ServerOptions LocalGameServer::Options() {
+  ServerOptions options;
+  const char* source = std::getenv("PROJECT_SOURCE_DIR");
+  options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
+  return options;
+}
+
+LocalGameServer::LocalGameServer(ServerOptions options) : GameServer(std::move(options)) {
+  card_net::HTTPClientAPI::serverUri = BaseUrl() + GamePath;
+  card_net::NetworkSender::Instance();
+  card_net::NetManager::Reset();
+  card_net::NetManager::registierPacketHandler(std::make_unique<card_net::NetworkReceiver>());
+}
+
+LocalGameServer::~LocalGameServer() { card_net::HTTPClientAPI::serverUri.clear(); }
+
+std::vector<GameServer::Request> LocalGameServer::Sent(int32_t id) const {
+  std::vector<Request> out;
+  for (const auto& r : Requests())
+    if (r.messageId == id) out.push_back(r);
+  return out;
+}
+
+bool LocalGameServer::LogIn(ClientWorld& world, const std::string& account) {
+  world.Boot(SceneNames::LoginScene);
+  world.Step();
+  bool loggedIn = false;
+  card_net::NetworkSender::Instance().Login([&](bool) { loggedIn = true; }, account,
+                                            SplashController::kWindowLoginType);
+  return world.StepUntil([&] { return loggedIn; });
+}
+
+bool LocalGameServer::FetchUserInfo(ClientWorld& world) {
+  bool filled = false;
+  card_net::NetworkSender::Instance().RecieveUserInfo([&](bool) { filled = true; });
+  return world.StepUntil([&] { return filled; });
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ClientWorld.h"
+#include "GameServer.h"
+
+// The local game server on loopback as a client test's partner. Made after the test's world, whose
+// set-up drops the reply handlers (the sender registers them only once per process), it points
+// the client's transport at itself and registers the handlers again; gone, it clears the address,
+// so nothing later reaches a stopped server.
+class LocalGameServer : public GameServer {
+ public:
+  // The repository's sample tables; a test changes what else it needs.
+  static ServerOptions Options();
+
+  explicit LocalGameServer(ServerOptions options = Options());
+  ~LocalGameServer();
+
+  // The requests of one message id received so far, in order.
+  std::vector<Request> Sent(int32_t id) const;
+  template <class T>
+  static T Parsed(const Request& r) {
+    T message;
+    message.ParseFrom(std::vector<uint8_t>(r.body.begin(), r.body.end()));
+    return message;
+  }
+
+  // Boots the login scene and logs in as the account (empty: a new account) with the login
+  // window's type; false when no answer came in time.
+  bool LogIn(ClientWorld& world, const std::string& account = {});
+  // Asks for the player's data; false when it was not applied in time.
+  bool FetchUserInfo(ClientWorld& world);
+};
