@@ -14,24 +14,19 @@
 #include <thread>
 #include <vector>
 
+#include "BenchClient.h"
 #include "GameServer.h"
+#include "RatioReporter.h"
 #include "battle/BattleScenes.h"
 #include "battle/replay/BattleHudPrefabs.h"
 #include "battle/replay/BattlePlayer.h"
 #include "core/BattleStandInAssets.h"
-#include "core/BoxManager.h"
-#include "core/BoxPrefabs.h"
 #include "core/GameManager.h"
 #include "core/SceneNames.h"
 #include "core/StandInAssets.h"
-#include "core/WindowPrefabs.h"
 #include "engine/Application.h"
-#include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Reset.h"
 #include "engine/Scenes.h"
 #include "engine/Time.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -40,7 +35,6 @@
 #include "protocol/net/NetworkReceiver.h"
 #include "protocol/net/NetworkSender.h"
 #include "protocol/net/UIListener.h"
-#include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
 
 using Games::CharacterLogic::Obj_MyselfPlayer;
@@ -55,37 +49,42 @@ constexpr int32_t kTopSpeed = 3;
 constexpr int32_t kGuestLevel = 10;
 constexpr int32_t kFullStamina = 999;
 
-void SetUpEngine() {
-  eng::ResetEngine();
-  eng::Debug::SetEcho(std::getenv("BATTLE_BENCH_ECHO") != nullptr);
-  eng::PlayerPrefs::ResetForTests();
-  eng::Application::SetResourcesPath(BATTLE_BENCH_RESOURCES);
-  QvGame::Table::TableManager::ResetAll();
-  BoxManager::ResetForTests();
+bool Echo() { return std::getenv("BATTLE_BENCH_ECHO") != nullptr; }
+
+// The client with the battle's art, prefabs and scenes; the main scene is where a stage ends,
+// and a camera is all its pop-ups need.
+void StartBattleClient() {
+  BenchClient::StartUp(Echo());
   Obj_MyselfPlayer::ReleaseMe();
-  StandInAssets::RegisterCore();
   StandInAssets::RegisterSounds();
   StandInAssets::RegisterNamedByTables();
   BattleStandInAssets::Register();
-  BoxPrefabs::Register();
-  WindowPrefabs::Register();
   BattleHudPrefabs::Register();
   BattleScenes::Register();
-  // The main scene is where a stage ends; a camera is all its pop-ups need.
-  eng::Scenes::Register(SceneNames::MainScene, [] {
-    auto camera = eng::GameObject::Create("Main Camera");
-    camera->SetTag(eng::Camera::kMainCameraTag);
-    camera->AddComponent<eng::Camera>();
-  });
-  // The game's manager, with its one-second tick that applies the replies.
-  GameManager::get_Instance()->initGame();
+  eng::Scenes::Register(SceneNames::MainScene, [] { BenchClient::AddMainCamera(); });
   GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_END;
+}
+
+// The game's manager, with its one-second tick that applies the replies, and the network layer
+// fresh.
+void StartNetwork() {
+  GameManager::get_Instance()->initGame();
   NetManager::Reset();
   NetManager::registierPacketHandler(std::make_unique<NetworkReceiver>());
   NetworkSender::Instance().busy = false;
   UIListener::Instance().callback = nullptr;
   UIListener::Instance().waiting = false;
   HTTPClientAPI::cleanSessionId();
+}
+
+std::string TablesDir() { return BenchClient::ResourcesDir() + "/tables"; }
+
+// The error lines the game logged since the last clear, one per line.
+std::string ErrorLines() {
+  std::string out;
+  for (const auto& e : eng::Debug::Entries())
+    if (e.type == eng::LogType::Error) out += "error: " + e.message + "\n";
+  return out;
 }
 
 bool WaitFor(const std::function<bool()>& condition) {
@@ -114,7 +113,7 @@ bool Deliver(const std::function<void(UIListener::OnReceive)>& send) {
 
 ServerOptions StageServerOptions() {
   ServerOptions options;
-  options.tablesDir = std::string(BATTLE_BENCH_RESOURCES) + "/tables";
+  options.tablesDir = TablesDir();
   options.readyGuest = true;
   options.readyGuestLevel = kGuestLevel;
   options.logRequests = false;
@@ -126,7 +125,8 @@ ServerOptions StageServerOptions() {
 // The first stage's three fights from the fight request to the main scene, at speed 3 with
 // auto-forward, as the pre-battle screen starts them.
 void BM_StageOfThreeFights(benchmark::State& state) {
-  SetUpEngine();
+  StartBattleClient();
+  StartNetwork();
   ::GameServer server(StageServerOptions());
   HTTPClientAPI::serverUri = server.BaseUrl() + ::GameServer::GamePath;
   const int64_t guest = server.PutPlayer(server.NewPlayer());
@@ -172,42 +172,20 @@ void BM_StageOfThreeFights(benchmark::State& state) {
       auto player = BattlePlayer::Find();
       const std::string where = "the stage did not end (scene " + eng::Application::loadedLevelName() + ", phase " +
                                 std::to_string(player ? static_cast<int>(player->battlePhase) : -1) + ")";
-      for (const auto& e : eng::Debug::Entries())
-        if (e.type == eng::LogType::Error) std::fprintf(stderr, "error: %s\n", e.message.c_str());
+      std::fprintf(stderr, "%s", ErrorLines().c_str());
       state.SkipWithError(where.c_str());
       return;
     }
   }
   state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
   state.counters["game_per_real"] = realSeconds > 0 ? gameSeconds / realSeconds : 0;
-  eng::ResetEngine();
+  BenchClient::ShutDown();
 }
 BENCHMARK(BM_StageOfThreeFights)->Unit(benchmark::kMillisecond);
-
-// Prints the rows, then the stage's game time over its real time.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (const auto it = run.counters.find("game_per_real"); it != run.counters.end()) gamePerReal_ = it->second.value;
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (gamePerReal_ > 0) std::printf("stage: game time / real time %8.0f (goal: at least 1000)\n", gamePerReal_);
-  }
-
- private:
-  double gamePerReal_ = 0;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  RatioReporter reporter({}, {{"game_per_real", "stage: game time / real time", "at least 1000"}});
+  return reporter.Main(argc, argv);
 }
