@@ -97,11 +97,12 @@ void StartNetwork() {
 
 std::string TablesDir() { return BenchClient::ResourcesDir() + "/tables"; }
 
-// The error lines the game logged since the last clear, one per line.
+// The failure lines (errors, and exceptions a script threw) the game logged since the last
+// clear, one per line.
 std::string ErrorLines() {
   std::string out;
   for (const auto& e : eng::Debug::Entries())
-    if (e.type == eng::LogType::Error) out += "error: " + e.message + "\n";
+    if (e.type == eng::LogType::Error || e.type == eng::LogType::Exception) out += "error: " + e.message + "\n";
   return out;
 }
 
