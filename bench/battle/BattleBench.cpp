@@ -10,7 +10,6 @@
 // game's log.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -332,55 +331,45 @@ BENCHMARK(BM_BattleFrameTwelveCards)->Iterations(kRoundFrames)->Repetitions(kRun
 
 using Hook = bool (eng::MonoBehaviour::*)() const;
 
-// The scene's scripts whose class has the hook, in hierarchy order: the battle's root holds
-// the field, the cards, the HUD and the skills' objects; the camera and the sound manager are
-// the others.
-std::vector<eng::MonoBehaviour*> SceneScripts(Hook uses) {
+// The scene's live scripts (enabled, on an active object, not destroyed) whose class has the
+// hook, in hierarchy order: the battle's root holds the field, the cards, the HUD and the skills'
+// objects; the camera and the sound manager are the others.
+std::vector<eng::MonoBehaviour*> LiveScripts(Hook uses) {
   std::vector<eng::MonoBehaviour*> scripts;
   for (const auto root : {std::string_view(BattlePlayer::BattlePlayerObjectName), BattleScenes::CameraObjectName,
                           std::string_view(AudioManager::ObjectName)})
     if (auto go = eng::GameObject::Find(root))
       for (const auto& script : go->GetComponentsInChildren<eng::MonoBehaviour>(true))
-        if ((script.get()->*uses)()) scripts.push_back(script.get());
+        if ((script.get()->*uses)() && !script->destroyPending() && script->isActiveAndEnabled())
+          scripts.push_back(script.get());
   return scripts;
 }
 
-bool Live(const eng::MonoBehaviour* s) { return !s->destroyPending() && s->isActiveAndEnabled(); }
-
-// A live script with the hook that the list does not hold: the frame would have called it.
-bool MissedScript(const std::vector<eng::MonoBehaviour*>& list, Hook uses) {
-  for (const eng::MonoBehaviour* s : SceneScripts(uses))
-    if (Live(s) && std::find(list.begin(), list.end(), s) == list.end()) return true;
-  return false;
-}
-
 // The same round from the same start, stepped by hand: the clock, each live updater's Update,
-// the stand-in animation step, each one's LateUpdate. No Start, coroutine, timer, teardown or
-// scene pass: the round makes no object that needs them (checked after the run), and a
-// destroyed one is skipped as the frame skips it (it is freed at the end of the run).
+// the stand-in animation step, each live late updater's LateUpdate. The lists are taken once, and
+// there is no Start, coroutine, timer, teardown or scene pass: checked after the run, the round
+// made, woke, stopped and destroyed no script, and the replay did the frame's work.
 void BM_BareBattleLoop(benchmark::State& state) {
   WorkCount count;
   if (const auto failed = StartTwelveCardRound(count)) {
     state.SkipWithError(failed->c_str());
     return;
   }
-  const std::vector<eng::MonoBehaviour*> updaters = SceneScripts(&eng::MonoBehaviour::usesUpdate);
-  const std::vector<eng::MonoBehaviour*> lateUpdaters = SceneScripts(&eng::MonoBehaviour::usesLateUpdate);
+  const std::vector<eng::MonoBehaviour*> updaters = LiveScripts(&eng::MonoBehaviour::usesUpdate);
+  const std::vector<eng::MonoBehaviour*> lateUpdaters = LiveScripts(&eng::MonoBehaviour::usesLateUpdate);
   for (auto _ : state) {
     eng::Time::Advance(kStep);
-    for (eng::MonoBehaviour* s : updaters)
-      if (Live(s)) s->Update();
+    for (eng::MonoBehaviour* s : updaters) s->Update();
     eng::AnimationSteppers::Run(eng::Time::deltaTime());
-    for (eng::MonoBehaviour* s : lateUpdaters)
-      if (Live(s)) s->LateUpdate();
+    for (eng::MonoBehaviour* s : lateUpdaters) s->LateUpdate();
   }
   state.counters["updaters"] = static_cast<double>(updaters.size());
   std::string finding;
   if (gFrameWork && !(*gFrameWork == count))
     finding = "the bare loop replayed other work than the frame";
-  else if (MissedScript(updaters, &eng::MonoBehaviour::usesUpdate) ||
-           MissedScript(lateUpdaters, &eng::MonoBehaviour::usesLateUpdate))
-    finding = "the round made a script the bare loop does not call";
+  else if (LiveScripts(&eng::MonoBehaviour::usesUpdate) != updaters ||
+           LiveScripts(&eng::MonoBehaviour::usesLateUpdate) != lateUpdaters)
+    finding = "the live scripts changed in the run: the bare loop's lists are not the frame's";
   EndTwelveCardRound(state, count, finding);
 }
 BENCHMARK(BM_BareBattleLoop)->Iterations(kRoundFrames)->Repetitions(kRuns)->Unit(benchmark::kMicrosecond);
