@@ -1,8 +1,13 @@
-// A stage of three fights replayed headless against the local game server over loopback (nothing
-// drawn, stand-in clip data, frames stepped as fast as they go but for the round trips, which are
-// waited for): the game time it covers against the real time it took, which should be at least
-// 1000 times. The figure is printed after the rows. BATTLE_BENCH_ECHO set in the environment
-// echoes the game's log.
+// The battle headless, each beside a figure or a baseline from the same run:
+// - a stage of three fights replayed against the local game server over loopback (nothing
+//   drawn, stand-in clip data, frames stepped as fast as they go but for the round trips,
+//   which are waited for): the game time it covers against the real time it took, which should
+//   be at least 1000 times;
+// - a frame of the battle scene with twelve cards on the field, in a round of a fight the
+//   server's log builder computed, against a bare loop that makes the same script updates and
+//   stand-in animation steps with none of the frame's bookkeeping: at most three times.
+// The figures are printed after the rows. BATTLE_BENCH_ECHO set in the environment echoes the
+// game's log.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,37 +15,43 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BattleLog.h"
+#include "BenchClient.h"
 #include "GameServer.h"
+#include "RatioReporter.h"
+#include "SampleTables.h"
+#include "battle/BattleRoundData.h"
 #include "battle/BattleScenes.h"
+#include "battle/field/BattleCardManager.h"
 #include "battle/replay/BattleHudPrefabs.h"
 #include "battle/replay/BattlePlayer.h"
+#include "battle/replay/BattleTrace.h"
+#include "core/AudioManager.h"
 #include "core/BattleStandInAssets.h"
-#include "core/BoxManager.h"
-#include "core/BoxPrefabs.h"
 #include "core/GameManager.h"
 #include "core/SceneNames.h"
 #include "core/StandInAssets.h"
-#include "core/WindowPrefabs.h"
+#include "engine/AnimationSteppers.h"
 #include "engine/Application.h"
-#include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Reset.h"
+#include "engine/MonoBehaviour.h"
 #include "engine/Scenes.h"
 #include "engine/Time.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "protocol/messages/Messages.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkReceiver.h"
 #include "protocol/net/NetworkSender.h"
 #include "protocol/net/UIListener.h"
-#include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
 
 using Games::CharacterLogic::Obj_MyselfPlayer;
@@ -55,37 +66,43 @@ constexpr int32_t kTopSpeed = 3;
 constexpr int32_t kGuestLevel = 10;
 constexpr int32_t kFullStamina = 999;
 
-void SetUpEngine() {
-  eng::ResetEngine();
-  eng::Debug::SetEcho(std::getenv("BATTLE_BENCH_ECHO") != nullptr);
-  eng::PlayerPrefs::ResetForTests();
-  eng::Application::SetResourcesPath(BATTLE_BENCH_RESOURCES);
-  QvGame::Table::TableManager::ResetAll();
-  BoxManager::ResetForTests();
+bool Echo() { return std::getenv("BATTLE_BENCH_ECHO") != nullptr; }
+
+// The client with the battle's art, prefabs and scenes; the main scene is where a stage ends,
+// and a camera is all its pop-ups need.
+void StartBattleClient() {
+  BenchClient::StartUp(Echo());
   Obj_MyselfPlayer::ReleaseMe();
-  StandInAssets::RegisterCore();
   StandInAssets::RegisterSounds();
   StandInAssets::RegisterNamedByTables();
   BattleStandInAssets::Register();
-  BoxPrefabs::Register();
-  WindowPrefabs::Register();
   BattleHudPrefabs::Register();
   BattleScenes::Register();
-  // The main scene is where a stage ends; a camera is all its pop-ups need.
-  eng::Scenes::Register(SceneNames::MainScene, [] {
-    auto camera = eng::GameObject::Create("Main Camera");
-    camera->SetTag(eng::Camera::kMainCameraTag);
-    camera->AddComponent<eng::Camera>();
-  });
-  // The game's manager, with its one-second tick that applies the replies.
-  GameManager::get_Instance()->initGame();
+  eng::Scenes::Register(SceneNames::MainScene, [] { BenchClient::AddMainCamera(); });
   GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_END;
+}
+
+// The game's manager, with its one-second tick that applies the replies, and the network layer
+// fresh.
+void StartNetwork() {
+  GameManager::get_Instance()->initGame();
   NetManager::Reset();
   NetManager::registierPacketHandler(std::make_unique<NetworkReceiver>());
   NetworkSender::Instance().busy = false;
   UIListener::Instance().callback = nullptr;
   UIListener::Instance().waiting = false;
   HTTPClientAPI::cleanSessionId();
+}
+
+std::string TablesDir() { return BenchClient::ResourcesDir() + "/tables"; }
+
+// The failure lines (errors, and exceptions a script threw) the game logged since the last
+// clear, one per line.
+std::string ErrorLines() {
+  std::string out;
+  for (const auto& e : eng::Debug::Entries())
+    if (e.type == eng::LogType::Error || e.type == eng::LogType::Exception) out += "error: " + e.message + "\n";
+  return out;
 }
 
 bool WaitFor(const std::function<bool()>& condition) {
@@ -114,7 +131,7 @@ bool Deliver(const std::function<void(UIListener::OnReceive)>& send) {
 
 ServerOptions StageServerOptions() {
   ServerOptions options;
-  options.tablesDir = std::string(BATTLE_BENCH_RESOURCES) + "/tables";
+  options.tablesDir = TablesDir();
   options.readyGuest = true;
   options.readyGuestLevel = kGuestLevel;
   options.logRequests = false;
@@ -126,7 +143,8 @@ ServerOptions StageServerOptions() {
 // The first stage's three fights from the fight request to the main scene, at speed 3 with
 // auto-forward, as the pre-battle screen starts them.
 void BM_StageOfThreeFights(benchmark::State& state) {
-  SetUpEngine();
+  StartBattleClient();
+  StartNetwork();
   ::GameServer server(StageServerOptions());
   HTTPClientAPI::serverUri = server.BaseUrl() + ::GameServer::GamePath;
   const int64_t guest = server.PutPlayer(server.NewPlayer());
@@ -172,42 +190,194 @@ void BM_StageOfThreeFights(benchmark::State& state) {
       auto player = BattlePlayer::Find();
       const std::string where = "the stage did not end (scene " + eng::Application::loadedLevelName() + ", phase " +
                                 std::to_string(player ? static_cast<int>(player->battlePhase) : -1) + ")";
-      for (const auto& e : eng::Debug::Entries())
-        if (e.type == eng::LogType::Error) std::fprintf(stderr, "error: %s\n", e.message.c_str());
+      std::fprintf(stderr, "%s", ErrorLines().c_str());
       state.SkipWithError(where.c_str());
       return;
     }
   }
   state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
   state.counters["game_per_real"] = realSeconds > 0 ? gameSeconds / realSeconds : 0;
-  eng::ResetEngine();
+  BenchClient::ShutDown();
 }
 BENCHMARK(BM_StageOfThreeFights)->Unit(benchmark::kMillisecond);
 
-// Prints the rows, then the stage's game time over its real time.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (const auto it = run.counters.find("game_per_real"); it != run.counters.end()) gamePerReal_ = it->second.value;
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (gamePerReal_ > 0) std::printf("stage: game time / real time %8.0f (goal: at least 1000)\n", gamePerReal_);
-  }
+// ---------------------------------------------------------------- twelve cards on the field
 
- private:
-  double gamePerReal_ = 0;
+// Frames measured per run: 100 s of a round at speed 1, in which every card stays alive.
+constexpr int kRoundFrames = 3200;
+constexpr int kRuns = 5;
+// Frames allowed for the march and the round's start.
+constexpr int kRoundStartCap = 2000;
+// A stage without prompts; its first fight.
+constexpr int32_t kPlainStage = 3;
+constexpr int32_t kCardsPerSide = 6;
+// Hit point trainings that keep every card alive through the measured frames.
+constexpr int32_t kSturdy = 2000;
+constexpr uint32_t kFightSeed = 12;
+
+// Counts what the replay did, to show that the frame and the bare loop did the same.
+class WorkCount : public BattleTrace {
+ public:
+  int steps = 0;
+  int hits = 0;
+  int buffs = 0;
+  int deaths = 0;
+  void PhaseEntered(float, int32_t) override {}
+  void StepStarted(float, int32_t, int32_t, int32_t, int32_t) override { ++steps; }
+  void HitStarted(float, int32_t) override {}
+  void HitEnded(float, int32_t, int32_t, int32_t) override { ++hits; }
+  void BuffShown(float, int32_t, int32_t, int32_t) override { ++buffs; }
+  void BuffChanged(float, int32_t, int32_t, int32_t) override { ++buffs; }
+  void BuffRemoved(float, int32_t, int32_t) override { ++buffs; }
+  void CardDied(float, int32_t) override { ++deaths; }
+  void DropCollected(float, int32_t) override {}
+  void RequestSent(float, std::string_view) override {}
+  void SceneLoadAsked(float, std::string_view) override {}
+  bool operator==(const WorkCount& o) const {
+    return steps == o.steps && hits == o.hits && buffs == o.buffs && deaths == o.deaths;
+  }
 };
+
+// Six cards of the sample tables against the next six, as the local game server computes a
+// fight: its reply as the client receives it.
+kelgame::message::SCBattleData TwelveCardFight() {
+  const SampleTables tables(TablesDir());
+  const std::vector<int32_t> ids = tables.Ids("Card");
+  std::vector<BattleLog::Fighter> sides;
+  for (int32_t place = 0; place < 2 * kCardsPerSide && static_cast<size_t>(place) < ids.size(); ++place) {
+    BattleLog::Fighter f;
+    f.guid = static_cast<uint64_t>(place + 1);
+    f.templateId = ids[static_cast<size_t>(place)];
+    f.place = place;
+    f.hpTimes = kSturdy;
+    sides.push_back(f);
+  }
+  std::mt19937 random(kFightSeed);
+  kelgame::message::DataBattle battle = BattleLog::Fight(tables, sides, random);
+  battle.SetMissionID(kPlainStage);
+  battle.SetRound_count(1);
+  kelgame::message::SCBattleData reply;
+  reply.SetBattle(battle);
+  return reply;
+}
+
+size_t CardsAlive() {
+  size_t alive = 0;
+  for (const auto* side : {&BattleCardManager::GetMe()->selfCards, &BattleCardManager::GetMe()->otherCards})
+    for (const auto& card : *side)
+      if (card && card->state == 0) ++alive;
+  return alive;
+}
+
+bool InRound() {
+  auto player = BattlePlayer::Find();
+  return player && player->battlePhase == BattlePlayer::BattlePhase::BattleRound;
+}
+
+// The battle scene of the twelve-card fight, stepped to its round's first step. Empty when the
+// scene lacks anything (the reason is returned); the counts start at the round.
+std::optional<std::string> StartTwelveCardRound(WorkCount& count) {
+  eng::Debug::Clear();
+  StartBattleClient();
+  auto* me = Obj_MyselfPlayer::GetMe();
+  me->curSubCopy = std::make_shared<Games::LogicObject::SubCopy>(kPlainStage);
+  me->battleSpeed = 1;
+  me->autoForward = false;
+  me->battleRoundData->SetBattleData(TwelveCardFight());
+  BattleTrace::Set(&count);
+  if (!eng::Engine::LoadSceneNow(SceneNames::BattleScene)) return "no battle scene";
+  for (int frame = 0; frame < kRoundStartCap && (!InRound() || count.steps == 0); ++frame) eng::Engine::Step(kStep);
+  if (!InRound()) return "the fight did not reach its round";
+  if (CardsAlive() != 2 * kCardsPerSide) return "the round starts without twelve cards";
+  count = WorkCount();
+  return std::nullopt;
+}
+
+// Ends a run of twelve-card frames: every failure line fails the benchmark, then the run's own
+// finding (empty: none), then a field that lost a card or left its round (the frames were not
+// all of twelve cards).
+void EndTwelveCardRound(benchmark::State& state, const WorkCount& count, const std::string& finding = {}) {
+  const std::string errors = ErrorLines();
+  if (!errors.empty()) {
+    std::fprintf(stderr, "%s", errors.c_str());
+    state.SkipWithError("the replay logged failures");
+  } else if (!finding.empty()) {
+    state.SkipWithError(finding.c_str());
+  } else if (!InRound() || CardsAlive() != 2 * kCardsPerSide) {
+    state.SkipWithError("the measured frames were not all of a round with twelve cards");
+  }
+  state.counters["steps"] = count.steps;
+  state.counters["hits"] = count.hits;
+  state.counters["buffs"] = count.buffs;
+  BattleTrace::Set(nullptr);
+  BenchClient::ShutDown();
+}
+
+// What the frame measured last did, for the bare loop to match.
+std::optional<WorkCount> gFrameWork;
+
+// The engine's frame in the battle round.
+void BM_BattleFrameTwelveCards(benchmark::State& state) {
+  WorkCount count;
+  if (const auto failed = StartTwelveCardRound(count)) {
+    state.SkipWithError(failed->c_str());
+    return;
+  }
+  for (auto _ : state) eng::Engine::Step(kStep);
+  gFrameWork = count;
+  EndTwelveCardRound(state, count);
+}
+BENCHMARK(BM_BattleFrameTwelveCards)->Iterations(kRoundFrames)->Repetitions(kRuns)->Unit(benchmark::kMicrosecond);
+
+using Hook = bool (eng::MonoBehaviour::*)() const;
+
+// The scene's live scripts (enabled, on an active object, not destroyed) whose class has the
+// hook, in hierarchy order: the battle's root holds the field, the cards, the HUD and the skills'
+// objects; the camera and the sound manager are the others.
+std::vector<eng::MonoBehaviour*> LiveScripts(Hook uses) {
+  std::vector<eng::MonoBehaviour*> scripts;
+  for (const auto root : {std::string_view(BattlePlayer::BattlePlayerObjectName), BattleScenes::CameraObjectName,
+                          std::string_view(AudioManager::ObjectName)})
+    if (auto go = eng::GameObject::Find(root))
+      for (const auto& script : go->GetComponentsInChildren<eng::MonoBehaviour>(true))
+        if ((script.get()->*uses)() && !script->destroyPending() && script->isActiveAndEnabled())
+          scripts.push_back(script.get());
+  return scripts;
+}
+
+// The same round from the same start, stepped by hand: the clock, each live updater's Update,
+// the stand-in animation step, each live late updater's LateUpdate. The lists are taken once, and
+// there is no Start, coroutine, timer, teardown or scene pass: checked after the run, the round
+// made, woke, stopped and destroyed no script, and the replay did the frame's work.
+void BM_BareBattleLoop(benchmark::State& state) {
+  WorkCount count;
+  if (const auto failed = StartTwelveCardRound(count)) {
+    state.SkipWithError(failed->c_str());
+    return;
+  }
+  const std::vector<eng::MonoBehaviour*> updaters = LiveScripts(&eng::MonoBehaviour::usesUpdate);
+  const std::vector<eng::MonoBehaviour*> lateUpdaters = LiveScripts(&eng::MonoBehaviour::usesLateUpdate);
+  for (auto _ : state) {
+    eng::Time::Advance(kStep);
+    for (eng::MonoBehaviour* s : updaters) s->Update();
+    eng::AnimationSteppers::Run(eng::Time::deltaTime());
+    for (eng::MonoBehaviour* s : lateUpdaters) s->LateUpdate();
+  }
+  state.counters["updaters"] = static_cast<double>(updaters.size());
+  std::string finding;
+  if (gFrameWork && !(*gFrameWork == count))
+    finding = "the bare loop replayed other work than the frame";
+  else if (LiveScripts(&eng::MonoBehaviour::usesUpdate) != updaters ||
+           LiveScripts(&eng::MonoBehaviour::usesLateUpdate) != lateUpdaters)
+    finding = "the live scripts changed in the run: the bare loop's lists are not the frame's";
+  EndTwelveCardRound(state, count, finding);
+}
+BENCHMARK(BM_BareBattleLoop)->Iterations(kRoundFrames)->Repetitions(kRuns)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  RatioReporter reporter({{"BM_BattleFrameTwelveCards", "BM_BareBattleLoop"}},
+                         {{"game_per_real", "stage: game time / real time", "at least 1000"}});
+  return reporter.Main(argc, argv);
 }

@@ -5,25 +5,17 @@
 // printed after the rows.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "BenchClient.h"
+#include "RatioReporter.h"
 #include "core/BoxManager.h"
-#include "core/BoxPrefabs.h"
 #include "core/MainUILogic.h"
-#include "core/StandInAssets.h"
-#include "core/WindowPrefabs.h"
-#include "engine/Application.h"
 #include "engine/Camera.h"
-#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Reset.h"
 #include "engine/Transform.h"
-#include "tables/TableManager.h"
 
 namespace {
 
@@ -33,19 +25,9 @@ constexpr MainUILogic::ChildIndex kWindow = MainUILogic::ChildIndex::Shop;
 constexpr MainUILogic::ChildIndex kOtherWindow = MainUILogic::ChildIndex::Hero;
 
 void SetUpEngine() {
-  eng::ResetEngine();
-  eng::Debug::SetEcho(false);
-  eng::PlayerPrefs::ResetForTests();
-  eng::Application::SetResourcesPath(CORE_BENCH_RESOURCES);
-  QvGame::Table::TableManager::ResetAll();
-  BoxManager::ResetForTests();
+  BenchClient::StartUp(false);
   MainUILogic::ResetForTests();
-  StandInAssets::RegisterCore();
-  BoxPrefabs::Register();
-  WindowPrefabs::Register();
-  auto camera = eng::GameObject::Create("Main Camera");
-  camera->SetTag(eng::Camera::kMainCameraTag);
-  camera->AddComponent<eng::Camera>();
+  BenchClient::AddMainCamera();
   eng::Engine::Step(kStep);
 }
 
@@ -94,7 +76,7 @@ void BM_ShowAndRemoveBox(benchmark::State& state) {
     BoxManager::removeMessage();
     eng::Engine::Step(kStep);
   }
-  eng::ResetEngine();
+  BenchClient::ShutDown();
 }
 BENCHMARK(BM_ShowAndRemoveBox);
 
@@ -108,7 +90,7 @@ void BM_BareBoxTree(benchmark::State& state) {
     eng::Engine::Step(kStep);
   }
   state.counters["objects"] = static_cast<double>(shape.size());
-  eng::ResetEngine();
+  BenchClient::ShutDown();
 }
 BENCHMARK(BM_BareBoxTree);
 
@@ -140,7 +122,7 @@ void BM_FirstOpenWindow(benchmark::State& state) {
     eng::Object::Destroy(logic->gameObject());
     eng::Engine::Step(kStep);
   }
-  eng::ResetEngine();
+  BenchClient::ShutDown();
 }
 BENCHMARK(BM_FirstOpenWindow);
 
@@ -155,7 +137,7 @@ void BM_BareWindowTree(benchmark::State& state) {
     eng::Engine::Step(kStep);
   }
   state.counters["objects"] = static_cast<double>(shape.size()) + 1;
-  eng::ResetEngine();
+  BenchClient::ShutDown();
 }
 BENCHMARK(BM_BareWindowTree);
 
@@ -172,7 +154,7 @@ void BM_ReopenWindow(benchmark::State& state) {
     eng::Engine::Step(kStep);
   }
   state.counters["windows"] = static_cast<double>(logic->windows.size());
-  eng::ResetEngine();
+  BenchClient::ShutDown();
 }
 BENCHMARK(BM_ReopenWindow);
 
@@ -191,43 +173,16 @@ void BM_BareActivationToggle(benchmark::State& state) {
     other->SetActive(false);
     eng::Engine::Step(kStep);
   }
-  eng::ResetEngine();
+  BenchClient::ShutDown();
 }
 BENCHMARK(BM_BareActivationToggle);
-
-// Prints the rows, then each measured row's CPU time over its baseline's (CPU time: the machine may be
-// shared while it runs).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const std::pair<const char*, const char*> pairs[] = {
-        {"BM_FirstOpenWindow", "BM_BareWindowTree"},
-        {"BM_ReopenWindow", "BM_BareActivationToggle"},
-        {"BM_ShowAndRemoveBox", "BM_BareBoxTree"},
-    };
-    for (const auto& [work, bare] : pairs) {
-      if (!times_.contains(work) || !times_.contains(bare) || times_[bare] <= 0) continue;
-      const double ratio = times_[work] / times_[bare];
-      std::printf("ratio %-22s / %-24s %5.2f (goal: at most 3)\n", work, bare, ratio);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  RatioReporter reporter({{"BM_FirstOpenWindow", "BM_BareWindowTree"},
+                          {"BM_ReopenWindow", "BM_BareActivationToggle"},
+                          {"BM_ShowAndRemoveBox", "BM_BareBoxTree"}},
+                         {});
+  return reporter.Main(argc, argv);
 }

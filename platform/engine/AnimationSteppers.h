@@ -14,9 +14,7 @@ class AnimationSteppers {
   // A second registration of a slot replaces the first.
   static void Register(Slot slot, std::function<void(float dt)> step);
   static bool IsRegistered(Slot slot);
-
- private:
-  friend class EngineState;
+  // One animation phase: the frame loop calls it; a bare baseline may, outside a frame.
   static void Run(float dt);
 };
 

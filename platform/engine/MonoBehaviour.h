@@ -22,6 +22,9 @@ class MonoBehaviour : public Behaviour {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationQuit() {}
+  // Whether the class overrides Update / LateUpdate: the frame loop calls only those.
+  bool usesUpdate() const { return hasUpdate_; }
+  bool usesLateUpdate() const { return hasLateUpdate_; }
 
   // Runs the coroutine at once up to its first wait; it then lives on this component and
   // ends with it or when its object is deactivated. Refused (error log) on an inactive object.

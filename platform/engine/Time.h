@@ -23,9 +23,7 @@ class Time {
 
   // Back to the start state (the harness calls it).
   static void Reset();
-
- private:
-  friend class EngineState;
+  // One frame's clock step: the frame loop calls it; a bare baseline may, outside a frame.
   static void Advance(float realDt);
 };
 

@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BattleLog.h"
 #include "GameServer.h"
 #include "LoginWorld.h"
+#include "SampleTables.h"
 #include "battle/BattleRoundData.h"
 #include "battle/BattleScenes.h"
 #include "battle/field/BattleCardManager.h"
@@ -32,6 +37,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Scenes.h"
 #include "engine/Screen.h"
+#include "engine/Time.h"
 #include "engine/TouchInput.h"
 #include "engine/Transform.h"
 #include "player/AccountPrefKeys.h"
@@ -41,7 +47,11 @@
 #include "player/login/SplashController.h"
 #include "protocol/messages/CSBattleData.h"
 #include "protocol/messages/CSClearBattleData.h"
+#include "protocol/messages/MessageID.h"
+#include "protocol/messages/SCBattleData.h"
+#include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
+#include "tables/TableManager.h"
 
 namespace {
 
@@ -54,6 +64,11 @@ constexpr int32_t kCSClearBattleData = 20091;
 constexpr int32_t kNoStamina = 46;
 constexpr int64_t kGuest = 10001;  // the server's first account
 constexpr int32_t kStrongLevel = 40;
+// Hit point trainings that leave a card 1 hit point.
+constexpr int32_t kFeeble = -1000;
+constexpr uint64_t kShortFightEnemyGuid = 900;
+constexpr uint32_t kShortFightSeed = 5;
+constexpr int32_t kDirectSkill = 0;
 
 // Phases, requests and scene loads in order.
 class PhaseLog : public BattleTrace {
@@ -273,6 +288,120 @@ TEST_F(StageRoadTest, AStageOfThreeFightsClosesOverLoopbackAndGoesToTheMainScene
   EXPECT_GE(guest->stages.at(stage), 1);
   // The close reply's records were applied before the main scene was asked for.
   EXPECT_EQ(clearedAtLoad, guest->stages.at(stage));
+}
+
+// Waits (wall clock, up to 5 s) until the request in flight has its reply queued or has ended.
+bool ReplyQueued() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (card_net::NetManager::pendingCount() == 0 && card_net::NetworkSender::Instance().busy.load()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A stage's second fight, as the server's log builder computes it, that lasts one short turn:
+// the own cards of the first fight's request, the first one with a direct skill strong enough
+// to act first and fell the one enemy (1 hit point) with its blow. Empty without such a card.
+std::optional<msg::SCBattleData> ShortSecondFight(const msg::CSBattleData& firstFight, const Player& guest,
+                                                  int32_t stage) {
+  using QvGame::Table::TableManager;
+  std::vector<BattleLog::Fighter> sides;
+  bool striker = false;
+  for (const auto& card : firstFight.infoList()) {
+    const auto* owned = card.Isfriend() != 0 ? nullptr : guest.FindCard(static_cast<int64_t>(card.Cardguid()));
+    if (!owned) continue;
+    BattleLog::Fighter f;
+    f.guid = card.Cardguid();
+    f.templateId = owned->templateId;
+    f.place = card.Place_idx();
+    const auto* row = TableManager::GetCardByID(owned->templateId);
+    const auto* skill = row ? TableManager::GetSkillByID(row->get_SkillComm()) : nullptr;
+    if (!striker && skill && skill->get_SkillType() == kDirectSkill) {
+      f.level = kStrongLevel;
+      striker = true;
+    }
+    sides.push_back(f);
+  }
+  if (!striker) return std::nullopt;
+  BattleLog::Fighter enemy;
+  enemy.guid = kShortFightEnemyGuid;
+  enemy.templateId = sides.front().templateId;
+  enemy.place = BattleLog::kFirstEnemySlot;
+  enemy.hpTimes = kFeeble;
+  sides.push_back(enemy);
+  std::mt19937 random(kShortFightSeed);
+  msg::SCBattleData reply;
+  reply.SetBattle(BattleLog::Fight(SampleTables(Options().tablesDir), sides, random));
+  reply.MutableBattle().SetMissionID(stage);
+  reply.MutableBattle().SetRound_count(2);
+  return reply;
+}
+
+// Auto-forward asks once for fight 2; fight 2 is short enough that its wait starts within 3 s of
+// real time of that request, so the wait's automatic calls are held by the window and its one
+// request goes out as soon as the window has passed. Frames are stepped at speed 3 with a real
+// step of the driver's own; a reply in flight is waited for and applied before the next frame,
+// so that the clocks count no round trip.
+TEST_F(StageRoadTest, AWaitStartingWithinThreeSecondsOfTheLastRequestSendsItsOneRequest) {
+  constexpr float kRealStep = 1.0f / 32.0f;
+  constexpr float kWindow = BattlePlayer::kForwardDebounceSeconds;
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+  auto* me = Obj_MyselfPlayer::GetMe();
+  me->battleSpeed = 3;
+  me->autoForward = true;
+  const int32_t stage = FirstStage();
+  StartFight(stage);
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::BattleScene) && PhaseNow() != Phase::InitScene; }, 10.0f));
+  const auto firstFight = FightRequests();
+  ASSERT_EQ(firstFight.size(), 1u);
+  // Fights 2 and 3 are answered with the short fight.
+  const auto shortFight = ShortSecondFight(firstFight.front(), *server.GetPlayer(me->accountID), stage);
+  ASSERT_TRUE(shortFight) << "the guest's team has a card with a direct skill";
+  server.SetFault(
+      kCSBattleData,
+      Fault::Stored(static_cast<int32_t>(msg::MessageID::SCBattleData), shortFight->ToByteArray()).Times(2));
+
+  // Each wait's start and each request, with the real time of its frame.
+  struct Stamp {
+    std::string what;
+    float real;
+  };
+  std::vector<Stamp> stamps;
+  const std::string waitEvent = "phase " + std::to_string(static_cast<int32_t>(Phase::WaitingCmd));
+  const std::string requestEvent = "request CSBattleData";
+  size_t seen = trace.events.size();
+  auto& sender = card_net::NetworkSender::Instance();
+  const auto step = [&] {
+    if (sender.busy.load()) {
+      ASSERT_TRUE(ReplyQueued());
+      card_net::NetManager::tick();
+    }
+    world->Step(kRealStep);
+    for (; seen < trace.events.size(); ++seen)
+      if (trace.events[seen] == waitEvent || trace.events[seen] == requestEvent)
+        stamps.push_back({trace.events[seen], eng::Time::realtimeSinceStartup()});
+  };
+  const auto requests = [&] {
+    return std::count_if(stamps.begin(), stamps.end(), [&](const Stamp& s) { return s.what == requestEvent; });
+  };
+  for (int frame = 0; frame < 32 * 120 && requests() < 2; ++frame) ASSERT_NO_FATAL_FAILURE(step());
+  ASSERT_EQ(requests(), 2) << "auto-forward asked for fights 2 and 3";
+  // Fight 3 starts; no second request went out for the second wait.
+  for (int frame = 0; frame < 32 && PhaseNow() != Phase::TroopForward; ++frame) ASSERT_NO_FATAL_FAILURE(step());
+  ASSERT_EQ(PhaseNow(), Phase::TroopForward);
+
+  std::vector<std::string> order;
+  for (const auto& s : stamps) order.push_back(s.what);
+  ASSERT_EQ(order, (std::vector<std::string>{waitEvent, requestEvent, waitEvent, requestEvent}));
+  const float firstRequest = stamps[1].real;
+  EXPECT_LT(stamps[2].real - firstRequest, kWindow) << "the second wait starts within the window";
+  EXPECT_GE(stamps[3].real - firstRequest, kWindow) << "held until the window has passed";
+  EXPECT_LE(stamps[3].real - firstRequest, kWindow + kRealStep) << "and sent as soon as it has";
+  std::vector<int32_t> rounds;
+  for (const auto& f : FightRequests()) rounds.push_back(f.Round());
+  EXPECT_EQ(rounds, (std::vector<int32_t>{1, 2, 3}));
 }
 
 // Between fights the player revives a dead card and moves a living one; the next request
