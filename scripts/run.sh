@@ -19,8 +19,9 @@ cmake --build build/run --target cardclient gameserver -j "$(nproc)"
 
 data="$root/build/run/data"
 server_data="$root/build/run/server"
-# Level 10: the walk fights at speed 3, and the speed button opens at that level.
-server_args=(--ready-guest 1 --ready-level 10)
+# Level 10: the walk fights at speed 3, and the speed button opens at that level. One open stage:
+# winning it opens the next.
+server_args=(--ready-guest 1 --ready-level 10 --ready-stages 1)
 walk_args=(--walk)
 for arg in "$@"; do
   if [ "$arg" = "--walk=new-player" ]; then
