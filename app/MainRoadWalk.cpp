@@ -208,7 +208,6 @@ MainUILogic::ChildIndex MainRoadWalk::WindowOf(Road step) {
     case Road::Stage: return Index::PveBossList;
     case Road::Candidate: return Index::SelectAssist;
     case Road::Start: return Index::BattleBefore;
-    case Road::Fight: return Index::BattleEnd;
     case Road::Result: return Index::BattleEnd;
     case Road::Friendship: return Index::FriendShipSettle;
     case Road::NextStages: return Index::PveBossList;
@@ -252,7 +251,7 @@ void MainRoadWalk::TakeRoad(MainUILogic& root) {
     }
     case Road::Candidate: {
       const auto picker = Window<SelectAssistController>(root, Index::SelectAssist);
-      if (!picker->grid || picker->grid->transform()->childCount() == 0)
+      if (!picker || !picker->grid || picker->grid->transform()->childCount() == 0)
         return Fail("the assist picker shows no candidate");
       PrintCandidates(root);
       const auto first = picker->grid->transform()->GetChild(0)->gameObject();
@@ -265,10 +264,9 @@ void MainRoadWalk::TakeRoad(MainUILogic& root) {
     }
     case Road::Start: {
       const auto before = root.getController(Index::BattleBefore);
-      if (Press(ChildOf(before, BattleBeforeController::StartButtonChild), "start")) road_ = Road::Fight;
+      if (Press(ChildOf(before, BattleBeforeController::StartButtonChild), "start")) road_ = Road::Result;
       return;
     }
-    case Road::Fight: road_ = Road::Result; [[fallthrough]];
     case Road::Result: {
       if (!PrintTotals(root)) return;
       const auto result = Window<BattleEndController>(root, Index::BattleEnd);
@@ -280,7 +278,7 @@ void MainRoadWalk::TakeRoad(MainUILogic& root) {
     }
     case Road::Friendship: {
       const auto friendship = Window<FriendShipSettleController>(root, Index::FriendShipSettle);
-      const auto& friendInfo = friendship->assistFriend;
+      const auto friendInfo = friendship ? friendship->assistFriend : nullptr;
       if (!friendInfo) return Fail("the friendship window shows no assist friend");
       out_ << "  assist friend: " << friendInfo->name << ", guid " << friendInfo->guid << "\n";
       const bool offered = Shown(friendship->addFriendButton);

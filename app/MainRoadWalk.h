@@ -57,21 +57,9 @@ class MainRoadWalk {
   std::string window_;
 
  private:
-  // The road's steps, each taken on its own window of the main scene.
-  enum class Road {
-    Chapters,
-    Chapter,
-    Stage,
-    Candidate,
-    Start,
-    Fight,
-    Result,
-    Friendship,
-    NextStages,
-    Back,
-    Home,
-    Done
-  };
+  // The road's steps, each taken on its own window of the main scene; after start the fight
+  // plays in the battle scene, and the result comes with the main scene's return.
+  enum class Road { Chapters, Chapter, Stage, Candidate, Start, Result, Friendship, NextStages, Back, Home, Done };
 
   void LookAtPopup();
   void LookAtWebPage();
