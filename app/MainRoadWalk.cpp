@@ -1,20 +1,30 @@
 #include "MainRoadWalk.h"
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "battle/BattleRoundData.h"
 #include "battle/BattleScenes.h"
 #include "battle/replay/BattlePlayer.h"
 #include "battle/replay/BattleTrace.h"
+#include "battle/screens/BattleBeforeController.h"
+#include "battle/screens/BattleEndController.h"
+#include "battle/screens/FriendShipSettleController.h"
+#include "battle/screens/PVEMainController.h"
+#include "battle/screens/PVESubController.h"
+#include "battle/screens/SelectAssistController.h"
 #include "core/BoxManager.h"
 #include "core/LoginLogic.h"
 #include "core/MainUILogic.h"
 #include "core/MessageBoxController.h"
 #include "core/MoskWebView.h"
+#include "core/ObjectNames.h"
 #include "core/SceneNames.h"
+#include "core/UiEdits.h"
 #include "core/WebViewBox.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -24,7 +34,10 @@
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
 #include "ngui/UIPopupList.h"
+#include "player/AssistFriend.h"
+#include "player/MainCopy.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/SubCopy.h"
 #include "player/login/LoginPrefabs.h"
 #include "player/login/ServerListDownloader.h"
 #include "player/login/SplashController.h"
@@ -33,6 +46,9 @@
 #include "screens/world/TeamController.h"
 
 namespace {
+
+using Index = MainUILogic::ChildIndex;
+using UiEdits::ChildOf;
 
 std::string LabelOf(const eng::Ref<eng::GameObject>& holder) {
   if (!holder) return {};
@@ -63,16 +79,7 @@ class MainRoadWalk::PhasePrinter : public BattleTrace {
     }
     lines.push_back(line);
   }
-  void StepStarted(float, int32_t, int32_t, int32_t, int32_t) override {}
-  void HitStarted(float, int32_t) override {}
-  void HitEnded(float, int32_t, int32_t, int32_t) override {}
-  void BuffShown(float, int32_t, int32_t, int32_t) override {}
-  void BuffChanged(float, int32_t, int32_t, int32_t) override {}
-  void BuffRemoved(float, int32_t, int32_t) override {}
-  void CardDied(float, int32_t) override {}
-  void DropCollected(float, int32_t) override {}
   void RequestSent(float, std::string_view request) override { lines.push_back("  request: " + std::string(request)); }
-  void SceneLoadAsked(float, std::string_view) override {}
 };
 
 MainRoadWalk::MainRoadWalk(std::ostream& out) : out_(out), phases_(std::make_unique<PhasePrinter>()) {
@@ -162,19 +169,203 @@ void MainRoadWalk::LookAtLoginScene() {
 }
 
 void MainRoadWalk::LookAtMainScene() {
-  ReachMainScreen();
-  const auto root = eng::Object::FindObjectOfType<MainUILogic>();
-  if (!root || !mainReached_) return;
-  if (!fightAsked_) {
-    if (root->getCurrentWindowIndex() == MainUILogic::ChildIndex::Main) StartFight();
+  if (!mainReached_) {
+    ReachMainScreen();
     return;
   }
-  if (root->getCurrentWindowIndex() == MainUILogic::ChildIndex::BattleEnd) {
-    out_ << "result window reached\n";
-    state_ = State::Arrived;
+  const auto root = eng::Object::FindObjectOfType<MainUILogic>();
+  if (!root) return;
+  const auto index = root->getCurrentWindowIndex();
+  if (!Filled(*root, index)) return;
+  ReachWindow(std::string(MainUILogic::ChildIndexName(index)), root->getController(index));
+  // Nothing is pressed while a request is in flight or a pop-up asks for an answer.
+  if (card_net::NetworkSender::Instance().busy.load()) return;
+  if (BoxManager::getCurrentBox()) {
+    // A friend request refused (asked before, by an earlier run on the same server) says so and
+    // leads on all the same; any other pop-up stops the walk where it stands.
+    if (road_ == Road::NextStages) Press(BoxManager::getYesButton(), "OK");
+    return;
+  }
+  if (index == WindowOf(road_)) TakeRoad(*root);
+}
+
+bool MainRoadWalk::Filled(const MainUILogic& root, MainUILogic::ChildIndex index) {
+  if (index == Index::PveSceneList) {
+    const auto chapters = Window<PVEMainController>(root, index);
+    return chapters && chapters->uiRoot;
+  }
+  if (index == Index::PveBossList) {
+    const auto stages = Window<PVESubController>(root, index);
+    return stages && stages->uiRoot;
+  }
+  return true;
+}
+
+MainUILogic::ChildIndex MainRoadWalk::WindowOf(Road step) {
+  switch (step) {
+    case Road::Chapters: return Index::Main;
+    case Road::Chapter: return Index::PveSceneList;
+    case Road::Stage: return Index::PveBossList;
+    case Road::Candidate: return Index::SelectAssist;
+    case Road::Start: return Index::BattleBefore;
+    case Road::Result: return Index::BattleEnd;
+    case Road::Friendship: return Index::FriendShipSettle;
+    case Road::NextStages: return Index::PveBossList;
+    case Road::Back: return Index::PveSceneList;
+    case Road::Home: return Index::Main;
+    case Road::Done: break;
+  }
+  return Index::None;
+}
+
+void MainRoadWalk::TakeRoad(MainUILogic& root) {
+  auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+  switch (road_) {
+    case Road::Chapters: {
+      // The stages come with the user data, which may still be on its way; the walk's time
+      // limit ends a wait for stages that never come.
+      if (me->normalCopys.empty()) return;
+      const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
+      if (!bar) return Fail("the main scene has no bar");
+      if (Press(ChildOf(bar->bottomBarParts[0], MainController::StagesButtonChild), "stages")) road_ = Road::Chapter;
+      return;
+    }
+    case Road::Chapter: {
+      const auto chapters = Window<PVEMainController>(root, Index::PveSceneList);
+      const auto first = ChildOf(chapters->normalGrid, "0");
+      if (!first) return Fail("the chapter list shows no first chapter");
+      if (Press(first, "first chapter (" + LabelOf(ChildOf(first, PVEMainController::ItemNameChild)) + ")"))
+        road_ = Road::Stage;
+      return;
+    }
+    case Road::Stage: {
+      const auto chapter = me->curMainCopy;
+      if (!chapter || chapter->subCopyList.empty() || !chapter->subCopyList.front())
+        return Fail("the chosen chapter has no stages");
+      const int32_t stage = chapter->subCopyList.front()->id;
+      if (!PrintStages(root, stage)) return Fail("the stage list does not show stage " + std::to_string(stage));
+      const auto stages = Window<PVESubController>(root, Index::PveBossList);
+      if (Press(ChildOf(stages->grid, std::to_string(stage)), "first stage (" + std::to_string(stage) + ")"))
+        road_ = Road::Candidate;
+      return;
+    }
+    case Road::Candidate: {
+      const auto picker = Window<SelectAssistController>(root, Index::SelectAssist);
+      if (!picker || !picker->grid || picker->grid->transform()->childCount() == 0)
+        return Fail("the assist picker shows no candidate");
+      PrintCandidates(root);
+      const auto first = picker->grid->transform()->GetChild(0)->gameObject();
+      const auto guid = ObjectNames::IdOf(first);
+      if (!guid) return Fail("the first candidate names no player");
+      friendGuid_ = *guid;
+      const std::string name = LabelOf(ChildOf(first, SelectAssistController::ItemNameChild));
+      if (Press(first, "first candidate (" + name + ", guid " + std::to_string(friendGuid_) + ")")) road_ = Road::Start;
+      return;
+    }
+    case Road::Start: {
+      const auto before = root.getController(Index::BattleBefore);
+      if (Press(ChildOf(before, BattleBeforeController::StartButtonChild), "start")) road_ = Road::Result;
+      return;
+    }
+    case Road::Result: {
+      if (!PrintTotals(root)) return;
+      const auto result = Window<BattleEndController>(root, Index::BattleEnd);
+      // A level gained shows its panel first; its press uncovers the result, whose press leads on.
+      const bool levelUp = Shown(result->levelUpPanel);
+      if (Press(result->confirmButton, levelUp ? "confirm (level-up panel)" : "confirm") && !levelUp)
+        road_ = Road::Friendship;
+      return;
+    }
+    case Road::Friendship: {
+      const auto friendship = Window<FriendShipSettleController>(root, Index::FriendShipSettle);
+      const auto friendInfo = friendship ? friendship->assistFriend : nullptr;
+      if (!friendInfo) return Fail("the friendship window shows no assist friend");
+      out_ << "  assist friend: " << friendInfo->name << ", guid " << friendInfo->guid << "\n";
+      const bool offered = Shown(friendship->addFriendButton);
+      if (offered
+              ? Press(friendship->addFriendButton, "add friend (guid " + std::to_string(friendInfo->guid) + ")")
+              : Press(ChildOf(friendship->gameObject(), FriendShipSettleController::ContinueButtonChild), "continue"))
+        road_ = Road::NextStages;
+      return;
+    }
+    case Road::NextStages: {
+      const int32_t next = me->curSubCopy ? me->curSubCopy->id + 1 : 0;
+      if (!PrintStages(root, next)) return Fail("the stage list does not show the next stage " + std::to_string(next));
+      const auto stages = Window<PVESubController>(root, Index::PveBossList);
+      if (Press(ChildOf(stages->gameObject(), PVESubController::BackButtonChild), "back")) road_ = Road::Back;
+      return;
+    }
+    case Road::Back: {
+      const auto chapters = Window<PVEMainController>(root, Index::PveSceneList);
+      if (Press(ChildOf(chapters->gameObject(), PVEMainController::BackButtonChild), "back")) road_ = Road::Home;
+      return;
+    }
+    case Road::Home:
+      PrintBarAndTeam(root);
+      out_ << "main screen reached after the stage\n";
+      road_ = Road::Done;
+      state_ = State::Arrived;
+      return;
+    case Road::Done: return;
   }
 }
 
+bool MainRoadWalk::Press(const eng::Ref<eng::GameObject>& button, const std::string& what) {
+  if (!button) {
+    Fail("there is no " + what + " button to press");
+    return false;
+  }
+  // What the press sets off logs at once: print the walk's lines before it.
+  out_ << "  press: " << what << "\n";
+  out_.flush();
+  if (eng::TouchInput::Tap(button)) return true;
+  Fail("the " + what + " button did not take the press");
+  return false;
+}
+
+bool MainRoadWalk::PrintStages(const MainUILogic& root, int32_t wanted) {
+  const auto stages = Window<PVESubController>(root, Index::PveBossList);
+  const auto grid = stages ? stages->grid : eng::Ref<eng::GameObject>();
+  if (!grid) return false;
+  std::vector<std::pair<int64_t, eng::Ref<eng::GameObject>>> items;
+  for (int i = 0; i < grid->transform()->childCount(); ++i) {
+    const auto item = grid->transform()->GetChild(i)->gameObject();
+    if (const auto id = ObjectNames::IdOf(item)) items.emplace_back(*id, item);
+  }
+  std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  bool listed = false;
+  for (const auto& [id, item] : items) {
+    out_ << "  stage " << id << ": " << LabelOf(ChildOf(item, PVESubController::ItemNameChild)) << ", "
+         << LabelOf(ChildOf(item, PVESubController::ItemStatusChild)) << "\n";
+    listed |= id == wanted;
+  }
+  return listed;
+}
+
+void MainRoadWalk::PrintCandidates(const MainUILogic& root) {
+  const auto picker = Window<SelectAssistController>(root, Index::SelectAssist);
+  for (int i = 0; i < picker->grid->transform()->childCount(); ++i) {
+    const auto item = picker->grid->transform()->GetChild(i)->gameObject();
+    out_ << "  candidate: " << LabelOf(ChildOf(item, SelectAssistController::ItemNameChild)) << ", "
+         << LabelOf(ChildOf(item, SelectAssistController::ItemRelationChild)) << ", "
+         << LabelOf(ChildOf(item, SelectAssistController::ItemPointsChild)) << " points, card level "
+         << LabelOf(ChildOf(item, SelectAssistController::ItemCardLevelChild)) << "\n";
+  }
+}
+
+bool MainRoadWalk::PrintTotals(const MainUILogic& root) {
+  if (totalsPrinted_) return true;
+  const auto result = Window<BattleEndController>(root, Index::BattleEnd);
+  if (!result) return false;
+  const std::string money = result->moneyLabel ? result->moneyLabel->text() : std::string();
+  const std::string exp = result->expLabel ? result->expLabel->text() : std::string();
+  if (money != std::to_string(result->moneyTotal) || exp != std::to_string(result->expTotal)) return false;
+  totalsPrinted_ = true;
+  out_ << "  totals: " << (result->chapterNameLabel ? result->chapterNameLabel->text() : std::string()) << " / "
+       << (result->stageNameLabel ? result->stageNameLabel->text() : std::string()) << ", money " << money
+       << ", experience " << exp << "\n";
+  return true;
+}
 bool MainRoadWalk::ReachMainScreen() {
   const auto root = eng::Object::FindObjectOfType<MainUILogic>();
   if (!root) return false;
@@ -185,23 +376,6 @@ bool MainRoadWalk::ReachMainScreen() {
   PrintBarAndTeam(*root);
   out_ << "main screen reached\n";
   return true;
-}
-
-void MainRoadWalk::StartFight() {
-  auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
-  // The stages come with the user data, which may still be on its way; the walk's time limit
-  // ends a wait for stages that never come.
-  if (me->normalCopys.empty() || !me->normalCopys.front()) return;
-  fightAsked_ = true;
-  me->curSubCopy = me->normalCopys.front();
-  const int32_t stage = me->curSubCopy->id;
-  out_ << "  fight: stage " << stage << ", fight 1\n";
-  card_net::NetworkSender::Instance().AskBattleData(
-      [](bool ok) {
-        if (!ok) return;
-        if (const auto root = eng::Object::FindObjectOfType<MainUILogic>()) root->LoadBattleUIScene();
-      },
-      1, stage);
 }
 
 void MainRoadWalk::LookAtBattleScene() {
@@ -255,7 +429,8 @@ void MainRoadWalk::GiveUp() {
   std::string where = "scene " + scene_;
   if (!window_.empty()) where += ", window " + window_;
   if (!popup_.empty()) where += ", pop-up \"" + popup_ + "\"";
-  Fail("the main screen was not reached in time (at " + where + ")");
+  Fail(std::string(mainReached_ ? "the stage's road did not end in time" : "the main screen was not reached in time") +
+       " (at " + where + ")");
 }
 
 void MainRoadWalk::Fail(const std::string& reason) {

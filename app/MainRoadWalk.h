@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -9,10 +10,13 @@
 
 // A scripted player for the run command: after each frame it looks at the screen, prints each
 // scene, window, pop-up and web page it reaches with the texts shown, presses login once the
-// server list is in, and once the main scene's main window is up fights the first stage as the
-// pre-battle screen would start it: the speed button pressed up to 3, the next-fight button
-// pressed when shown, every fight's phases, requests and result printed. It arrives when the
-// main scene shows the result window after the stage.
+// server list is in, and from the main scene's main window takes the player's road to the first
+// stage by presses on the windows: the stages button, the first chapter, the first stage, the
+// first assist candidate, start. In the battle scene it presses the speed button up to 3 and the
+// next-fight button when shown, printing every fight's phases, requests and result. Back in the
+// main scene it waits for the result's counters to reach the fight's totals, leaves the result,
+// asks the assist player to be a friend when the friendship window offers it (else goes on),
+// lists the stages again and goes back twice. It arrives at the main window after the stage.
 class MainRoadWalk {
  public:
   enum class State { Walking, Arrived, Failed };
@@ -53,10 +57,24 @@ class MainRoadWalk {
   std::string window_;
 
  private:
+  // The road's steps, each taken on its own window of the main scene; after start the fight
+  // plays in the battle scene, and the result comes with the main scene's return.
+  enum class Road { Chapters, Chapter, Stage, Candidate, Start, Result, Friendship, NextStages, Back, Home, Done };
+
   void LookAtPopup();
   void LookAtWebPage();
-  void StartFight();
   void PrintPhases();
+  // Whether the window shows what it fills in (the lists fill in their first Start).
+  static bool Filled(const MainUILogic& root, MainUILogic::ChildIndex index);
+  static MainUILogic::ChildIndex WindowOf(Road step);
+  void TakeRoad(MainUILogic& root);
+  // Presses a button, printing what was pressed; a press not taken fails the walk.
+  bool Press(const eng::Ref<eng::GameObject>& button, const std::string& what);
+  // Prints the stages the stage list shows; false when it does not list `wanted`.
+  bool PrintStages(const MainUILogic& root, int32_t wanted);
+  void PrintCandidates(const MainUILogic& root);
+  // The result's names and counters once the counters show the fight's totals; false before.
+  bool PrintTotals(const MainUILogic& root);
 
   std::string scene_;
   std::string popup_;
@@ -64,7 +82,9 @@ class MainRoadWalk {
   bool listShown_ = false;
   bool loginPressed_ = false;
   bool mainReached_ = false;
-  bool fightAsked_ = false;
+  Road road_ = Road::Chapters;
+  int64_t friendGuid_ = 0;
+  bool totalsPrinted_ = false;
   float lastForwardTap_ = -1000.0f;
   // The replay's phases and requests as they come, printed after the frame.
   class PhasePrinter;

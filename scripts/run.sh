@@ -2,9 +2,10 @@
 # Builds the client and the local game server in Release, starts the server on a free loopback
 # port and plays the road to the main screen as a scripted player: start and login scenes, the
 # resource update and the server list, a guest login, the user data, the main scene, then the
-# first stage's fights at speed 3 and back to the main scene's result window. Each screen and
-# fight phase reached is printed; the exit status is 0 once the result window is up, non-zero
-# (with the reason) when it is not reached in time. The data folder (build/run/data) is kept between runs, so a second
+# player's road to the first stage (chapters, stages, assist picker, pre-battle screen), its
+# fights at speed 3, the result and friendship windows, the stage list and back to the main
+# window. Each screen, press and fight phase reached is printed; the exit status is 0 once the
+# main window is back, non-zero (with the reason) when it is not reached in time. The data folder (build/run/data) is kept between runs, so a second
 # run finds the preferences of the first. Extra arguments go to the client (see
 # build/run/app/cardclient --help). With --walk=new-player the server makes each new guest a
 # brand-new account and the client starts from a fresh data folder (build/run/data-new-player):
@@ -19,8 +20,9 @@ cmake --build build/run --target cardclient gameserver -j "$(nproc)"
 
 data="$root/build/run/data"
 server_data="$root/build/run/server"
-# Level 10: the walk fights at speed 3, and the speed button opens at that level.
-server_args=(--ready-guest 1 --ready-level 10)
+# Level 10: the walk fights at speed 3, and the speed button opens at that level. One open stage:
+# winning it opens the next.
+server_args=(--ready-guest 1 --ready-level 10 --ready-stages 1)
 walk_args=(--walk)
 for arg in "$@"; do
   if [ "$arg" = "--walk=new-player" ]; then

@@ -1,32 +1,56 @@
+#include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "WalkTest.h"
+#include "protocol/messages/Messages.h"
 
 namespace {
 
+namespace msg = kelgame::message;
+
 // Covers the road and a stage of three fights at speed 3.
 constexpr int kWalkSeconds = 240;
+constexpr int32_t kAssistList = 20044;
+constexpr int32_t kFight = 20015;
+constexpr int32_t kAddFriend = 20040;
+constexpr int32_t kClose = 20091;
+
+template <class T>
+T Parsed(const GameServer::Request& r) {
+  T message;
+  message.ParseFrom(std::vector<uint8_t>(r.body.begin(), r.body.end()));
+  return message;
+}
 
 // The client run as the run command runs it, with --walk, against the local game server.
 class MainRoadWalkTest : public WalkTest {
  protected:
-  // Level 10, as the run command's guest: the battle speed button opens there.
+  // Level 10, as the run command's guest: the battle speed button opens there. One open stage,
+  // so that winning it opens the next.
   static ServerOptions RunCommandOptions(int32_t serverState) {
     ServerOptions options = Options(true, serverState);
     options.readyGuestLevel = 10;
+    options.readyGuestStages = 1;
     return options;
   }
 
   explicit MainRoadWalkTest(int32_t serverState = 1) : WalkTest(RunCommandOptions(serverState), "walk-test") {}
+
+  static int Count(const std::string& out, const std::string& what) {
+    int n = 0;
+    for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + what.size())) ++n;
+    return n;
+  }
 };
 
-TEST_F(MainRoadWalkTest, LogsInAsGuestReachesTheMainScreenAndFightsTheFirstStage) {
+TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackToTheMainScreen) {
   std::string out;
   const int status = Walk("--walk", out, kWalkSeconds);
   EXPECT_EQ(status, 0) << out;
-  // In this order: the screens as they come, the main scene's notice page, its main window, then
-  // the stage's fights and the result window.
+  // In this order: the login, the main window, the road to the fight by its windows and presses,
+  // the stage's fights, then the result, the friendship window, the stage list and back home.
   ASSERT_TRUE(InOrder(out, {"scene: StartScene\n",
                             "scene: LoginScene\n",
                             "window: Splash\n",
@@ -38,20 +62,44 @@ TEST_F(MainRoadWalkTest, LogsInAsGuestReachesTheMainScreenAndFightsTheFirstStage
                             "web page: " + server.BaseUrl() + "/notice.html\n",
                             "window: Main\n",
                             "main screen reached\n",
-                            "  fight: stage 1, fight 1\n",
+                            "  press: stages\n",
+                            "window: PveSceneList\n",
+                            "  press: first chapter (Chapter 1: The Border Road)\n",
+                            "window: PveBossList\n",
+                            "  stage 1: Roadside Camp, New\n",
+                            "  press: first stage (1)\n",
+                            "window: SelectAssist\n",
+                            "  candidate: ",
+                            "  press: first candidate (",
+                            "window: BattleBefore\n",
+                            "  press: start\n",
                             "scene: BattleScene\n",
                             "  press: speed (now 1)\n",
                             "  press: speed (now 2)\n",
                             "  phase: BattleRound",
                             "  phase: ShowWin",
-                            "  result: ",
+                            "  result: won\n",
                             "  request: CSClearBattleData\n",
                             "scene: MainScene\n",
                             "window: BattleEnd\n",
-                            "result window reached\n"}));
+                            "  totals: Chapter 1: The Border Road / Roadside Camp, money ",
+                            "  press: confirm\n",
+                            "window: FriendShipSettle\n",
+                            "  assist friend: ",
+                            "  press: add friend (guid ",
+                            "window: PveBossList\n",
+                            "  stage 1: Roadside Camp, Cleared\n",
+                            "  stage 2: Broken Bridge, New\n",
+                            "  press: back\n",
+                            "window: PveSceneList\n",
+                            "  press: back\n",
+                            "window: Main\n",
+                            "main screen reached after the stage\n"}));
   EXPECT_EQ(out.find("walk failed"), std::string::npos) << out;
   EXPECT_NE(out.find("  phase: TroopPrepare at 0.000000\n"), std::string::npos) << out;
-  // The real bar and team tab, between the main window and the arrival.
+  EXPECT_EQ(out.find("  stage 2: "), out.rfind("  stage 2: ")) << "stage 2 opens with the win\n" << out;
+
+  // The real bar and team tab, between the main window and the main screen.
   const size_t window = out.find("window: Main\n");
   const size_t bar = out.find("  bar: Local Player, level ", window);
   ASSERT_NE(bar, std::string::npos) << out;
@@ -64,27 +112,57 @@ TEST_F(MainRoadWalkTest, LogsInAsGuestReachesTheMainScreenAndFightsTheFirstStage
   EXPECT_NE(teamLine.find(", cost "), std::string::npos) << teamLine;
   EXPECT_NE(teamLine.find(", fight value "), std::string::npos) << teamLine;
   EXPECT_LT(team, out.find("main screen reached\n")) << out;
-  // The walk's first fight is asked for as the pre-battle screen does, every further one by a
-  // press of the battle scene's next-fight button.
-  const auto count = [&out](const std::string& what) {
-    int n = 0;
-    for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + what.size())) ++n;
-    return n;
-  };
-  EXPECT_EQ(count("  press: next fight\n"), count("  request: CSBattleData\n"));
+
+  std::smatch chosen, totals, friendship;
+  ASSERT_TRUE(std::regex_search(out, chosen, std::regex("  press: first candidate \\((.+), guid (\\d+)\\)\n"))) << out;
+  const int64_t friendGuid = std::stoll(chosen[2]);
+  ASSERT_TRUE(std::regex_search(out, totals, std::regex("  totals: .*, money (\\d+), experience (\\d+)\n"))) << out;
+  ASSERT_TRUE(std::regex_search(out, friendship, std::regex("  assist friend: (.+), guid (\\d+)\n"))) << out;
+  EXPECT_EQ(friendship[1], chosen[1]);
+  EXPECT_EQ(std::stoll(friendship[2]), friendGuid);
+  EXPECT_GT(std::stoi(totals[1]), 0);
+
+  // The requests of the road, in order: the candidates, the fights with the chosen friend, the
+  // close and the friend request to that friend. The first fight is started by the pre-battle
+  // screen, every further one by a press of the battle scene's next-fight button.
+  std::vector<int32_t> road;
+  std::vector<int32_t> rounds;
   bool loggedIn = false, userData = false;
-  int fights = 0, closes = 0;
   for (const auto& r : server.Requests()) {
     loggedIn |= r.messageId == 20002;
     userData |= r.messageId == 20004;
-    fights += r.messageId == 20015;
-    closes += r.messageId == 20091;
+    if (r.messageId != kAssistList && r.messageId != kFight && r.messageId != kClose && r.messageId != kAddFriend)
+      continue;
+    if (road.empty() || road.back() != r.messageId) road.push_back(r.messageId);
+    if (r.messageId == kFight) {
+      const auto fight = Parsed<msg::CSBattleData>(r);
+      EXPECT_EQ(fight.MissionID(), 1);
+      EXPECT_EQ(static_cast<int64_t>(fight.Friendguid()), friendGuid);
+      rounds.push_back(fight.Round());
+    }
+    if (r.messageId == kAddFriend) {
+      EXPECT_EQ(static_cast<int64_t>(Parsed<msg::CSADDFriend>(r).Friend_guid()), friendGuid);
+    }
   }
   EXPECT_TRUE(loggedIn);
   EXPECT_TRUE(userData);
-  EXPECT_EQ(fights, 1 + count("  request: CSBattleData\n"));
-  EXPECT_LE(fights, 3);
-  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(road, (std::vector<int32_t>{kAssistList, kFight, kClose, kAddFriend}));
+  std::vector<int32_t> wantRounds(1 + static_cast<size_t>(Count(out, "  press: next fight\n")));
+  for (size_t i = 0; i < wantRounds.size(); ++i) wantRounds[i] = static_cast<int32_t>(i + 1);
+  EXPECT_EQ(rounds, wantRounds);
+  EXPECT_EQ(Count(out, "  press: next fight\n"), Count(out, "  request: CSBattleData\n"));
+
+  // The friend request reached the friend; the result counted the experience the close gave
+  // (the ready guest starts without any).
+  const auto lender = server.GetPlayer(friendGuid);
+  ASSERT_TRUE(lender);
+  const auto request = std::find_if(lender->mails.begin(), lender->mails.end(),
+                                    [](const Player::Mail& m) { return m.type == GameRules::kMailFriendRequest; });
+  ASSERT_NE(request, lender->mails.end());
+  const auto guest = server.GetPlayer(request->fromId);
+  ASSERT_TRUE(guest);
+  EXPECT_EQ(guest->level, 10);
+  EXPECT_EQ(guest->exp, std::stoi(totals[2]));
 }
 
 class MaintenanceWalkTest : public MainRoadWalkTest {

@@ -203,7 +203,7 @@ Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, con
   Player* player = ec == std::errc() && ptr == given.data() + given.size() ? store.Find(asked) : nullptr;
   if (!player) {
     Player fresh = rules.NewPlayer(store.NextAccountId(), setup.now);
-    if (setup.readyGuest) rules.MakeReadyGuest(fresh, setup.readyGuestLevel);
+    if (setup.readyGuest) rules.MakeReadyGuest(fresh, setup.readyGuestLevel, setup.readyGuestStages);
     player = &store.Put(std::move(fresh));
   }
   rules.Regain(*player, setup.now);

@@ -17,6 +17,7 @@ class AccountHandlers {
   struct LoginSetup {
     bool readyGuest = false;  // new accounts are made the run command's guest
     int32_t readyGuestLevel = 5;
+    int32_t readyGuestStages = 3;
     int64_t now = 0;
   };
   // Answers CSLogin; account is the account logged in, 0 when none (a refused account login).

@@ -123,12 +123,52 @@ void GiveBags(const SampleTables& tables, int32_t stage, int32_t round, std::vec
   }
 }
 
+// What closing the account's fight pays: the kept money, items and cards (a card that finds
+// the bag full waits in the mailbox as goods to collect; without a store, as in a preview, the
+// mail is left out), a won stage counted and the next one opened, the assist points and the
+// experience. The fight is over afterwards.
+void Settle(const GameRules& rules, Player& me, PlayerStore* store, int64_t now) {
+  const SampleTables& tables = rules.tables();
+  Player::Fight& fight = me.fight;
+  me.money += fight.money;
+  for (const auto& drop : fight.drops) {
+    if (drop.type == kDropItem) ++me.items[drop.value];
+    if (drop.type != kDropCard || !tables.Has("Card", drop.value)) continue;
+    if (static_cast<int32_t>(me.cards.size()) < me.bagCapacity) {
+      me.AddCard(drop.value);
+    } else if (store) {
+      Player::Mail mail;
+      mail.id = store->NextMailId();
+      mail.type = GameRules::kMailSystem;
+      mail.time = now;
+      mail.itemType = kMailCard;
+      mail.itemValue = drop.value;
+      me.mails.push_back(mail);
+    }
+  }
+  if (fight.won && fight.round == kFightsPerStage) {
+    ++me.stages[fight.missionId];
+    if (const int32_t next = rules.NextStage(fight.missionId)) me.stages.emplace(next, 0);
+    rules.CountTask(me, GameRules::kQuestStages, 1);
+  }
+  if (fight.friendId != 0) {
+    me.friendPoint += fight.friendPoints;
+    if (Player::Friend* link = me.FindFriend(fight.friendId)) link->friendship += fight.friendPoints;
+  }
+  rules.GainExp(me, fight.exp);
+  fight = Player::Fight{};
+}
+
+// The bag and stage records travel with the fight and the client applies them once the fight
+// is closed, so they show the account as the close will leave it.
 msg::SCBattleData StageReply(const Exchange& ex, const msg::DataBattle& battle) {
   msg::SCBattleData reply;
   reply.SetBattle(battle);
   reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
-  reply.SetBagData(Snapshot::Bag(ex.me));
-  reply.SetCopyData(Snapshot::Copy(ex.me, ex.rules.tables()));
+  Player closed = ex.me;
+  Settle(ex.rules, closed, nullptr, ex.now);
+  reply.SetBagData(Snapshot::Bag(closed));
+  reply.SetCopyData(Snapshot::Copy(closed, ex.rules.tables()));
   return reply;
 }
 
@@ -202,43 +242,14 @@ Exchange::Reply CloseFight(Exchange& ex) {
   // The client's CopyDetial is always 1, whatever the stage: the account's open fight closes.
   ex.Request<msg::CSClearBattleData>();
   msg::SCClearBattleData reply;
-  Player::Fight& fight = ex.me.fight;
-  if (fight.missionId == 0) {
+  if (ex.me.fight.missionId == 0) {
     reply.SetResult(kNotClosed);
     return Exchange::Answer(static_cast<int32_t>(ID::SCClearBattleData), reply);
   }
-  const SampleTables& tables = ex.rules.tables();
-  ex.me.money += fight.money;
-  for (const auto& drop : fight.drops) {
-    if (drop.type == kDropItem) ++ex.me.items[drop.value];
-    if (drop.type != kDropCard || !tables.Has("Card", drop.value)) continue;
-    if (static_cast<int32_t>(ex.me.cards.size()) < ex.me.bagCapacity) {
-      ex.me.AddCard(drop.value);
-    } else {
-      // A card that finds the bag full waits in the mailbox as goods to collect.
-      Player::Mail mail;
-      mail.id = ex.store.NextMailId();
-      mail.type = GameRules::kMailSystem;
-      mail.time = ex.now;
-      mail.itemType = kMailCard;
-      mail.itemValue = drop.value;
-      ex.me.mails.push_back(mail);
-    }
-  }
-  if (fight.won && fight.round == kFightsPerStage) {
-    ++ex.me.stages[fight.missionId];
-    if (const int32_t next = ex.rules.NextStage(fight.missionId)) ex.me.stages.emplace(next, 0);
-    ex.rules.CountTask(ex.me, GameRules::kQuestStages, 1);
-  }
-  if (fight.friendId != 0) {
-    ex.me.friendPoint += fight.friendPoints;
-    if (Player::Friend* link = ex.me.FindFriend(fight.friendId)) link->friendship += fight.friendPoints;
-  }
-  ex.rules.GainExp(ex.me, fight.exp);
-  fight = Player::Fight{};
+  Settle(ex.rules, ex.me, &ex.store, ex.now);
   reply.SetResult(kClosed);
   reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
-  reply.SetCopyData(Snapshot::Copy(ex.me, tables));
+  reply.SetCopyData(Snapshot::Copy(ex.me, ex.rules.tables()));
   return Exchange::Answer(static_cast<int32_t>(ID::SCClearBattleData), reply);
 }
 

@@ -45,7 +45,6 @@ constexpr int32_t kTrainedMaterialCost = 10000;
 constexpr int32_t kSixStars = 6;
 constexpr int32_t kReadyMoney = 50000;
 constexpr int32_t kReadyDollar = 500;
-constexpr int32_t kReadyStages = 3;
 constexpr int64_t kWideCardIdOffset = int64_t{1} << 32;
 
 // A card of the ready guest's bag outside the team.
@@ -86,7 +85,7 @@ Player GameRules::NewPlayer(int64_t accountId, int64_t now) const {
   return player;
 }
 
-void GameRules::MakeReadyGuest(Player& player, int32_t level) const {
+void GameRules::MakeReadyGuest(Player& player, int32_t level, int32_t stages) const {
   player.name = "Local Player";
   player.level = level;
   player.money = kReadyMoney;
@@ -112,9 +111,9 @@ void GameRules::MakeReadyGuest(Player& player, int32_t level) const {
   // The last card's id lies above 2^31 (its own id plus 2^32, so still unique across accounts):
   // the client keeps card ids in 64 bits.
   if (player.cards.size() > static_cast<size_t>(kTeamSize)) player.cards.back().id += kWideCardIdOffset;
-  const std::vector<int32_t> stages = tables_.Ids("Copydetail");
-  for (size_t i = 0; i < stages.size() && i < static_cast<size_t>(kReadyStages); ++i)
-    player.stages[stages[i]] = i + 1 < kReadyStages ? 1 : 0;
+  const std::vector<int32_t> ids = tables_.Ids("Copydetail");
+  for (size_t i = 0; i < ids.size() && i < static_cast<size_t>(stages); ++i)
+    player.stages[ids[i]] = i + 1 < static_cast<size_t>(stages) ? 1 : 0;
   RefreshTasks(player);
 }
 

@@ -16,9 +16,9 @@
 //   no cards; the first user-data request with IsNewUser 1 names it and gives the chosen card
 //   (a Card row) as its leader and only team card. Stage 1 of the normal chapters is open.
 // - Ready guest (ServerOptions::readyGuest): level 5 (readyGuestLevel), 50000 money, 500 diamonds, past the
-//   tutorial (step 900), the first five Card rows as a team of five at level 1, stages 1 to 3
-//   open, and 17 cards outside the team (GameRules.cpp lists them), the last with an id above
-//   2^31.
+//   tutorial (step 900), the first five Card rows as a team of five at level 1, the first
+//   three stages open (readyGuestStages), all cleared but the last, and 17 cards outside the team (GameRules.cpp lists
+//   them), the last with an id above 2^31.
 // - Levels come from Idexperience: IDExperience is the experience a level needs,
 //   IDPhysicalValue the stamina cap, BagLimit the card bag, FriendLimit the friend list.
 //   Leadership (team cost limit) is 30 + 2 per level above 1; a team's cost is the sum of its
@@ -59,7 +59,8 @@
 //   data LastBattleData and beforeDrops) until CSClearBattleData, which pays the kept money,
 //   items and cards (a card finding the bag full comes as a system mail), the experience, 10
 //   friendship points for an assist, counts the stage cleared after a won third fight and
-//   opens the next stage of the normal chapters.
+//   opens the next stage of the normal chapters. Each fight's reply carries the bag and stage
+//   records as that close would leave them, since the client applies them once it has closed.
 // - Ranked fights: against another account's team; a win is +20 score, a loss -10 (not below
 //   0); each uses one of the ranked fights left (10 at start, +5 per shop kind 5).
 // - Tasks: the Quest rows, progress counted by QuestType (1 stages cleared, 2 player level,
@@ -136,8 +137,8 @@ class GameRules {
 
   Player NewPlayer(int64_t accountId, int64_t now) const;
   // A new account made the run command's guest at the given level: past the tutorial with a
-  // team of five.
-  void MakeReadyGuest(Player& player, int32_t level) const;
+  // team of five and the first `stages` stages open.
+  void MakeReadyGuest(Player& player, int32_t level, int32_t stages) const;
   // The account's tasks from the Quest table, with their progress.
   void RefreshTasks(Player& player) const;
   // Adds to a task kind's count (stages, ranked wins, strengthenings, evolutions).

@@ -81,7 +81,7 @@ std::vector<GameServer::Request> GameServer::Requests() const {
 Player GameServer::NewPlayer() {
   std::lock_guard<std::mutex> lock(store_.mutex());
   Player player = rules_.NewPlayer(store_.NextAccountId(), Now());
-  if (options_.readyGuest) rules_.MakeReadyGuest(player, options_.readyGuestLevel);
+  if (options_.readyGuest) rules_.MakeReadyGuest(player, options_.readyGuestLevel, options_.readyGuestStages);
   return player;
 }
 
@@ -226,8 +226,9 @@ GameServer::Answer GameServer::Handle(int32_t id, const std::string& session, co
   if (id == static_cast<int32_t>(ID::CSLogin)) {
     try {
       int64_t account = 0;
-      Exchange::Reply reply =
-          AccountHandlers::Login(store_, rules_, {options_.readyGuest, options_.readyGuestLevel, now}, body, account);
+      Exchange::Reply reply = AccountHandlers::Login(
+          store_, rules_, {options_.readyGuest, options_.readyGuestLevel, options_.readyGuestStages, now}, body,
+          account);
       std::string error;
       if (account != 0 && !store_.Save(account, error)) {
         Log("save failed: " + error);

@@ -62,6 +62,7 @@ std::string ServerOptions::Help() {
          "  --seed N            seed of draws and fights (default 1)\n"
          "  --ready-guest 0|1   new accounts start past the tutorial with a team (default 0)\n"
          "  --ready-level N     the level those accounts start at (default 5)\n"
+         "  --ready-stages N    their open stages, all cleared but the last (default 3)\n"
          "  --server-state N    state of the listed server, 4 under maintenance (default 1)\n"
          "  --fail-list N       the server list fails N times first (default 0)\n"
          "  --stall-update 0|1  announce an update whose files never come (default 0)\n"
@@ -107,6 +108,8 @@ bool ServerOptions::Parse(int argc, char** argv, std::string& error, int& port, 
       flag(readyGuest);
     } else if (name == "--ready-level") {
       ok = ParseNumber(value, readyGuestLevel) && readyGuestLevel >= 1;
+    } else if (name == "--ready-stages") {
+      ok = ParseNumber(value, readyGuestStages) && readyGuestStages >= 1;
     } else if (name == "--server-state") {
       ok = ParseNumber(value, serverState);
     } else if (name == "--fail-list") {

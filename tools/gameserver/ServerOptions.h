@@ -20,6 +20,9 @@ struct ServerOptions {
   // The ready guest's level: the run command's walk needs 10 for the battle speed button; the
   // card screens' cases are tuned to the leadership of level 5.
   int32_t readyGuestLevel = 5;
+  // How many of the first stages the ready guest has open, all cleared but the last: the run
+  // command's walk opens one, so that winning it opens the next.
+  int32_t readyGuestStages = 3;
   // The listed game server's state (4: under maintenance).
   int32_t serverState = 1;
   // The server list answers with an error this many times before it answers properly.

@@ -4,22 +4,24 @@
 
 // The replay's observer seam: the driver, the card actors and the skills report each event
 // here with the game time it happened at, counted from the replay's start. One observer at a time (tests hold a
-// recorder, the run command a printer); none by default. Main thread only.
+// recorder, the run command a printer); none by default. Main thread only. Every event ignores
+// what it is told unless an observer overrides it, so an observer names only what it watches.
 class BattleTrace {
  public:
   virtual ~BattleTrace() = default;
 
-  virtual void PhaseEntered(float time, int32_t phase) = 0;
-  virtual void StepStarted(float time, int32_t turn, int32_t step, int32_t attackerSlot, int32_t skillId) = 0;
-  virtual void HitStarted(float time, int32_t targetSlot) = 0;
-  virtual void HitEnded(float time, int32_t targetSlot, int32_t value, int32_t hpAfter) = 0;
-  virtual void BuffShown(float time, int32_t slot, int32_t buffId, int32_t value) = 0;
-  virtual void BuffChanged(float time, int32_t slot, int32_t buffId, int32_t value) = 0;
-  virtual void BuffRemoved(float time, int32_t slot, int32_t buffId) = 0;
-  virtual void CardDied(float time, int32_t slot) = 0;
-  virtual void DropCollected(float time, int32_t type) = 0;
-  virtual void RequestSent(float time, std::string_view request) = 0;
-  virtual void SceneLoadAsked(float time, std::string_view scene) = 0;
+  virtual void PhaseEntered(float /*time*/, int32_t /*phase*/) {}
+  virtual void StepStarted(float /*time*/, int32_t /*turn*/, int32_t /*step*/, int32_t /*attackerSlot*/,
+                           int32_t /*skillId*/) {}
+  virtual void HitStarted(float /*time*/, int32_t /*targetSlot*/) {}
+  virtual void HitEnded(float /*time*/, int32_t /*targetSlot*/, int32_t /*value*/, int32_t /*hpAfter*/) {}
+  virtual void BuffShown(float /*time*/, int32_t /*slot*/, int32_t /*buffId*/, int32_t /*value*/) {}
+  virtual void BuffChanged(float /*time*/, int32_t /*slot*/, int32_t /*buffId*/, int32_t /*value*/) {}
+  virtual void BuffRemoved(float /*time*/, int32_t /*slot*/, int32_t /*buffId*/) {}
+  virtual void CardDied(float /*time*/, int32_t /*slot*/) {}
+  virtual void DropCollected(float /*time*/, int32_t /*type*/) {}
+  virtual void RequestSent(float /*time*/, std::string_view /*request*/) {}
+  virtual void SceneLoadAsked(float /*time*/, std::string_view /*scene*/) {}
 
   // The observer, or null; the caller keeps it alive while it is set.
   static void Set(BattleTrace* observer);

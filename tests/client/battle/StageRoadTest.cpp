@@ -82,14 +82,6 @@ class PhaseLog : public BattleTrace {
   }
   // Called as a scene load is asked for, after it is recorded.
   std::function<void(std::string_view)> onSceneLoad;
-  void StepStarted(float, int32_t, int32_t, int32_t, int32_t) override {}
-  void HitStarted(float, int32_t) override {}
-  void HitEnded(float, int32_t, int32_t, int32_t) override {}
-  void BuffShown(float, int32_t, int32_t, int32_t) override {}
-  void BuffChanged(float, int32_t, int32_t, int32_t) override {}
-  void BuffRemoved(float, int32_t, int32_t) override {}
-  void CardDied(float, int32_t) override {}
-  void DropCollected(float, int32_t) override {}
 };
 
 ServerOptions Options() {

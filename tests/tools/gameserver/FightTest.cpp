@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "GuideBattle.h"
 #include "ServerTestClient.h"
@@ -107,6 +108,26 @@ TEST(FightTest, AnUnfinishedFightComesBackAndTheCloseAppliesIt) {
   EXPECT_GT(after.exp + after.level * 100000, before.exp + before.level * 100000);
   EXPECT_EQ(after.stages.at(1), 1);
   EXPECT_EQ(f.client.UserData().BaseData().LastBattleData().MissionID(), 0);
+}
+
+// The client applies the bag and stage records of the stage's last fight once it has closed it:
+// they are the account as the close leaves it, with the dropped card and the next stage open.
+TEST(FightTest, TheLastFightCarriesTheBagAndStagesAsTheCloseLeavesThem) {
+  GameServer server(TestOptions());
+  Fighter f(server, {1391, 1391, 1391, 1391});
+  const size_t cardsBefore = server.GetPlayer(f.id)->cards.size();
+  msg::SCBattleData last;
+  for (int32_t round = 1; round <= 3; ++round) last = ServerTestClient::Parse<msg::SCBattleData>(f.Fight(round));
+  ASSERT_EQ(last.Battle().Win_idx(), 0);
+  EXPECT_EQ(static_cast<size_t>(last.BagData().cardInfoCount()), cardsBefore + 1);
+  std::map<int32_t, int32_t> stages;
+  for (const auto& stage : last.CopyData().normalCopyList()) stages[stage.BattleId()] = stage.Count();
+  EXPECT_EQ(stages, (std::map<int32_t, int32_t>{{1, 1}, {2, 0}})) << "stage 1 cleared once, stage 2 open";
+  msg::CSClearBattleData close;
+  ASSERT_EQ(ServerTestClient::Parse<msg::SCClearBattleData>(f.client.Send(ID::CSClearBattleData, close)).Result(), 0);
+  const msg::SCAskUserData data = f.client.UserData();
+  EXPECT_EQ(last.BagData().ToByteArray(), data.BagData().ToByteArray());
+  EXPECT_EQ(last.CopyData().ToByteArray(), data.CopyData().ToByteArray());
 }
 
 TEST(FightTest, ACardDropThatFindsTheBagFullComesByMail) {

@@ -208,6 +208,8 @@ TEST(GameServerTest, OptionsAreReadOrRefusedWithTheReason) {
            {{"--ready-guest", "yes"}, false},
            {{"--ready-guest", "1", "--ready-level", "10"}, true},
            {{"--ready-level", "0"}, false},
+           {{"--ready-stages", "1"}, true},
+           {{"--ready-stages", "0"}, false},
            {{"--fault", "20015:error"}, false},
            {{"--fault", "20015:stored:20021:/no/such/file"}, false},
            {{"--seed"}, false},
@@ -331,6 +333,23 @@ TEST(GameServerTest, ARestartedServerKnowsItsAccounts) {
 }
 
 }  // namespace
+
+// The ready guest's open stages are the first ones, each cleared once but the last, still open.
+TEST(GameServerTest, TheReadyGuestHasTheAskedStagesOpen) {
+  for (const int32_t open : {1, 3}) {
+    ServerOptions options = TestOptions();
+    options.readyGuest = true;
+    options.readyGuestStages = open;
+    GameServer server(options);
+    ServerTestClient client(server);
+    const Player guest = *server.GetPlayer(client.Login().AccountId());
+    const std::vector<int32_t> ids = SampleTables(options.tablesDir).Ids("Copydetail");
+    ASSERT_GE(ids.size(), static_cast<size_t>(open));
+    std::map<int32_t, int32_t> want;
+    for (int32_t i = 0; i < open; ++i) want[ids[static_cast<size_t>(i)]] = i + 1 < open ? 1 : 0;
+    EXPECT_EQ(guest.stages, want) << open;
+  }
+}
 
 // The run command's guest holds a case for every card screen.
 TEST(GameServerTest, TheReadyGuestsBagHoldsTheCardScreensCases) {
