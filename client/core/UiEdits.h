@@ -6,8 +6,10 @@
 #include "core/LanguageManger.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "ngui/UIDraggablePanel.h"
 #include "ngui/UIGrid.h"
 #include "ngui/UILabel.h"
+#include "ngui/UIScrollBar.h"
 #include "ngui/UISprite.h"
 
 // Small edits of window parts that a prefab may lack: each does nothing for a missing part, so
@@ -51,6 +53,17 @@ inline void SetSprite(const eng::Ref<eng::GameObject>& parent, std::string_view 
 
 inline void SetShown(const eng::Ref<eng::GameObject>& parent, std::string_view path, bool shown) {
   SetShown(ChildOf(parent, path), shown);
+}
+
+// Drag scale of a list while its scroll bar sits exactly at one end, and otherwise: at either end
+// a drag hardly moves the list.
+constexpr float kEndDragScale = 0.1f;
+constexpr float kDragScale = 1.0f;
+
+inline void FreashScroll(const eng::Ref<UIScrollBar>& scrollBar, const eng::Ref<UIDraggablePanel>& dragPanel) {
+  if (!scrollBar || !dragPanel) return;
+  const float value = scrollBar->value();
+  dragPanel->scale.y = value == 0.0f || value == 1.0f ? kEndDragScale : kDragScale;
 }
 
 // Lays a grid's children out again on its next update.

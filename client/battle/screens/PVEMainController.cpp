@@ -86,11 +86,7 @@ void PVEMainController::Fill() {
 void PVEMainController::Update() { FreashScroll(); }
 
 // At either end of the list a drag hardly moves it.
-void PVEMainController::FreashScroll() {
-  if (!scrollBar || !dragPanel) return;
-  const float value = scrollBar->value();
-  dragPanel->scale.y = value == 0.0f || value == 1.0f ? kStillDragScale : 1.0f;
-}
+void PVEMainController::FreashScroll() { UiEdits::FreashScroll(scrollBar, dragPanel); }
 
 void PVEMainController::InitCopys() {
   auto* me = Obj_MyselfPlayer::GetMe();

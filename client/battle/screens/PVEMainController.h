@@ -66,7 +66,6 @@ class PVEMainController : public eng::Script<PVEMainController> {
   static constexpr std::string_view kHourUnit = " h";
   static constexpr std::string_view kMinuteUnit = " min";
   static constexpr std::string_view kShortTimeText = "Soon";
-  static constexpr float kStillDragScale = 0.1f;
 
   // A fight that opens this chapter goes back to the main window, not to its stage list.
   static constexpr int32_t kSecondChapterId = 2;

@@ -74,11 +74,7 @@ void PVESubController::OnEnable() {
 
 void PVESubController::Update() { FreashScroll(); }
 
-void PVESubController::FreashScroll() {
-  if (!scrollBar || !dragPanel) return;
-  const float value = scrollBar->value();
-  dragPanel->scale.y = value == 0.0f || value == 1.0f ? kStillDragScale : 1.0f;
-}
+void PVESubController::FreashScroll() { UiEdits::FreashScroll(scrollBar, dragPanel); }
 
 void PVESubController::Refresh() {
   auto* me = Obj_MyselfPlayer::GetMe();

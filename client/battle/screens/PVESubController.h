@@ -62,7 +62,6 @@ class PVESubController : public eng::Script<PVESubController> {
   // Lessons: the stages of copy 1 (by their place) and the first of copy 2.
   static constexpr int32_t kLessonChapter = 1;
   static constexpr int32_t kLastLessonChapter = 2;
-  static constexpr float kStillDragScale = 0.1f;
 
   eng::Ref<eng::GameObject> grid;
   eng::Ref<UISprite> titleSprite;

@@ -78,11 +78,7 @@ void SelectAssistController::OnDisable() {
 
 void SelectAssistController::Update() { FreashScroll(); }
 
-void SelectAssistController::FreashScroll() {
-  if (!scrollBar || !dragPanel) return;
-  const float value = scrollBar->value();
-  dragPanel->scale.y = value == 0.0f || value == 1.0f ? kStillDragScale : 1.0f;
-}
+void SelectAssistController::FreashScroll() { UiEdits::FreashScroll(scrollBar, dragPanel); }
 
 std::vector<SelectAssistController::AssistPtr> SelectAssistController::CalculateShowItems() {
   // Stable: candidates alike on both keys keep the reply's order.

@@ -55,7 +55,6 @@ class SelectAssistController : public eng::Script<SelectAssistController> {
   static constexpr std::string_view kStrangerText = "Stranger";
   static constexpr float kHeadScale = 82.0f;
   static constexpr float kItemDepth = -1.0f;
-  static constexpr float kStillDragScale = 0.1f;
 
   std::string itemWidgetName{ItemWidgetName};
   eng::Ref<UIScrollBar> scrollBar;

@@ -1,13 +1,13 @@
 #include "screens/cards/CardListPanel.h"
 
 #include "core/BagItemsPage.h"
+#include "core/UiEdits.h"
 #include "ngui/UIDraggablePanel.h"
-#include "screens/cards/CardRow.h"
 
 void CardListPanel::Messages(eng::MessageTable<CardListPanel>& t) {
   t.On(BagItemsPage::kResetPanelMessage, &CardListPanel::OnResetPanel);
 }
 
 void CardListPanel::OnResetPanel() {
-  if (auto panel = GetComponent<UIDraggablePanel>()) CardRow::FreashScroll(panel->verticalScrollBar, panel);
+  if (auto panel = GetComponent<UIDraggablePanel>()) UiEdits::FreashScroll(panel->verticalScrollBar, panel);
 }

@@ -43,10 +43,4 @@ void FillCard(const eng::Ref<eng::GameObject>& item, const UserCardItem& card) {
   SetSprite(item, H::ElementChild, card.GetAttributeIconName());
 }
 
-void FreashScroll(const eng::Ref<UIScrollBar>& scrollBar, const eng::Ref<UIDraggablePanel>& dragPanel) {
-  if (!scrollBar || !dragPanel) return;
-  const float value = scrollBar->value();
-  dragPanel->scale.y = value == 0.0f || value == 1.0f ? kEndDragScale : kDragScale;
-}
-
 }  // namespace CardRow

@@ -59,7 +59,7 @@ void CardSellController::OnDisable() {
 
 void CardSellController::Update() { FreashScroll(); }
 
-void CardSellController::FreashScroll() { CardRow::FreashScroll(scrollBar, dragPanel); }
+void CardSellController::FreashScroll() { UiEdits::FreashScroll(scrollBar, dragPanel); }
 
 std::vector<CardSellController::CardPtr> CardSellController::CalculateShowItems() {
   auto* me = Obj_MyselfPlayer::GetMe();

@@ -57,7 +57,7 @@ void HeroesController::OnDisable() { resetItems(); }
 
 void HeroesController::Update() { FreashScroll(); }
 
-void HeroesController::FreashScroll() { CardRow::FreashScroll(scrollBar, dragPanel); }
+void HeroesController::FreashScroll() { UiEdits::FreashScroll(scrollBar, dragPanel); }
 
 std::vector<HeroesController::CardPtr> HeroesController::CalculateShowItems() {
   auto* me = Obj_MyselfPlayer::GetMe();

@@ -516,7 +516,7 @@ bool SelectHeroController::MaterialExpCardCompareTo(const Card& a, const Card& b
   return CardOrders::ExpCardBefore(a, b);
 }
 
-void SelectHeroController::FreashScroll() { CardRow::FreashScroll(scrollBar, dragPanel); }
+void SelectHeroController::FreashScroll() { UiEdits::FreashScroll(scrollBar, dragPanel); }
 
 void SelectHeroController::SetPanelListEnable(bool enabled) {
   if (dragPanel) dragPanel->SetEnabled(enabled);

@@ -72,11 +72,7 @@ void SelectTeamHeaderController::OnDisable() { resetItems(); }
 void SelectTeamHeaderController::Update() { FreashScroll(); }
 
 // At either end of the list a drag hardly moves it, so the page swipe reads as a swipe.
-void SelectTeamHeaderController::FreashScroll() {
-  if (!scrollBar || !dragPanel) return;
-  const float value = scrollBar->value();
-  dragPanel->scale.y = value == 0.0f || value == 1.0f ? kStillDragScale : 1.0f;
-}
+void SelectTeamHeaderController::FreashScroll() { UiEdits::FreashScroll(scrollBar, dragPanel); }
 
 std::vector<SelectTeamHeaderController::CardPtr> SelectTeamHeaderController::CalculateShowItems() {
   auto* me = Obj_MyselfPlayer::GetMe();

@@ -29,7 +29,6 @@ class SelectTeamHeaderController : public eng::Script<SelectTeamHeaderController
   static constexpr std::string_view kReturnToMainUI = "ReturnToMainUI";
   static constexpr std::string_view kOnResetPanel = BagItemsPage::kResetPanelMessage;
   static constexpr char kSeparator = '/';
-  static constexpr float kStillDragScale = 0.1f;
 
   std::string itemPrefabName{TeamListRow::kPrefabName};
   eng::Ref<eng::GameObject> grid;

@@ -94,11 +94,7 @@ void SelectTeamMemberController::OnDisable() {
 void SelectTeamMemberController::Update() { FreashScroll(); }
 
 // At either end of the list a drag hardly moves it, so the page swipe reads as a swipe.
-void SelectTeamMemberController::FreashScroll() {
-  if (!scrollBar || !dragPanel) return;
-  const float value = scrollBar->value();
-  dragPanel->scale.y = value == 0.0f || value == 1.0f ? kStillDragScale : 1.0f;
-}
+void SelectTeamMemberController::FreashScroll() { UiEdits::FreashScroll(scrollBar, dragPanel); }
 
 std::vector<SelectTeamMemberController::CardPtr> SelectTeamMemberController::CalculateShowItems() {
   auto* me = Obj_MyselfPlayer::GetMe();

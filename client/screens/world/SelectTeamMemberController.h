@@ -42,7 +42,6 @@ class SelectTeamMemberController : public eng::Script<SelectTeamMemberController
   static constexpr int32_t kGuideTemplate = 1190;
   static constexpr std::array<int32_t, 3> kGuide2Templates{1321, 1318, 1052};
   static constexpr char kSeparator = '/';
-  static constexpr float kStillDragScale = 0.1f;
 
   std::string itemPrefabName{TeamListRow::kPrefabName};
   eng::Ref<eng::GameObject> grid;

@@ -5,6 +5,7 @@
 
 #include "WorldScreensWorld.h"
 #include "core/ObjectNames.h"
+#include "core/UiEdits.h"
 #include "engine/Transform.h"
 #include "ngui/UIDraggablePanel.h"
 #include "ngui/UISprite.h"
@@ -118,7 +119,7 @@ TEST_F(TeamPickersTest, TheLessonsAnchorsAndListFreeze) {
   // At either end of the list a drag hardly moves it.
   members->scrollBar->SetValue(0.0f);
   world.Step();
-  EXPECT_FLOAT_EQ(members->dragPanel->scale.y, SelectTeamMemberController::kStillDragScale);
+  EXPECT_FLOAT_EQ(members->dragPanel->scale.y, UiEdits::kEndDragScale);
   members->scrollBar->SetValue(0.5f);
   world.Step();
   EXPECT_FLOAT_EQ(members->dragPanel->scale.y, 1.0f);
