@@ -28,9 +28,8 @@
 
 namespace {
 
-using UiEdits::SetText;
-
 using UiEdits::ChildOf;
+using UiEdits::SetText;
 
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using Games::LogicObject::PVPPlayerInfo;
