@@ -97,9 +97,9 @@ void HTTPClientAPI::SendByProtoBuf(const PacketDistributed& packet) {
 
 void HTTPClientAPI::uploadComplate(http::HttpClient& sender, http::HttpResult& e, uint64_t request) {
   if (!e.body) {
+    eng::Debug::LogError("request failed: " + e.error);
     sender.CancelAsync();
     NetworkSender::Instance().sendFinish(false, request);
-    eng::Debug::LogError("request failed: " + e.error);
     return;
   }
   const std::string session = e.Header(SessionHeader).value_or("");
@@ -110,8 +110,8 @@ void HTTPClientAPI::uploadComplate(http::HttpClient& sender, http::HttpResult& e
   const std::optional<std::string> idText = e.Header(MessageIdHeader);
   const std::optional<int32_t> id = ParseId(idText);
   if (!id) {
-    NetworkSender::Instance().sendFinish(false, request);
     eng::Debug::LogError("reply without a numeric message id: " + idText.value_or("<none>"));
+    NetworkSender::Instance().sendFinish(false, request);
     return;
   }
   NetManager::addPacket(*id, std::move(*e.body));

@@ -147,6 +147,7 @@ void NetworkSender::send(OnReceive callback, std::shared_ptr<PacketDistributed> 
   HTTPClientAPI::SendByProtoBuf(*packet);
 }
 
+// The lines are written before the sender is freed: whoever waits for it sees them.
 void NetworkSender::sendFinish(bool ok) {
   if (!ok) eng::Debug::LogError("request ended without a reply");
   eng::Debug::Log("request finished");
@@ -155,18 +156,14 @@ void NetworkSender::sendFinish(bool ok) {
 }
 
 void NetworkSender::sendFinish(bool ok, uint64_t request) {
-  bool own = false;
-  {
-    std::lock_guard<std::mutex> guard(requestLock_);
-    own = request == requestNumber_;
-    if (own) busy = false;
-  }
-  if (!own) {
+  std::lock_guard<std::mutex> guard(requestLock_);
+  if (request != requestNumber_) {
     eng::Debug::LogWarning("an earlier request ended late; the request in flight goes on");
     return;
   }
   if (!ok) eng::Debug::LogError("request ended without a reply");
   eng::Debug::Log("request finished");
+  busy = false;
 }
 
 uint64_t NetworkSender::currentRequest() const {
