@@ -2,13 +2,17 @@
 // tick's one-second wait left out) against a bare libcurl POST of the same bytes to the same
 // server, side by side in one run, in the game's two patterns: one request at a time with the
 // transfer worker gone idle in between (the game applies replies on a one-second tick), and back
-// to back. The bare POST always runs alone, with no transfer of the pool running.
+// to back. The bare POST always runs alone, with no transfer of the pool running. The same POST
+// handed to a sleeping thread of its own is measured beside them, as the floor of the ratio.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "engine/Debug.h"
@@ -95,6 +99,57 @@ bool BarePost(const std::string& url, const std::vector<uint8_t>& body) {
   }
 }
 
+// The same bare POST run on a thread of its own that sleeps until it is handed the job, and
+// waited for as the round trip waits for its reply: the least any transport that keeps the
+// transfer off the caller's thread pays, and so the floor under the round trip's ratio.
+class BareWorker {
+ public:
+  BareWorker(std::string url, std::vector<uint8_t> body) : url_(std::move(url)), body_(std::move(body)) {}
+  ~BareWorker() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+  bool Post() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = true;
+      done_ = false;
+    }
+    wake_.notify_one();
+    while (!done_.load()) std::this_thread::yield();
+    return ok_.load();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return job_ || stopping_; });
+      if (stopping_) return;
+      job_ = false;
+      lock.unlock();
+      ok_ = BarePost(url_, body_);
+      done_ = true;
+      lock.lock();
+    }
+  }
+
+  const std::string url_;
+  const std::vector<uint8_t> body_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool job_ = false;
+  bool stopping_ = false;
+  std::atomic<bool> done_{false};
+  std::atomic<bool> ok_{false};
+  std::thread thread_{[this] { Run(); }};
+};
+
 // One request through the sender, from building it to its callback in the tick. The wait gives up
 // the core, as the game's frame loop sleeps between frames: a spinning main thread would take the
 // time the transfer worker and the server need, which the game never does.
@@ -132,9 +187,9 @@ void BM_RequestRoundTrip(benchmark::State& state) {
 // be asleep, as it is through the game's one-second tick.
 constexpr auto kIdleGap = std::chrono::milliseconds(5);
 
-// The two alternated in one loop, so that both meet the same machine load; reports their mean
-// times and round_trip / bare. Argument: 1 leaves the worker idle before each request, 0 sends
-// back to back.
+// The three alternated in one loop, so that all meet the same machine load; reports their mean
+// times, round_trip / bare and round_trip / bare_worker. Argument: 1 leaves the workers idle
+// before each request, 0 sends back to back.
 void BM_SideBySide(benchmark::State& state) {
   const bool idle = state.range(0) != 0;
   const std::string url = TheServer().url();
@@ -144,7 +199,8 @@ void BM_SideBySide(benchmark::State& state) {
   NetworkSender& sender = NetworkSender::Instance();
   const UIListener::OnReceive callback = [](bool) {};
   using Clock = std::chrono::steady_clock;
-  Clock::duration bare{}, roundTrip{};
+  BareWorker worker(url, body);
+  Clock::duration bare{}, bareWorker{}, roundTrip{};
   for (auto _ : state) {
     state.PauseTiming();
     http::HttpClient::WaitForAll();  // the bare POST runs alone
@@ -152,8 +208,13 @@ void BM_SideBySide(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = Clock::now();
     if (!BarePost(url, body)) state.SkipWithError("bare POST failed");
-    const auto between = Clock::now();
-    bare += between - start;
+    bare += Clock::now() - start;
+    state.PauseTiming();
+    if (idle) std::this_thread::sleep_for(kIdleGap);
+    state.ResumeTiming();
+    const auto handed = Clock::now();
+    if (!worker.Post()) state.SkipWithError("bare POST on the worker failed");
+    bareWorker += Clock::now() - handed;
     state.PauseTiming();
     if (idle) std::this_thread::sleep_for(kIdleGap);
     state.ResumeTiming();
@@ -166,8 +227,11 @@ void BM_SideBySide(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bare).count() / n;
+  state.counters["bare_worker_us"] = std::chrono::duration<double, std::micro>(bareWorker).count() / n;
   state.counters["round_trip_us"] = std::chrono::duration<double, std::micro>(roundTrip).count() / n;
   state.counters["ratio"] = static_cast<double>(roundTrip.count()) / static_cast<double>(bare.count());
+  state.counters["ratio_to_bare_worker"] =
+      static_cast<double>(roundTrip.count()) / static_cast<double>(bareWorker.count());
   http::HttpClient::WaitForAll();
   Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
 }
