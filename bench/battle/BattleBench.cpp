@@ -49,7 +49,6 @@
 #include "protocol/messages/Messages.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
-#include "protocol/net/NetworkReceiver.h"
 #include "protocol/net/NetworkSender.h"
 #include "protocol/net/UIListener.h"
 #include "tutorial/GuideManager.h"
@@ -86,12 +85,7 @@ void StartBattleClient() {
 // fresh.
 void StartNetwork() {
   GameManager::get_Instance()->initGame();
-  NetManager::Reset();
-  NetManager::registierPacketHandler(std::make_unique<NetworkReceiver>());
-  NetworkSender::Instance().busy = false;
-  UIListener::Instance().callback = nullptr;
-  UIListener::Instance().waiting = false;
-  HTTPClientAPI::cleanSessionId();
+  NetworkSender::ResetForTests();
 }
 
 std::string TablesDir() { return BenchClient::ResourcesDir() + "/tables"; }

@@ -53,7 +53,7 @@ std::string DescribeHeaders(const http::HttpClient& client) {
 
 const std::string HTTPClientAPI::defaultServerUrl = std::string(kDefaultScheme) + kDefaultHost + kDefaultPath;
 std::string HTTPClientAPI::serverUri = HTTPClientAPI::defaultServerUrl;
-long HTTPClientAPI::transferTimeoutSeconds = 30;
+long HTTPClientAPI::transferTimeoutSeconds = HTTPClientAPI::defaultTransferTimeoutSeconds;
 size_t HTTPClientAPI::maxReplyBytes = http::HttpClient::kDefaultMaxReplyBytes;
 
 std::string HTTPClientAPI::sessionId() {

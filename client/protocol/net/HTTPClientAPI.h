@@ -28,6 +28,7 @@ class HTTPClientAPI {
   // never answers cannot keep the sender in flight; longer than the waiting box's time-out,
   // so that a late reply is still applied.
   static long transferTimeoutSeconds;
+  static constexpr long defaultTransferTimeoutSeconds = 30;
   // A reply body larger than this ends its request as failed; far above the largest reply
   // the game receives.
   static size_t maxReplyBytes;

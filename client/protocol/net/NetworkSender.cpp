@@ -122,6 +122,21 @@ NetworkSender& NetworkSender::Instance() {
   return *sender;
 }
 
+void NetworkSender::ResetForTests() {
+  NetworkSender& sender = Instance();
+  NetManager::Reset();
+  NetManager::registierPacketHandler(std::make_unique<NetworkReceiver>());
+  {
+    std::lock_guard<std::mutex> guard(sender.requestLock_);
+    sender.busy = false;
+  }
+  UIListener::Instance().callback = nullptr;
+  UIListener::Instance().waiting = false;
+  HTTPClientAPI::cleanSessionId();
+  HTTPClientAPI::serverUri = HTTPClientAPI::defaultServerUrl;
+  HTTPClientAPI::transferTimeoutSeconds = HTTPClientAPI::defaultTransferTimeoutSeconds;
+}
+
 void NetworkSender::send(OnReceive callback, std::shared_ptr<PacketDistributed> packet, bool showWaiting) {
   if (busy.load()) {
     eng::Debug::LogError("request dropped, another is in flight: " +

@@ -1,13 +1,10 @@
 #include "LocalGameServer.h"
 
 #include <cstdlib>
-#include <memory>
 
 #include "core/SceneNames.h"
 #include "player/login/SplashController.h"
 #include "protocol/net/HTTPClientAPI.h"
-#include "protocol/net/NetManager.h"
-#include "protocol/net/NetworkReceiver.h"
 #include "protocol/net/NetworkSender.h"
 
 ServerOptions LocalGameServer::Options() {
@@ -18,10 +15,8 @@ ServerOptions LocalGameServer::Options() {
 }
 
 LocalGameServer::LocalGameServer(ServerOptions options) : GameServer(std::move(options)) {
+  card_net::NetworkSender::ResetForTests();
   card_net::HTTPClientAPI::serverUri = BaseUrl() + GamePath;
-  card_net::NetworkSender::Instance();
-  card_net::NetManager::Reset();
-  card_net::NetManager::registierPacketHandler(std::make_unique<card_net::NetworkReceiver>());
 }
 
 LocalGameServer::~LocalGameServer() { card_net::HTTPClientAPI::serverUri.clear(); }

@@ -29,8 +29,6 @@
 #include "player/UserCardItem.h"
 #include "protocol/messages/Messages.h"
 #include "protocol/net/HTTPClientAPI.h"
-#include "protocol/net/NetManager.h"
-#include "protocol/net/NetworkReceiver.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/cards/CardsPrefabs.h"
 #include "tables/TableManager.h"
@@ -142,9 +140,7 @@ class AfterFightWorld : public ::testing::Test {
     StandInAssets::RegisterSounds();
     CardsPrefabs::Register();
     BattleEndPrefabs::Register();
-    card_net::NetworkSender::Instance();
-    card_net::NetManager::Reset();
-    card_net::NetManager::registierPacketHandler(std::make_unique<card_net::NetworkReceiver>());
+    card_net::NetworkSender::ResetForTests();
   }
   ~AfterFightWorld() override { card_net::HTTPClientAPI::serverUri.clear(); }
 

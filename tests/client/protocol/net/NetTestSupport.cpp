@@ -21,27 +21,10 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
-#include "protocol/net/NetworkReceiver.h"
 #include "protocol/net/NetworkSender.h"
-#include "protocol/net/UIListener.h"
 #include "tables/TableManager.h"
 
 using namespace card_net;
-
-namespace {
-
-void ResetNetworkLayer() {
-  NetManager::Reset();
-  NetManager::registierPacketHandler(std::make_unique<NetworkReceiver>());
-  NetworkSender::Instance().busy = false;
-  UIListener::Instance().callback = nullptr;
-  UIListener::Instance().waiting = false;
-  HTTPClientAPI::cleanSessionId();
-  HTTPClientAPI::serverUri = HTTPClientAPI::defaultServerUrl;
-  HTTPClientAPI::transferTimeoutSeconds = 30;
-}
-
-}  // namespace
 
 NetTest::NetTest() { world.AllowErrors(); }
 
@@ -59,7 +42,7 @@ void NetTest::SetUp() {
   auto camera = eng::GameObject::Create("Main Camera");
   camera->SetTag(eng::Camera::kMainCameraTag);
   camera->AddComponent<eng::Camera>();
-  ResetNetworkLayer();
+  NetworkSender::ResetForTests();
   HTTPClientAPI::serverUri = server.url();
   eng::Debug::Clear();
 }
@@ -80,7 +63,7 @@ void NetTest::TearDown() {
   // No transfer of this test may complete into the next one.
   server.Release();
   http::HttpClient::WaitForAll();
-  ResetNetworkLayer();
+  NetworkSender::ResetForTests();
   Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
   QvGame::Table::TableManager::ResetAll();
 }

@@ -14,10 +14,8 @@
 #include "engine/Transform.h"
 #include "ngui/UIAtlas.h"
 #include "player/Obj_MyselfPlayer.h"
-#include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
-#include "protocol/net/UIListener.h"
 #include "screens/cards/CardUpdateController.h"
 #include "screens/cards/CardsPrefabs.h"
 #include "screens/cards/SelectHeroController.h"
@@ -39,10 +37,6 @@ class LevelUpWorld : public WorldScreensWorld {
   };
 
   LevelUpWorld() {
-    card_net::NetworkSender::Instance().busy = false;
-    card_net::UIListener::Instance().callback = nullptr;
-    card_net::UIListener::Instance().waiting = false;
-    card_net::HTTPClientAPI::cleanSessionId();
     CardsPrefabs::Register();
     StandInAssets::RegisterNamedByTables();
     StandInAssets::RegisterSound(SoundResource::ToString(SoundResource::CardLevelUp), 0.5f);

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,6 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/messages/MessageFactory.h"
 #include "protocol/net/NetManager.h"
-#include "protocol/net/NetworkReceiver.h"
 #include "protocol/net/NetworkSender.h"
 #include "protocol/net/UIListener.h"
 
@@ -37,8 +35,7 @@ eng::test::World& Setup() {
     StandInAssets::RegisterCore();
     BoxPrefabs::Register();
     GameManager::get_Instance();
-    card_net::NetManager::Reset();
-    card_net::NetManager::registierPacketHandler(std::make_unique<card_net::NetworkReceiver>());
+    card_net::NetworkSender::ResetForTests();
     return made;
   }();
   return *world;
