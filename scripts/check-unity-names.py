@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Lists names that two source files of one folder and target both define at file scope in an
-anonymous namespace (or as static), and macros two of them define. The build joins a folder's
+anonymous namespace (or as static) or bring in by a differing alias or using-declaration, within
+the same named namespaces, and macros two of them define. The build joins a folder's
 files of a target into one unit (cmake/UnityByFolder.cmake), so such names clash there even
 though each file builds alone, and which files share a unit shifts as files come and go.
 Reads the joined units of a configured build folder, given as the argument."""
@@ -16,21 +17,38 @@ DECL = re.compile(
     r"|using (\w+) ="
     r"|[\w:<>,*& ]+?[ *&](\w+) *(?:\(|=|\[|\{|;))")
 
+USING = re.compile(r"^using (?:(\w+) =|(?:\w+::)+(\w+);)")
+
 
 def file_scope_names(path):
     names = set()
     depth_anon = 0
+    named = []  # the named namespaces around the line; a name is kept with their path
     for line in path.read_text(errors="replace").splitlines():
         if re.match(r"^namespace \{", line):
             depth_anon += 1
             continue
-        if depth_anon and re.match(r"^\}  // namespace", line):
+        if depth_anon and re.match(r"^\}  // namespace$", line):
             depth_anon -= 1
             continue
+        m = re.match(r"^namespace ([\w:]+) \{$", line)
+        if m:
+            named.append(m.group(1))
+            continue
+        if named and line == "}  // namespace " + named[-1]:
+            named.pop()
+            continue
+        scope = "".join(n + "::" for n in named)
         if line.startswith("#define "):
             names.add("#" + line.split()[1].split("(")[0])
             continue
         if not line or line[0] in " \t}/#" or line.startswith("using namespace "):
+            continue
+        # An alias or using-declaration outside an anonymous namespace reaches every later file
+        # of the unit as well.
+        m = USING.match(line)
+        if m and not depth_anon:
+            names.add(scope + (m.group(1) or m.group(2)) + " " + line)
             continue
         if depth_anon or line.startswith("static "):
             m = DECL.match(line)
@@ -39,7 +57,7 @@ def file_scope_names(path):
                 # An alias may be declared again to the same thing; only a different one clashes.
                 if m.group(2) or line.startswith("namespace "):
                     name += " " + line
-                names.add(name)
+                names.add(scope + name)
     return names
 
 
