@@ -1,12 +1,13 @@
 # project_test(<name> LABEL <subsystem> SOURCES ... LIBS ... [THREADS])
-# One GoogleTest executable, each test registered with ctest under the label.
+# One GoogleTest executable, each of its test suites registered with ctest under the label and
+# run in a process of its own: a process per test spent most of the run starting sanitized
+# programs. The suites are listed from the program once it has linked.
 # THREADS marks tests of code that runs on more than one thread: they are also
 # built and run under ThreadSanitizer (TEST_SCOPE=threads). One label only: a list
 # would not survive the round trip through test discovery.
 if(BUILD_TESTING)
   enable_testing()
   find_package(GTest REQUIRED)
-  include(GoogleTest)
   add_custom_target(thread-tests)
 endif()
 
@@ -20,10 +21,19 @@ function(project_test name)
   if(T_THREADS)
     add_dependencies(thread-tests ${name})
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "PROJECT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(suites "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D OUTPUT=${suites} -D LABEL=${T_LABEL}
+            -D WORKING_DIRECTORY=${CMAKE_CURRENT_SOURCE_DIR} -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -P ${PROJECT_SOURCE_DIR}/cmake/ListTestSuites.cmake
+    BYPRODUCTS ${suites}
+    VERBATIM)
+  # Read by ctest when it runs; a program not built yet shows as one failing test.
+  set(loader "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(WRITE ${loader}
+    "if(EXISTS [=[${suites}]=])\n  include([=[${suites}]=])\nelse()\n"
+    "  add_test([=[${name}_NOT_BUILT]=] [=[${name}_NOT_BUILT]=])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${loader})
 endfunction()
 
 # project_benchmark(<name> SOURCES ... LIBS ...)

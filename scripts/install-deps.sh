@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   libprotobuf-dev protobuf-compiler
   libcurl4-openssl-dev libssl-dev libjsoncpp-dev zlib1g-dev libminizip-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev

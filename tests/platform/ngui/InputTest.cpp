@@ -29,9 +29,9 @@ class Receiver : public eng::Script<Receiver> {
   std::vector<std::string> calls;
 };
 
-class InputTest : public ::testing::Test {
+class UIInputTest : public ::testing::Test {
  protected:
-  InputTest() {
+  UIInputTest() {
     window = eng::GameObject::Create("Window");
     button = eng::GameObject::Create("Buy");
     button->transform()->SetParent(window->transform());
@@ -52,7 +52,7 @@ class InputTest : public ::testing::Test {
   std::vector<std::string> events;
 };
 
-TEST_F(InputTest, ATapReachesOnlyAnActiveObjectWithAnEnabledCollider) {
+TEST_F(UIInputTest, ATapReachesOnlyAnActiveObjectWithAnEnabledCollider) {
   EXPECT_TRUE(UICamera::Tap("Window/Buy"));
   EXPECT_EQ(events, (std::vector<std::string>{"press Buy", "release Buy", "click Buy"}));
 
@@ -82,7 +82,7 @@ TEST_F(InputTest, ATapReachesOnlyAnActiveObjectWithAnEnabledCollider) {
   EXPECT_TRUE(events.empty());
 }
 
-TEST_F(InputTest, ADragSendsItsDeltasAndNoClick) {
+TEST_F(UIInputTest, ADragSendsItsDeltasAndNoClick) {
   ASSERT_TRUE(UICamera::Press("Window/Buy", {100, 50}));
   UICamera::Drag({30, 0});
   UICamera::Drag({-5, 0});
@@ -93,7 +93,7 @@ TEST_F(InputTest, ADragSendsItsDeltasAndNoClick) {
   EXPECT_FALSE(UICamera::Drag({1, 0})) << "nothing is pressed any more";
 }
 
-TEST_F(InputTest, ListenerDelegatesAreMulticastAndRemovable) {
+TEST_F(UIInputTest, ListenerDelegatesAreMulticastAndRemovable) {
   int second = 0;
   UIEventListener::VoidDelegate::Handler counter = [&second](eng::Ref<eng::GameObject>) { ++second; };
   listener->onClick += counter;
@@ -105,7 +105,7 @@ TEST_F(InputTest, ListenerDelegatesAreMulticastAndRemovable) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "click Buy"), 2);
 }
 
-TEST_F(InputTest, AButtonMessageSendsItsFunctionWithItsOwnObjectWhileEnabled) {
+TEST_F(UIInputTest, AButtonMessageSendsItsFunctionWithItsOwnObjectWhileEnabled) {
   auto shop = eng::GameObject::Create("Shop");
   auto receiver = shop->AddComponent<Receiver>();
   auto message = button->AddComponent<UIButtonMessage>();
@@ -128,7 +128,7 @@ TEST_F(InputTest, AButtonMessageSendsItsFunctionWithItsOwnObjectWhileEnabled) {
   EXPECT_EQ(own->calls, (std::vector<std::string>{"buy from Buy"}));
 }
 
-TEST_F(InputTest, HoverReachesTheObjectByPath) {
+TEST_F(UIInputTest, HoverReachesTheObjectByPath) {
   auto receiver = button->AddComponent<Receiver>();
   EXPECT_TRUE(UICamera::Hover("Window/Buy", true));
   EXPECT_TRUE(UICamera::Hover(button, false));

@@ -255,9 +255,9 @@ TEST(MessageNamesTest, NamesSentToTheRootsHaveReceivers) {
     EXPECT_TRUE(LoginLogic::Table().HasMessage(name)) << name;
 }
 
-class LoginSceneTest : public ::testing::Test {
+class LoginSceneRootTest : public ::testing::Test {
  protected:
-  LoginSceneTest() {
+  LoginSceneRootTest() {
     LoginLogic::ResetForTests();
     CoreScenes::Register();
   }
@@ -268,7 +268,7 @@ class LoginSceneTest : public ::testing::Test {
   CoreUiWorld world;
 };
 
-TEST_F(LoginSceneTest, StartBranchesOnTheTutorialStep) {
+TEST_F(LoginSceneRootTest, StartBranchesOnTheTutorialStep) {
   for (int32_t step : {int32_t{GuideManager::GUIDE_CHOOSE}, int32_t{GuideManager::GUIDE_END}}) {
     SCOPED_TRACE(step);
     GameManager::get_Instance()->gameInited = false;
@@ -285,7 +285,7 @@ TEST_F(LoginSceneTest, StartBranchesOnTheTutorialStep) {
   }
 }
 
-TEST_F(LoginSceneTest, OpenersByNameAndTheReset) {
+TEST_F(LoginSceneRootTest, OpenersByNameAndTheReset) {
   SetTutorialStep(GuideManager::GUIDE_END);
   world.Boot(SceneNames::LoginScene);
   world.Step();
