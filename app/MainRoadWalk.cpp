@@ -257,9 +257,8 @@ void MainRoadWalk::TakeRoad(MainUILogic& root) {
       const auto first = picker->grid->transform()->GetChild(0)->gameObject();
       const auto guid = ObjectNames::IdOf(first);
       if (!guid) return Fail("the first candidate names no player");
-      friendGuid_ = *guid;
       const std::string name = LabelOf(ChildOf(first, SelectAssistController::ItemNameChild));
-      if (Press(first, "first candidate (" + name + ", guid " + std::to_string(friendGuid_) + ")")) road_ = Road::Start;
+      if (Press(first, "first candidate (" + name + ", guid " + std::to_string(*guid) + ")")) road_ = Road::Start;
       return;
     }
     case Road::Start: {
@@ -366,6 +365,7 @@ bool MainRoadWalk::PrintTotals(const MainUILogic& root) {
        << ", experience " << exp << "\n";
   return true;
 }
+
 bool MainRoadWalk::ReachMainScreen() {
   const auto root = eng::Object::FindObjectOfType<MainUILogic>();
   if (!root) return false;

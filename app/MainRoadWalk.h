@@ -83,7 +83,6 @@ class MainRoadWalk {
   bool loginPressed_ = false;
   bool mainReached_ = false;
   Road road_ = Road::Chapters;
-  int64_t friendGuid_ = 0;
   bool totalsPrinted_ = false;
   float lastForwardTap_ = -1000.0f;
   // The replay's phases and requests as they come, printed after the frame.

@@ -216,17 +216,12 @@ class WorkCount : public BattleTrace {
   int hits = 0;
   int buffs = 0;
   int deaths = 0;
-  void PhaseEntered(float, int32_t) override {}
   void StepStarted(float, int32_t, int32_t, int32_t, int32_t) override { ++steps; }
-  void HitStarted(float, int32_t) override {}
   void HitEnded(float, int32_t, int32_t, int32_t) override { ++hits; }
   void BuffShown(float, int32_t, int32_t, int32_t) override { ++buffs; }
   void BuffChanged(float, int32_t, int32_t, int32_t) override { ++buffs; }
   void BuffRemoved(float, int32_t, int32_t) override { ++buffs; }
   void CardDied(float, int32_t) override { ++deaths; }
-  void DropCollected(float, int32_t) override {}
-  void RequestSent(float, std::string_view) override {}
-  void SceneLoadAsked(float, std::string_view) override {}
   bool operator==(const WorkCount& o) const {
     return steps == o.steps && hits == o.hits && buffs == o.buffs && deaths == o.deaths;
   }

@@ -129,15 +129,7 @@ class StageRoadTest : public ::testing::Test {
     ASSERT_TRUE(world->Tap(splash->loginPanel->transform()->Find(LoginPrefabs::LoginButtonChild)->gameObject()));
   }
 
-  bool StepUntil(const std::function<bool()>& pred, float seconds) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
-      if (pred()) return true;
-      // The server answers on its own threads.
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      world->Step();
-    }
-    return pred();
-  }
+  bool StepUntil(const std::function<bool()>& pred, float seconds) { return world->StepUntil(pred, seconds); }
   bool LoginReady() const {
     auto splash = eng::Object::FindObjectOfType<SplashController>();
     auto downloader = splash ? splash->GetComponent<ServerListDownloader>() : eng::Ref<ServerListDownloader>();

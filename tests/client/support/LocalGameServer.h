@@ -6,10 +6,10 @@
 #include "ClientWorld.h"
 #include "GameServer.h"
 
-// The local game server on loopback as a client test's partner. Made after the test's world, whose
-// set-up drops the reply handlers (the sender registers them only once per process), it points
-// the client's transport at itself and registers the handlers again; gone, it clears the address,
-// so nothing later reaches a stopped server.
+// The local game server on loopback as a client test's partner. Made after the test's world, it
+// puts the client's network layer back as it starts (the world's set-up drops the reply
+// handlers, which the sender registers only once per process) and points the transport at
+// itself; gone, it clears the address, so nothing later reaches a stopped server.
 class LocalGameServer : public GameServer {
  public:
   // The repository's sample tables; a test changes what else it needs.

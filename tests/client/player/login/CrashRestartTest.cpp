@@ -61,14 +61,7 @@ class Game {
     });
     world.Boot(SceneNames::LoginScene);
   }
-  bool StepUntil(const std::function<bool()>& pred, float seconds) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      world.Step();
-    }
-    return pred();
-  }
+  bool StepUntil(const std::function<bool()>& pred, float seconds) { return world.StepUntil(pred, seconds); }
   // Waits for the server list, then taps the login button.
   bool PressLogin() {
     auto splash = [] { return eng::Object::FindObjectOfType<SplashController>(); };

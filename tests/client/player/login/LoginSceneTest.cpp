@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 #include "GameServer.h"
 #include "LoginWorld.h"
@@ -69,14 +67,7 @@ class LoginSceneTest : public ::testing::Test {
     world.Boot(SceneNames::LoginScene);
   }
 
-  bool StepUntil(const std::function<bool()>& pred, float seconds) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      world.Step();
-    }
-    return pred();
-  }
+  bool StepUntil(const std::function<bool()>& pred, float seconds) { return world.StepUntil(pred, seconds); }
   eng::Ref<SplashController> Splash() const { return eng::Object::FindObjectOfType<SplashController>(); }
   bool LoginReady() const {
     auto splash = Splash();
