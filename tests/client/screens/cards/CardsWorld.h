@@ -1,17 +1,12 @@
 #pragma once
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "../world/WorldScreensWorld.h"
-#include "LocalGameServer.h"
+#include "CardScreensWorld.h"
 #include "core/SoundResource.h"
 #include "core/StandInAssets.h"
 #include "engine/Transform.h"
 #include "player/Obj_MyselfPlayer.h"
-#include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/cards/CardsPrefabs.h"
 
@@ -19,7 +14,7 @@
 // player of 22 cards: the team (leader 1001, members 1003 and 1002), a star-6 card, a 5-star
 // card at level 10 (SellBase 250), two 4-star cards at levels 40 and 12, a 1008 and a 1012 at
 // equal level, a 1004 at level 7 whose id is above 2^31 and twelve training cards.
-class CardsWorld : public WorldScreensWorld {
+class CardsWorld : public CardScreensWorld {
  public:
   static constexpr int64_t kBigId = 3000000001;
 
@@ -65,20 +60,6 @@ class CardsWorld : public WorldScreensWorld {
     card_net::NetworkSender::Instance().GetUserInfo([&](bool) { done = true; });
     ASSERT_TRUE(StepUntil([&] { return done; }));
   }
-  // Steps frames (the reply tick runs in them) until the condition holds.
-  bool StepUntil(const std::function<bool()>& pred, float seconds = 10.0f) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      card_net::NetManager::tick();
-      Step();
-    }
-    return pred();
-  }
-  // Until the request in flight has ended.
-  bool Settle() {
-    return StepUntil([] { return !card_net::NetworkSender::Instance().busy; });
-  }
   // The main scene's window, opened by its opener's message.
   template <class C>
   eng::Ref<C> Open(std::string_view opener, MainUILogic::ChildIndex index) {
@@ -92,7 +73,6 @@ class CardsWorld : public WorldScreensWorld {
     return t ? t->gameObject() : eng::Ref<eng::GameObject>();
   }
 
-  LocalGameServer server;
   int64_t self = 0;
   int64_t leader = 0, member1 = 0, member2 = 0, sixStar = 0, fiveStar = 0, four40 = 0, four12 = 0;
   int64_t card1008 = 0, card1012 = 0;

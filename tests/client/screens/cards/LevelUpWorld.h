@@ -1,12 +1,9 @@
 #pragma once
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "../world/WorldScreensWorld.h"
-#include "LocalGameServer.h"
+#include "CardScreensWorld.h"
 #include "core/ResourceManager.h"
 #include "core/SoundResource.h"
 #include "core/StandInAssets.h"
@@ -14,7 +11,6 @@
 #include "engine/Transform.h"
 #include "ngui/UIAtlas.h"
 #include "player/Obj_MyselfPlayer.h"
-#include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/cards/CardUpdateController.h"
 #include "screens/cards/CardsPrefabs.h"
@@ -25,7 +21,7 @@
 // holds the test's player: team 1001 (level 5), 1002, 1003, 1004, 1008 in slots 0 to 4, and
 // seventeen cards outside the team of mixed stars, templates and levels: two equal 1012s, the
 // experience cards 1388 to 1390, the star-6 1391, trained cards, a 1001 at MaxLevel (20).
-class LevelUpWorld : public WorldScreensWorld {
+class LevelUpWorld : public CardScreensWorld {
  public:
   using Me = Games::CharacterLogic::Obj_MyselfPlayer;
 
@@ -98,22 +94,6 @@ class LevelUpWorld : public WorldScreensWorld {
     return StepUntil([&] { return called; });
   }
 
-  // Steps frames, dispatching replies as they come in (the game's own reply tick runs only once
-  // a second), until pred holds.
-  bool StepUntil(const std::function<bool()>& pred, float seconds = 10.0f) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      card_net::NetManager::tick();
-      Step();
-    }
-    return pred();
-  }
-  // Until the request in flight has ended.
-  bool Settle() {
-    return StepUntil([] { return !card_net::NetworkSender::Instance().busy; });
-  }
-
   static eng::Ref<CardUpdateController> Screen() {
     const auto root = MainRoot();
     const auto go = root ? root->getController(MainUILogic::ChildIndex::Update) : eng::Ref<eng::GameObject>();
@@ -174,7 +154,6 @@ class LevelUpWorld : public WorldScreensWorld {
     Step();
   }
 
-  LocalGameServer server;
   Ids ids;
   int64_t account = 0;
 };
