@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/BattleStandInAssets.h"
 #include "battle/field/BattleCard.h"
 #include "battle/field/CardBattle.h"
 #include "battle/field/DraggableCard.h"
@@ -10,7 +11,6 @@
 #include "battle/replay/BattleHudPrefabs.h"
 #include "battle/skills/Skill.h"
 #include "battle/skills/SkillCombine.h"
-#include "core/BattleStandInAssets.h"
 #include "core/CardLarge.h"
 #include "engine/Animation.h"
 #include "engine/BoxCollider.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/BattleStandInAssets.h"
 #include "battle/replay/BattleResult.h"
 #include "battle/replay/BattleTopUI.h"
 #include "battle/replay/CopyPromptUI.h"
@@ -10,7 +11,6 @@
 #include "battle/replay/HeTiPromptUI.h"
 #include "battle/replay/HitTextAnimation.h"
 #include "battle/replay/RoundTip.h"
-#include "core/BattleStandInAssets.h"
 #include "engine/Animation.h"
 #include "engine/BoxCollider.h"
 #include "engine/GameObject.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BattleHudWorld.h"
+#include "battle/BattleStandInAssets.h"
 #include "battle/replay/BattleBackground.h"
 #include "battle/replay/BattleHpBar.h"
 #include "battle/replay/BattleHudPrefabs.h"
@@ -16,7 +17,6 @@
 #include "battle/replay/HitTextAnimation.h"
 #include "battle/replay/ReviveDialog.h"
 #include "battle/replay/RoundTipFirst.h"
-#include "core/BattleStandInAssets.h"
 #include "engine/Animation.h"
 #include "engine/MessageTableBase.h"
 #include "engine/PlayerPrefs.h"

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
+#include "battle/BattleStandInAssets.h"
 #include "battle/replay/BattleHudPrefabs.h"
-#include "core/BattleStandInAssets.h"
 #include "core/LanguageManger.h"
 #include "core/StandInAssets.h"
 #include "engine/Application.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FieldWorld.h"
+#include "battle/BattleStandInAssets.h"
 #include "battle/field/BattleCardManager.h"
 #include "battle/field/Buff.h"
 #include "battle/field/BuffManager.h"
@@ -12,7 +13,6 @@
 #include "battle/replay/BattlePlayer.h"
 #include "battle/skills/AimAngle.h"
 #include "battle/skills/SkillCombine.h"
-#include "core/BattleStandInAssets.h"
 #include "engine/Animation.h"
 #include "engine/PrefabBuilder.h"
 #include "engine/Prefabs.h"

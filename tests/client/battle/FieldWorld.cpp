@@ -5,12 +5,12 @@
 #include <tuple>
 
 #include "battle/BattleScenes.h"
+#include "battle/BattleStandInAssets.h"
 #include "battle/field/BattleCardManager.h"
 #include "battle/replay/BattleHudPrefabs.h"
 #include "battle/replay/BattlePlayer.h"
 #include "battle/skills/SkillCombine.h"
 #include "battle/skills/SkillEffectScript.h"
-#include "core/BattleStandInAssets.h"
 #include "core/BoxPrefabs.h"
 #include "core/LanguageManger.h"
 #include "core/SceneNames.h"

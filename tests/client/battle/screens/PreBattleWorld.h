@@ -4,11 +4,11 @@
 #include <string>
 
 #include "../../screens/cards/CardsWorld.h"
+#include "battle/BattleStandInAssets.h"
 #include "battle/replay/BattleHudPrefabs.h"
 #include "battle/screens/BattleBeforeController.h"
 #include "battle/screens/PVPController.h"
 #include "battle/screens/PreBattlePrefabs.h"
-#include "core/BattleStandInAssets.h"
 #include "player/AssistFriend.h"
 #include "player/SubCopy.h"
 

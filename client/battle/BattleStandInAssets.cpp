@@ -1,4 +1,4 @@
-#include "core/BattleStandInAssets.h"
+#include "battle/BattleStandInAssets.h"
 
 #include <array>
 #include <memory>
