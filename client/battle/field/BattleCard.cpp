@@ -187,9 +187,11 @@ void BattleCard::OnHit(const BeHitBag& bag) {
   BattleTrace::HitEnd(SlotIndex(), bag.attValue, bag.curHp);
   if (bag.curHp > 0)
     UpdateBuff(bag.buffInfos);
-  else
+  else if (state == 0)
     OnDead();
 }
+
+void BattleCard::OnAttackEnd() { isAttacking = false; }
 
 void BattleCard::AnimateAttack(int32_t skillId) {
   const auto* row = TableManager::GetSkillByID(skillId);
@@ -344,6 +346,14 @@ void BattleCard::OnChangeSlot(std::shared_ptr<BattleSlot> newSlot) {
   if (auto drag = cardObject ? cardObject->GetComponent<DraggableCard>() : eng::Ref<DraggableCard>())
     drag->OnChangeSlot(SlotIndex());
 }
+
+void BattleCard::StopAnimation() {
+  if (cardObject) ResetPosition();
+}
+
+void BattleCard::OnAnimateAttackCompleted(eng::Ref<eng::GameObject>) {}
+
+void BattleCard::OnAnimateBeHitCompleted(eng::Ref<eng::GameObject>) {}
 
 void BattleCard::Destroy() {
   SetHpBarVisible(false);

@@ -72,6 +72,9 @@ class BattleCard {
   void ResetPosition();
   void DoAttack(const std::shared_ptr<ActionBag>& bag);
   void OnDoAttackComplete();
+  // The skills clear isAttacking themselves.
+  void OnAttackEnd();
+  // A card already dead (hit again after its hp reached 0) does not die again.
   void OnHit(const BeHitBag& bag);
   void AnimateAttack(int32_t skillId);
   void AnimateBeHit(const BeHitBag& bag);
@@ -91,6 +94,11 @@ class BattleCard {
   void OnMoveForward();
   void OnWaitingCmd();
   void OnChangeSlot(std::shared_ptr<BattleSlot> newSlot);
+  // Back on the slot's layout, when the card object still exists.
+  void StopAnimation();
+  // The clips' completion events need no handling.
+  void OnAnimateAttackCompleted(eng::Ref<eng::GameObject> clipObject);
+  void OnAnimateBeHitCompleted(eng::Ref<eng::GameObject> clipObject);
   void Destroy();
 
  private:

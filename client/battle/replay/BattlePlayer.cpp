@@ -630,7 +630,8 @@ void BattlePlayer::WatchRequest() {
 void BattlePlayer::ReturnToMainScene() {
   auto* me = Me();
   if (battleRoundData) {
-    me->SetUserBagData(battleRoundData->bagData);
+    // A reply without a bag record left the empty record, which changes nothing.
+    if (battleRoundData->bagData.cardInfoCount() > 0) me->SetUserBagData(battleRoundData->bagData);
     me->SetUserCopyData(battleRoundData->copyData);
   }
   BattleTrace::SceneLoad(SceneNames::MainScene);

@@ -14,6 +14,7 @@
 #include "battle/BattleStandInAssets.h"
 #include "battle/field/BattleCardManager.h"
 #include "battle/field/Buff.h"
+#include "battle/field/CardBattle.h"
 #include "battle/replay/BattleHudPrefabs.h"
 #include "battle/replay/BattlePlayer.h"
 #include "battle/replay/BattleTrace.h"
@@ -30,6 +31,7 @@
 #include "engine/Time.h"
 #include "engine/test/World.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/UserCardItem.h"
 #include "tables/TableManager.h"
 #include "tk2d/tk2dSpriteAnimation.h"
 #include "tk2d/tk2dSpriteCollectionData.h"
@@ -365,6 +367,72 @@ TEST(ReplayTest, MalformedLogsReachTheCloseRequest) {
       return e.type == eng::LogType::Error && e.message.find(c.error) != std::string::npos;
     })) << c.error;
   }
+}
+
+// A card whose own blow leaves it 0 hp and that stands among its own targets dies at the end of
+// its attack and is then hit: it dies once.
+TEST(ReplayTest, ACardHitAgainAfterItDiedDiesOnce) {
+  ReplayWorld w;
+  w.AllowErrors();
+  auto* me = Obj_MyselfPlayer::GetMe();
+  StoreFight(*me->battleRoundData);
+  me->battleRoundData->battleRound.turns[0].steps[0] =
+      ReplayStep(ReplayAction(0, kSlash, 0, 0), {ReplayAction(0, 0, -500, 0), ReplayAction(6, 0, -120, 180)});
+  eng::AudioLog::Reset();
+  w.Boot(SceneNames::BattleScene);
+  // Times the own card's tomb goes from hidden to shown while the log plays.
+  int tombs = 0;
+  bool tombShown = false;
+  const auto watchTomb = [&] {
+    const auto phases = w.trace.Phases();
+    const auto phase = phases.empty() ? -1 : phases.back();
+    if (phase < static_cast<int32_t>(BattlePlayer::BattlePhase::BattleRound)) return false;
+    if (phase > static_cast<int32_t>(BattlePlayer::BattlePhase::ShowTrophy)) return true;
+    for (const auto& card : BattleCardManager::GetMe()->selfCards) {
+      if (!card || card->SlotIndex() != 0 || !card->cardObject) continue;
+      auto widget = card->cardObject->GetComponent<CardBattle>();
+      const bool shown = widget && widget->tomb && widget->tomb->gameObject()->activeSelf();
+      if (shown && !tombShown) ++tombs;
+      tombShown = shown;
+    }
+    return false;
+  };
+  ASSERT_TRUE(w.RunUntil(watchTomb, kFrameCap));
+  size_t died = 0;
+  for (const auto& e : w.trace.events)
+    if (e.what == "died" && e.a == 0) ++died;
+  EXPECT_EQ(died, 1u);
+  size_t sounds = 0;
+  for (const auto& e : eng::AudioLog::Entries())
+    if (e.clip.find("SelfCardDie") != std::string::npos) ++sounds;
+  // Position 5 falls later in the fight too.
+  EXPECT_EQ(sounds, 2u);
+  EXPECT_EQ(tombs, 1);
+}
+
+// The close of a fight whose reply held no bag record: the bag stays, and nothing is an error.
+TEST(ReplayTest, ACloseWithoutABagRecordLeavesTheBagSilently) {
+  ReplayWorld w;
+  w.AllowErrors();
+  eng::Scenes::Register(SceneNames::MainScene, [] {});
+  auto* me = Obj_MyselfPlayer::GetMe();
+  auto owned = std::make_shared<UserCardItem>();
+  owned->cardGuid = 101;
+  me->cardBagList.push_back(owned);
+  StoreFight(*me->battleRoundData);
+  w.Boot(SceneNames::BattleScene);
+  w.Step();
+  eng::Debug::Clear();
+  BattlePlayer::Find()->OnClearDataRet(true);
+  w.Step();
+  EXPECT_EQ(eng::Application::loadedLevelName(), SceneNames::MainScene);
+  ASSERT_EQ(me->cardBagList.size(), 1u);
+  EXPECT_EQ(me->cardBagList.front(), owned);
+  // The bare world has no loading box; that is the only error line.
+  for (const auto& e : eng::Debug::Entries())
+    if (e.type == eng::LogType::Error) {
+      EXPECT_NE(e.message.find("no resource"), std::string::npos) << e.message;
+    }
 }
 
 // The end of a stage puts the speed back to 1, so the traces are compared up to ShowWin.
