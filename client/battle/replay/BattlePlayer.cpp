@@ -129,6 +129,7 @@ void BattlePlayer::Messages(eng::MessageTable<BattlePlayer>& t) {
 }
 
 void BattlePlayer::Start() {
+  timeScaleBefore_ = eng::Time::timeScale();
   InitPlayer();
   ClearScene();
 }
@@ -146,7 +147,12 @@ void BattlePlayer::Update() {
   }
 }
 
-void BattlePlayer::OnDestroy() { BattleCardManager::GetMe()->OnDestroy(); }
+void BattlePlayer::OnDestroy() {
+  BattleCardManager::GetMe()->OnDestroy();
+  // However the scene is left (an error pop-up, a refused close, the tutorial's end), the next
+  // scene runs at the speed it had before the fight.
+  eng::Time::SetTimeScale(timeScaleBefore_);
+}
 
 int32_t BattlePlayer::StageId() const {
   const auto& stage = Me()->curSubCopy;

@@ -200,6 +200,8 @@ class BattlePlayer : public eng::Script<BattlePlayer> {
   void ForwardPress(bool automatic);
 
   eng::Ref<BattleTopUI> topUI_;
+  // The game's speed as the scene started, given back when it is left.
+  float timeScaleBefore_ = 1.0f;
   // No press accepted yet in this scene: the first one is never debounced.
   bool forwardPressed_ = false;
   // One next-fight request at a time.

@@ -30,6 +30,7 @@
 #include "core/BoxManager.h"
 #include "core/CoreScenes.h"
 #include "core/GameManager.h"
+#include "core/ResourceManager.h"
 #include "core/SceneNames.h"
 #include "core/StandInAssets.h"
 #include "engine/Application.h"
@@ -40,6 +41,7 @@
 #include "engine/Time.h"
 #include "engine/TouchInput.h"
 #include "engine/Transform.h"
+#include "ngui/TweenPosition.h"
 #include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/LoginPrefabs.h"
@@ -52,6 +54,8 @@
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
+#include "tutorial/GuideController.h"
+#include "tutorial/GuideManager.h"
 
 namespace {
 
@@ -180,6 +184,23 @@ class StageRoadTest : public ::testing::Test {
     return states;
   }
   static void Press() { BattlePlayer::Find()->OnForwardBtnPressed(); }
+  // The scene now runs at speed 1: a 1 s tween on game time takes 32 frames of 1/32 s.
+  void ExpectOwnSpeed() {
+    EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+    auto holder = eng::GameObject::Create("speed probe");
+    eng::Object::DontDestroyOnLoad(holder);
+    auto tween = holder->AddComponent<TweenPosition>();
+    tween->ignoreTimeScale = false;
+    tween->duration = 1.0f;
+    tween->to = {1, 0, 0};
+    int frames = 0;
+    while (tween->enabled() && frames < 200) {
+      world->Step();
+      ++frames;
+    }
+    EXPECT_EQ(frames, 32);
+    eng::Object::Destroy(holder);
+  }
   void RunRealSeconds(float seconds) {
     StepUntil([] { return false; }, seconds);
   }
@@ -272,6 +293,114 @@ TEST_F(StageRoadTest, AStageOfThreeFightsClosesOverLoopbackAndGoesToTheMainScene
   EXPECT_GE(guest->stages.at(stage), 1);
   // The close reply's records were applied before the main scene was asked for.
   EXPECT_EQ(clearedAtLoad, guest->stages.at(stage));
+}
+
+// Each way out of a fight played at speed 3 leaves the next scene at speed 1: its time scale,
+// and a 1 s tween on game time there lasts 32 frames of 1/32 s.
+TEST_F(StageRoadTest, EveryWayOutOfTheBattleSceneLeavesTheNextSceneAtItsOwnSpeed) {
+  constexpr int32_t kReturnLogin = 7;
+  constexpr int32_t kCloseRefused = 19;
+  struct Case {
+    const char* name;
+    const char* nextScene;
+    // Sets the server and the player up before fight 1 is asked for.
+    std::function<void()> before;
+    // Plays the fight (from its start in the battle scene) out of the scene.
+    std::function<void()> leave;
+    // Starts the fight in place of the stage's first fight.
+    std::function<void()> start = {};
+  };
+  const auto tapPopUp = [this] {
+    ASSERT_TRUE(StepUntil([] { return BoxManager::getCurrentBox() && BoxManager::getYesButton(); }, 120.0f));
+    ASSERT_TRUE(world->Tap(BoxManager::getYesButton()));
+  };
+  // A team that wins its fights: the last card strong enough to fell every enemy.
+  const auto strong = [this] {
+    auto guest = server.GetPlayer(Obj_MyselfPlayer::GetMe()->accountID);
+    guest->FindCard(guest->team.back())->level = kStrongLevel;
+    server.PutPlayer(*guest);
+  };
+  const Case cases[] = {
+      {"won",
+       SceneNames::MainScene,
+       [strong] {
+         strong();
+         Obj_MyselfPlayer::GetMe()->autoForward = true;
+       },
+       {}},
+      {"lost",
+       SceneNames::MainScene,
+       [this] {
+         auto guest = server.GetPlayer(Obj_MyselfPlayer::GetMe()->accountID);
+         for (const int64_t guid : guest->team)
+           if (auto* card = guest->FindCard(guid)) card->hpTimes = card->attackTimes = kFeeble;
+         server.PutPlayer(*guest);
+       },
+       {}},
+      {"next fight answered with a return to the login", SceneNames::LoginScene, strong,
+       [this, tapPopUp] {
+         ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::WaitingCmd; }, 60.0f));
+         server.SetFault(kCSBattleData, Fault::Error(kReturnLogin).Times(1));
+         Press();
+         tapPopUp();
+       }},
+      {"refused close", SceneNames::MainScene,
+       [this, strong] {
+         strong();
+         Obj_MyselfPlayer::GetMe()->autoForward = true;
+         server.SetFault(kCSClearBattleData, Fault::Error(kCloseRefused).Times(1));
+       },
+       tapPopUp},
+      {"logout during the fight",
+       SceneNames::LoginScene,
+       {},
+       [this] {
+         ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::BattleRound; }, 60.0f));
+         BoxManager::ReturnLoginScene({});
+       }},
+      {"the tutorial's stored fight",
+       SceneNames::LoginScene,
+       {},
+       {},
+       [this] {
+         auto battle = ResourceManager::get_Instance()->LoadGuideBattle();
+         ASSERT_TRUE(battle);
+         auto* me = Obj_MyselfPlayer::GetMe();
+         me->SetBattleData(*battle);
+         me->curMainCopy = std::make_shared<Games::LogicObject::MainCopy>(GuideController::kGuideBattleCopy);
+         me->curSubCopy = me->curMainCopy->subCopyList.front();
+         me->isGuideBattle = true;
+         GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_PRELUDE_BATTLE;
+         GameManager::get_Instance()->LoadLevel(SceneNames::BattleScene);
+       }},
+  };
+  // Each case starts from the guest as the server made it.
+  std::optional<Player> fresh;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (fresh) server.PutPlayer(*fresh);
+    ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+    ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+    if (!fresh) fresh = server.GetPlayer(Obj_MyselfPlayer::GetMe()->accountID);
+    auto* me = Obj_MyselfPlayer::GetMe();
+    me->battleSpeed = 3;
+    me->autoForward = false;
+    if (c.before) {
+      ASSERT_NO_FATAL_FAILURE(c.before());
+    }
+    if (c.start) {
+      ASSERT_NO_FATAL_FAILURE(c.start());
+    } else {
+      StartFight(FirstStage());
+    }
+    ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::BattleScene) && PhaseNow() != Phase::InitScene; }, 10.0f));
+    if (c.leave) {
+      ASSERT_NO_FATAL_FAILURE(c.leave());
+    }
+    ASSERT_TRUE(StepUntil([&] { return InScene(c.nextScene); }, 120.0f));
+    ASSERT_NO_FATAL_FAILURE(ExpectOwnSpeed());
+    server.ClearFaults();
+  }
 }
 
 // Waits (wall clock, up to 5 s) until the request in flight has its reply queued or has ended.
