@@ -26,9 +26,6 @@ constexpr int kPlaceholderSize = 256;
 constexpr float kMusicSeconds = 120.0f;
 constexpr float kEffectSeconds = 1.0f;
 constexpr int kSoundCount = SoundResource::CardEvolution + 1;
-// The size of a full card picture.
-constexpr int kCardPictureWidth = 225;
-constexpr int kCardPictureHeight = 300;
 
 // Reads a table into a map of its own, so that the registry still loads it on first use (after
 // the pre-login update has delivered a newer copy), and hands over each row. A bad table is
@@ -92,6 +89,8 @@ void StandInAssets::RegisterNamedByTables() {
   auto once = [&done](const std::string& name) { return !name.empty() && done.insert(name).second; };
   FromTable<QvGame::Table::Tab_Appearance>("Appearance", [&](const auto& row) {
     if (once(row.get_BodyIcon())) RegisterCardPicture(row.get_BodyIcon(), kCardPictureWidth, kCardPictureHeight);
+    // The combined attack's portraits load as card pictures too.
+    if (once(row.get_HetiIcon())) RegisterCardPicture(row.get_HetiIcon(), kCardPictureWidth, kCardPictureHeight);
     // Head pictures are sprites of an atlas: an empty atlas of the name lets the lists show them.
     if (once(row.get_HeadAtlas()))
       eng::Resources::Register(ResourceManager::CardAtlasFolder + row.get_HeadAtlas(),

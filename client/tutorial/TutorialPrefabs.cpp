@@ -175,6 +175,13 @@ void BuildCardInfo(eng::PrefabBuilder& b) {
 
 void TutorialPrefabs::Register() {
   StandInAssets::RegisterSound(std::string(CardChooseController::kChoiceMusic), kChoiceMusicSeconds);
+  // The pictures the tutorial names itself, not through a table.
+  for (const auto& card : CardChooseController::kCards)
+    for (const auto picture : {card.bigPicture1, card.bigPicture2})
+      StandInAssets::RegisterCardPicture(std::string(picture), StandInAssets::kCardPictureWidth,
+                                         StandInAssets::kCardPictureHeight);
+  StandInAssets::RegisterCardPicture(std::string(GuidePlayer::kGuidePictureName), StandInAssets::kCardPictureWidth,
+                                     StandInAssets::kCardPictureHeight);
   eng::Shader::Register(std::string(CardChooseController::kDimShader));
   eng::Shader::Register(std::string(CardChooseController::kNormalShader));
   eng::Prefabs::Override(WindowPrefabs::PathOf(GuidePlayer::kWindowName), BuildOverlay);

@@ -192,6 +192,8 @@ void BattlePlayer::InitPlayer() {
     roundIndex = kLastFight;
     SetShown(accelerateButton, false);
     SetShown(autoForwardButton, false);
+    // The tutorial's stage, as its stored fight is started on it.
+    if (battleBackground) battleBackground->SetSubCopyID(stageId);
   } else if (me->isPVPBattle) {
     roundIndex = kLastFight;
     SetBattleAccelerate(static_cast<float>(me->battleSpeed));

@@ -17,11 +17,16 @@
 #include "battle/replay/HitTextAnimation.h"
 #include "battle/replay/ReviveDialog.h"
 #include "battle/replay/RoundTipFirst.h"
+#include "core/ResourceManager.h"
+#include "core/StandInAssets.h"
 #include "engine/Animation.h"
+#include "engine/AssetBundle.h"
+#include "engine/AssetBundles.h"
 #include "engine/MessageTableBase.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/Texture.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
@@ -32,6 +37,9 @@
 #include "tk2d/tk2dAnimatedSprite.h"
 #include "tk2d/tk2dSprite.h"
 #include "tk2d/tk2dTextMesh.h"
+#include "tutorial/CardChooseController.h"
+#include "tutorial/GuidePlayer.h"
+#include "tutorial/TutorialPrefabs.h"
 
 namespace {
 
@@ -101,6 +109,32 @@ TEST_F(BattleHudTest, EveryLibraryClipAndBackgroundTheTablesNameIsRegistered) {
     EXPECT_EQ(BattleStandInAssets::LegacyClip(clip).wrapMode, eng::WrapMode::Once) << clip;
   EXPECT_EQ(eng::Resources::Load(BattleStandInAssets::SkillLibraryPath("NoSuchLib")), nullptr)
       << "an unknown cell loads as null";
+}
+
+// Every picture loaded as a card picture, by a table cell (body pictures, combined-attack
+// portraits) or by a name in the code (the tutorial's), is one the stand-in assets give.
+TEST_F(BattleHudTest, EveryCardPictureTheTablesAndTheCodeNameIsRegistered) {
+  eng::AssetBundles::Reset();
+  StandInAssets::RegisterNamedByTables();
+  TutorialPrefabs::Register();
+  std::vector<std::string> names;
+  for (const auto& [id, row] : TableManager::GetAppearance()) {
+    names.push_back(row.get_BodyIcon());
+    names.push_back(row.get_HetiIcon());
+  }
+  for (const auto& card : CardChooseController::kCards) {
+    names.emplace_back(card.bigPicture1);
+    names.emplace_back(card.bigPicture2);
+  }
+  names.emplace_back(GuidePlayer::kGuidePictureName);
+  for (const auto& name : names) {
+    const auto bundle = eng::AssetBundles::Find(
+        StandInAssets::BundleFileName(ResourceManager::CardPictureFolder + name + ResourceManager::BundleSuffix));
+    ASSERT_TRUE(bundle) << name;
+    const auto picture = std::dynamic_pointer_cast<eng::Texture>(bundle->mainAsset());
+    ASSERT_TRUE(picture) << name;
+    EXPECT_EQ(picture->name(), name);
+  }
 }
 
 // ---------------------------------------------------------------- hp bar

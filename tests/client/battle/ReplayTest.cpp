@@ -503,6 +503,8 @@ TEST(ReplayTest, TutorialFightEndsInTheLoginSceneWithStep200Finished) {
   EXPECT_EQ(w.trace.Count("request:CSBattleData"), 0u);
   EXPECT_EQ(w.trace.Count("step"), 5u);
   EXPECT_EQ(w.trace.Count("scene:" + std::string(SceneNames::LoginScene)), 1u);
+  // The background is the tutorial's stage's, looked up without a miss.
+  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Error, "has no row"), 0u);
 }
 
 }  // namespace
