@@ -198,7 +198,11 @@ std::string LinuxSystem::getClientChannel() {
   return channel.empty() ? "0" : channel;
 }
 
-int LinuxSystem::getDeviceModelDetail() { return -1; }
+int LinuxSystem::getDeviceModelDetail() {
+  struct utsname name {};
+  if (uname(&name) != 0) return 0;
+  return DeviceFamilyOf(name.machine);
+}
 
 int LinuxSystem::getTotalMemory() {
   struct sysinfo info {};
@@ -282,6 +286,8 @@ std::list<std::string> LinuxSystem::enumeratorFileNameInDirectory(std::string& p
 
 int LinuxSystem::moveItemFromPathToPath(const std::string& from, const std::string& to) {
   std::error_code ec;
+  // As on the phone: a move never replaces an existing item.
+  if (fs::exists(fs::symlink_status(to, ec))) return -1;
   fs::rename(from, to, ec);
   return ec ? -1 : 0;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -68,6 +69,14 @@ TEST_F(LinuxSystemTest, BundleLookupStaysInsideTheBundle) {
   std::filesystem::remove_all(bundle);
 }
 
+TEST_F(LinuxSystemTest, TheDeviceModelIsACodeOfTheFamilyTable) {
+  struct utsname name {};
+  ASSERT_EQ(uname(&name), 0);
+  const std::string machine = name.machine;
+  // A desktop machine reads as the phone's simulator, or as no family at all.
+  EXPECT_EQ(LinuxSystem().getDeviceModelDetail(), machine == "x86_64" || machine == "i386" ? 16 : 0) << machine;
+}
+
 TEST_F(LinuxSystemTest, FileOperationsReportTheirOutcome) {
   auto root = std::filesystem::temp_directory_path() / ("alsystem-files-test-" + std::to_string(getpid()));
   std::filesystem::remove_all(root);
@@ -85,6 +94,9 @@ TEST_F(LinuxSystemTest, FileOperationsReportTheirOutcome) {
   EXPECT_EQ(system.copyItemFromPathToPath(file, (root / "copy.txt").string()), -1) << "no overwrite";
   EXPECT_EQ(system.moveItemFromPathToPath((root / "copy.txt").string(), (root / "moved.txt").string()), 0);
   EXPECT_EQ(system.moveItemFromPathToPath((root / "none").string(), (root / "x").string()), -1);
+  // Onto an existing file, as on the phone: refused, both left as they were.
+  EXPECT_EQ(system.moveItemFromPathToPath(file, (root / "moved.txt").string()), -1);
+  EXPECT_TRUE(system.fileExistsAtPath(file));
   EXPECT_TRUE(system.fileExistsAtPath((root / "moved.txt").string()));
   std::string top = root.string();
   EXPECT_TRUE(system.removeFileAtPath(top));
