@@ -78,6 +78,17 @@ std::string firstIPv4(bool requireNonLoopback) {
   return found;
 }
 
+std::vector<LinuxSystem::InterfaceState> interfaceStates() {
+  std::vector<LinuxSystem::InterfaceState> out;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return out;
+  for (ifaddrs* a = list; a; a = a->ifa_next) {
+    out.push_back({(a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING), (a->ifa_flags & IFF_LOOPBACK) != 0});
+  }
+  freeifaddrs(list);
+  return out;
+}
+
 bool anyInterfaceUp() {
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return false;
@@ -348,8 +359,29 @@ std::string LinuxSystem::getIPAddressForHost(const std::string& host) {
   return text;
 }
 
+bool LinuxSystem::AddressReachable(const std::vector<InterfaceState>& interfaces, const std::string& address) {
+  in_addr parsed{};
+  if (inet_pton(AF_INET, address.c_str(), &parsed) != 1) return false;
+  const bool loopbackAddress = (ntohl(parsed.s_addr) >> 24) == 127;
+  return std::any_of(interfaces.begin(), interfaces.end(),
+                     [&](const InterfaceState& i) { return i.up && i.loopback == loopbackAddress; });
+}
+
 bool LinuxSystem::checkHostAvailable(const std::string& host) {
-  return getNetworkState() != kNetworkNone && getIPAddressForHost(host) != "Unknwon";
+  const std::string address = getIPAddressForHost(host);
+  if (address == "Unknwon") return false;
+  std::vector<InterfaceState> interfaces = interfaceStates();
+  int fixed = -1;
+  {
+    std::lock_guard<std::mutex> lock(settings().mutex);
+    fixed = settings().networkState;
+  }
+  // A fixed network state stands for the interfaces other than loopback.
+  if (fixed >= 0) {
+    std::erase_if(interfaces, [](const InterfaceState& i) { return !i.loopback; });
+    if (fixed != kNetworkNone) interfaces.push_back({true, false});
+  }
+  return AddressReachable(interfaces, address);
 }
 
 std::string LinuxSystem::getNetworkProvider() { return "Unknown"; }

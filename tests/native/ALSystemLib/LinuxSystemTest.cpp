@@ -2,8 +2,11 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "ALSystemLib/ALSystemFactory.h"
 #include "ALSystemLib/LinuxSystem.h"
@@ -67,6 +70,33 @@ TEST_F(LinuxSystemTest, BundleLookupStaysInsideTheBundle) {
     EXPECT_EQ(system.getBundlePathForFile(name), expected) << name;
   }
   std::filesystem::remove_all(bundle);
+}
+
+TEST_F(LinuxSystemTest, ALoopbackHostIsReachableWhateverTheOtherInterfacesSay) {
+  using I = LinuxSystem::InterfaceState;
+  const std::string localhost = LinuxSystem().getIPAddressForHost("localhost");
+  ASSERT_EQ(localhost.rfind("127.", 0), 0u) << localhost;
+  const std::string hosts[] = {"127.0.0.1", localhost, "192.0.2.10"};  // the last a named host's address
+  const struct {
+    const char* name;
+    std::vector<I> interfaces;
+    std::array<bool, 3> reachable;
+  } states[] = {
+      {"loopback only", {{true, true}, {false, false}}, {true, true, false}},
+      {"loopback and one more", {{true, true}, {true, false}}, {true, true, true}},
+      {"none up", {{false, true}, {false, false}}, {false, false, false}},
+  };
+  for (const auto& state : states) {
+    for (size_t h = 0; h < std::size(hosts); ++h) {
+      EXPECT_EQ(LinuxSystem::AddressReachable(state.interfaces, hosts[h]), state.reachable[h])
+          << state.name << ", " << hosts[h];
+    }
+  }
+  // A fixed "no network" leaves the loopback interface of this machine.
+  LinuxSystem::setNetworkStateOverride(ALSystem::kNetworkNone);
+  LinuxSystem system;
+  EXPECT_TRUE(system.checkHostAvailable("127.0.0.1"));
+  EXPECT_FALSE(system.checkHostAvailable("192.0.2.10"));
 }
 
 TEST_F(LinuxSystemTest, TheDeviceModelIsACodeOfTheFamilyTable) {
