@@ -12,6 +12,11 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 
+// GCC 12 at -O2 reports a -Wrestrict overlap inside std::string's operator+(const char*, string&&)
+// (its bug 105651, a known false positive): nothing here overlaps.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -350,3 +355,5 @@ TEST_F(PlayerPrefsTest, FailedSaveIsReportedAndKeepsTheValues) {
 }
 
 }  // namespace
+
+#pragma GCC diagnostic pop
