@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the tests in Debug with AddressSanitizer and UndefinedBehaviorSanitizer and runs them;
-# then builds the client and the local game server in Release with warnings as errors, and the
+# then builds every target in Release with warnings as errors, and the
 # thread-touching tests with ThreadSanitizer, and runs those; then fuzzes the readers of outside input.
 # With FREE_DISK=1 (as CI runs it) each build folder is removed once its checks have passed, so that
 # the run needs room for one configuration at a time.
@@ -26,11 +26,11 @@ ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
 done_with() { if [[ ${FREE_DISK:-0} == 1 ]]; then rm -rf "$1"; fi; }
 done_with build/test
 
-# The run command's targets in Release, warnings as errors: the optimiser warns of things the
+# Every target in Release, the tests too, warnings as errors: the optimiser warns of things the
 # Debug build does not see.
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
   -DWARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build build/release -j "$jobs" --target cardclient gameserver
+cmake --build build/release -j "$jobs"
 done_with build/release
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread \

@@ -3,9 +3,11 @@
 #include <ios>
 #include <vector>
 
+#include "core/LogModule.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/File.h"
+#include "engine/NextFrame.h"
 #include "engine/TextAsset.h"
 
 namespace QvGame::Table {
@@ -89,6 +91,20 @@ bool TableManager::ReaderPList(const std::string& fileName, const SerializableTa
   const Tab_##Name* TableManager::Get##Name##ByID(int32_t id) { return Get##Name().Find(id); }
 TABLE_REGISTRY(TABLE_ACCESSORS)
 #undef TABLE_ACCESSORS
+
+eng::Coroutine TableManager::InitTable() {
+#define TABLE_INIT(Name)                                                                                        \
+  {                                                                                                             \
+    Tab_##Name owner;                                                                                           \
+    if (owner.LoadTable(Store<Tab_##Name>())) {                                                                 \
+      const std::string loaded[] = {Tab_##Name::GetInstanceFile(), std::to_string(Store<Tab_##Name>().size())}; \
+      LogModule::DebugLog("{0}: {1} rows", loaded);                                                             \
+    }                                                                                                           \
+    co_await eng::NextFrame{};                                                                                  \
+  }
+  TABLE_REGISTRY(TABLE_INIT)
+#undef TABLE_INIT
+}
 
 void TableManager::ResetAll() {
 #define TABLE_RESET(Name) Store<Tab_##Name>().Clear();

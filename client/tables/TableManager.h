@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Coroutine.h"
 #include "tables/TableMap.h"
 #include "tables/TableRows.h"
 
@@ -53,6 +54,11 @@ class TableManager {
   static const Tab_##Name* Get##Name##ByID(int32_t id);
   TABLE_REGISTRY(TABLE_ACCESSORS)
 #undef TABLE_ACCESSORS
+
+  // Loads every registered table in registry order, one per frame, into what the accessors read,
+  // without looking whether a table already holds rows (a loaded one then raises
+  // DuplicateKeyException). Nothing starts it: the game loads each table on first use.
+  static eng::Coroutine InitTable();
 
   // For the test harness: forgets every loaded row so that the next access reads again.
   static void ResetAll();

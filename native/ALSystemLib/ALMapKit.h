@@ -12,6 +12,9 @@ class ALMapKit {
   const std::shared_ptr<ios::View>& view() const { return view_; }
   static bool shouldAutorotateToInterfaceOrientation(int orientation);
 
+  // The map view; nothing creates it, so it stays empty.
+  std::shared_ptr<ios::View> mapView;
+
  private:
   std::shared_ptr<ios::View> view_;
 };

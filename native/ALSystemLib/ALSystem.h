@@ -2,6 +2,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <string_view>
 
 // A position reported by the location service.
 struct GPSPosition {
@@ -83,6 +84,9 @@ class ALSystem {
   static ALSystem* m_spALSystem;
 
   virtual ~ALSystem() = default;
+
+  // The device family code of a machine name ("iPhone3,1", "x86_64"); 0 for none of the table.
+  static int DeviceFamilyOf(std::string_view machine);
 
   virtual std::string getDeviceID() = 0;
   virtual std::string getSystemName() = 0;

@@ -78,6 +78,17 @@ std::string firstIPv4(bool requireNonLoopback) {
   return found;
 }
 
+std::vector<LinuxSystem::InterfaceState> interfaceStates() {
+  std::vector<LinuxSystem::InterfaceState> out;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return out;
+  for (ifaddrs* a = list; a; a = a->ifa_next) {
+    out.push_back({(a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING), (a->ifa_flags & IFF_LOOPBACK) != 0});
+  }
+  freeifaddrs(list);
+  return out;
+}
+
 bool anyInterfaceUp() {
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return false;
@@ -198,7 +209,11 @@ std::string LinuxSystem::getClientChannel() {
   return channel.empty() ? "0" : channel;
 }
 
-int LinuxSystem::getDeviceModelDetail() { return -1; }
+int LinuxSystem::getDeviceModelDetail() {
+  struct utsname name {};
+  if (uname(&name) != 0) return 0;
+  return DeviceFamilyOf(name.machine);
+}
 
 int LinuxSystem::getTotalMemory() {
   struct sysinfo info {};
@@ -282,6 +297,8 @@ std::list<std::string> LinuxSystem::enumeratorFileNameInDirectory(std::string& p
 
 int LinuxSystem::moveItemFromPathToPath(const std::string& from, const std::string& to) {
   std::error_code ec;
+  // As on the phone: a move never replaces an existing item.
+  if (fs::exists(fs::symlink_status(to, ec))) return -1;
   fs::rename(from, to, ec);
   return ec ? -1 : 0;
 }
@@ -342,8 +359,29 @@ std::string LinuxSystem::getIPAddressForHost(const std::string& host) {
   return text;
 }
 
+bool LinuxSystem::AddressReachable(const std::vector<InterfaceState>& interfaces, const std::string& address) {
+  in_addr parsed{};
+  if (inet_pton(AF_INET, address.c_str(), &parsed) != 1) return false;
+  const bool loopbackAddress = (ntohl(parsed.s_addr) >> 24) == 127;
+  return std::any_of(interfaces.begin(), interfaces.end(),
+                     [&](const InterfaceState& i) { return i.up && i.loopback == loopbackAddress; });
+}
+
 bool LinuxSystem::checkHostAvailable(const std::string& host) {
-  return getNetworkState() != kNetworkNone && getIPAddressForHost(host) != "Unknwon";
+  const std::string address = getIPAddressForHost(host);
+  if (address == "Unknwon") return false;
+  std::vector<InterfaceState> interfaces = interfaceStates();
+  int fixed = -1;
+  {
+    std::lock_guard<std::mutex> lock(settings().mutex);
+    fixed = settings().networkState;
+  }
+  // A fixed network state stands for the interfaces other than loopback.
+  if (fixed >= 0) {
+    std::erase_if(interfaces, [](const InterfaceState& i) { return !i.loopback; });
+    if (fixed != kNetworkNone) interfaces.push_back({true, false});
+  }
+  return AddressReachable(interfaces, address);
 }
 
 std::string LinuxSystem::getNetworkProvider() { return "Unknown"; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ALSystemLib/ALSystem.h"
 
@@ -19,6 +20,16 @@ class LinuxSystem : public ALSystem {
   static void setDiskFreeSpaceOverride(int mib);
   static void setConfigValue(const std::string& key, const std::string& value);
   static void resetConfiguration();
+
+  // What reachability needs of one network interface.
+  struct InterfaceState {
+    bool up = false;
+    bool loopback = false;
+  };
+  // Whether an IPv4 address (dotted) can be reached over these interfaces: one on the loopback
+  // range (127.0.0.0/8) needs only a loopback interface up, whatever the others say (a local
+  // update server on a machine with no other network); any other needs another interface up.
+  static bool AddressReachable(const std::vector<InterfaceState>& interfaces, const std::string& address);
 
   std::string getDeviceID() override;
   std::string getSystemName() override;

@@ -45,6 +45,11 @@ class WebKit : public ios::View, private ios::WebView::Delegate {
   void deviceOrientationDidChange();
   void rotateViewToOrientation(int orientation);
 
+  // The view's touch and draw handlers do nothing.
+  void touchesBegan() {}
+  void touchesEnded() {}
+  void drawRect(ios::Rect) {}
+
   void setWebKitDelegate(ALSystem::WebKitListener* listener) { webKitDelegate_ = listener; }
   void setShouldLoadRequest(bool allowed) { shouldLoadRequest_ = allowed; }
   void setLoadingTimeOut(int seconds) { loadingTimeOut_ = seconds; }

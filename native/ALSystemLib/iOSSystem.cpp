@@ -55,21 +55,6 @@ std::optional<std::string> configValue(const std::string& key, const std::string
   return ios::PropertyList::Text(it->second);
 }
 
-struct ModelRow {
-  const char* machine;
-  bool prefix;
-  int code;
-};
-
-// First match wins, so the exact rows come before their family's catch-all.
-constexpr ModelRow kModelRows[] = {
-    {"iPhone1,1", false, 5}, {"iPhone1,2", false, 6}, {"iPhone2,1", false, 7}, {"iPhone3,1", false, 8},
-    {"iPhone3,2", false, 9}, {"iPhone", true, 10},    {"iPod1,1", false, 11},  {"iPod2,1", false, 12},
-    {"iPod3,1", false, 13},  {"iPod4,1", false, 14},  {"iPod", true, 15},      {"iPad1,1", false, 1},
-    {"iPad1,2", false, 1},   {"iPad2,1", false, 2},   {"iPad2,2", false, 2},   {"iPad3,1", false, 3},
-    {"iPad3,2", false, 3},   {"iPad", false, 4},      {"i386", false, 16},     {"x86_64", false, 16},
-};
-
 int statvfsMiB(const std::string& path, bool freeSpace) {
   struct statvfs st {};
   if (statvfs(path.c_str(), &st) != 0) return -1;
@@ -145,13 +130,7 @@ std::string iOSSystem::getClientChannel() {
   return configValue(kClientChannelKey, "Cannot Find value for clientChannel in ALSystemConfig.plist").value_or("0");
 }
 
-int iOSSystem::getDeviceModelDetail() {
-  const std::string& machine = ios::DeviceHardware::Current().machine;
-  for (const ModelRow& row : kModelRows) {
-    if (row.prefix ? machine.rfind(row.machine, 0) == 0 : machine == row.machine) return row.code;
-  }
-  return 0;
-}
+int iOSSystem::getDeviceModelDetail() { return DeviceFamilyOf(ios::DeviceHardware::Current().machine); }
 
 int iOSSystem::getTotalMemory() { return static_cast<int>(ios::DeviceHardware::Current().physicalMemory / kMiB); }
 
@@ -244,12 +223,12 @@ bool iOSSystem::checkHostAvailable(const std::string& host) {
 }
 
 std::string iOSSystem::getNetworkProvider() {
-  const std::optional<std::string>& carrier = ios::DeviceFacts::Current().carrierName;
-  if (carrier && carrier->size() > 1) {
+  const ios::DeviceFacts& facts = ios::DeviceFacts::Current();
+  if (const auto carrier = facts.UsableCarrierName()) {
     ios::SystemLog::Write("Network provider is: " + *carrier + ".\n CTCarrier (carrierName: " + *carrier + ")");
     return *carrier;
   }
-  ios::SystemLog::Write("Network provider is: " + carrier.value_or("(null)"));
+  ios::SystemLog::Write("Network provider is: " + facts.carrierName.value_or("(null)"));
   return "Unknown";
 }
 

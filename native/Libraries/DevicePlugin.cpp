@@ -39,9 +39,8 @@ bool WifiHasIPv4() {
 extern "C" {
 
 char* _getNetworkProvider() {
-  const auto& carrier = ios::DeviceFacts::Current().carrierName;
-  if (!carrier || NativeText::CodePoints(*carrier) < 2) return NativeText::Copy(kNoCarrier);
-  return NativeText::Copy(*carrier);
+  const auto carrier = ios::DeviceFacts::Current().UsableCarrierName();
+  return NativeText::Copy(carrier ? *carrier : kNoCarrier);
 }
 
 char* _getUserContry() { return NativeText::Copy(CountryOf(ios::DeviceFacts::Current().localeIdentifier)); }

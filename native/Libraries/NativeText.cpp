@@ -10,10 +10,3 @@ char* NativeText::Copy(std::string_view text) {
   copy[text.size()] = '\0';
   return copy;
 }
-
-size_t NativeText::CodePoints(std::string_view text) {
-  size_t n = 0;
-  for (const char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}

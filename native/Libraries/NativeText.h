@@ -8,6 +8,4 @@ class NativeText {
  public:
   // Null only when memory runs out.
   static char* Copy(std::string_view text);
-  // Code points of UTF-8 text.
-  static size_t CodePoints(std::string_view text);
 };

@@ -1,19 +1,8 @@
 #include "OrvekResUpdate/MD5.h"
 
-#include <openssl/evp.h>
-
-#include <new>
-
-MD5::MD5() : _context(EVP_MD_CTX_new()) {
-  if (!_context || EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(_context), EVP_md5(), nullptr) != 1)
-    throw std::bad_alloc();
-}
-
-MD5::~MD5() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(_context)); }
-
 void MD5::update(const unsigned char* input, size_t length) {
-  if (_finished || !input || length == 0) return;
-  EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(_context), input, length);
+  if (!input || length == 0) return;
+  md5_.Update(input, length);
 }
 
 void MD5::update(std::ifstream& in) {
@@ -27,16 +16,7 @@ void MD5::update(std::ifstream& in) {
   in.close();
 }
 
-void MD5::finalize() {
-  unsigned int size = 0;
-  EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(_context), _digest, &size);
-  _finished = true;
-}
-
-std::string MD5::toString() {
-  if (!_finished) finalize();
-  return bytesToHexString(_digest, sizeof _digest);
-}
+std::string MD5::toString() { return ios::Md5::Hex(md5_.Final()); }
 
 std::string MD5::bytesToHexString(const unsigned char* bytes, size_t count) {
   static const char digits[] = "0123456789abcdef";

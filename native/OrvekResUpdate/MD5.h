@@ -3,14 +3,12 @@
 #include <fstream>
 #include <string>
 
-// The MD5 digest of RFC 1321, computed by libcrypto like every MD5 in the tree.
+#include "ios/Md5.h"
+
+// The MD5 digest of RFC 1321 as the updater uses it: a front of the platform's ios::Md5, the one
+// place the tree computes it.
 class MD5 {
  public:
-  MD5();
-  ~MD5();
-  MD5(const MD5&) = delete;
-  MD5& operator=(const MD5&) = delete;
-
   void update(const unsigned char* input, size_t length);
   // Reads the stream in blocks of 1024 bytes to its end, then closes it.
   void update(std::ifstream& in);
@@ -20,9 +18,5 @@ class MD5 {
   static std::string bytesToHexString(const unsigned char* bytes, size_t count);
 
  private:
-  void finalize();
-
-  void* _context;
-  unsigned char _digest[16] = {};
-  bool _finished = false;
+  ios::Md5 md5_;
 };

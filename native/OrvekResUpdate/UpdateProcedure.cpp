@@ -128,7 +128,7 @@ void UpdateProcedure::Tick() {
 }
 
 void UpdateProcedure::Check() {
-  if (ALSystem::m_spALSystem && ALSystem::m_spALSystem->getNetworkState() == ALSystem::kNetworkNone) {
+  if (ALSystem::m_spALSystem && !ALSystem::m_spALSystem->checkHostAvailable(HostOf(m_resReq))) {
     addCheckConnectCount("network do not work!");
     return;
   }
@@ -207,7 +207,17 @@ void UpdateProcedure::Finish() {
 
 void UpdateProcedure::setAppRoot(const char* root) { _facade->setAppPath(root); }
 
-void UpdateProcedure::SetResReq(const std::string& url) { _facade->setUpdateServerRequest(url.c_str()); }
+void UpdateProcedure::SetResReq(const std::string& url) {
+  m_resReq = url;
+  _facade->setUpdateServerRequest(url.c_str());
+}
+
+std::string UpdateProcedure::HostOf(const std::string& url) {
+  const size_t scheme = url.find("://");
+  const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+  const size_t end = url.find_first_of(":/?#", start);
+  return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
 
 void UpdateProcedure::setResFormat(const std::string& format) { _facade->setResFormat(format); }
 

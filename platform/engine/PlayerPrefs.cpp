@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -21,12 +22,16 @@
 namespace eng {
 namespace {
 
-// File layout: a header line "<magic> <version> <entry count>", then one line per entry:
-// "<type>\t<escaped key>\t<value>" with type i (int), f (float) or s (escaped string). Escaping
-// covers backslash, tab, line feed, carriage return and NUL, so any bytes round-trip. The entry
-// count catches a file cut short at a line boundary.
+// File layout: a header line "<magic> <version> <entry count> <check>", then one line per entry:
+// "<type>\t<escaped key>\t<value>\t<check>" with type i (int), f (float) or s (escaped string), and
+// check the CRC-32 of the line before its last tab, in eight hex digits, so that a changed byte is
+// never read as a value that was written. Escaping covers backslash, tab, line feed, carriage
+// return and NUL, so any bytes round-trip and a raw CR can only be a line end another tool added.
+// The entry count catches a file cut short at a line boundary. Version 1 files (no checks) still
+// read.
 constexpr std::string_view kMagic = "cardclient-prefs";
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;
+constexpr int kUncheckedVersion = 1;
 constexpr const char* kFileName = "prefs.txt";
 constexpr const char* kTemporarySuffix = ".tmp";
 // A damaged file is kept beside the store as "prefs.damaged-<n>.txt", n counting up.
@@ -99,14 +104,48 @@ void AppendNumber(T value, std::string& out) {
   out.append(buffer, ec == std::errc() ? ptr : buffer);
 }
 
+uint32_t Crc32(std::string_view data) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : data) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+constexpr size_t kCheckDigits = 8;
+
+// Ends the line that starts at lineStart with its check.
+void AppendCheck(std::string& out, size_t lineStart) {
+  char check[kCheckDigits + 1];
+  std::snprintf(check, sizeof check, "%08x", Crc32(std::string_view(out).substr(lineStart)));
+  out += '\t';
+  out.append(check, kCheckDigits);
+  out += '\n';
+}
+
+// The line without its check when the check matches; nullopt when it does not.
+std::optional<std::string_view> Checked(std::string_view line) {
+  const size_t tab = line.rfind('\t');
+  if (tab == std::string_view::npos || line.size() - tab - 1 != kCheckDigits) return std::nullopt;
+  const std::string_view digits = line.substr(tab + 1);
+  uint32_t check = 0;
+  auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), check, 16);
+  if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
+  const std::string_view body = line.substr(0, tab);
+  if (Crc32(body) != check) return std::nullopt;
+  return body;
+}
+
 std::string Serialize(const std::map<std::string, Value>& values) {
   std::string out(kMagic);
   out += ' ';
   AppendNumber(kFormatVersion, out);
   out += ' ';
   AppendNumber(values.size(), out);
-  out += '\n';
+  AppendCheck(out, 0);
   for (const auto& [key, value] : values) {
+    const size_t lineStart = out.size();
     out += "ifs"[value.index()];
     out += '\t';
     Escape(key, out);
@@ -117,7 +156,7 @@ std::string Serialize(const std::map<std::string, Value>& values) {
       AppendNumber(*f, out);
     else
       Escape(std::get<std::string>(value), out);
-    out += '\n';
+    AppendCheck(out, lineStart);
   }
   return out;
 }
@@ -155,15 +194,20 @@ std::string KeyOf(std::string_view line) {
   return key ? " (key '" + *key + "')" : std::string();
 }
 
-// One entry line; an error text when it is malformed.
-std::optional<std::string> ParseEntry(std::string_view line, std::map<std::string, Value>& values) {
+// One entry line, "<type>\t<key>\t<value>" (its check already taken off); an error text when it
+// is malformed.
+std::optional<std::string> ParseEntry(std::string_view line, std::string& key, Value& value) {
   const size_t tab1 = line.find('\t');
   const size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
   if (tab1 != 1 || tab2 == std::string_view::npos) return "malformed entry";
-  auto key = Unescape(line.substr(tab1 + 1, tab2 - tab1 - 1));
-  if (!key) return "bad escape in key";
   const std::string_view raw = line.substr(tab2 + 1);
-  Value value;
+  // The writer escapes these, so a raw one is damage.
+  if (raw.find_first_of(std::string_view("\t\r\0", 3)) != std::string_view::npos ||
+      line.substr(0, tab2).find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos)
+    return "stray control byte";
+  auto readKey = Unescape(line.substr(tab1 + 1, tab2 - tab1 - 1));
+  if (!readKey) return "bad escape in key";
+  key = std::move(*readKey);
   if (line[0] == 'i') {
     auto v = ParseNumber<int32_t>(raw);
     if (!v) return "bad integer";
@@ -179,33 +223,61 @@ std::optional<std::string> ParseEntry(std::string_view line, std::map<std::strin
   } else {
     return "unknown value type";
   }
-  if (!values.emplace(std::move(*key), std::move(value)).second) return "repeated key, the first one kept";
+  return std::nullopt;
+}
+
+// The entry count of a header line and whether its entries carry checks; nullopt for an unknown
+// or damaged header.
+struct Header {
+  size_t count = 0;
+  bool checked = false;
+};
+std::optional<Header> ParseHeader(std::string_view line) {
+  for (const int version : {kFormatVersion, kUncheckedVersion}) {
+    const bool checked = version == kFormatVersion;
+    std::string_view body = line;
+    if (checked) {
+      auto sound = Checked(line);
+      if (!sound) continue;
+      body = *sound;
+    }
+    const std::string expectedStart = std::string(kMagic) + " " + std::to_string(version) + " ";
+    if (body.substr(0, expectedStart.size()) != expectedStart) continue;
+    if (auto count = ParseNumber<size_t>(body.substr(expectedStart.size()))) return Header{*count, checked};
+  }
   return std::nullopt;
 }
 
 // Takes every complete, well-formed entry, so that a damaged file gives up only what is broken.
+// Lines may end in CR LF (a copy through another system's tools): the CR is not part of the line.
 Parsed Parse(std::string_view text) {
   Parsed out;
   if (text.empty()) {
     out.lost.push_back("the file is empty");
     return out;
   }
-  std::optional<size_t> count;
+  std::optional<Header> header;
+  // Keys met twice with different values: neither can be told to be the one written.
+  std::set<std::string> contested;
+  bool uncheckedDamagedHeader = false;
   size_t lineNumber = 0;
   size_t entryLines = 0;
   for (size_t start = 0; start < text.size();) {
     ++lineNumber;
     const size_t lineEnd = text.find('\n', start);
     const bool complete = lineEnd != std::string_view::npos;
-    const std::string_view line = text.substr(start, complete ? lineEnd - start : std::string_view::npos);
+    std::string_view line = text.substr(start, complete ? lineEnd - start : std::string_view::npos);
     start = complete ? lineEnd + 1 : text.size();
+    if (complete && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::string where = "line " + std::to_string(lineNumber);
     if (lineNumber == 1) {
-      const std::string expectedStart = std::string(kMagic) + " " + std::to_string(kFormatVersion) + " ";
-      if (complete && line.substr(0, expectedStart.size()) == expectedStart)
-        count = ParseNumber<size_t>(line.substr(expectedStart.size()));
-      if (!count) out.lost.push_back(where + ": unknown header");
-      if (count || !complete) continue;
+      if (complete) header = ParseHeader(line);
+      // Without a sound header the entries must carry sound checks, as an unchecked reading of a
+      // damaged line could take a changed value; unless the header still names the old format.
+      uncheckedDamagedHeader =
+          !header && line.starts_with(std::string(kMagic) + " " + std::to_string(kUncheckedVersion) + " ");
+      if (!header) out.lost.push_back(where + ": unknown header");
+      if (header || !complete) continue;
       // Without a header the lines below may still be entries.
     }
     ++entryLines;
@@ -213,12 +285,40 @@ Parsed Parse(std::string_view text) {
       out.lost.push_back(where + KeyOf(line) + ": cut short");
       continue;
     }
-    if (auto error = ParseEntry(line, out.values)) out.lost.push_back(where + KeyOf(line) + ": " + *error);
+    std::string_view body = line;
+    if (header ? header->checked : !uncheckedDamagedHeader) {
+      auto sound = Checked(line);
+      if (!sound) {
+        out.lost.push_back(where + KeyOf(line) + ": damaged (check does not match)");
+        continue;
+      }
+      body = *sound;
+    }
+    std::string key;
+    Value value;
+    if (auto error = ParseEntry(body, key, value)) {
+      out.lost.push_back(where + KeyOf(body) + ": " + *error);
+      continue;
+    }
+    const std::string named = where + " (key '" + key + "')";
+    if (contested.count(key) != 0) {
+      out.lost.push_back(named + ": repeated with another value, dropped");
+      continue;
+    }
+    auto [it, added] = out.values.emplace(key, value);
+    if (added) continue;
+    if (it->second == value) {
+      out.lost.push_back(named + ": repeated, same value");
+    } else {
+      out.values.erase(it);
+      contested.insert(key);
+      out.lost.push_back(named + ": repeated with another value, both dropped");
+    }
   }
-  if (count && entryLines < *count)
-    out.lost.push_back(std::to_string(*count - entryLines) + " of " + std::to_string(*count) +
+  if (header && entryLines < header->count)
+    out.lost.push_back(std::to_string(header->count - entryLines) + " of " + std::to_string(header->count) +
                        " entries missing at the end");
-  else if (count && entryLines > *count)
+  else if (header && entryLines > header->count)
     out.lost.push_back("more entries than the header counts");
   return out;
 }
@@ -264,6 +364,8 @@ void EnsureLoaded() {
   for (const std::string& flaw : parsed.lost) lost += (lost.empty() ? "" : "; ") + flaw;
   Debug::LogError("preferences: " + path + " is damaged; " + KeptText(aside) + "; " +
                   std::to_string(store.values.size()) + " entries read, lost: " + lost);
+  // What was salvaged is written back now: a crash before the next change must not find no file.
+  if (!store.values.empty()) PlayerPrefs::Save();
 }
 
 template <typename T>

@@ -14,10 +14,13 @@ namespace eng {
 // frame loop at the end of every frame in which a value changed (so a crash loses at most the
 // frame it happened in) and at quit. Save replaces the file atomically, so a crash at any point
 // leaves either the old or the new file whole.
-// A damaged file (cut short, garbage, repeated keys) gives every complete, well-formed entry it
-// holds; a file that cannot be read gives none. Either way it is moved aside, never to be
-// overwritten, as "prefs.damaged-<n>.txt" in the same folder (n one above the last kept one),
-// and an error log names the kept copy and each entry or part that was lost.
+// Each entry carries a check, so a changed byte loses its entry rather than giving a value that
+// was never written. A damaged file (cut short, changed bytes, repeated keys) gives every whole,
+// sound entry it holds (a key met twice with different values gives neither); a file that cannot
+// be read gives none. Either way it is moved aside, never to be overwritten, as
+// "prefs.damaged-<n>.txt" in the same folder (n one above the last kept one), an error log names
+// the kept copy and each entry or part that was lost, and what was salvaged is saved at once.
+// Lines ending in CR LF read as with LF.
 class PlayerPrefs {
  public:
   static int32_t GetInt(const std::string& key, int32_t defaultValue = 0);

@@ -4,6 +4,16 @@
 
 namespace ios {
 
+std::optional<std::string> DeviceFacts::UsableCarrierName() const {
+  if (!carrierName) return std::nullopt;
+  size_t characters = 0;
+  // Counted by code point: a UTF-8 byte that does not continue a sequence starts a character.
+  for (const char c : *carrierName)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  if (characters < 2) return std::nullopt;
+  return carrierName;
+}
+
 DeviceFacts& DeviceFacts::Current() {
   static DeviceFacts facts = [] {
     eng::OnReset([] { Current() = DeviceFacts{}; });

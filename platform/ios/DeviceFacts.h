@@ -24,6 +24,9 @@ struct DeviceFacts {
   std::optional<std::string> carrierName = "Carrier";
   std::string advertisingIdentifier = "6D92078A-8246-4BA4-AE5B-76104861E7DC";
 
+  // The carrier name when it has two characters or more (a one-character name is no name).
+  std::optional<std::string> UsableCarrierName() const;
+
   static DeviceFacts& Current();
   // The system's ISO 3166-1 alpha-2 country codes.
   static const std::vector<std::string>& IsoCountryCodes();

@@ -55,6 +55,8 @@ std::optional<std::string>& HostNames::HostName() {
 
 std::vector<std::string> HostNames::Resolve(const std::string& name) {
   if (name == kLocalhost) return ResolveLocalhost();
+  // A dotted address stands for itself, as with the real resolver.
+  if (in_addr parsed{}; inet_pton(AF_INET, name.c_str(), &parsed) == 1) return {name};
   const auto it = Hosts().find(name);
   return it == Hosts().end() ? std::vector<std::string>() : it->second;
 }

@@ -5,8 +5,9 @@
 
 namespace ios {
 
-// The BSD layer's host name and name resolution. Only "localhost" goes to the real resolver;
-// every other name is answered from a table the tests fill, so nothing leaves the machine.
+// The BSD layer's host name and name resolution. Only "localhost" goes to the real resolver and
+// a dotted IPv4 address resolves to itself; every other name is answered from a table the tests
+// fill, so nothing leaves the machine.
 // Default profile: host name "MyPhone", whose ".local" name resolves to 192.168.1.23, and
 // nothing else. An engine reset restores it.
 class HostNames {

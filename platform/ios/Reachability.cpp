@@ -10,7 +10,8 @@ namespace {
 
 std::map<std::string, uint32_t> DefaultFlags() {
   return {{Reachability::kZeroAddress, Reachability::Reachable},
-          {Reachability::kLinkLocalAddress, Reachability::Reachable}};
+          {Reachability::kLinkLocalAddress, Reachability::Reachable},
+          {Reachability::kLoopbackAddress, Reachability::Reachable}};
 }
 
 std::map<std::string, Reachability::Callback>& Watches() {

@@ -54,6 +54,7 @@ void SelectAssistController::OnEnable() {
   pagerHost = transform();
   guideItemTaken = 0;
   guideItem = nullptr;
+  chosen_ = false;
   if (auto page = GetComponent<BagItemsPage>()) {
     page->calculateShowAssistFriendItemsFunction = nullptr;
     page->pageChanging.Clear();
@@ -170,6 +171,10 @@ void SelectAssistController::SelectCardInfo(eng::Ref<eng::GameObject> button) {
 }
 
 void SelectAssistController::SelectAssistHero(eng::Ref<eng::GameObject> item) {
+  // A second press before the picker is shown again would advance the lesson and open the
+  // pre-battle screen twice (its back button then leads to itself).
+  if (chosen_) return;
+  chosen_ = true;
   StageGuideSteps::NextStep();
   if (const auto f = FindCandidate(item)) {
     Obj_MyselfPlayer::GetMe()->curAssistFriend = f;

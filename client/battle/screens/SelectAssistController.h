@@ -92,4 +92,7 @@ class SelectAssistController : public eng::Script<SelectAssistController> {
  private:
   AssistPtr FindCandidate(const eng::Ref<eng::GameObject>& named) const;
   void Send(std::string_view message);
+
+  // A candidate was chosen since the picker was last shown: later presses do nothing.
+  bool chosen_ = false;
 };

@@ -138,7 +138,14 @@ void AccountManager::DeleteCurAccount() {
 
 std::string AccountManager::GetLoginAccountID() const {
   if (curAccount_) return std::to_string(curAccount_->accountId);
-  return PlayerPrefs::GetString(GuestKey());
+  const std::string guest = PlayerPrefs::GetString(GuestKey());
+  int64_t id = 0;
+  // Sent as it stands, a damaged id would make the server open a new guest and orphan the old one.
+  if (!guest.empty() && !ParseId(guest, id)) {
+    Debug::LogWarning("Saved guest id is not a number; logging in without it");
+    return std::string();
+  }
+  return guest;
 }
 
 void AccountManager::AddAcount(const AccountPtr& info) {

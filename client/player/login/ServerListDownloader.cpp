@@ -58,8 +58,11 @@ void ServerListDownloader::Start() {
     Debug::Log("No server list address from the device; using the built-in one");
     serverListUrl = LoginSettings::Get(LoginSettings::ServerListUrl);
   }
-  // Off the device a setting may turn the update off.
-  if (!LoginSettings::GetBool(LoginSettings::UseResUpdate, true)) useResUpdate = false;
+  // On the device the update always runs; elsewhere a setting may turn it off.
+  if (DeviceHelper::OnDevice())
+    useResUpdate = true;
+  else if (!LoginSettings::GetBool(LoginSettings::UseResUpdate, true))
+    useResUpdate = false;
   if (auto splash = Splash()) splash->UIForLoadServer(true);
   LoadDataFromServer();
 }
@@ -117,7 +120,10 @@ void ServerListDownloader::Update() {
   SetSliderValue(progress * kUpdatingBarLimit);
 
   const int event = ResUpdate::GetPushEventType();
-  Debug::Log("Update event " + std::to_string(event));
+  if (loggedEvent_ != event) {
+    loggedEvent_ = event;
+    Debug::Log("Update event " + std::to_string(event));
+  }
   switch (event) {
     case ResUpdate::NotEnoughSpace:
       Debug::LogError("Resource update: not enough free space");

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,4 +64,7 @@ class ServerListDownloader : public eng::Script<ServerListDownloader> {
   eng::Ref<SplashController> Splash() const;
   void StartUpdate();
   void SetProgressText();
+
+  // The updater's event last logged: a state that repeats frame after frame is logged once.
+  std::optional<int> loggedEvent_;
 };

@@ -101,8 +101,16 @@ void AddDeviceFields(msg::CSLogin& request) {
   request.SetOperator(DeviceHelper::GetNetWorkProvider());
   eng::Debug::Log("login device: " + request.Device());
   AddUsageCounters(request);
-  if (PlayerPrefs::HasKey(NetPrefKeys::LastServerAccountIdKey))
-    request.SetLastAccountId(PlayerPrefs::GetString(NetPrefKeys::LastServerAccountIdKey));
+  if (PlayerPrefs::HasKey(NetPrefKeys::LastServerAccountIdKey)) {
+    // A saved id that is not a number is damage; the server would take it for another account.
+    const std::string last = PlayerPrefs::GetString(NetPrefKeys::LastServerAccountIdKey);
+    int64_t id = 0;
+    const auto [end, ec] = std::from_chars(last.data(), last.data() + last.size(), id);
+    if (ec == std::errc() && end == last.data() + last.size())
+      request.SetLastAccountId(last);
+    else
+      eng::Debug::LogWarning("Saved last account id is not a number; the login goes without it");
+  }
 }
 
 std::shared_ptr<msg::CSLogin> NewLogin() {

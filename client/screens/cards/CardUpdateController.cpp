@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "core/AudioManager.h"
 #include "core/BoxManager.h"
@@ -275,6 +276,7 @@ void CardUpdateController::SendUpdateMessage(eng::Ref<eng::GameObject>) {
   }
   const auto& materials = Materials();
   for (size_t i = 0; i < sent_.size(); ++i) sent_[i] = materials[i] ? materials[i]->cardGuid : -1;
+  sentTargetRecord_ = target_ ? Me().GetUserCardByGUID(target_->cardGuid) : nullptr;
   const eng::Ref<CardUpdateController> self(this);
   if (AtUpdateStep()) {
     sender.CardUpdate([self](bool ok) {
@@ -300,15 +302,9 @@ void CardUpdateController::OnUpdateHeroRet(bool ok) {
     return;
   }
   auto& me = Me();
-  bool anySent = false;
-  bool allStillOwned = true;
-  for (const int64_t guid : sent_) {
-    if (guid == -1) continue;
-    anySent = true;
-    if (!me.GetUserCardByGUID(guid)) allStillOwned = false;
-  }
+  const std::shared_ptr<Card> sentTarget = std::exchange(sentTargetRecord_, nullptr);
   // The server answers a refused feed with the model unchanged: keep the selection, play nothing.
-  if (anySent && allStillOwned) {
+  if (!sentTarget || me.GetUserCardByGUID(sentTarget->cardGuid) == sentTarget) {
     eng::Debug::Log("CardUpdateController: the feed was refused; the selection stays");
     sent_.fill(-1);
     RefreshHero();

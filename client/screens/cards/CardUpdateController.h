@@ -173,9 +173,11 @@ class CardUpdateController : public eng::Script<CardUpdateController> {
 
   eng::Ref<eng::GameObject> mainRoot_;
   std::shared_ptr<Card> target_;
-  // The materials of the request in flight, by slot (-1 empty): what flies, and how a refusal
-  // is told from a feed.
+  // The materials of the request in flight, by slot (-1 empty): what flies.
   std::array<int64_t, 6> sent_{-1, -1, -1, -1, -1, -1};
+  // The bag's record of the target when the request went out. A done feed rebuilds the bag and
+  // a refusal leaves it, so the same record after the reply means refused, whatever the reason.
+  std::shared_ptr<Card> sentTargetRecord_;
   int32_t displayedLevel_ = 0;
   int32_t costValue_ = 0;
   int32_t costStep_ = 1;

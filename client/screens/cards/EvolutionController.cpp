@@ -207,6 +207,12 @@ void EvolutionController::OnShowTargetInfo(int64_t templateId) {
 
 void EvolutionController::OnCardEvolution() {
   if (!card_) return;
+  // The disabled button is not the only way here (the tutorial, a message by name).
+  if (!canEvolve_) {
+    eng::Debug::LogWarning("EvolutionController: card " + std::to_string(card_->cardGuid) +
+                           " cannot evolve yet (full level and every material are needed); nothing sent");
+    return;
+  }
   auto& sender = card_net::NetworkSender::Instance();
   // One evolution, one charge: a second press while the request is out sends nothing.
   if (sender.busy) {

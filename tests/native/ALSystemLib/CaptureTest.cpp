@@ -10,6 +10,7 @@
 
 #include "ALSystemLib/ALUtility.h"
 #include "ALSystemLib/ScreenCapture.h"
+#include "ALSystemLib/UIImageHelper.h"
 #include "ALSystemLib/iOSSystem.h"
 #include "engine/Debug.h"
 #include "engine/test/World.h"
@@ -132,6 +133,11 @@ TEST(CapturePlanTest, ScaleAndCropFillsAndCutsEvenly) {
   EXPECT_EQ(square->At(99, 99)[0], 149);
   EXPECT_FALSE(ALUtility::scalingAndCroppingImage(wide, 0, 10));
   EXPECT_TRUE(CaptureLogged("could not scale image"));
+  // The image category gives the same picture.
+  const auto byCategory = UIImageHelper::imageByScalingAndCroppingForSize(wide, 100, 100);
+  ASSERT_TRUE(byCategory);
+  EXPECT_EQ(byCategory->At(0, 0)[0], 50);
+  EXPECT_EQ(byCategory->At(99, 99)[0], 149);
 }
 
 class CaptureTest : public ::testing::Test {

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ALSystemLib/ALSystemFactory.h"
@@ -139,10 +141,18 @@ TEST_F(IOSSystemTest, FactsFoldersAndFiles) {
   EXPECT_GT(system_.getDiskTotalSpace(), 0);
   EXPECT_EQ(system_.getAppMem(), -1);
   EXPECT_EQ(system_.getSdcardRoot(), "");
-  ios::DeviceFacts::Current().carrierName = "X";
-  EXPECT_EQ(system_.getNetworkProvider(), "Unknown");
-  ios::DeviceFacts::Current().carrierName = "Unicom";
-  EXPECT_EQ(system_.getNetworkProvider(), "Unicom");
+  // Characters are counted, not bytes: one Chinese character is three bytes and still no name.
+  const std::vector<std::pair<std::optional<std::string>, std::string>> providers = {
+      {std::nullopt, "Unknown"},
+      {"X", "Unknown"},
+      {"Unicom", "Unicom"},
+      {"\xE7\xA7\xBB", "Unknown"},
+      {"\xE7\xA7\xBB\xE5\x8A\xA8", "\xE7\xA7\xBB\xE5\x8A\xA8"},
+  };
+  for (const auto& [carrier, shown] : providers) {
+    ios::DeviceFacts::Current().carrierName = carrier;
+    EXPECT_EQ(system_.getNetworkProvider(), shown) << carrier.value_or("(none)");
+  }
 
   std::string folder = system_.getAppDocumentDirectory() + "/a/b";
   EXPECT_TRUE(system_.createDirectoryAtPath(folder));

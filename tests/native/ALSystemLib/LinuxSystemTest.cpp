@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "ALSystemLib/ALSystemFactory.h"
 #include "ALSystemLib/LinuxSystem.h"
@@ -68,6 +72,41 @@ TEST_F(LinuxSystemTest, BundleLookupStaysInsideTheBundle) {
   std::filesystem::remove_all(bundle);
 }
 
+TEST_F(LinuxSystemTest, ALoopbackHostIsReachableWhateverTheOtherInterfacesSay) {
+  using I = LinuxSystem::InterfaceState;
+  const std::string localhost = LinuxSystem().getIPAddressForHost("localhost");
+  ASSERT_EQ(localhost.rfind("127.", 0), 0u) << localhost;
+  const std::string hosts[] = {"127.0.0.1", localhost, "192.0.2.10"};  // the last a named host's address
+  const struct {
+    const char* name;
+    std::vector<I> interfaces;
+    std::array<bool, 3> reachable;
+  } states[] = {
+      {"loopback only", {{true, true}, {false, false}}, {true, true, false}},
+      {"loopback and one more", {{true, true}, {true, false}}, {true, true, true}},
+      {"none up", {{false, true}, {false, false}}, {false, false, false}},
+  };
+  for (const auto& state : states) {
+    for (size_t h = 0; h < std::size(hosts); ++h) {
+      EXPECT_EQ(LinuxSystem::AddressReachable(state.interfaces, hosts[h]), state.reachable[h])
+          << state.name << ", " << hosts[h];
+    }
+  }
+  // A fixed "no network" leaves the loopback interface of this machine.
+  LinuxSystem::setNetworkStateOverride(ALSystem::kNetworkNone);
+  LinuxSystem system;
+  EXPECT_TRUE(system.checkHostAvailable("127.0.0.1"));
+  EXPECT_FALSE(system.checkHostAvailable("192.0.2.10"));
+}
+
+TEST_F(LinuxSystemTest, TheDeviceModelIsACodeOfTheFamilyTable) {
+  struct utsname name {};
+  ASSERT_EQ(uname(&name), 0);
+  const std::string machine = name.machine;
+  // A desktop machine reads as the phone's simulator, or as no family at all.
+  EXPECT_EQ(LinuxSystem().getDeviceModelDetail(), machine == "x86_64" || machine == "i386" ? 16 : 0) << machine;
+}
+
 TEST_F(LinuxSystemTest, FileOperationsReportTheirOutcome) {
   auto root = std::filesystem::temp_directory_path() / ("alsystem-files-test-" + std::to_string(getpid()));
   std::filesystem::remove_all(root);
@@ -85,6 +124,9 @@ TEST_F(LinuxSystemTest, FileOperationsReportTheirOutcome) {
   EXPECT_EQ(system.copyItemFromPathToPath(file, (root / "copy.txt").string()), -1) << "no overwrite";
   EXPECT_EQ(system.moveItemFromPathToPath((root / "copy.txt").string(), (root / "moved.txt").string()), 0);
   EXPECT_EQ(system.moveItemFromPathToPath((root / "none").string(), (root / "x").string()), -1);
+  // Onto an existing file, as on the phone: refused, both left as they were.
+  EXPECT_EQ(system.moveItemFromPathToPath(file, (root / "moved.txt").string()), -1);
+  EXPECT_TRUE(system.fileExistsAtPath(file));
   EXPECT_TRUE(system.fileExistsAtPath((root / "moved.txt").string()));
   std::string top = root.string();
   EXPECT_TRUE(system.removeFileAtPath(top));

@@ -106,17 +106,21 @@ TEST_F(UpdateScenario, FailedChecksAreRetriedThenGivenUp) {
   struct Case {
     const char* name;
     int networkState;
+    const char* updateHost;  // null: the loopback server
     std::string stopEvent;
     size_t requests;
   };
   const Case cases[] = {
-      {"no network", ALSystem::kNetworkNone, "36:-1:network do not work!", 0},
-      {"version file missing", ALSystem::kNetworkWifi, "36:10001:Connection lost.", 4},
+      {"no network, another host", ALSystem::kNetworkNone, "http://192.0.2.10/", "36:-1:network do not work!", 0},
+      // Loopback needs no other network: the local server is asked (and has no version file).
+      {"no network, the loopback server", ALSystem::kNetworkNone, nullptr, "36:10001:Connection lost.", 4},
+      {"version file missing", ALSystem::kNetworkWifi, nullptr, "36:10001:Connection lost.", 4},
   };
   for (const Case& c : cases) {
     LinuxSystem::setNetworkStateOverride(c.networkState);
     size_t before = server.requests().size();
     Start();
+    if (c.updateHost) procedure->SetResReq(c.updateHost);
     EXPECT_EQ(Run(), (EventList{"34:-1", "37:10020", "37:10020", "37:10020", c.stopEvent, "37:10019"})) << c.name;
     EXPECT_EQ(server.requests().size() - before, c.requests) << c.name;
     Exit();

@@ -12,6 +12,11 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 
+// GCC 12 at -O2 reports a -Wrestrict overlap inside std::string's operator+(const char*, string&&)
+// (its bug 105651, a known false positive): nothing here overlaps.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -213,7 +218,6 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideAndGivesEveryWholeEntry) {
 TEST_F(PlayerPrefsTest, EachFlawLosesOnlyItsOwnEntry) {
   const std::string header = "cardclient-prefs 1 ";
   const std::vector<std::pair<const char*, std::string>> flaws = {
-      {"unknown version", "cardclient-prefs 9 1\ni\tok\t1\n"},
       {"bad count", header + "x\ni\tok\t1\n"},
       {"unknown type", header + "2\nq\tkey\t1\ni\tok\t1\n"},
       {"missing field", header + "2\ni\tkey\ni\tok\t1\n"},
@@ -222,7 +226,8 @@ TEST_F(PlayerPrefsTest, EachFlawLosesOnlyItsOwnEntry) {
       {"bad float", header + "2\nf\tkey\tfast\ni\tok\t1\n"},
       {"bad escape", header + "2\ns\tkey\tend\\q\ni\tok\t1\n"},
       {"dangling escape", header + "2\ns\tkey\\\tx\ni\tok\t1\n"},
-      {"repeated key", header + "2\ni\tok\t1\ni\tok\t2\n"},
+      {"repeated key, two values", header + "3\ni\tdup\t1\ni\tdup\t2\ni\tok\t1\n"},
+      {"raw control byte", header + "2\ns\tkey\ta\rb\ni\tok\t1\n"},
   };
   fs::create_directories(dataDir_);
   int serial = 0;
@@ -236,11 +241,12 @@ TEST_F(PlayerPrefsTest, EachFlawLosesOnlyItsOwnEntry) {
     EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
     // Each damaged file gets a name of its own; the earlier ones stay as they were.
     EXPECT_EQ(ReadFile(dataDir_ / ("prefs.damaged-" + std::to_string(++serial) + ".txt")), content);
-    EXPECT_FALSE(fs::exists(file()));
+    // The salvaged entry is already back in a sound file.
+    EXPECT_EQ(ReadFile(file()).rfind("cardclient-prefs 2 1\t", 0), 0u);
   }
   EXPECT_EQ(ReadFile(dataDir_ / "prefs.damaged-1.txt"), flaws[0].second);
 
-  // A well-formed file reads without complaint and stays where it is.
+  // A file written before entries carried checks reads whole.
   WriteFile(file(), header + "2\ni\ta\t-4\ns\tb\\tc\tx\\ny\n");
   eng::Debug::Clear();
   Restart();
@@ -248,6 +254,95 @@ TEST_F(PlayerPrefsTest, EachFlawLosesOnlyItsOwnEntry) {
   EXPECT_EQ(PlayerPrefs::GetString("b\tc"), "x\ny");
   EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 0u);
   EXPECT_TRUE(fs::exists(file()));
+}
+
+// Damage a copied or half-written file meets, applied to a file the store wrote itself.
+TEST_F(PlayerPrefsTest, DamagedBytesNeverReadAsAWrittenValue) {
+  const std::string guestId = "10002";
+  auto writeStore = [&](const std::string& guest) {
+    Restart();
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetString("account.name", "Ann");
+    PlayerPrefs::SetString("guest", guest);
+    PlayerPrefs::SetInt("music", 1);
+    PlayerPrefs::SetFloat("volume", 0.5f);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    return ReadFile(file());
+  };
+  const std::string otherGuestLine = [&] {
+    const std::string other = writeStore("10003");
+    const size_t at = other.find("s\tguest\t");
+    return other.substr(at, other.find('\n', at) + 1 - at);
+  }();
+  const std::string sound = writeStore(guestId);
+  auto flip = [](std::string text, size_t at) {
+    text[at] ^= 0x01;
+    return text;
+  };
+  const size_t valueAt = sound.find(guestId);
+  const size_t countAt = std::string("cardclient-prefs 2 ").size();
+  std::string crlf;
+  for (char c : sound) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  std::string nul = sound;
+  nul.replace(valueAt, guestId.size(), std::string(guestId.size(), '\0'));
+
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> salvaged;
+    std::vector<std::string> lost;  // empty: the file is sound and stays in place
+  };
+  const std::vector<Case> cases = {
+      {"cut mid-line",
+       sound.substr(0, valueAt + 2),
+       {"account.name"},
+       {"line 3 (key 'guest'): cut short", "2 of 4 entries missing"}},
+      {"CR LF line ends", crlf, {"account.name", "guest", "music", "volume"}, {}},
+      {"flipped bytes in a key, a value and the count",
+       flip(flip(flip(sound, sound.find("music")), valueAt + 3), countAt),
+       {"account.name", "volume"},
+       {"line 1: unknown header", "line 3 (key 'guest'): damaged", "line 4 (key 'lusic'): damaged"}},
+      {"a repeated key with another value",
+       sound + otherGuestLine,
+       {"account.name", "music", "volume"},
+       {"line 6 (key 'guest'): repeated with another value, both dropped", "more entries than the header counts"}},
+      {"an unknown version: only checked entries are taken",
+       "cardclient-prefs 9" + sound.substr(countAt - 1),
+       {"account.name", "guest", "music", "volume"},
+       {"line 1: unknown header"}},
+      {"NUL bytes over a value", nul, {"account.name", "music", "volume"}, {"line 3 (key 'guest'): damaged"}},
+      {"empty file", "", {}, {"the file is empty"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dataDir_);
+    fs::create_directories(dataDir_);
+    WriteFile(file(), c.content);
+    const fs::path kept = dataDir_ / "prefs.damaged-1.txt";
+    eng::Debug::Clear();
+    Restart();
+    EXPECT_EQ(PlayerPrefs::KeysForTests(), c.salvaged);
+    // The account id is the one written or none at all.
+    if (PlayerPrefs::HasKey("guest")) {
+      EXPECT_EQ(PlayerPrefs::GetString("guest"), guestId);
+    }
+    if (c.lost.empty()) {
+      EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 0u);
+      EXPECT_FALSE(fs::exists(kept));
+      EXPECT_EQ(PlayerPrefs::GetString("account.name"), "Ann");
+      continue;
+    }
+    ASSERT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
+    const std::string error = eng::Debug::Entries().back().message;
+    for (const std::string& lost : c.lost) EXPECT_NE(error.find(lost), std::string::npos) << lost << "\n" << error;
+    EXPECT_EQ(ReadFile(kept), c.content);
+    // The salvaged entries are already written back: a fresh start reads them without complaint.
+    eng::Debug::Clear();
+    Restart();
+    EXPECT_EQ(PlayerPrefs::KeysForTests(), c.salvaged);
+    EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 0u);
+    EXPECT_FALSE(fs::exists(dataDir_ / "prefs.damaged-2.txt"));
+  }
 }
 
 TEST_F(PlayerPrefsTest, FailedSaveIsReportedAndKeepsTheValues) {
@@ -260,3 +355,5 @@ TEST_F(PlayerPrefsTest, FailedSaveIsReportedAndKeepsTheValues) {
 }
 
 }  // namespace
+
+#pragma GCC diagnostic pop

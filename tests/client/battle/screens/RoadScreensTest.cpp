@@ -472,6 +472,35 @@ TEST_F(RoadScreensTest, ThePickerOrdersByPointsThenStarsAndPlacesTheChosenCard) 
   EXPECT_TRUE(me->assistFriendList.empty());
 }
 
+TEST_F(RoadScreensTest, TwoPressesOfACandidateInOneFrameEndWhereOnePressDoes) {
+  Player p = Made();
+  const int64_t lender = Lender(p, "Ada", 1002, 30);
+  LogIn(p);
+  auto stages = OpenStages();
+  auto guide = GuideManager::get_Instance();
+  const int32_t stepBefore = guide->guideStep;
+  std::vector<int32_t> subSteps;
+  for (const int presses : {1, 2}) {
+    SCOPED_TRACE(std::to_string(presses) + " presses");
+    root->LoadPveBossList();
+    ASSERT_TRUE(world.Tap(Item(stages->grid, "1")));
+    ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::SelectAssist; }));
+    auto picker = Screen<A>(Index::SelectAssist);
+    const auto item = Item(picker->grid, std::to_string(lender));
+    ASSERT_TRUE(item);
+    guide->guideStep = GuideManager::GUIDE_COPY1_1;
+    const int32_t before = GuideCopy1_1::get_Instance()->subStep;
+    for (int i = 0; i < presses; ++i) picker->SelectAssistHero(item);
+    subSteps.push_back(GuideCopy1_1::get_Instance()->subStep - before);
+    guide->guideStep = stepBefore;
+    world.Step();
+    EXPECT_EQ(root->getCurrentWindowIndex(), Index::BattleBefore);
+    // Opened once: its back button still leads to the picker.
+    EXPECT_EQ(root->GetLastWindowIndex(), Index::SelectAssist);
+  }
+  EXPECT_EQ(subSteps[1], subSteps[0]);
+}
+
 TEST_F(RoadScreensTest, TheFriendsCardTakesTheSavedAssistPositionOrTheFirstFreeOne) {
   struct Case {
     const char* name;

@@ -185,6 +185,11 @@ TEST_F(AccountManagerWorld, LogoutFallsBackToTheGuestAndKeepsTheList) {
 
   PlayerPrefs::DeleteKey(kGuestKey);
   EXPECT_EQ(manager->GetLoginAccountID(), "");
+  // An id that is not a number is never sent.
+  for (const char* damaged : {"55\r", "5x5", "+"}) {
+    PlayerPrefs::SetString(kGuestKey, damaged);
+    EXPECT_EQ(manager->GetLoginAccountID(), "") << damaged;
+  }
 }
 
 TEST_F(AccountManagerWorld, ClearingForgetsGuestCurrentAndTheSlotsUpToTheFirstGap) {

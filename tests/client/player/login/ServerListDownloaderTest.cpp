@@ -5,6 +5,7 @@
 
 #include "LoginWorld.h"
 #include "core/BoxManager.h"
+#include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -78,6 +79,8 @@ TEST_F(ServerListDownloaderTest, SilentUpdaterShowsASyntheticBarAndIsAbandonedAt
   atSeconds(9.75f);
   EXPECT_TRUE(world.downloader()->isUpdating);
   EXPECT_TRUE(world.web->requests().empty());
+  // The same silent state for 39 frames: logged once.
+  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, "Update event"), 1u);
 
   world.Step(0.25f);
   EXPECT_FALSE(world.downloader()->isUpdating);
@@ -115,6 +118,18 @@ TEST_F(ServerListDownloaderTest, WithoutTheUpdateTheListIsFetchedAtOnce) {
   EXPECT_EQ(world.web->requests().size(), 1u);
   EXPECT_FLOAT_EQ(Bar(), 0.95f);
   ASSERT_TRUE(world.RunUntil([&] { return LoginShown(); }, 10));
+}
+
+TEST_F(ServerListDownloaderTest, OnTheDeviceTheSettingCannotTurnTheUpdateOff) {
+  std::ofstream(world.data() / std::string(LoginSettings::FileName), std::ios::app)
+      << LoginSettings::UseResUpdate << "=false\n";
+  eng::Application::SetPlatform(eng::RuntimePlatform::IPhonePlayer);
+  world.web->SetText(LoginWorld::kListUrl, kTwoServers);
+  world.OpenSplash();
+  world.Step();
+  EXPECT_EQ(FakeUpdater::initCalls, 1);
+  EXPECT_TRUE(world.downloader()->isUpdating);
+  EXPECT_TRUE(world.web->requests().empty());
 }
 
 TEST_F(ServerListDownloaderTest, FailedListShowsTheRetryPopupAndARetryFillsTheServers) {

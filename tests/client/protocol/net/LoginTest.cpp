@@ -120,6 +120,11 @@ TEST_F(LoginTest, FirstLoginOfAFreshInstallationSendsNoStoredIdsAndNoCounters) {
   const msg::CSLogin sent = SentLogin();
   EXPECT_FALSE(sent.HasLastAccountId());
   EXPECT_TRUE(sent.HasUid());
+  // A damaged saved id is not sent either.
+  PlayerPrefs::SetString(NetPrefKeys::LastServerAccountIdKey, "321\r");
+  AnswerLogin(msg::SCLoginRet{});
+  NetworkSender::Instance().Login(Recorder(), "77", 1);
+  EXPECT_FALSE(SentLogin().HasLastAccountId());
   EXPECT_EQ(sent.Uid(), "");
   EXPECT_EQ(sent.infoCount(), 0);
   EXPECT_FALSE(sent.HasUsername());

@@ -221,6 +221,31 @@ TEST_F(EvolutionScreenTest, TheCostIsStarTimesTenThousandAndARefusalLeavesTheScr
   EXPECT_EQ(LevelUpWorld::Model().GetUserCardByGUID(fourStar)->templateID, 1009);
 }
 
+TEST_F(EvolutionScreenTest, AForcedPressOfACardThatCannotEvolveSendsAndPlaysNothing) {
+  Player p = Evolver();
+  const int64_t noMaterials = card;
+  const int64_t belowFull = p.AddCard(1008);
+  p.FindCard(belowFull)->level = 39;
+  std::erase_if(p.cards, [&](const Player::Card& c) { return std::find(m.begin(), m.end(), c.id) != m.end(); });
+  world.Enter(p);
+  for (const int64_t guid : {noMaterials, belowFull}) {
+    SCOPED_TRACE(guid);
+    HandOver(guid);
+    ASSERT_TRUE(Screen()->card());
+    EXPECT_FALSE(ButtonOn());
+    Screen()->OnCardEvolution();
+    world.Steps(4);
+    // Counted by card: a request the previous test left in flight may still reach this server.
+    for (const auto& request : world.server.Sent(kCSCardEvolve))
+      EXPECT_NE(LocalGameServer::Parsed<msg::CSCardEvolve>(request).Evolve_cardguid(), guid);
+    EXPECT_FALSE(Screen()->animating());
+    for (const auto& effect : Screen()->materialEffects) EXPECT_FALSE(Active(effect));
+    EXPECT_EQ(LevelUpWorld::Model().money, 30000);
+    EXPECT_EQ(Screen()->card()->cardGuid, guid);
+    EXPECT_EQ(LevelUpWorld::Model().GetUserCardByGUID(guid)->templateID, 1008);
+  }
+}
+
 TEST_F(EvolutionScreenTest, TheEvolveRowFollowsStarAndFromSixStarsElementAndARepeatedTemplateNeedsTwoCards) {
   // Distinct rows for five and six-plus-two stars (the sample rows are all alike).
   std::string rows;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "LevelUpWorld.h"
 #include "core/CardIcon.h"
@@ -231,24 +232,43 @@ TEST_F(LevelUpScreenTest, ConfirmChecksMoneyAndMaxLevelAndSendsOneFeedInSlotOrde
 }
 
 TEST_F(LevelUpScreenTest, ARefusedFeedKeepsTheSelectionAndPlaysNothing) {
-  Player p = world.TestPlayer();
-  p.money = 100;  // the server's player cannot pay what the client's model can
-  world.Enter(p);
+  world.Enter(world.TestPlayer());
   const auto& i = world.ids;
+  const Player original = *world.server.GetPlayer(world.account);
+  // What the server's player lacks that the client's model still shows.
+  const struct {
+    const char* name;
+    std::function<void(Player&)> change;
+  } refusals[] = {
+      {"money short", [](Player& p) { p.money = 100; }},
+      {"a material left the bag",
+       [&](Player& p) { std::erase_if(p.cards, [&](const Player::Card& c) { return c.id == i.small1001; }); }},
+  };
   world.Choose(i.team[0], {i.small1003, i.small1001});
-  LevelUpWorld::Model().money = 50000;
-  ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
-  ASSERT_TRUE(world.StepUntil(
-      [] { return eng::test::World::CountLog(eng::LogType::Log, "the feed was refused; the selection stays") == 1; }));
-  EXPECT_EQ(world.server.Sent(kCSCardCombining).size(), 1u);
-  world.Steps(40);
-  const auto screen = LevelUpWorld::Screen();
-  EXPECT_FALSE(screen->counting());
-  EXPECT_FALSE(screen->effectBusy());
-  EXPECT_FALSE(Active(screen->slotFlights[0]));
-  EXPECT_EQ(ModelMaterials(), (std::vector<int64_t>{i.small1003, i.small1001, -1, -1, -1, -1}));
-  EXPECT_EQ(Label(U::CostChild), "1000");
-  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, "AudioManager: play CardLevelUp"), 0u);
+  size_t sent = 0;
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    Player server = original;
+    refusal.change(server);
+    world.server.PutPlayer(server);
+    const auto refusedLogs = [] {
+      return eng::test::World::CountLog(eng::LogType::Log, "the feed was refused; the selection stays");
+    };
+    const size_t before = refusedLogs();
+    ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
+    ASSERT_TRUE(world.StepUntil([&] { return refusedLogs() == before + 1; }));
+    EXPECT_EQ(world.server.Sent(kCSCardCombining).size(), ++sent);
+    world.Steps(40);
+    const auto screen = LevelUpWorld::Screen();
+    EXPECT_FALSE(screen->counting());
+    EXPECT_FALSE(screen->effectBusy());
+    EXPECT_FALSE(Active(screen->slotFlights[0]));
+    EXPECT_EQ(ModelMaterials(), (std::vector<int64_t>{i.small1003, i.small1001, -1, -1, -1, -1}));
+    EXPECT_EQ(Label(U::CostChild), "1000");
+    EXPECT_TRUE(ButtonOn(LevelUpWorld::ChildOf(screen, U::ConfirmButtonChild)));
+    EXPECT_EQ(LevelUpWorld::Model().money, 50000);
+    EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, "AudioManager: play CardLevelUp"), 0u);
+  }
 }
 
 TEST_F(LevelUpScreenTest, ShowingTheScreenDropsUnusableMaterialsAndAStaleFullTarget) {
