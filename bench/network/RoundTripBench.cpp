@@ -41,6 +41,8 @@ class Server {
       res.set_header(HTTPClientAPI::SessionHeader, "bench-session");
       res.set_content(body_, "application/octet-stream");
     });
+    // As the game server: a small reply goes out at once.
+    server_.set_tcp_nodelay(true);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::yield();

@@ -230,6 +230,8 @@ void Obj_MyselfPlayer::SetUserBagData(const kelgame::message::PBUserBagData& bag
   const auto chosenBefore = updateMaterials;
   updateMaterials = {};
   size_t rechosen = 0;
+  std::vector<Ptr<UserCardItem>> cards;
+  cards.reserve(static_cast<size_t>(bag.cardInfoCount()));
 
   for (const auto& info : bag.cardInfoList()) {
     auto card = std::make_shared<UserCardItem>();
@@ -252,11 +254,12 @@ void Obj_MyselfPlayer::SetUserBagData(const kelgame::message::PBUserBagData& bag
     if (card->memberID >= 0 && card->memberID < kTeamSlots) {
       teamCards[static_cast<size_t>(card->memberID)] = card->cardGuid;
     }
-    AddCardToBag(card);
     if (CheckIsChoosedMaterialCard(*card, chosenBefore) && rechosen < updateMaterials.size()) {
       updateMaterials[rechosen++] = card;
     }
+    cards.push_back(std::move(card));
   }
+  FillBag(std::move(cards));
   Debug::Log("Bag holds " + std::to_string(cardBagList.size()) + " cards");
   RefreshBattleArray();
 
@@ -540,6 +543,13 @@ void Obj_MyselfPlayer::AddCardToBag(const Ptr<UserCardItem>& card) {
   const auto at = std::find_if(cardBagList.begin(), cardBagList.end(),
                                [&](const Ptr<UserCardItem>& c) { return c->star <= card->star; });
   cardBagList.insert(at, card);
+}
+
+void Obj_MyselfPlayer::FillBag(std::vector<Ptr<UserCardItem>> cards) {
+  std::reverse(cards.begin(), cards.end());
+  std::stable_sort(cards.begin(), cards.end(),
+                   [](const Ptr<UserCardItem>& a, const Ptr<UserCardItem>& b) { return a->star > b->star; });
+  cardBagList = std::move(cards);
 }
 
 void Obj_MyselfPlayer::UpdateCopyList(CopyType type) {

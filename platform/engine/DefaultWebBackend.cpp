@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/Debug.h"
 #include "engine/File.h"
 #include "engine/MainThreadQueue.h"
 
@@ -31,6 +33,15 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 void Deliver(WebBackend::Completion complete, WebBackend::Result result) {
   MainThreadQueue::Post(
       [complete = std::move(complete), result = std::move(result)]() mutable { complete(std::move(result)); });
+}
+
+// When even the failure cannot be handed over (no memory left), the request never completes:
+// better than ending the process from a worker.
+void DeliverFailure(WebBackend::Completion complete, const std::string& error) {
+  try {
+    Deliver(std::move(complete), {error, {}, {}});
+  } catch (...) {
+  }
 }
 
 // ---- file:// ----
@@ -73,9 +84,29 @@ WebBackend::Result FetchFile(const std::string& url) {
 
 // ---- http(s):// ----
 
-size_t AppendBody(char* data, size_t size, size_t count, void* body) {
-  static_cast<std::string*>(body)->append(data, size * count);
-  return size * count;
+struct Body {
+  std::string text;
+  size_t limit;
+  bool tooLarge = false;
+  bool outOfMemory = false;
+};
+
+// Returning less than given ends the transfer with a write error; nothing may be thrown
+// through libcurl's C frames.
+size_t AppendBody(char* data, size_t size, size_t count, void* user) {
+  auto* body = static_cast<Body*>(user);
+  const size_t bytes = size * count;
+  if (bytes > body->limit - std::min(body->text.size(), body->limit)) {
+    body->tooLarge = true;
+    return 0;
+  }
+  try {
+    body->text.append(data, bytes);
+  } catch (const std::exception&) {
+    body->outOfMemory = true;
+    return 0;
+  }
+  return bytes;
 }
 
 struct StopFlags {
@@ -88,11 +119,12 @@ int CheckStop(void* flags, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return f->cancelled->load() || f->stopping->load() ? 1 : 0;
 }
 
-WebBackend::Result FetchHttp(const std::string& url, const std::atomic<bool>& cancelled,
+WebBackend::Result FetchHttp(const std::string& url, size_t maxBodyBytes, const std::atomic<bool>& cancelled,
                              const std::atomic<bool>& stopping) {
   CURL* curl = curl_easy_init();
   if (!curl) return {"cannot start a transfer", {}, {}};
   WebBackend::Result result;
+  Body body{{}, maxBodyBytes};
   char errorText[CURL_ERROR_SIZE] = "";
   StopFlags flags{&cancelled, &stopping};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -108,18 +140,25 @@ WebBackend::Result FetchHttp(const std::string& url, const std::atomic<bool>& ca
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckStop);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &flags);
   const CURLcode code = curl_easy_perform(curl);
-  if (code == CURLE_ABORTED_BY_CALLBACK) {
+  if (body.tooLarge) {
+    result = {"reply from " + url + " is larger than " + std::to_string(maxBodyBytes) + " bytes", {}, {}};
+    Debug::LogError("Web request refused: " + result.error);
+  } else if (body.outOfMemory) {
+    result = {"out of memory for the reply from " + url, {}, {}};
+    Debug::LogError("Web request failed: " + result.error);
+  } else if (code == CURLE_ABORTED_BY_CALLBACK) {
     result = {kCancelledText, {}, {}};
   } else if (code != CURLE_OK) {
     result = {std::string(curl_easy_strerror(code)) + (*errorText ? std::string(": ") + errorText : ""), {}, {}};
   } else {
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    result.body = std::move(body.text);
     if (status >= 400) result.error = "HTTP error " + std::to_string(status);
   }
   curl_easy_cleanup(curl);
@@ -131,6 +170,7 @@ WebBackend::Result FetchHttp(const std::string& url, const std::atomic<bool>& ca
 struct DefaultWebBackend::Pool {
   struct Job {
     std::string url;
+    size_t maxBodyBytes;
     CancelFlag cancelled;
     Completion complete;
   };
@@ -154,12 +194,24 @@ struct DefaultWebBackend::Pool {
         job = std::move(jobs.front());
         jobs.pop_front();
       }
-      Result result = job.cancelled->load() || stopping.load() ? Result{kCancelledText, {}, {}}
-                                                               : FetchHttp(job.url, *job.cancelled, stopping);
-      Deliver(std::move(job.complete), std::move(result));
+      // A worker that let an exception out would end the process.
+      try {
+        Result result = job.cancelled->load() || stopping.load()
+                            ? Result{kCancelledText, {}, {}}
+                            : FetchHttp(job.url, job.maxBodyBytes, *job.cancelled, stopping);
+        Deliver(std::move(job.complete), std::move(result));
+      } catch (const std::exception& e) {
+        Debug::LogError("Web request to " + job.url + " failed: " + e.what());
+        DeliverFailure(std::move(job.complete), e.what());
+      } catch (...) {
+        Debug::LogError("Web request to " + job.url + " failed");
+        DeliverFailure(std::move(job.complete), "transfer failed");
+      }
     }
   }
 };
+
+size_t DefaultWebBackend::maxBodyBytes = DefaultWebBackend::kDefaultMaxBodyBytes;
 
 DefaultWebBackend::DefaultWebBackend() : pool_(std::make_unique<Pool>()) {
   static std::once_flag curlReady;
@@ -186,7 +238,7 @@ void DefaultWebBackend::Start(const std::string& url, CancelFlag cancelled, Comp
   }
   {
     std::lock_guard lock(pool_->mutex);
-    pool_->jobs.push_back({url, std::move(cancelled), std::move(complete)});
+    pool_->jobs.push_back({url, maxBodyBytes, std::move(cancelled), std::move(complete)});
     if (pool_->idle < pool_->jobs.size() && pool_->workers.size() < kWorkers)
       pool_->workers.emplace_back([pool = pool_.get()] { pool->Run(); });
   }

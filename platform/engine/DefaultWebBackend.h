@@ -11,7 +11,9 @@ namespace eng {
 //   The asset-bundle resolver, when set, is asked first with the path below the folder.
 // - http:// and https://: a GET through libcurl on a small pool of worker threads, following
 //   redirects to http(s) only, with connect, stall and overall time-outs. A status of 400 or more
-//   is an error (the body is kept). Results reach the main thread through MainThreadQueue.
+//   is an error (the body is kept). A body that decodes to more than maxBodyBytes ends the
+//   transfer as an error, with an error line. Results reach the main thread through
+//   MainThreadQueue; nothing thrown on a worker leaves it.
 // Destruction stops running transfers and joins the workers.
 class DefaultWebBackend : public WebBackend {
  public:
@@ -21,6 +23,12 @@ class DefaultWebBackend : public WebBackend {
   DefaultWebBackend& operator=(const DefaultWebBackend&) = delete;
 
   void Start(const std::string& url, CancelFlag cancelled, Completion complete) override;
+
+  // The decoded (inflated) size a reply may reach; far above the largest server list or notice,
+  // far below what a small compressed reply can inflate to. Main thread; read when a request
+  // starts.
+  static size_t maxBodyBytes;
+  static constexpr size_t kDefaultMaxBodyBytes = size_t{64} << 20;
 
  private:
   struct Pool;

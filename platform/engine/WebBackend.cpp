@@ -32,6 +32,7 @@ const WebBackend::AssetBundleResolver& WebBackend::assetBundleResolver() { retur
 void WebBackend::ResetForTests() {
   Install(nullptr);
   SetAssetBundleResolver(nullptr);
+  DefaultWebBackend::maxBodyBytes = DefaultWebBackend::kDefaultMaxBodyBytes;
 }
 
 }  // namespace eng

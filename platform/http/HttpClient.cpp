@@ -13,6 +13,8 @@ void HttpClient::AddHeader(std::string name, std::string value) {
 
 void HttpClient::SetCompleted(Completed handler) { completed_ = std::move(handler); }
 
+void HttpClient::SetHandlerFailed(HandlerFailed handler) { handlerFailed_ = std::move(handler); }
+
 void HttpClient::UploadDataAsync(const std::string& uri, std::vector<uint8_t> body) {
   if (started_) throw WebException("this client has already posted");
   if (uri.rfind("http://", 0) != 0 && uri.rfind("https://", 0) != 0) throw WebException("unsupported address: " + uri);

@@ -20,6 +20,9 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
  public:
   // The result is the handler's to keep: it may move the body out.
   using Completed = std::function<void(HttpClient& sender, HttpResult& result)>;
+  // Runs when the completion handler throws, with the exception's text, so that whatever the
+  // transfer served can still be ended.
+  using HandlerFailed = std::function<void(HttpClient& sender, const std::string& what)>;
 
   struct Timeouts {
     long connectSeconds = 10;
@@ -34,12 +37,14 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   void AddHeader(std::string name, std::string value);
   const std::vector<std::pair<std::string, std::string>>& Headers() const { return headers_; }
   void SetCompleted(Completed handler);
+  void SetHandlerFailed(HandlerFailed handler);
   void SetTimeouts(Timeouts timeouts) { timeouts_ = timeouts; }
   void SetMaxReplyBytes(size_t bytes) { maxReplyBytes_ = bytes; }
 
   // Starts the POST and returns at once; the handler then runs exactly once on a worker
   // thread. Nothing thrown during the transfer leaves the worker: it ends the transfer as
-  // failed; an exception out of the handler itself is dropped. Throws WebException when the
+  // failed; an exception out of the handler goes to the HandlerFailed one, and one out of that
+  // is dropped. Throws WebException when the
   // address is not http(s) or the post was already started.
   void UploadDataAsync(const std::string& uri, std::vector<uint8_t> body);
   // Ends a running transfer soon; its handler sees no body and `cancelled`. Safe from any
@@ -56,6 +61,7 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
 
   std::vector<std::pair<std::string, std::string>> headers_;
   Completed completed_;
+  HandlerFailed handlerFailed_;
   Timeouts timeouts_;
   size_t maxReplyBytes_ = kDefaultMaxReplyBytes;
   std::string uri_;

@@ -143,10 +143,21 @@ void TransferPool::Run() {
     }
     // At process exit the handler's world may already be gone.
     if (!aborting_.load() && client->completed_) {
-      // The handler has had its one call; whatever it throws must not end the worker.
+      // The handler has had its one call; what it throws must not end the worker, and must
+      // not leave its request open either.
+      std::string failure;
       try {
         client->completed_(*client, result);
+      } catch (const std::exception& e) {
+        failure = std::string("completion handler failed: ") + e.what();
       } catch (...) {
+        failure = "completion handler failed";
+      }
+      if (!failure.empty() && client->handlerFailed_) {
+        try {
+          client->handlerFailed_(*client, failure);
+        } catch (...) {
+        }
       }
     }
     client.reset();

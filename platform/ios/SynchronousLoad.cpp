@@ -7,8 +7,13 @@
 namespace ios {
 namespace {
 
+// Nothing may be thrown through libcurl's C frames: a short count ends the transfer instead.
 size_t Append(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
+  try {
+    static_cast<std::string*>(user)->append(data, size * count);
+  } catch (...) {
+    return 0;
+  }
   return size * count;
 }
 

@@ -94,13 +94,23 @@ class URLLoader {
     multi_ = curl_multi_init();
   }
 
+  // Nothing may be thrown through libcurl's C frames: a short count ends the transfer instead.
   static size_t OnData(char* data, size_t size, size_t count, void* user) {
-    static_cast<URLConnection*>(user)->pending_.append(data, size * count);
+    try {
+      static_cast<URLConnection*>(user)->pending_.append(data, size * count);
+    } catch (...) {
+      return 0;
+    }
     return size * count;
   }
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-    auto* c = static_cast<URLConnection*>(user);
-    const std::string_view line(data, size * count);
+    try {
+      return ReadHeader(static_cast<URLConnection*>(user), std::string_view(data, size * count));
+    } catch (...) {
+      return 0;
+    }
+  }
+  static size_t ReadHeader(URLConnection* c, std::string_view line) {
     if (line == "\r\n" || line == "\n") {
       c->headersDone_ = true;
     } else if (line.rfind("HTTP/", 0) == 0) {
@@ -114,7 +124,7 @@ class URLLoader {
         value.remove_suffix(1);
       c->headerFields_.emplace_back(std::string(line.substr(0, colon)), std::string(value));
     }
-    return size * count;
+    return line.size();
   }
 
   // Curl's callbacks only buffer; the delegate hears of it here, outside curl, so it may

@@ -42,6 +42,15 @@ GameServer::GameServer(ServerOptions options, int port)
     if (!update_) throw std::runtime_error(error);
   }
   if (!store_.loadErrors().empty()) throw std::runtime_error("unreadable player file: " + store_.loadErrors().front());
+  if (tables_.Empty())
+    std::fprintf(stderr,
+                 "gameserver: warning: no tables read from '%s'; cards, stages and shops are empty. Pass --tables "
+                 "with the client's tables folder (resources/tables)\n",
+                 options_.tablesDir.c_str());
+  // Loopback replies are small: waiting to fill a segment only adds delay.
+  server_->set_tcp_nodelay(true);
+  // Refused from the length header, before the body is read.
+  server_->set_payload_max_length(options_.maxBodyBytes);
   server_->Get(ServerListPath, [this](const httplib::Request&, httplib::Response& res) { ServeList(res); });
   // The updater writes its request line with the whole address (absolute form).
   const std::string absolute = "(?:http://[^/]+)?";
@@ -75,7 +84,7 @@ std::string GameServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_s
 
 std::vector<GameServer::Request> GameServer::Requests() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return requests_;
+  return {requests_.begin(), requests_.end()};
 }
 
 Player GameServer::NewPlayer() {
@@ -187,6 +196,7 @@ void GameServer::ServeGame(const httplib::Request& req, httplib::Response& res) 
   {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back({id, session, req.body});
+    while (requests_.size() > options_.requestLogLength) requests_.pop_front();
   }
   const std::vector<uint8_t> body(req.body.begin(), req.body.end());
   Answer answer;

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -79,6 +80,7 @@ class GameServer {
 
   int port() const { return port_; }
   std::string BaseUrl() const;
+  // The latest game requests, oldest first (at most ServerOptions::requestLogLength).
   std::vector<Request> Requests() const;
   int32_t ListRequests() const { return listRequests_; }
 
@@ -128,6 +130,6 @@ class GameServer {
   std::atomic<int64_t> clockOffset_{0};
   mutable std::mutex mutex_;  // requests_, faults_ and the log
   std::condition_variable faultsChanged_;
-  std::vector<Request> requests_;
+  std::deque<Request> requests_;
   std::map<int32_t, Fault> faults_;
 };

@@ -15,6 +15,8 @@ class SampleTables {
   // Reads "<tablesDir>/<name>.txt" for every table the server's rules use.
   explicit SampleTables(const std::string& tablesDir);
 
+  // No table could be read.
+  bool Empty() const { return tables_.empty(); }
   // The ids of a table, ascending.
   std::vector<int32_t> Ids(const std::string& table) const;
   bool Has(const std::string& table, int32_t id) const;

@@ -69,6 +69,7 @@ std::string ServerOptions::Help() {
          "  --log 0|1           log each request on one line (default 1)\n"
          "  --fault SPEC        a fault for a request id, repeatable: ID:error:CODE, ID:silent,\n"
          "                      ID:late:MS, ID:cut or ID:stored:REPLYID:FILE\n"
+         "  --max-body N        refuse game request bodies over N bytes (default 1048576)\n"
          "  --help              print this text\n";
 }
 
@@ -120,6 +121,8 @@ bool ServerOptions::Parse(int argc, char** argv, std::string& error, int& port, 
       flag(logRequests);
     } else if (name == "--fault") {
       ok = ParseFault(value, faults);
+    } else if (name == "--max-body") {
+      ok = ParseNumber(value, maxBodyBytes) && maxBodyBytes > 0;
     } else {
       error = "unknown option " + std::string(name);
       return false;

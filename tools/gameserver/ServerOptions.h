@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -35,6 +36,10 @@ struct ServerOptions {
   bool logRequests = false;
   // Faults by request id (see Fault).
   std::map<int32_t, Fault> faults;
+  // A game request body larger than this is refused (status 413) before it is read.
+  size_t maxBodyBytes = size_t{1} << 20;
+  // The request log (GameServer::Requests) keeps the latest requests, at most this many.
+  size_t requestLogLength = 4096;
 
   // The option text that --help prints.
   static std::string Help();

@@ -20,6 +20,7 @@ namespace {
 constexpr const char* kDefaultScheme = "http://";
 constexpr const char* kDefaultHost = "127.0.0.1:8765";
 constexpr const char* kDefaultPath = "/game";
+constexpr long kReplyStatus = 200;
 
 std::mutex gSessionLock;
 std::string gSessionId;
@@ -80,6 +81,10 @@ void HTTPClientAPI::SendByProtoBuf(const PacketDistributed& packet) {
     client->AddHeader(SessionHeader, sessionId());
     client->SetCompleted(
         [request](http::HttpClient& sender, http::HttpResult& result) { uploadComplate(sender, result, request); });
+    client->SetHandlerFailed([request](http::HttpClient&, const std::string& what) {
+      eng::Debug::LogError("reply not taken: " + what);
+      NetworkSender::Instance().sendFinish(false, request);
+    });
     client->SetTimeouts({http::HttpClient::Timeouts{}.connectSeconds, transferTimeoutSeconds});
     client->SetMaxReplyBytes(maxReplyBytes);
     const std::string headers = DescribeHeaders(*client);
@@ -96,8 +101,10 @@ void HTTPClientAPI::SendByProtoBuf(const PacketDistributed& packet) {
 }
 
 void HTTPClientAPI::uploadComplate(http::HttpClient& sender, http::HttpResult& e, uint64_t request) {
-  if (!e.body) {
-    eng::Debug::LogError("request failed: " + e.error);
+  // A redirect or an empty status carries no game reply, whatever its headers say.
+  if (!e.body || e.status != kReplyStatus) {
+    eng::Debug::LogError("request failed: " +
+                         (e.body ? "HTTP status " + std::to_string(e.status) + " is no game reply" : e.error));
     sender.CancelAsync();
     NetworkSender::Instance().sendFinish(false, request);
     return;
@@ -114,7 +121,7 @@ void HTTPClientAPI::uploadComplate(http::HttpClient& sender, http::HttpResult& e
     NetworkSender::Instance().sendFinish(false, request);
     return;
   }
-  NetManager::addPacket(*id, std::move(*e.body));
+  NetManager::addPacket(*id, std::move(*e.body), request);
 }
 
 }  // namespace card_net

@@ -43,6 +43,7 @@ class HTTPClientAPI {
   // Completion of the post of request number `request` (NetworkSender's count); runs on a
   // transfer thread. A failure ends that request only. A session header that is no valid
   // header value is refused: the session stays as it was and the rest of the reply applies.
+  // Only a 200 with a body is a reply; any other outcome ends the request as failed.
   static void uploadComplate(http::HttpClient& sender, http::HttpResult& e, uint64_t request);
 };
 

@@ -62,14 +62,20 @@ UIListener::OnReceive NetManager::lastCallback;
 std::shared_ptr<PacketDistributed> NetManager::lastPacket;
 bool NetManager::lastShowWaiting = false;
 
-void NetManager::addPacket(int32_t id, std::vector<uint8_t> data) {
+void NetManager::addPacket(int32_t id, std::vector<uint8_t> data, uint64_t request) {
   std::lock_guard<std::mutex> guard(queueLock());
-  packetQueue().emplace_back(id, std::move(data));
+  packetQueue().emplace_back(id, std::move(data), request);
   gQueued = packetQueue().size();
 }
 
 void NetManager::tick() {
   while (std::optional<NetPacket> packet = takeOldest()) {
+    // After a time-out and a re-send the first request's reply would free the second one and
+    // run its callback with the first one's data.
+    if (packet->request != kAnyRequest && packet->request != NetworkSender::Instance().currentRequest()) {
+      eng::Debug::LogWarning("reply " + std::to_string(packet->id) + " to an earlier request arrived late; dropped");
+      continue;
+    }
     // One bad reply must not stop the replies queued after it.
     // Its request is ended, so the sender is not left in flight; its callback does not run.
     try {

@@ -22,13 +22,18 @@ class NetManager {
  public:
   class NetPacket {
    public:
-    NetPacket(int32_t id, std::vector<uint8_t> data) : data(std::move(data)), id(id) {}
+    NetPacket(int32_t id, std::vector<uint8_t> data, uint64_t request = kAnyRequest)
+        : data(std::move(data)), id(id), request(request) {}
     std::vector<uint8_t> data;
     int32_t id;
+    // The sender's number of the request this answers; kAnyRequest when it is not known.
+    uint64_t request;
   };
+  static constexpr uint64_t kAnyRequest = 0;
 
-  // Safe from any thread.
-  static void addPacket(int32_t id, std::vector<uint8_t> data);
+  // Safe from any thread. A reply to a request other than the one sent last is dropped at
+  // dispatch: it ends nothing and calls nothing.
+  static void addPacket(int32_t id, std::vector<uint8_t> data, uint64_t request = kAnyRequest);
   // Dispatches every queued reply, oldest first. Main thread.
   static void tick();
   static void handleNetPacket(int32_t id, const std::vector<uint8_t>& data);

@@ -145,6 +145,22 @@ TEST_F(PlayerModelTest, BagIsOrderedByStarLaterCardsFirstAmongEquals) {
   EXPECT_EQ(Me().cardBagList[0]->star, 5);
 }
 
+// The bulk fill keeps the order the card-by-card insertion gives, ties and all.
+TEST_F(PlayerModelTest, FillingTheBagGivesTheOrderOfAddingEachCard) {
+  const std::vector<int32_t> stars = {3, 5, 3, 1, 5, 5, 0, 2, 3, 1, 0, 6, 5};
+  std::vector<std::shared_ptr<Games::LogicObject::UserCardItem>> cards;
+  for (size_t i = 0; i < stars.size(); ++i) {
+    cards.push_back(std::make_shared<Games::LogicObject::UserCardItem>());
+    cards.back()->cardGuid = static_cast<int64_t>(i);
+    cards.back()->star = stars[i];
+  }
+  Me().cardBagList.clear();
+  for (const auto& card : cards) Me().AddCardToBag(card);
+  const auto added = Me().cardBagList;
+  Me().FillBag(cards);
+  EXPECT_EQ(Me().cardBagList, added);
+}
+
 TEST_F(PlayerModelTest, BagFillsCardFieldsTeamSlotsAndItems) {
   kelgame::message::CardInfo info = Card(11, 1002, 0, 7);
   info.SetSkill_level(3);

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +17,7 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/DefaultWebBackend.h"
 #include "engine/FakeWebBackend.h"
 #include "engine/MainThreadQueue.h"
 
@@ -62,6 +64,17 @@ class WWWHttpTest : public WebTest {
     WebTest::SetUp();
     server_.Get("/servers", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("1\tFirst\thttp://a\t1\n", "text/plain");
+    });
+    server_.Get("/inflates", [](const httplib::Request&, httplib::Response& res) {
+      // A few kilobytes on the wire that inflate to eight megabytes.
+      const std::string plain(size_t{8} << 20, '\0');
+      uLongf packedSize = compressBound(plain.size());
+      std::string packed(packedSize, '\0');
+      compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(plain.data()),
+                plain.size(), Z_BEST_COMPRESSION);
+      packed.resize(packedSize);
+      res.set_header("Content-Encoding", "deflate");
+      res.set_content(packed, "text/plain");
     });
     server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/servers"); });
     server_.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
@@ -150,6 +163,22 @@ TEST_F(WWWHttpTest, FailuresAreErrorTexts) {
     ASSERT_TRUE(www->isDone()) << url;
     EXPECT_NE(www->error().find(expected), std::string::npos) << url << ": " << www->error();
   }
+}
+
+TEST_F(WWWHttpTest, AReplyThatInflatesPastTheLimitFailsAndTheNextRequestWorks) {
+  eng::DefaultWebBackend::maxBodyBytes = size_t{1} << 20;
+  const size_t errors = eng::Debug::Count(eng::LogType::Error);
+  auto bomb = WWW::Create(Url("/inflates"));
+  DrainUntilDone(*bomb);
+  ASSERT_TRUE(bomb->isDone());
+  EXPECT_NE(bomb->error().find("larger than"), std::string::npos) << bomb->error();
+  EXPECT_EQ(bomb->text(), "");
+  EXPECT_GT(eng::Debug::Count(eng::LogType::Error), errors);
+
+  auto list = WWW::Create(Url("/servers"));
+  DrainUntilDone(*list);
+  EXPECT_EQ(list->error(), "");
+  EXPECT_EQ(list->text(), "1\tFirst\thttp://a\t1\n");
 }
 
 TEST_F(WWWHttpTest, RequestCanGoAwayWhileItsTransferRuns) {

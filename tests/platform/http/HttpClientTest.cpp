@@ -174,14 +174,27 @@ TEST(HttpClientTest, AReplyOverTheSizeLimitFailsAndTheNextTransferWorks) {
   }
 }
 
-TEST(HttpClientTest, AThrowingHandlerDoesNotEndTheWorkers) {
+// What the completion handler throws reaches the failure handler, so the request it served can
+// be ended; what that one throws in turn ends nothing either.
+TEST(HttpClientTest, AThrowingHandlerIsReportedAndDoesNotEndTheWorkers) {
   LoopbackServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  std::mutex lock;
+  std::vector<std::string> failures;
   for (int i = 0; i < 3; ++i) {
     auto client = HttpClient::Create();
     client->SetCompleted([](HttpClient&, const HttpResult&) { throw std::runtime_error("handler failed"); });
+    client->SetHandlerFailed([&, i](HttpClient&, const std::string& what) {
+      {
+        std::lock_guard<std::mutex> guard(lock);
+        failures.push_back(what);
+      }
+      if (i == 0) throw std::runtime_error("so did its failure handler");
+    });
     client->UploadDataAsync(server.url(), {1});
   }
   HttpClient::WaitForAll();
+  ASSERT_EQ(failures.size(), 3u);
+  for (const std::string& what : failures) EXPECT_NE(what.find("handler failed"), std::string::npos) << what;
   Outcome out = Post(server.url(), {1});
   ASSERT_TRUE(out.result.body.has_value()) << out.result.error;
 }

@@ -196,6 +196,29 @@ TEST(GameServerTest, FaultsOnDemand) {
   release.join();
 }
 
+// A body over the limit is refused before it is read, and the log keeps only the latest
+// requests: neither grows with what a client sends.
+TEST(GameServerTest, AnOverLimitBodyIsRefusedAndTheRequestLogKeepsOnlyTheLatest) {
+  ServerOptions options = TestOptions();
+  options.maxBodyBytes = 1024;
+  options.requestLogLength = 3;
+  GameServer server(options);
+  ServerTestClient client(server);
+  ASSERT_NE(client.Login().AccountId(), 0);
+  const std::string session = client.session;
+  const ServerTestClient::Reply refused =
+      client.SendRaw(static_cast<int32_t>(ID::CSAskUserData), std::string(4096, 'x'));
+  EXPECT_EQ(refused.status, 413);
+  client.session = session;  // as the client's transport, a failed request keeps the session
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(client.UserData().HasBaseData());
+  const std::vector<GameServer::Request> kept = server.Requests();
+  ASSERT_EQ(kept.size(), 3u);
+  for (const GameServer::Request& r : kept) {
+    EXPECT_EQ(r.messageId, static_cast<int32_t>(ID::CSAskUserData));
+    EXPECT_LE(r.body.size(), options.maxBodyBytes);
+  }
+}
+
 TEST(GameServerTest, OptionsAreReadOrRefusedWithTheReason) {
   struct Case {
     std::vector<const char*> args;
@@ -213,6 +236,8 @@ TEST(GameServerTest, OptionsAreReadOrRefusedWithTheReason) {
            {{"--fault", "20015:error"}, false},
            {{"--fault", "20015:stored:20021:/no/such/file"}, false},
            {{"--seed"}, false},
+           {{"--max-body", "4096"}, true},
+           {{"--max-body", "0"}, false},
            {{"--colour", "red"}, false},
        }) {
     std::vector<char*> argv = {const_cast<char*>("gameserver")};

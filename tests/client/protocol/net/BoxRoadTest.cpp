@@ -71,9 +71,9 @@ TEST_F(BoxRoadTest, FailedRequestLeavesTheWaitingBoxToItsTimeOut) {
   EXPECT_FALSE(NetworkSender::Instance().busy);
 }
 
-// The box's time-out frees the sender and offers the re-send; the late reply is still applied
-// and runs the kept callback.
-TEST_F(BoxRoadTest, TimedOutRequestCanBeSentAgainAndItsLateReplyIsStillApplied) {
+// The box's time-out frees the sender and offers the re-send; of the two replies only the
+// re-sent request's is applied and runs the callback.
+TEST_F(BoxRoadTest, TimedOutRequestCanBeSentAgainAndOnlyTheReSentRequestsReplyApplies) {
   server.Answer(20084, {"20085", BoxScoreReply(21), "t", 200, true});
   NetworkSender::Instance().FreshPvPShopInfo(Recorder());
   ASSERT_TRUE(server.WaitForRequests(1));
@@ -86,8 +86,9 @@ TEST_F(BoxRoadTest, TimedOutRequestCanBeSentAgainAndItsLateReplyIsStillApplied) 
   server.Release();
   ASSERT_TRUE(WaitFor([] { return NetManager::pendingCount() == 2; }));
   NetManager::tick();
-  EXPECT_EQ(calls, (std::vector<bool>{true, true}));
+  EXPECT_EQ(calls, std::vector<bool>{true});
   EXPECT_EQ(Obj_MyselfPlayer::GetMe()->pvpScore, 21);
+  EXPECT_FALSE(NetworkSender::Instance().busy);
 }
 
 TEST_F(BoxRoadTest, ServerErrorShowsItsPopupAndNeverCallsBack) {

@@ -89,23 +89,44 @@ TEST_F(RequestRoadTest, ASecondRequestWhileOneIsInFlightIsDropped) {
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 
-// A request freed by the waiting box's time-out is still answered; both replies then go out
-// in one tick, in arrival order, and each runs the latest callback.
-TEST_F(RequestRoadTest, QueuedRepliesAreAllAppliedInOneTickInArrivalOrder) {
-  server.Answer(kScoreRequest, {"20085", ScoreReply(5), "t", 200, true});
-  std::vector<int64_t> scores;
-  NetworkSender::Instance().send(Recorder(), ScoreRequest(), true);
-  ASSERT_TRUE(server.WaitForRequests(1));
-  NetworkSender::Instance().sendFinish(false);  // what the box's time-out does
-  server.Answer(kMailRead, {"20085", ScoreReply(7), "t"});
-  NetworkSender::Instance().send([&](bool) { scores.push_back(Obj_MyselfPlayer::GetMe()->pvpScore); }, MailRead(2),
-                                 true);
-  ASSERT_TRUE(WaitForReplyOrEnd());
-  server.Release();
-  ASSERT_TRUE(WaitFor([] { return NetManager::pendingCount() == 2; }));
-  NetManager::tick();
-  EXPECT_EQ(scores, (std::vector<int64_t>{7, 5}));  // the held reply arrived second
-  EXPECT_TRUE(calls.empty());
+// After the waiting box's time-out and a re-send, the first request's late success ends
+// nothing and calls nothing, whether it is dispatched alone or in one tick with the newer reply.
+TEST_F(RequestRoadTest, ALateSuccessAfterAReSendIsDroppedAndOnlyTheNewerReplyApplies) {
+  for (const bool sameTick : {false, true}) {
+    SCOPED_TRACE(sameTick ? "both replies in one tick" : "the late reply dispatched first");
+    Obj_MyselfPlayer::GetMe()->pvpScore = 0;
+    ScriptedServer first;
+    ScriptedServer second;
+    first.Answer(kScoreRequest, {"20085", ScoreReply(5), "t", 200, true});
+    second.Answer(kScoreRequest, {"20085", ScoreReply(7), "t", 200, true});
+    std::vector<int64_t> scores;
+    auto record = [&](bool) { scores.push_back(Obj_MyselfPlayer::GetMe()->pvpScore); };
+    HTTPClientAPI::serverUri = first.url();
+    NetworkSender::Instance().send(record, ScoreRequest(), true);
+    ASSERT_TRUE(first.WaitForRequests(1));
+    NetworkSender::Instance().sendFinish(false);  // what the box's time-out does
+    HTTPClientAPI::serverUri = second.url();
+    NetManager::ReLink();
+    ASSERT_TRUE(second.WaitForRequests(1));
+
+    first.Release();
+    ASSERT_TRUE(WaitFor([] { return NetManager::pendingCount() == 1; }));
+    if (!sameTick) {
+      NetManager::tick();
+      EXPECT_TRUE(scores.empty());
+      EXPECT_EQ(Obj_MyselfPlayer::GetMe()->pvpScore, 0);
+      // The re-sent request is still the one in flight: a third is refused.
+      EXPECT_TRUE(NetworkSender::Instance().busy);
+      NetworkSender::Instance().send(record, MailRead(3), false);
+      EXPECT_EQ(second.Requests().size(), 1u);
+    }
+    second.Release();
+    ASSERT_TRUE(WaitFor([&] { return NetManager::pendingCount() == (sameTick ? 2u : 1u); }));
+    NetManager::tick();
+    EXPECT_EQ(scores, std::vector<int64_t>{7});
+    EXPECT_FALSE(NetworkSender::Instance().busy);
+    EXPECT_TRUE(calls.empty());
+  }
 }
 
 TEST_F(RequestRoadTest, FailedRequestIdDropsTheCallbackAndFreesTheSender) {

@@ -97,6 +97,30 @@ TEST_F(TransportHardeningTest, ASessionHeaderWithAControlCharacterIsRefusedAndTh
   EXPECT_EQ(server.Requests().back().session, "token-1");
 }
 
+// Only a 200 carries a game reply: a redirect or an empty status with an id header and a new
+// token is a failed request that leaves the session as it was.
+TEST_F(TransportHardeningTest, ARedirectOrAnEmptyStatusWithAnIdHeaderIsNotApplied) {
+  const std::string headers = std::string("X-Message-Id: ") + kMailReadReplyId + "\r\nX-Session-Id: token-3\r\n";
+  const std::string body = HardenedMailReadReply();
+  for (const std::string& reply : {"HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\n" + headers +
+                                       "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+                                   "HTTP/1.1 204 No Content\r\n" + headers + "\r\n"}) {
+    SCOPED_TRACE(reply.substr(0, reply.find('\r')));
+    RawSocketServer raw(reply);
+    HTTPClientAPI::serverUri = raw.url();
+    const size_t errors = ErrorLines();
+    calls.clear();
+    NetworkSender::Instance().send(Recorder(), HardenedMailRead(), false);
+    ASSERT_TRUE(WaitFor([] { return !NetworkSender::Instance().busy.load(); }));
+    NetManager::tick();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(NetManager::pendingCount(), 0u);
+    EXPECT_EQ(HTTPClientAPI::sessionId(), "token-1");
+    EXPECT_GT(ErrorLines(), errors);
+    ExpectRequestWorks(server.url());
+  }
+}
+
 TEST_F(TransportHardeningTest, AnIdHeaderWithSpaceAroundIsRead) {
   RawSocketServer raw(RawReply(std::string("X-Message-Id:  ") + kMailReadReplyId + " \r\nX-Session-Id: token-2 \r\n"));
   ExpectRequestWorks(raw.url());
