@@ -1,7 +1,8 @@
 #pragma once
 #include <string_view>
 
-// The login scene's splash window: the server choice, the login button and the progress bar.
+// The login scene's splash window (the server choice, the login button and the progress bar)
+// and its account windows.
 class LoginPrefabs {
  public:
   static constexpr std::string_view SplashWindowName = "Splash";
@@ -14,6 +15,7 @@ class LoginPrefabs {
   static constexpr std::string_view ProgressIconChild = "ProgressIcon";
   static constexpr float kProgressBarWidth = 400.0f;
 
-  // Puts the splash window in place of the login scene's window 0.
+  // Puts the splash window in place of the login scene's window 0, and the account windows at
+  // AccountManager's prefab paths.
   static void Register();
 };
