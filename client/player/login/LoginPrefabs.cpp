@@ -16,6 +16,9 @@
 #include "ngui/UISlider.h"
 #include "ngui/UISprite.h"
 #include "player/login/AccountManager.h"
+#include "player/login/BindAccountController.h"
+#include "player/login/BindSuccessController.h"
+#include "player/login/ChangeNameController.h"
 #include "player/login/ServerListDownloader.h"
 #include "player/login/SplashController.h"
 #include "player/login/VeloAccounts.h"
@@ -23,6 +26,7 @@
 #include "player/login/VeloLogin.h"
 #include "player/login/VeloManager.h"
 #include "player/login/VeloRegister.h"
+#include "player/login/VeloRegisterController.h"
 
 namespace {
 
@@ -145,6 +149,52 @@ void BuildVeloBind(eng::PrefabBuilder& b) {
   FormButton(b, root, VeloBind::ForgetPasswordButtonChild, VeloBind::OnForgetPassowrdBtnMessage);
 }
 
+void BuildBindAccount(eng::PrefabBuilder& b) {
+  const auto root = b.Root("BindAccount");
+  using C = BindAccountController;
+  auto window = root->AddComponent<C>();
+  window->nameInput = FormInput(b, C::NameInputChild);
+  window->passwordInput = FormInput(b, C::PasswordInputChild, true);
+  FormButton(b, root, C::LoginButtonChild, C::OnLoginBtnMessage);
+  FormButton(b, root, C::RegisterButtonChild, C::OnRegisterBtnMessage);
+  FormButton(b, root, C::CancelButtonChild, C::CancelMessage);
+  FormButton(b, root, C::ForgetPasswordButtonChild, C::OnForgetPassowrdBtnMessage);
+}
+
+void BuildRegister(eng::PrefabBuilder& b) {
+  const auto root = b.Root("Register");
+  using C = VeloRegisterController;
+  auto window = root->AddComponent<C>();
+  window->nameInput = FormInput(b, C::NameInputChild);
+  window->passwordInput = FormInput(b, C::PasswordInputChild, true);
+  window->confirmInput = FormInput(b, C::ConfirmInputChild, true);
+  const auto agree = b.Child(root, std::string(C::AgreeCheckboxChild));
+  agree->AddComponent<eng::BoxCollider>();
+  window->agreeCheckbox = agree->AddComponent<UICheckbox>();
+  FormButton(b, root, C::RegisterButtonChild, C::OnRegisterBtnMessage);
+  FormButton(b, root, C::AgreementButtonChild, C::OnAgreementBtnMessage);
+  FormButton(b, root, C::BackToLoginButtonChild, C::OnBackToLoginBtnMessage);
+  FormButton(b, root, C::CancelButtonChild, C::CancelMessage);
+}
+
+void BuildBindSuccess(eng::PrefabBuilder& b) {
+  const auto root = b.Root("BindSuccess");
+  root->AddComponent<BindSuccessController>();
+  b.Child(root, std::string(BindSuccessController::NameLabelChild))->AddComponent<UILabel>();
+  FormButton(b, root, BindSuccessController::CancelButtonChild, BindSuccessController::CancelMessage);
+}
+
+void BuildChangeName(eng::PrefabBuilder& b) {
+  const auto root = b.Root("ChangeName");
+  using C = ChangeNameController;
+  auto window = root->AddComponent<C>();
+  window->costLabel = b.Child(root, std::string(C::CostLabelChild))->AddComponent<UILabel>();
+  window->nameInput = FormInput(b, C::NameInputChild);
+  FormButton(b, root, C::ChangeButtonChild, C::ChangeMessage);
+  FormButton(b, root, C::RandomButtonChild, C::RandomNameMessage);
+  FormButton(b, root, C::CancelButtonChild, C::CancelMessage);
+}
+
 }  // namespace
 
 void LoginPrefabs::Register() {
@@ -154,4 +204,9 @@ void LoginPrefabs::Register() {
   eng::Prefabs::Override(std::string(AccountManager::ManageUIPrefab), BuildVeloManager);
   eng::Prefabs::Override(std::string(AccountManager::RegisterUIPrefab), BuildVeloRegister);
   eng::Prefabs::Override(std::string(AccountManager::BindUIPrefab), BuildVeloBind);
+  using Index = MainUILogic::ChildIndex;
+  eng::Prefabs::Override(WindowPrefabs::PathOf(Index::ChangeName), BuildChangeName);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(Index::BindAccount), BuildBindAccount);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(Index::BindSuccess), BuildBindSuccess);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(Index::Register), BuildRegister);
 }

@@ -15,7 +15,8 @@ class LoginPrefabs {
   static constexpr std::string_view ProgressIconChild = "ProgressIcon";
   static constexpr float kProgressBarWidth = 400.0f;
 
-  // Puts the splash window in place of the login scene's window 0, and the account windows at
-  // AccountManager's prefab paths.
+  // Puts the splash window in place of the login scene's window 0, the account windows at
+  // AccountManager's prefab paths, and the main scene's renaming, binding and registration
+  // windows (18 to 21) in place of their placeholders.
   static void Register();
 };
