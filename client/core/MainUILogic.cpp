@@ -104,13 +104,13 @@ void MainUILogic::Messages(eng::MessageTable<MainUILogic>& t) {
   t.On("OnTaskInfoWindow", &MainUILogic::OnTaskInfoWindow);
   t.On("OnSendMailWindow", &MainUILogic::OnSendMailWindow);
   t.On("OnMailCheckWindow", &MainUILogic::OnMailCheckWindow);
-  t.On("OnHelpWindow", &MainUILogic::OnHelpWindow);
+  t.On(std::string(kOnHelpWindow), &MainUILogic::OnHelpWindow);
   t.On("OnSystemSet", &MainUILogic::OnSystemSet);
   t.On("OnRaider", &MainUILogic::OnRaider);
   t.On("OnChangeName", &MainUILogic::OnChangeName);
-  t.On("OnBindAccount", &MainUILogic::OnBindAccount);
-  t.On("OnBindSuccess", &MainUILogic::OnBindSuccess);
-  t.On("OnRegisterController", &MainUILogic::OnRegisterController);
+  t.On(std::string(kOnBindAccount), &MainUILogic::OnBindAccount);
+  t.On(std::string(kOnBindSuccess), &MainUILogic::OnBindSuccess);
+  t.On(std::string(kOnRegisterController), &MainUILogic::OnRegisterController);
   t.On(std::string(kOnHeroInfoWindow), &MainUILogic::OnHeroInfoWindow);
   t.On(std::string(kOnHeroInfoDetailWindow), &MainUILogic::OnHeroInfoDetailWindow);
   t.On(std::string(kLoadPveSceneList), &MainUILogic::LoadPveSceneList);

@@ -80,6 +80,10 @@ class MainUILogic : public eng::Script<MainUILogic> {
   static constexpr std::string_view konEvolutionWindow = "onEvolutionWindow";
   static constexpr std::string_view kOnCardStrengthenWindow = "OnCardStrengthenWindow";
   static constexpr std::string_view kRefreshTopBar = "refreshTopBar";
+  static constexpr std::string_view kOnHelpWindow = "OnHelpWindow";
+  static constexpr std::string_view kOnBindAccount = "OnBindAccount";
+  static constexpr std::string_view kOnBindSuccess = "OnBindSuccess";
+  static constexpr std::string_view kOnRegisterController = "OnRegisterController";
   static constexpr std::string_view kFlashWulin = "flashWulin";
   static constexpr std::string_view kFlashLunJian = "flashLunJian";
   static constexpr std::string_view kOnBattleBefore = "OnBattleBefore";

@@ -120,6 +120,9 @@ Exchange::Reply Bind(Exchange& ex) {
   // Only the session's own account can be bound, whatever id the request names.
   if (request.Accountid() != Low32(ex.me.accountId) || request.Username().empty() || request.Password().empty()) {
     reply.SetRetCode(kRetWrongLogin);
+  } else if (ex.me.username == request.Username()) {
+    // The pair bound already (a registration from the game binds before its bind request).
+    reply.SetRetCode(PasswordMatches(ex.me, request.Password()) ? kRetOk : kRetWrongLogin);
   } else if (!ex.me.username.empty()) {
     reply.SetRetCode(kRetAlreadyBound);
   } else if (ex.store.FindByUsername(request.Username())) {
@@ -128,9 +131,28 @@ Exchange::Reply Bind(Exchange& ex) {
     ex.me.username = request.Username();
     SetPassword(ex.me, request.Password());
     reply.SetRetCode(kRetOk);
-    reply.SetAccountid(Low32(ex.me.accountId));
   }
+  if (reply.RetCode() == kRetOk) reply.SetAccountid(Low32(ex.me.accountId));
   return Exchange::Answer(static_cast<int32_t>(ID::SCBindAccount), reply);
+}
+
+// A new game account, the run command's guest when the server makes those.
+Player& NewAccount(PlayerStore& store, GameRules& rules, const AccountHandlers::LoginSetup& setup) {
+  Player fresh = rules.NewPlayer(store.NextAccountId(), setup.now);
+  if (setup.readyGuest) rules.MakeReadyGuest(fresh, setup.readyGuestLevel, setup.readyGuestStages);
+  return store.Put(std::move(fresh));
+}
+
+// The game account a new maker account goes to: the guest the request names when it is the
+// session's own and unbound (a bare id proves nothing), else a new account.
+Player& RegisterTo(PlayerStore& store, GameRules& rules, const AccountHandlers::LoginSetup& setup,
+                   const std::string& guestId) {
+  int64_t asked = 0;
+  const auto [ptr, ec] = std::from_chars(guestId.data(), guestId.data() + guestId.size(), asked);
+  const bool named = ec == std::errc() && ptr == guestId.data() + guestId.size();
+  Player* guest = named && asked == setup.sessionAccount ? store.Find(asked) : nullptr;
+  if (guest && guest->username.empty()) return *guest;
+  return NewAccount(store, rules, setup);
 }
 
 Exchange::Reply GiftCode(Exchange& ex) {
@@ -172,7 +194,7 @@ void AccountHandlers::Register(HandlerTable& table) {
 }
 
 Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, const LoginSetup& setup,
-                                       const std::vector<uint8_t>& body, int64_t& account) {
+                                       const std::vector<uint8_t>& body, LoginOutcome& outcome) {
   msg::CSLogin request;
   try {
     request.ParseFrom(body);
@@ -181,17 +203,27 @@ Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, con
   }
   if (!request.IsInitialized()) throw Refusal(Refusal::kServerError);
   msg::SCLoginRet reply;
-  account = 0;
+  outcome = {};
   if (request.HasType()) {
-    // A maker-account login or registration: it names an account, it makes none.
     reply.SetType(request.Type());
     Player* owner = store.FindByUsername(request.Username());
-    if (request.Type() == kRegisterType) {
-      reply.SetRetCode(request.Username().empty() || owner ? kRetWrongLogin : kRetOk);
+    if (request.Username().empty() || request.Password().empty()) {
+      reply.SetRetCode(kRetWrongLogin);
+    } else if (request.Type() == kRegisterType) {
+      if (owner) {
+        reply.SetRetCode(kRetNameExists);
+      } else {
+        Player& bound = RegisterTo(store, rules, setup, request.AccountId());
+        bound.username = request.Username();
+        SetPassword(bound, request.Password());
+        outcome.changed = bound.accountId;
+        reply.SetRetCode(kRetOk);
+        reply.SetAccountId(bound.accountId);
+      }
     } else if (owner && PasswordMatches(*owner, request.Password())) {
       reply.SetRetCode(kRetOk);
       reply.SetAccountId(owner->accountId);
-      account = owner->accountId;
+      outcome.account = owner->accountId;
     } else {
       reply.SetRetCode(kRetWrongLogin);
     }
@@ -201,13 +233,9 @@ Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, con
   const std::string& given = request.AccountId();
   const auto [ptr, ec] = std::from_chars(given.data(), given.data() + given.size(), asked);
   Player* player = ec == std::errc() && ptr == given.data() + given.size() ? store.Find(asked) : nullptr;
-  if (!player) {
-    Player fresh = rules.NewPlayer(store.NextAccountId(), setup.now);
-    if (setup.readyGuest) rules.MakeReadyGuest(fresh, setup.readyGuestLevel, setup.readyGuestStages);
-    player = &store.Put(std::move(fresh));
-  }
+  if (!player) player = &NewAccount(store, rules, setup);
   rules.Regain(*player, setup.now);
-  account = player->accountId;
+  outcome.account = player->accountId;
   reply.SetState(player->username.empty() ? 1 : 0);
   reply.SetAccountId(player->accountId);
   reply.SetGuide_finished_step(player->finishStep);

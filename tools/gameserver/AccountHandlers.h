@@ -19,8 +19,13 @@ class AccountHandlers {
     int32_t readyGuestLevel = 5;
     int32_t readyGuestStages = 3;
     int64_t now = 0;
+    int64_t sessionAccount = 0;  // the account of the request's session, 0 when none
   };
-  // Answers CSLogin; account is the account logged in, 0 when none (a refused account login).
+  struct LoginOutcome {
+    int64_t account = 0;  // the account logged in, 0 when none (a registration, a refusal)
+    int64_t changed = 0;  // an account a registration made or bound, to be saved
+  };
+  // Answers CSLogin.
   static Exchange::Reply Login(PlayerStore& store, GameRules& rules, const LoginSetup& setup,
-                               const std::vector<uint8_t>& body, int64_t& account);
+                               const std::vector<uint8_t>& body, LoginOutcome& outcome);
 };

@@ -235,16 +235,22 @@ GameServer::Answer GameServer::Handle(int32_t id, const std::string& session, co
   const int64_t now = Now();
   if (id == static_cast<int32_t>(ID::CSLogin)) {
     try {
-      int64_t account = 0;
+      AccountHandlers::LoginOutcome outcome;
+      const int64_t caller = store_.SessionAccount(session).value_or(0);
       Exchange::Reply reply = AccountHandlers::Login(
-          store_, rules_, {options_.readyGuest, options_.readyGuestLevel, options_.readyGuestStages, now}, body,
-          account);
+          store_, rules_, {options_.readyGuest, options_.readyGuestLevel, options_.readyGuestStages, now, caller}, body,
+          outcome);
+      const int64_t account = outcome.account;
       std::string error;
-      if (account != 0 && !store_.Save(account, error)) {
-        Log("save failed: " + error);
-        return refuse(Refusal::kServerError, account, "");
+      for (const int64_t saved : {account, outcome.changed}) {
+        if (saved != 0 && !store_.Save(saved, error)) {
+          Log("save failed: " + error);
+          return refuse(Refusal::kServerError, saved, "");
+        }
       }
-      return {reply.id, std::move(reply.body), account != 0 ? store_.OpenSession(account) : "", "ok", account};
+      // An answer that logs nobody in (a registration, a refused account login) keeps the session.
+      return {reply.id, std::move(reply.body), account != 0 ? store_.OpenSession(account) : session, "ok",
+              account != 0 ? account : outcome.changed};
     } catch (const Refusal& refusal) {
       return refuse(refusal.code(), 0, "");
     } catch (const std::exception& e) {

@@ -8,12 +8,14 @@
 
 #include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
+#include "engine/HierarchyDump.h"
 #include "engine/Script.h"
 #include "engine/Transform.h"
 #include "engine/test/World.h"
 #include "ngui/UIButtonMessage.h"
 #include "ngui/UICamera.h"
 #include "ngui/UIEventListener.h"
+#include "ngui/UIInput.h"
 
 namespace {
 
@@ -133,6 +135,22 @@ TEST_F(UIInputTest, HoverReachesTheObjectByPath) {
   EXPECT_TRUE(UICamera::Hover("Window/Buy", true));
   EXPECT_TRUE(UICamera::Hover(button, false));
   EXPECT_EQ(receiver->calls, (std::vector<std::string>{"hover", "leave"}));
+}
+
+// The dump is what the run command prints: a password field shows one mark a character there.
+TEST_F(UIInputTest, APasswordFieldIsDumpedMasked) {
+  auto name = eng::GameObject::Create("Name")->AddComponent<UIInput>();
+  auto password = eng::GameObject::Create("Password")->AddComponent<UIInput>();
+  name->transform()->SetParent(window->transform());
+  password->transform()->SetParent(window->transform());
+  password->isPassword = true;
+  name->SetText("hero");
+  password->SetText("s3cr\xc3\xa9t");
+  const std::string dump = eng::HierarchyDump::Dump(window);
+  EXPECT_NE(dump.find("text=\"hero\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("text=\"******\" password"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("s3cr"), std::string::npos) << dump;
+  EXPECT_EQ(password->text(), "s3cr\xc3\xa9t");
 }
 
 }  // namespace

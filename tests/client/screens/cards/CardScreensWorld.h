@@ -12,6 +12,7 @@
 // loopback, and frames stepped with the replies dispatched in each of them.
 class CardScreensWorld : public WorldScreensWorld {
  public:
+  explicit CardScreensWorld(ServerOptions options = LocalGameServer::Options()) : server(std::move(options)) {}
   // Steps frames, dispatching replies as they come in (the game's own reply tick runs only once
   // a second), until pred holds.
   bool StepUntil(const std::function<bool()>& pred, float seconds = 10.0f) {

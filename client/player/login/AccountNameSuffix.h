@@ -1,0 +1,20 @@
+#pragma once
+#include <string_view>
+
+// The maker's account system's fixed texts that the account forms share. A bare user name
+// becomes the system's full user name with the suffix; a name holding the marker, or matching
+// the pattern, is full already.
+inline constexpr std::string_view AccountNameSuffix = "@velo.com";
+inline constexpr std::string_view AccountNameMarker = "@";
+inline constexpr std::string_view AccountNamePattern = R"(^[a-z0-9_]+@[a-z0-9.]+\.[a-z]+$)";
+
+// Shown for login result -2.
+inline constexpr std::string_view AccountBusyText = "The account service is busy. Please try again in a moment.";
+inline constexpr std::string_view AccountBusyTitle = "Account";
+// Shown when a user name or a password fails its check other than by being empty.
+inline constexpr std::string_view UserNameMessageText =
+    "A user name has 5 to 16 characters: lower-case letters, digits and _.";
+inline constexpr std::string_view UserNameMessageTitle = "User name";
+inline constexpr std::string_view PasswordMessageText =
+    "A password has 4 to 16 characters, without spaces, commas or quotes.";
+inline constexpr std::string_view PasswordMessageTitle = "Password";

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/GameObject.h"
+#include "engine/Script.h"
+
+class UIInput;
+class UILabel;
+
+// Main-scene window 18: a new character name, drawn at random each time the window opens or
+// typed, checked here and then by the server.
+class ChangeNameController : public eng::Script<ChangeNameController> {
+ public:
+  enum nameType : int32_t { First = 0, Last = 1 };
+
+  static constexpr std::string_view CostLabelChild = "CostLabel";
+  static constexpr std::string_view NameInputChild = "NameInput";
+  static constexpr std::string_view ChangeButtonChild = "ChangeButton";
+  static constexpr std::string_view RandomButtonChild = "RandomButton";
+  static constexpr std::string_view CancelButtonChild = "CancelButton";
+  static constexpr std::string_view ChangeMessage = "Change";
+  static constexpr std::string_view RandomNameMessage = "RandomName";
+  static constexpr std::string_view CancelMessage = "Cancel";
+  static constexpr std::string_view CostPrefix = "Cost: ";
+  // CompName's answers.
+  static constexpr int32_t kNameEmpty = 0;
+  static constexpr int32_t kNameTooLong = 1;
+  static constexpr int32_t kNameBadCharacter = 2;
+  static constexpr int32_t kNameValid = 3;
+  static constexpr int32_t kMaxNameCount = 12;
+
+  static void Messages(eng::MessageTable<ChangeNameController>& t);
+
+  eng::Ref<eng::GameObject> rootObject;
+  eng::Ref<UILabel> costLabel;
+  eng::Ref<UIInput> nameInput;
+  int32_t renameCost = 20;
+  int32_t firstNameCount = 0;
+  int32_t lastNameCount = 0;
+
+  void Awake() override;
+  void OnEnable() override;
+  void Cancel();
+  void Change();
+  void ChangeDone(bool ok);
+  // Ideographs count 2, ASCII letters and digits 1; any other character refuses the name.
+  static int32_t CompName(std::string_view name);
+  void RandomName();
+  static std::string RandomFirstName();
+  static std::string RandomLastName();
+  static int32_t NameMaxNum(int32_t type);
+};

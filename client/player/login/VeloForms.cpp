@@ -1,0 +1,137 @@
+#include "player/login/VeloForms.h"
+
+#include <algorithm>
+#include <regex>
+
+#include "core/BoxManager.h"
+#include "core/TextConvert.h"
+#include "engine/PlayerPrefs.h"
+#include "player/AccountPrefKeys.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "player/login/AccountManager.h"
+#include "player/login/AccountNameSuffix.h"
+#include "protocol/net/NetworkSender.h"
+#include "screens/world/MainController.h"
+
+int32_t VeloForms::ResultShown(Table table, int32_t code) {
+  switch (code) {
+    case -2: return table == Table::Login ? kBusyMessage : kNothing;
+    case -1: return 24;
+    case 0: return kNothing;
+    case 1:
+    case 99: return 26;
+    default: break;
+  }
+  switch (table) {
+    case Table::Login:
+    case Table::Binding:
+    case Table::GameBinding:
+      if (code == 2) return table == Table::GameBinding ? 27 : 41;
+      return code == 3 ? 152 : kNothing;
+    case Table::Registration:
+    case Table::GameRegistration:
+      switch (code) {
+        case 2: return 6;
+        case 3: return 35;
+        case 4: return 36;
+        case 5: return 37;
+        case 6:
+        case 8: return 38;
+        case 7: return 39;
+        case 9: return table == Table::GameRegistration ? 40 : 66;
+        default: return kNothing;
+      }
+  }
+  return kNothing;
+}
+
+int32_t VeloForms::CommonCheck(std::string_view name, std::string_view password) {
+  const int32_t n = AccountManager::CheckUsername(name);
+  if (n == AccountManager::Empty) return 22;
+  if (n != AccountManager::Valid) return kUserNameMessage;
+  const int32_t p = AccountManager::CheckPassword(password);
+  if (p == AccountManager::Empty) return 23;
+  if (p != AccountManager::Valid) return kPasswordMessage;
+  return kNothing;
+}
+
+int32_t VeloForms::RegistrationCheck(std::string_view name, std::string_view password, std::string_view confirm,
+                                     bool agreed) {
+  switch (AccountManager::CheckUsername(name)) {
+    case AccountManager::Empty: return 22;
+    case AccountManager::TooShort: return 29;
+    case AccountManager::TooLong: return 30;
+    case AccountManager::BadCharacter: return kUserNameMessage;
+    default: break;
+  }
+  if (password != confirm) return 31;
+  switch (AccountManager::CheckPassword(password)) {
+    case AccountManager::Empty: return 23;
+    case AccountManager::TooShort: return 33;
+    case AccountManager::TooLong: return 34;
+    case AccountManager::BadCharacter: return kPasswordMessage;
+    default: break;
+  }
+  return agreed ? kNothing : 32;
+}
+
+int32_t VeloForms::GameRegistrationCheck(std::string_view name, std::string_view password, std::string_view confirm,
+                                         bool agreed) {
+  const size_t nameLength = TextConvert::Utf16FromUtf8(name).size();
+  const size_t passwordLength = TextConvert::Utf16FromUtf8(password).size();
+  if (name.empty()) return 22;
+  if (nameLength <= 4) return 29;
+  if (nameLength >= 17) return 30;
+  if (password.empty() || confirm.empty()) return 23;
+  if (password != confirm) return 31;
+  if (!agreed) return 32;
+  if (passwordLength <= 3) return 33;
+  if (passwordLength >= 17) return 34;
+  return kNothing;
+}
+
+void VeloForms::Show(int32_t shown) {
+  switch (shown) {
+    case kNothing: return;
+    case kUserNameMessage:
+      BoxManager::showMessage(std::string(UserNameMessageText), std::string(UserNameMessageTitle));
+      return;
+    case kPasswordMessage:
+      BoxManager::showMessage(std::string(PasswordMessageText), std::string(PasswordMessageTitle));
+      return;
+    case kBusyMessage: BoxManager::showMessage(std::string(AccountBusyText), std::string(AccountBusyTitle)); return;
+    default: BoxManager::showMessageByID(shown);
+  }
+}
+
+bool VeloForms::IsFullUserName(std::string_view name) {
+  static const std::regex pattern{std::string(AccountNamePattern)};
+  return name.find(AccountNameMarker) != std::string_view::npos || std::regex_match(name.begin(), name.end(), pattern);
+}
+
+std::string VeloForms::FullUserName(std::string_view typed) {
+  return std::string(typed) + std::string(AccountNameSuffix);
+}
+
+std::string VeloForms::GuestId() {
+  return eng::PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey));
+}
+
+bool VeloForms::Busy() { return card_net::NetworkSender::Instance().busy; }
+
+std::string VeloForms::DecodedName(const Games::CharacterLogic::AccountInfo& account) {
+  return Games::CharacterLogic::AccountInfo::Base64Decode(account.name).value_or(account.name);
+}
+
+void VeloForms::Forget(std::string& encodedName, std::string& encodedPassword) {
+  // Overwritten first, so the freed buffer keeps no copy.
+  for (std::string* text : {&encodedName, &encodedPassword}) {
+    std::fill(text->begin(), text->end(), '\0');
+    text->clear();
+  }
+}
+
+void VeloForms::ForgetFormation() {
+  Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->ClearBattleArraySet();
+  MainController::flashWuLinOn = false;
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "player/login/AccountInfo.h"
+
+// What the account forms of both scenes share: their input checks, their result-code tables,
+// the full user name and the guest id they send. Main thread only.
+class VeloForms {
+ public:
+  // Request types of NetworkSender::VeloLogin and BindVeloAccount.
+  static constexpr int32_t kLoginType = 1;
+  static constexpr int32_t kRegisterType = 2;
+  static constexpr int32_t kBindType = 1;
+
+  // The result-code table a reply is read by.
+  enum class Table {
+    Login,             // the login form, the picker and the registration's follow-up login
+    Registration,      // the login scene's registration form
+    Binding,           // the login scene's binding form, and the game's registration bind
+    GameBinding,       // the game's binding window
+    GameRegistration,  // the game's registration window
+  };
+
+  // What a check or a result shows: a Popup row (> 0), one of the messages below, or nothing.
+  static constexpr int32_t kNothing = 0;
+  static constexpr int32_t kUserNameMessage = -1;
+  static constexpr int32_t kPasswordMessage = -2;
+  static constexpr int32_t kBusyMessage = -3;
+
+  static constexpr int32_t kLoginDonePopup = 65;
+  static constexpr int32_t kBindDonePopup = 25;
+
+  // The Popup row or message of a result code; success (0) shows nothing here.
+  static int32_t ResultShown(Table table, int32_t code);
+  // The check of the login, picker and binding forms.
+  static int32_t CommonCheck(std::string_view name, std::string_view password);
+  // The login scene's registration check, in its order.
+  static int32_t RegistrationCheck(std::string_view name, std::string_view password, std::string_view confirm,
+                                   bool agreed);
+  // The game's registration check, in its order; lengths count UTF-16 units.
+  static int32_t GameRegistrationCheck(std::string_view name, std::string_view password, std::string_view confirm,
+                                       bool agreed);
+  // Shows what a check or result gave; nothing for kNothing.
+  static void Show(int32_t shown);
+
+  // The user name of a saved record as the player typed it; the stored text when it is not in
+  // the login encoding.
+  static std::string DecodedName(const Games::CharacterLogic::AccountInfo& account);
+  // Clears a form's encoded texts once its exchange is over.
+  static void Forget(std::string& encodedName, std::string& encodedPassword);
+
+  // The saved formation and the main screen's pending stage pulse belong to the account that
+  // leaves: a logout, or a login as another account, clears them.
+  static void ForgetFormation();
+
+  static bool IsFullUserName(std::string_view name);
+  static std::string FullUserName(std::string_view typed);
+  // The guest account the forms name, empty when none is saved.
+  static std::string GuestId();
+  // A request is in flight: a press then sends nothing.
+  static bool Busy();
+};

@@ -1,0 +1,118 @@
+#include "player/login/VeloRegister.h"
+
+#include "core/MoskWebView.h"
+#include "core/UiEdits.h"
+#include "engine/Debug.h"
+#include "native/DeviceHelper.h"
+#include "ngui/UICheckbox.h"
+#include "ngui/UIInput.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "player/login/AccountManager.h"
+#include "player/login/LoginSettings.h"
+#include "player/login/VeloForms.h"
+#include "protocol/net/NetworkSender.h"
+
+using Games::CharacterLogic::AccountInfo;
+using Games::CharacterLogic::Obj_MyselfPlayer;
+
+void VeloRegister::Messages(eng::MessageTable<VeloRegister>& t) {
+  t.On(std::string(OnRegisterBtnMessage), &VeloRegister::OnRegisterBtn);
+  t.On(std::string(OnRegisterOtherBtnMessage), &VeloRegister::OnRegisterOtherBtn);
+  t.On(std::string(OnAgreementBtnMessage), &VeloRegister::OnAgreementBtn);
+  t.On(std::string(OnBackToLoginBtnMessage), &VeloRegister::OnBackToLoginBtn);
+}
+
+void VeloRegister::Start() {
+  UiEdits::SetShown(ppHiddenObject, DeviceHelper::GetChannelID() != DeviceHelper::PPChannelID);
+}
+
+void VeloRegister::OnEnable() {
+  for (const auto& input : {nameInput, passwordInput, confirmInput}) {
+    if (input) input->SetText("");
+  }
+  if (agreeCheckbox) agreeCheckbox->SetIsChecked(true);
+}
+
+void VeloRegister::OnDisable() { VeloForms::Forget(encodedName, encodedPassword); }
+
+void VeloRegister::OnRegisterBtn() {
+  if (VeloForms::Busy() || !nameInput || !passwordInput || !confirmInput) return;
+  const int32_t refused = VeloForms::RegistrationCheck(nameInput->text(), passwordInput->text(), confirmInput->text(),
+                                                       agreeCheckbox && agreeCheckbox->isChecked());
+  if (refused != VeloForms::kNothing) {
+    VeloForms::Show(refused);
+    return;
+  }
+  encodedName = AccountInfo::Base64Encode(VeloForms::FullUserName(nameInput->text()));
+  encodedPassword = AccountInfo::Base64Encode(passwordInput->text());
+  card_net::NetworkSender::Instance().VeloLogin(
+      [self = eng::Ref<VeloRegister>(this)](bool ok) {
+        if (self) self->OnRegisterRet(ok);
+      },
+      VeloForms::kRegisterType, encodedName, encodedPassword, VeloForms::GuestId());
+  if (!VeloForms::Busy()) VeloForms::Forget(encodedName, encodedPassword);
+}
+
+void VeloRegister::OnRegisterRet(bool ok) {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  if (!ok || me->loginRetCode != 0) {
+    if (ok) VeloForms::Show(VeloForms::ResultShown(VeloForms::Table::Registration, me->loginRetCode));
+    VeloForms::Forget(encodedName, encodedPassword);
+    return;
+  }
+  me->accountID = me->loginAccountId;
+  // The follow-up login goes before the form hides (which forgets both texts); its reply needs
+  // the name only.
+  card_net::NetworkSender::Instance().VeloLogin(
+      [self = eng::Ref<VeloRegister>(this), name = encodedName](bool done) {
+        if (!self) return;
+        self->encodedName = name;
+        self->OnLoginRet(done);
+      },
+      VeloForms::kLoginType, encodedName, encodedPassword, VeloForms::GuestId());
+  gameObject()->SetActive(false);
+  VeloForms::Forget(encodedName, encodedPassword);
+}
+
+void VeloRegister::OnLoginRet(bool ok) {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  const auto accounts = AccountManager::get_Instance();
+  if (ok && me->loginRetCode == 0) {
+    me->accountID = me->loginAccountId;
+    accounts->SetCurAccount(std::make_shared<AccountInfo>(encodedName, me->loginAccountId));
+    gameObject()->SetActive(false);
+    if (!accounts->IsInGame) {
+      accounts->ShowCurAccountUI();
+    } else {
+      accounts->onBindComplete.Invoke();
+    }
+  } else if (ok) {
+    VeloForms::Show(VeloForms::ResultShown(VeloForms::Table::Login, me->loginRetCode));
+    if (me->loginRetCode == -2) accounts->ShowLoginUI();
+  }
+  VeloForms::Forget(encodedName, encodedPassword);
+}
+
+void VeloRegister::OnRegisterOtherBtn() {
+  const std::string page = LoginSettings::Get(LoginSettings::RegisterUrl);
+  if (page.empty()) {
+    eng::Debug::LogError("no web registration page: set " + std::string(LoginSettings::RegisterUrl) + " in " +
+                         std::string(LoginSettings::FileName));
+    return;
+  }
+  MoskWebView::ShowWebView(page);
+}
+
+void VeloRegister::OnAgreementBtn() { MoskWebView::ShowWebView(AccountManager::agreementUrl); }
+
+void VeloRegister::OnBackToLoginBtn() {
+  gameObject()->SetActive(false);
+  const auto accounts = AccountManager::get_Instance();
+  const int32_t from = accounts->registerFrom;
+  accounts->registerFrom = 2;
+  if (from == 1) {
+    accounts->ShowLoginUI();
+  } else if (from == 3) {
+    accounts->ShowAccountManageUI();
+  }
+}

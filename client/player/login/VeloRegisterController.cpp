@@ -1,0 +1,115 @@
+#include "player/login/VeloRegisterController.h"
+
+#include "core/MainUILogic.h"
+#include "core/MoskWebView.h"
+#include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
+#include "ngui/UICheckbox.h"
+#include "ngui/UIInput.h"
+#include "player/AccountPrefKeys.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "player/login/AccountManager.h"
+#include "player/login/VeloForms.h"
+#include "protocol/net/NetPrefKeys.h"
+#include "protocol/net/NetworkSender.h"
+
+using Games::CharacterLogic::AccountInfo;
+using Games::CharacterLogic::Obj_MyselfPlayer;
+
+void VeloRegisterController::Messages(eng::MessageTable<VeloRegisterController>& t) {
+  t.On(std::string(OnRegisterBtnMessage), &VeloRegisterController::OnRegisterBtn);
+  t.On(std::string(OnAgreementBtnMessage), &VeloRegisterController::OnAgreementBtn);
+  t.On(std::string(OnBackToLoginBtnMessage), &VeloRegisterController::OnBackToLoginBtn);
+  t.On(std::string(CancelMessage), &VeloRegisterController::Cancel);
+}
+
+void VeloRegisterController::Awake() { rootObject = eng::GameObject::Find(MainUILogic::kRootName); }
+
+void VeloRegisterController::OnEnable() {
+  if (!rootObject) rootObject = eng::GameObject::Find(MainUILogic::kRootName);
+  Refresh();
+}
+
+void VeloRegisterController::OnDisable() { VeloForms::Forget(encodedName, encodedPassword); }
+
+void VeloRegisterController::Refresh() {
+  for (const auto& input : {nameInput, passwordInput, confirmInput}) {
+    if (input) input->SetText("");
+  }
+}
+
+void VeloRegisterController::OnRegisterBtn() {
+  if (VeloForms::Busy() || !nameInput || !passwordInput || !confirmInput) return;
+  const int32_t refused = VeloForms::GameRegistrationCheck(
+      nameInput->text(), passwordInput->text(), confirmInput->text(), agreeCheckbox && agreeCheckbox->isChecked());
+  if (refused != VeloForms::kNothing) {
+    VeloForms::Show(refused);
+    return;
+  }
+  encodedName = AccountInfo::Base64Encode(VeloForms::FullUserName(nameInput->text()));
+  encodedPassword = AccountInfo::Base64Encode(passwordInput->text());
+  card_net::NetworkSender::Instance().VeloLogin(
+      [self = eng::Ref<VeloRegisterController>(this)](bool ok) {
+        if (self) self->OnRegisterRet(ok);
+      },
+      VeloForms::kRegisterType, encodedName, encodedPassword, VeloForms::GuestId());
+  if (!VeloForms::Busy()) VeloForms::Forget(encodedName, encodedPassword);
+}
+
+void VeloRegisterController::OnRegisterRet(bool ok) {
+  const int32_t code = Obj_MyselfPlayer::GetMe()->loginRetCode;
+  if (ok && code == 0) {
+    card_net::NetworkSender::Instance().BindVeloAccount(
+        [self = eng::Ref<VeloRegisterController>(this)](bool done) {
+          if (self) self->OnLoginRet(done);
+        },
+        VeloForms::kBindType, encodedName, encodedPassword, VeloForms::GuestId());
+    if (!VeloForms::Busy()) VeloForms::Forget(encodedName, encodedPassword);
+    return;
+  }
+  if (ok) VeloForms::Show(VeloForms::ResultShown(VeloForms::Table::GameRegistration, code));
+  VeloForms::Forget(encodedName, encodedPassword);
+}
+
+void VeloRegisterController::OnLoginRet(bool ok) {
+  eng::Debug::Log("Registration bind answered");
+  auto* me = Obj_MyselfPlayer::GetMe();
+  if (ok && me->loginRetCode == 0) {
+    me->accountID = me->loginAccountId;
+    const auto accounts = AccountManager::get_Instance();
+    accounts->SetCurAccount(std::make_shared<AccountInfo>(encodedName, me->accountID));
+    eng::PlayerPrefs::SetString(card_net::NetPrefKeys::LastServerAccountIdKey, std::to_string(me->accountID));
+    eng::PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestAccountIdKey));
+    accounts->onBindComplete.Invoke();
+  } else if (ok) {
+    VeloForms::Show(VeloForms::ResultShown(VeloForms::Table::Binding, me->loginRetCode));
+  }
+  VeloForms::Forget(encodedName, encodedPassword);
+  eng::Debug::Log("Registration bind handled");
+}
+
+void VeloRegisterController::OnAgreementBtn() { MoskWebView::ShowWebView(AccountManager::agreementUrl); }
+
+void VeloRegisterController::OnBackToLoginBtn() {
+  gameObject()->SetActive(false);
+  const auto accounts = AccountManager::get_Instance();
+  if (accounts->IsInGame) {
+    accounts->ShowAccountBindUI();
+  } else {
+    accounts->ShowLoginUI();
+  }
+}
+
+void VeloRegisterController::OnBind() {
+  const auto accounts = AccountManager::get_Instance();
+  if (accounts->CurAccount()) {
+    if (rootObject) rootObject->SendMessage(MainUILogic::kOnBindSuccess);
+    return;
+  }
+  if (rootObject) rootObject->SendMessage(MainUILogic::kOnBindAccount);
+  accounts->onBindComplete += {this, &VeloRegisterController::OnBindComplete};
+}
+
+void VeloRegisterController::OnBindComplete() {
+  if (AccountManager::get_Instance()->CurAccount() && rootObject) rootObject->SendMessage(MainUILogic::kOnBindSuccess);
+}

@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "../../screens/cards/CardScreensWorld.h"
+#include "LocalGameServer.h"
+#include "engine/HierarchyDump.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Transform.h"
+#include "ngui/UICheckbox.h"
+#include "ngui/UIInput.h"
+#include "player/AccountPrefKeys.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "player/login/AccountManager.h"
+#include "player/login/AccountNameSuffix.h"
+#include "player/login/BindAccountController.h"
+#include "player/login/BindSuccessController.h"
+#include "player/login/ChangeNameController.h"
+#include "player/login/LoginPrefabs.h"
+#include "player/login/VeloForms.h"
+#include "player/login/VeloRegisterController.h"
+#include "protocol/messages/CSBindAccount.h"
+#include "protocol/messages/CSLogin.h"
+#include "protocol/messages/MessageID.h"
+#include "protocol/messages/SCBindAccount.h"
+#include "protocol/messages/SCLoginRet.h"
+#include "protocol/net/NetPrefKeys.h"
+#include "protocol/net/NetworkSender.h"
+#include "tables/TableManager.h"
+
+namespace {
+
+namespace msg = kelgame::message;
+using Games::CharacterLogic::AccountInfo;
+using Games::CharacterLogic::Obj_MyselfPlayer;
+using ID = msg::MessageID;
+using Index = MainUILogic::ChildIndex;
+using eng::PlayerPrefs;
+
+constexpr const char* kPassword = "s3cretpw";
+
+std::string Popup(int32_t id) {
+  const auto* row = QvGame::Table::TableManager::GetPopupByID(id);
+  return row ? row->get_Content() : std::string();
+}
+
+ServerOptions GuestsWithData(const std::filesystem::path& data) {
+  ServerOptions options = LocalGameServer::Options();
+  options.readyGuest = true;
+  options.dataDir = data.string();
+  return options;
+}
+
+std::filesystem::path ServerFolder() {
+  const auto path = std::filesystem::temp_directory_path() / ("game-account-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(path);
+  return path;
+}
+
+// A guest logged in, its main scene up with the account windows, against the local game server.
+// The help menu's binding entry is stood in for: it reloads the accounts and adds a handler
+// that opens window 20 once an account is bound.
+class GameAccountWindowsTest : public ::testing::Test {
+ protected:
+  GameAccountWindowsTest() : serverData(ServerFolder()), world(GuestsWithData(serverData)) {
+    LoginPrefabs::Register();
+    EXPECT_TRUE(server.LogIn(world));
+    EXPECT_TRUE(server.FetchUserInfo(world));
+    world.BootMainScene();
+    root = WorldScreensWorld::MainRoot();
+    Accounts()->initAccount();
+    Accounts()->onBindComplete += [this] {
+      if (Accounts()->CurAccount()) root->OnBindSuccess();
+    };
+  }
+  ~GameAccountWindowsTest() override {
+    const std::vector<std::string> secrets = {kPassword, AccountInfo::Base64Encode(kPassword)};
+    for (const auto& entry : eng::Debug::Entries()) {
+      for (const auto& s : secrets) EXPECT_EQ(entry.message.find(s), std::string::npos) << entry.message;
+    }
+    if (std::filesystem::exists(serverData)) {
+      for (const auto& file : std::filesystem::recursive_directory_iterator(serverData)) {
+        if (!file.is_regular_file()) continue;
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const auto& s : secrets) EXPECT_EQ(content.find(s), std::string::npos) << file.path();
+      }
+    }
+    std::filesystem::remove_all(serverData);
+  }
+
+  static eng::Ref<AccountManager> Accounts() { return AccountManager::get_Instance(); }
+  template <class T>
+  eng::Ref<T> Window(Index index) const {
+    const auto go = root->getController(index);
+    return go && go->activeSelf() ? go->GetComponent<T>() : eng::Ref<T>();
+  }
+  bool Tap(const eng::Ref<eng::Component>& window, std::string_view child) {
+    const auto found = window ? window->transform()->Find(child) : nullptr;
+    return found && world.Tap(found->gameObject());
+  }
+  void Type(const eng::Ref<UIInput>& input, const std::string& text) {
+    ASSERT_TRUE(input);
+    input->SetText(text);
+  }
+  std::string TakeBox() {
+    const std::string text = WorldScreensWorld::OpenBoxText();
+    if (BoxManager::getCurrentBox()) world.Tap(BoxManager::getYesButton());
+    world.Step();
+    return text;
+  }
+  void StoreReply(ID request, ID replyId, const std::vector<uint8_t>& body) {
+    server.SetFault(static_cast<int32_t>(request), Fault::Stored(static_cast<int32_t>(replyId), body).Times(1));
+  }
+  int64_t Guest() const { return Obj_MyselfPlayer::GetMe()->accountID; }
+
+  std::filesystem::path serverData;
+  CardScreensWorld world;
+  LocalGameServer& server = world.server;
+  eng::Ref<MainUILogic> root;
+};
+
+TEST_F(GameAccountWindowsTest, ARegistrationBindsTheGuestAndEndsOnTheBoundAccount) {
+  const int64_t guest = Guest();
+  root->OnBindAccount();
+  world.Step();
+  const auto bind = Window<BindAccountController>(Index::BindAccount);
+  ASSERT_TRUE(bind);
+  ASSERT_TRUE(Tap(bind, BindAccountController::RegisterButtonChild));
+  const auto reg = Window<VeloRegisterController>(Index::Register);
+  ASSERT_TRUE(reg);
+  Type(reg->nameInput, "gamehero");
+  Type(reg->passwordInput, kPassword);
+  Type(reg->confirmInput, kPassword);
+  EXPECT_NE(eng::HierarchyDump::DumpScene().find("text=\"********\" password"), std::string::npos);
+  ASSERT_TRUE(Tap(reg, VeloRegisterController::RegisterButtonChild));
+  ASSERT_TRUE(world.StepUntil([&] { return static_cast<bool>(Window<BindSuccessController>(Index::BindSuccess)); }));
+
+  const std::string full = std::string("gamehero") + std::string(AccountNameSuffix);
+  const auto logins = server.Sent(static_cast<int32_t>(ID::CSLogin));
+  ASSERT_FALSE(logins.empty());
+  EXPECT_EQ(LocalGameServer::Parsed<msg::CSLogin>(logins.back()).Type(), VeloForms::kRegisterType);
+  const auto binds = server.Sent(static_cast<int32_t>(ID::CSBindAccount));
+  ASSERT_EQ(binds.size(), 1u);
+  EXPECT_EQ(LocalGameServer::Parsed<msg::CSBindAccount>(binds[0]).Accountid(), guest);
+  const auto success = Window<BindSuccessController>(Index::BindSuccess);
+  EXPECT_EQ(WorldScreensWorld::Text(success->transform()->Find(BindSuccessController::NameLabelChild)->gameObject()),
+            full);
+  EXPECT_FALSE(PlayerPrefs::HasKey(std::string(AccountPrefKeys::GuestAccountIdKey)));
+  EXPECT_EQ(PlayerPrefs::GetString(card_net::NetPrefKeys::LastServerAccountIdKey), std::to_string(guest));
+  ASSERT_TRUE(Accounts()->CurAccount());
+  EXPECT_EQ(Accounts()->CurAccount()->accountId, guest);
+  EXPECT_TRUE(reg->encodedName.empty() && reg->encodedPassword.empty());
+  EXPECT_EQ(server.GetPlayer(guest)->username, AccountInfo::Base64Encode(full));
+
+  // A later game login with that account reaches the same player, no longer a guest.
+  bool in = false;
+  card_net::NetworkSender::Instance().Login([&](bool) { in = true; }, Accounts()->GetLoginAccountID(), 1);
+  ASSERT_TRUE(world.StepUntil([&] { return in; }));
+  EXPECT_EQ(Obj_MyselfPlayer::GetMe()->accountID, guest);
+  EXPECT_FALSE(Obj_MyselfPlayer::GetMe()->isVisitor);
+
+  // Back from window 20 is the help window.
+  ASSERT_TRUE(Tap(success, BindSuccessController::CancelButtonChild));
+  EXPECT_TRUE(root->getController(Index::Help)->activeSelf());
+}
+
+TEST_F(GameAccountWindowsTest, TheGameRegistrationChecksInItsOwnOrderAndSendsNothing) {
+  root->OnRegisterController();
+  world.Step();
+  const auto reg = Window<VeloRegisterController>(Index::Register);
+  ASSERT_TRUE(reg);
+  struct Case {
+    std::string name, password, confirm;
+    bool agree;
+    int32_t popup;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"", "pass", "pass", true, 22},
+           {"abcd", "pass", "pass", true, 29},
+           {"ab\xF0\x9F\x98\x80", "pass", "pass", true, 29},  // a character outside the BMP is two units
+           {"abcdefghijklmnopq", "pass", "pass", true, 30},
+           {"abcdefghijklmno\xF0\x9F\x98\x80", "pass", "pass", true, 30},
+           {"abcde", "", "pass", true, 23},
+           {"abcde", "pass", "", true, 23},
+           {"abcde", "pass", "pasS", true, 31},
+           // The agreement comes before a short password.
+           {"abcde", "abc", "abc", false, 32},
+           {"abcde", "abc", "abc", true, 33},
+           {"abcde", "abcdefghijklmnopq", "abcdefghijklmnopq", true, 34},
+       }) {
+    Type(reg->nameInput, c.name);
+    Type(reg->passwordInput, c.password);
+    Type(reg->confirmInput, c.confirm);
+    reg->agreeCheckbox->SetIsChecked(c.agree);
+    ASSERT_TRUE(Tap(reg, VeloRegisterController::RegisterButtonChild));
+    EXPECT_EQ(TakeBox(), Popup(c.popup)) << c.name << " / " << c.password << " / " << c.confirm;
+    EXPECT_EQ(reg->nameInput->text(), c.name);
+  }
+  root->OnBindAccount();
+  world.Step();
+  const auto bind = Window<BindAccountController>(Index::BindAccount);
+  for (const auto& [name, password, popup] :
+       std::vector<std::tuple<std::string, std::string, int32_t>>{{"", kPassword, 22}, {"abcde", "", 23}}) {
+    Type(bind->nameInput, name);
+    Type(bind->passwordInput, password);
+    ASSERT_TRUE(Tap(bind, BindAccountController::LoginButtonChild));
+    EXPECT_EQ(TakeBox(), Popup(popup));
+  }
+  EXPECT_TRUE(server.Sent(static_cast<int32_t>(ID::CSBindAccount)).empty());
+  for (const auto& r : server.Sent(static_cast<int32_t>(ID::CSLogin)))
+    EXPECT_FALSE(LocalGameServer::Parsed<msg::CSLogin>(r).HasType());
+}
+
+TEST_F(GameAccountWindowsTest, TheGameWindowsShowTheirResultCodes) {
+  const std::vector<int32_t> codes = {-2, -1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 99, 123};
+  root->OnBindAccount();
+  world.Step();
+  const auto bind = Window<BindAccountController>(Index::BindAccount);
+  ASSERT_TRUE(bind);
+  for (const int32_t code : codes) {
+    msg::SCBindAccount reply;
+    reply.SetRetCode(code);
+    StoreReply(ID::CSBindAccount, ID::SCBindAccount, reply.ToByteArray());
+    Type(bind->nameInput, "abcde");
+    Type(bind->passwordInput, kPassword);
+    ASSERT_TRUE(Tap(bind, BindAccountController::LoginButtonChild));
+    ASSERT_TRUE(world.Settle());
+    const int32_t shown = VeloForms::ResultShown(VeloForms::Table::GameBinding, code);
+    EXPECT_EQ(TakeBox(), shown > 0 ? Popup(shown) : std::string()) << code;
+    EXPECT_TRUE(bind->encodedPassword.empty());
+  }
+  EXPECT_EQ(VeloForms::ResultShown(VeloForms::Table::GameBinding, 2), 27);
+
+  root->OnRegisterController();
+  world.Step();
+  const auto reg = Window<VeloRegisterController>(Index::Register);
+  ASSERT_TRUE(reg);
+  for (const int32_t code : codes) {
+    msg::SCLoginRet reply;
+    reply.SetType(VeloForms::kRegisterType);
+    reply.SetRetCode(code);
+    StoreReply(ID::CSLogin, ID::SCLoginRet, reply.ToByteArray());
+    Type(reg->nameInput, "abcde");
+    Type(reg->passwordInput, kPassword);
+    Type(reg->confirmInput, kPassword);
+    ASSERT_TRUE(Tap(reg, VeloRegisterController::RegisterButtonChild));
+    ASSERT_TRUE(world.Settle());
+    const int32_t shown = VeloForms::ResultShown(VeloForms::Table::GameRegistration, code);
+    EXPECT_EQ(TakeBox(), shown > 0 ? Popup(shown) : std::string()) << code;
+  }
+  EXPECT_EQ(VeloForms::ResultShown(VeloForms::Table::GameRegistration, 9), 40);
+  EXPECT_EQ(server.Sent(static_cast<int32_t>(ID::CSBindAccount)).size(), codes.size());  // none after a refusal
+  EXPECT_FALSE(Accounts()->CurAccount());
+}
+
+// Without the help menu's handler: the registration window's cancel adds its own, which opens
+// window 20 once the binding window has bound the guest.
+TEST_F(GameAccountWindowsTest, TheRegistrationWindowsCancelWaitsForTheBinding) {
+  Accounts()->onBindComplete.Clear();
+  root->OnRegisterController();
+  world.Step();
+  const auto reg = Window<VeloRegisterController>(Index::Register);
+  ASSERT_TRUE(reg);
+  ASSERT_TRUE(Tap(reg, VeloRegisterController::CancelButtonChild));
+  EXPECT_EQ(Accounts()->onBindComplete.size(), 1u);
+  const auto bind = Window<BindAccountController>(Index::BindAccount);
+  ASSERT_TRUE(bind);
+  Type(bind->nameInput, "bindhero");
+  Type(bind->passwordInput, kPassword);
+  ASSERT_TRUE(Tap(bind, BindAccountController::LoginButtonChild));
+  ASSERT_TRUE(world.Settle());
+  EXPECT_EQ(TakeBox(), Popup(25));
+  EXPECT_TRUE(Window<BindSuccessController>(Index::BindSuccess));
+  EXPECT_FALSE(PlayerPrefs::HasKey(std::string(AccountPrefKeys::GuestAccountIdKey)));
+  EXPECT_EQ(Accounts()->GetLoginAccountID(), std::to_string(Guest()));
+  // Bound now: the cancel goes straight to window 20.
+  root->OnRegisterController();
+  world.Step();
+  ASSERT_TRUE(Tap(Window<VeloRegisterController>(Index::Register), VeloRegisterController::CancelButtonChild));
+  EXPECT_TRUE(Window<BindSuccessController>(Index::BindSuccess));
+}
+
+TEST(ChangeNameRulesTest, CompNameCountsIdeographsTwiceAndRefusesOtherCharacters) {
+  using C = ChangeNameController;
+  struct Case {
+    std::string name;
+    int32_t code;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"\xE4\xB8\x80\xE4\xB8\x80\xE4\xB8\x80\xE4\xB8\x80\xE4\xB8\x80\xE4\xB8\x80", C::kNameValid},
+           {"\xE4\xB8\x80\xE4\xB8\x80\xE4\xB8\x80\xE4\xB8\x80\xE4\xB8\x80\xE4\xB8\x80\xE4\xB8\x80", C::kNameTooLong},
+           {"ab1", C::kNameValid},
+           {"ab c", C::kNameBadCharacter},
+           {"", C::kNameEmpty},
+           {"abcdefghijkl", C::kNameValid},
+           {"abcdefghijklm", C::kNameTooLong},
+           {"ab\xF0\xA0\x80\x80", C::kNameBadCharacter},  // outside the BMP
+           {"\xE9\xBE\xBF", C::kNameValid},               // U+9FBF, the last ideograph counted
+           {"\xE9\xBF\x80", C::kNameBadCharacter},        // U+9FC0
+       }) {
+    EXPECT_EQ(C::CompName(c.name), c.code) << c.name;
+  }
+}
+
+TEST_F(GameAccountWindowsTest, RenamingDrawsANameAndShowsTheServersAnswer) {
+  std::set<std::string> firsts, seconds;
+  for (const auto& [id, row] : QvGame::Table::TableManager::GetRandomname())
+    (row.get_Type() == 0 ? firsts : seconds).insert(row.get_Content());
+  std::vector<std::string> drawn;
+  for (int i = 0; i < 2; ++i) {
+    root->OnChangeName();
+    world.Step();
+    const auto rename = Window<ChangeNameController>(Index::ChangeName);
+    ASSERT_TRUE(rename);
+    EXPECT_EQ(rename->firstNameCount, static_cast<int32_t>(firsts.size()));
+    EXPECT_EQ(rename->lastNameCount, static_cast<int32_t>(seconds.size()));
+    drawn.push_back(rename->nameInput->text());
+    root->OnHelpWindow();
+    world.Step();
+  }
+  for (const std::string& name : drawn) {
+    bool split = false;
+    for (const auto& first : firsts) split |= name.rfind(first, 0) == 0 && seconds.count(name.substr(first.size()));
+    EXPECT_TRUE(split) << name;
+  }
+
+  root->OnChangeName();
+  world.Step();
+  const auto rename = Window<ChangeNameController>(Index::ChangeName);
+  EXPECT_EQ(WorldScreensWorld::Text(rename->costLabel), "Cost: 20");
+  Type(rename->nameInput, "NewName");
+  ASSERT_TRUE(Tap(rename, ChangeNameController::ChangeButtonChild));
+  ASSERT_TRUE(world.Settle());
+  EXPECT_EQ(TakeBox(), Popup(45));
+  const auto bar = WorldScreensWorld::Bar();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(WorldScreensWorld::Text(bar->nameLabelObject), "NewName");
+  EXPECT_EQ(rename->nameInput->text(), "");
+
+  // Another player's name is taken.
+  Player other = server.NewPlayer();
+  other.name = "Taken";
+  server.PutPlayer(other);
+  Type(rename->nameInput, "Taken");
+  ASSERT_TRUE(Tap(rename, ChangeNameController::ChangeButtonChild));
+  ASSERT_TRUE(world.Settle());
+  EXPECT_EQ(TakeBox(), Popup(46));
+  EXPECT_EQ(server.GetPlayer(Guest())->name, "NewName");
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ServerTestClient.h"
+
+namespace {
+
+using ID = msg::MessageID;
+
+constexpr int32_t kRegister = 2;
+constexpr int32_t kAccountLogin = 1;
+
+msg::SCLoginRet AccountLogin(ServerTestClient& client, int32_t type, const std::string& name,
+                             const std::string& password, const std::string& guest = "") {
+  msg::CSLogin login;
+  login.SetMid("00:11:22:33:44:55");
+  login.SetVersion("1.0.0.0");
+  login.SetType(type);
+  login.SetUsername(name);
+  login.SetPassword(password);
+  if (!guest.empty()) login.SetAccountId(guest);
+  return ServerTestClient::Parse<msg::SCLoginRet>(client.Send(ID::CSLogin, login));
+}
+
+msg::SCBindAccount Bind(ServerTestClient& client, int64_t guest, const std::string& name, const std::string& password) {
+  msg::CSBindAccount bind;
+  bind.SetAccountid(static_cast<int32_t>(guest));
+  bind.SetUsername(name);
+  bind.SetPassword(password);
+  bind.SetType(1);
+  return ServerTestClient::Parse<msg::SCBindAccount>(client.Send(ID::CSBindAccount, bind));
+}
+
+// A registration in the game's session binds that guest; a bind of the same pair then answers 0
+// and a game login with the account reaches the same player.
+TEST(AccountTest, ARegistrationInTheGameBindsItsGuestAndTheBindOfThePairSucceeds) {
+  GameServer server(TestOptions());
+  ServerTestClient client(server);
+  const int64_t guest = client.Login().AccountId();
+  const std::string session = client.session;
+  const msg::SCLoginRet made = AccountLogin(client, kRegister, "bmV3", "cGFzcw==", std::to_string(guest));
+  EXPECT_EQ(made.RetCode(), 0);
+  EXPECT_EQ(made.AccountId(), guest);
+  EXPECT_EQ(client.session, session);  // a registration logs nobody in: the game's session stays
+  EXPECT_EQ(server.GetPlayer(guest)->username, "bmV3");
+
+  const msg::SCBindAccount bound = Bind(client, guest, "bmV3", "cGFzcw==");
+  EXPECT_EQ(bound.RetCode(), 0);
+  EXPECT_EQ(bound.Accountid(), guest);
+  EXPECT_EQ(Bind(client, guest, "bmV3", "d3Jvbmc=").RetCode(), 1);
+
+  ServerTestClient later(server);
+  const msg::SCLoginRet in = AccountLogin(later, kAccountLogin, "bmV3", "cGFzcw==");
+  EXPECT_EQ(in.RetCode(), 0);
+  EXPECT_EQ(in.AccountId(), guest);
+  EXPECT_EQ(later.Login(std::to_string(in.AccountId())).State(), 0);  // no longer a guest
+}
+
+// A bare guest id proves nothing: without that guest's session, or when it is bound, a
+// registration makes a new account.
+TEST(AccountTest, ARegistrationOutsideItsGuestsSessionMakesANewAccount) {
+  GameServer server(TestOptions());
+  ServerTestClient owner(server);
+  const int64_t guest = owner.Login().AccountId();
+  ServerTestClient stranger(server);
+  const msg::SCLoginRet made = AccountLogin(stranger, kRegister, "b3RoZXI=", "cGFzcw==", std::to_string(guest));
+  EXPECT_EQ(made.RetCode(), 0);
+  EXPECT_NE(made.AccountId(), guest);
+  EXPECT_EQ(server.GetPlayer(guest)->username, "");
+  EXPECT_EQ(server.GetPlayer(made.AccountId())->username, "b3RoZXI=");
+
+  EXPECT_EQ(AccountLogin(owner, kRegister, "Zmlyc3Q=", "cGFzcw==", std::to_string(guest)).AccountId(), guest);
+  const msg::SCLoginRet second = AccountLogin(owner, kRegister, "c2Vjb25k", "cGFzcw==", std::to_string(guest));
+  EXPECT_EQ(second.RetCode(), 0);
+  EXPECT_NE(second.AccountId(), guest);
+  EXPECT_EQ(server.GetPlayer(guest)->username, "Zmlyc3Q=");
+}
+
+TEST(AccountTest, RefusalsAnswerTheirCodesAndChangeNothing) {
+  GameServer server(TestOptions());
+  ServerTestClient client(server);
+  const int64_t taken = client.Login().AccountId();
+  ASSERT_EQ(AccountLogin(client, kRegister, "dGFrZW4=", "cGFzcw==", std::to_string(taken)).RetCode(), 0);
+  ServerTestClient other(server);
+  const int64_t guest = other.Login().AccountId();
+
+  struct Case {
+    const char* what;
+    std::function<int32_t()> send;
+    int32_t code;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"register a taken name", [&] { return AccountLogin(other, kRegister, "dGFrZW4=", "eA==").RetCode(); }, 2},
+           {"register without a password", [&] { return AccountLogin(other, kRegister, "bmV3", "").RetCode(); }, 1},
+           {"register without a name", [&] { return AccountLogin(other, kRegister, "", "eA==").RetCode(); }, 1},
+           {"log in with a wrong password",
+            [&] { return AccountLogin(other, kAccountLogin, "dGFrZW4=", "eA==").RetCode(); }, 1},
+           {"log in with an unknown name",
+            [&] { return AccountLogin(other, kAccountLogin, "bm9ib2R5", "cGFzcw==").RetCode(); }, 1},
+           {"bind a name bound elsewhere", [&] { return Bind(other, guest, "dGFrZW4=", "cGFzcw==").RetCode(); }, 2},
+           {"bind another account", [&] { return Bind(other, taken, "bmV3", "cGFzcw==").RetCode(); }, 1},
+           {"bind without a password", [&] { return Bind(other, guest, "bmV3", "").RetCode(); }, 1},
+           {"bind a bound guest to another name", [&] { return Bind(client, taken, "bmV3", "cGFzcw==").RetCode(); }, 3},
+       }) {
+    EXPECT_EQ(c.send(), c.code) << c.what;
+  }
+  EXPECT_EQ(server.GetPlayer(guest)->username, "");
+  EXPECT_EQ(server.GetPlayer(taken)->username, "dGFrZW4=");
+  EXPECT_FALSE(server.GetPlayer(guest + 1));  // no account was made
+  // The session survived the refused account login.
+  EXPECT_EQ(Bind(other, guest, "bmV3", "cGFzcw==").RetCode(), 0);
+}
+
+// The data folder keeps a salted hash only, never the password or its encoding.
+TEST(AccountTest, TheDataFolderHoldsNoPassword) {
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("gameserver-account-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  ServerOptions options = TestOptions();
+  options.dataDir = data.string();
+  const std::string encoded = "c2VjcmV0MTIz";  // the client's encoding of the password
+  {
+    GameServer server(options);
+    ServerTestClient client(server);
+    const int64_t guest = client.Login().AccountId();
+    ASSERT_EQ(AccountLogin(client, kRegister, "bmFtZQ==", encoded, std::to_string(guest)).RetCode(), 0);
+    ServerTestClient second(server);
+    const int64_t other = second.Login().AccountId();
+    ASSERT_EQ(Bind(second, other, "YmluZA==", encoded).RetCode(), 0);
+  }
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content.find(encoded), std::string::npos) << entry.path();
+    EXPECT_EQ(content.find("secret123"), std::string::npos) << entry.path();
+  }
+  EXPECT_GT(files, 0);
+  {
+    GameServer server(options);
+    ServerTestClient client(server);
+    EXPECT_EQ(AccountLogin(client, kAccountLogin, "bmFtZQ==", encoded).RetCode(), 0);
+  }
+  std::filesystem::remove_all(data);
+}
+
+}  // namespace
