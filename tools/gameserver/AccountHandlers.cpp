@@ -149,8 +149,11 @@ Exchange::Reply GiftCode(Exchange& ex) {
 
 Exchange::Reply Command(Exchange& ex) {
   const auto request = ex.Request<msg::CSGMcmds>();
+  if (!ex.me.developer) throw Refusal(Refusal::kServerError);
+  const std::string& text = request.Cmds();
+  const size_t marker = text.find(GameRules::kCommandMarker);
   msg::SCGMcmds reply;
-  const bool done = ex.rules.Command(ex.me, request.Cmds());
+  const bool done = ex.rules.Command(ex.me, marker == std::string::npos ? text : text.substr(marker + 1));
   reply.SetResult(done ? 0 : 1);
   if (done) {
     reply.SetBagData(Snapshot::Bag(ex.me));
@@ -204,6 +207,7 @@ Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, con
   if (!player) {
     Player fresh = rules.NewPlayer(store.NextAccountId(), setup.now);
     if (setup.readyGuest) rules.MakeReadyGuest(fresh, setup.readyGuestLevel, setup.readyGuestStages);
+    fresh.developer = setup.developer;
     player = &store.Put(std::move(fresh));
   }
   rules.Regain(*player, setup.now);

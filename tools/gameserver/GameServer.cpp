@@ -82,6 +82,7 @@ Player GameServer::NewPlayer() {
   std::lock_guard<std::mutex> lock(store_.mutex());
   Player player = rules_.NewPlayer(store_.NextAccountId(), Now());
   if (options_.readyGuest) rules_.MakeReadyGuest(player, options_.readyGuestLevel, options_.readyGuestStages);
+  player.developer = options_.developerGuests;
   return player;
 }
 
@@ -227,8 +228,10 @@ GameServer::Answer GameServer::Handle(int32_t id, const std::string& session, co
     try {
       int64_t account = 0;
       Exchange::Reply reply = AccountHandlers::Login(
-          store_, rules_, {options_.readyGuest, options_.readyGuestLevel, options_.readyGuestStages, now}, body,
-          account);
+          store_, rules_,
+          {options_.readyGuest, options_.readyGuestLevel, options_.readyGuestStages, now, options_.developerGuests},
+          body, account);
+      if (Player* seen = store_.Find(account)) seen->lastSeen = now;
       std::string error;
       if (account != 0 && !store_.Save(account, error)) {
         Log("save failed: " + error);
@@ -247,6 +250,7 @@ GameServer::Answer GameServer::Handle(int32_t id, const std::string& session, co
   if (!me) return refuse(Refusal::kSessionMissing, 0, "");
   const HandlerTable::Handler* handler = handlers_.Find(id);
   if (!handler) return refuse(Refusal::kServerError, *account, session);
+  me->lastSeen = now;  // kept even when the request is refused
 
   // A refused or failed request leaves every account as it was.
   const std::vector<Player*> all = store_.All();

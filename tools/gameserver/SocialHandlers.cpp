@@ -130,10 +130,9 @@ Exchange::Reply AddFriend(Exchange& ex) {
              static_cast<int32_t>(other->mails.size()) >= GameRules::kMailLimit) {
     reply.SetState(kAddFull);
   } else {
-    // A request still waiting for its answer is not sent twice.
+    // A request still waiting for its answer is not sent twice; an answered one has left.
     const bool waiting = std::any_of(other->mails.begin(), other->mails.end(), [&](const Player::Mail& m) {
-      return m.type == GameRules::kMailFriendRequest && m.fromId == ex.me.accountId &&
-             (m.state == GameRules::kMailUnread || m.state == GameRules::kMailRead);
+      return m.type == GameRules::kMailFriendRequest && m.fromId == ex.me.accountId;
     });
     if (waiting) {
       reply.SetState(kAddAlready);
@@ -193,7 +192,10 @@ Exchange::Reply Assistance(Exchange& ex) {
 Exchange::Reply MailList(Exchange& ex) {
   ex.Request<msg::CSMailList>();
   msg::SCMailList reply;
-  for (const auto& mail : ex.me.mails) reply.AddPbMail(Snapshot::MailRecord(mail));
+  for (const auto& mail : ex.me.mails) {
+    const Player* sender = mail.fromId != 0 ? ex.store.Find(mail.fromId) : nullptr;
+    reply.AddPbMail(Snapshot::MailRecord(mail, sender, ex.rules.tables()));
+  }
   const bool full = static_cast<int32_t>(ex.me.mails.size()) >= GameRules::kMailLimit;
   reply.SetIsfull(full ? 1 : 0);
   reply.SetFriendIsfull(static_cast<int32_t>(ex.me.friends.size()) >= ex.me.friendMax ? 1 : 0);
@@ -207,12 +209,16 @@ Exchange::Reply State(ID id, int32_t state) {
   return Exchange::Answer(static_cast<int32_t>(id), reply);
 }
 
+void RemoveMail(Player& player, int64_t id) {
+  player.mails.erase(
+      std::remove_if(player.mails.begin(), player.mails.end(), [id](const Player::Mail& m) { return m.id == id; }),
+      player.mails.end());
+}
+
 Exchange::Reply DeleteMail(Exchange& ex) {
   const auto request = ex.Request<msg::CSMailDelete>();
   if (!ex.me.FindMail(request.Mail_id())) return State<msg::SCMailDelete>(ID::SCMailDelete, kMailRefused);
-  ex.me.mails.erase(std::remove_if(ex.me.mails.begin(), ex.me.mails.end(),
-                                   [&](const Player::Mail& m) { return m.id == request.Mail_id(); }),
-                    ex.me.mails.end());
+  RemoveMail(ex.me, request.Mail_id());
   return State<msg::SCMailDelete>(ID::SCMailDelete, kMailDone);
 }
 
@@ -234,8 +240,6 @@ Exchange::Reply AnswerFriendRequest(Exchange& ex) {
   const auto request = ex.Request<msg::CSMailFriend>();
   Player::Mail* mail = ex.me.FindMail(request.Mail_id());
   if (!mail || mail->type != GameRules::kMailFriendRequest) throw Refusal(Refusal::kMailNotFound);
-  if (mail->state == GameRules::kMailAccepted || mail->state == GameRules::kMailRefused)
-    throw Refusal(Refusal::kMailCollected);
   if (request.State() == kAccept) {
     Player& other = Other(ex, mail->fromId);
     if (ex.me.FindFriend(other.accountId)) throw Refusal(Refusal::kAlreadyFriend);
@@ -244,10 +248,9 @@ Exchange::Reply AnswerFriendRequest(Exchange& ex) {
       throw Refusal(Refusal::kFriendListFull);
     ex.me.friends.push_back({other.accountId});
     other.friends.push_back({ex.me.accountId});
-    mail->state = GameRules::kMailAccepted;
-  } else {
-    mail->state = GameRules::kMailRefused;
   }
+  // Answered either way, the application leaves the mailbox.
+  RemoveMail(ex.me, request.Mail_id());
   return State<msg::SCMailFriend>(ID::SCMailFriend, kMailDone);
 }
 
@@ -255,7 +258,7 @@ Exchange::Reply CollectGoods(Exchange& ex) {
   const auto request = ex.Request<msg::CSMailSystem>();
   Player::Mail* mail = ex.me.FindMail(request.Mail_id());
   if (!mail || mail->type != GameRules::kMailSystem) throw Refusal(Refusal::kMailNotFound);
-  if (mail->state == GameRules::kMailAccepted) throw Refusal(Refusal::kMailCollected);
+  if (mail->state == GameRules::kMailTaken) throw Refusal(Refusal::kMailCollected);
   switch (mail->itemType) {
     case 1: ex.me.money += mail->itemValue; break;
     case 2: ex.me.dollar += mail->itemValue; break;
@@ -266,7 +269,7 @@ Exchange::Reply CollectGoods(Exchange& ex) {
       break;
     default: throw Refusal(Refusal::kMailNotFound);
   }
-  mail->state = GameRules::kMailAccepted;
+  mail->state = GameRules::kMailTaken;
   msg::SCMailSystem reply;
   reply.SetItem_type(mail->itemType);
   ex.rules.RefreshTasks(ex.me);
