@@ -23,6 +23,9 @@
 #include "screens/world/FriendController.h"
 #include "screens/world/FriendInfoController.h"
 #include "screens/world/FriendItemLook.h"
+#include "screens/world/MailCheckController.h"
+#include "screens/world/MailController.h"
+#include "screens/world/SendMailController.h"
 
 namespace {
 
@@ -125,6 +128,81 @@ void BuildFriendAddWindow(const PrefabParts& b) {
   b.Button(root, C::BackButtonChild, root, C::kBackToPreviousWindow);
 }
 
+void BuildCardLook(const PrefabParts& b, const eng::Ref<eng::GameObject>& root) {
+  b.Sprite(root, Look::HeadChild);
+  b.Sprite(root, Look::FrameChild);
+  b.Sprite(root, Look::Frame2Child);
+  auto stars = b.Child(root, Look::StarsChild);
+  for (int i = 1; i <= Look::kStarCount; ++i) b.Sprite(stars, std::string(Look::StarPrefix) + std::to_string(i));
+}
+
+eng::Ref<eng::GameObject> ItemButton(const PrefabParts& b, const eng::Ref<eng::GameObject>& root,
+                                     std::string_view name) {
+  auto button = b.Child(b.Child(root, name), MailController::ItemButtonChild);
+  button->AddComponent<eng::BoxCollider>();
+  button->AddComponent<UISprite>();
+  return button;
+}
+
+void BuildMailItem(const PrefabParts& b) {
+  using M = MailController;
+  const auto root = b.Root(std::string(M::kMailItemPrefabName));
+  root->AddComponent<UIDragPanelContents>();
+  for (const auto name : {M::ItemFromChild, M::ItemDateChild, M::ItemContentChild}) b.Label(root, name);
+  BuildCardLook(b, root);
+  for (const auto name : {M::ItemReadChild, M::ItemDeleteChild, M::ItemReceiveChild}) ItemButton(b, root, name);
+}
+
+void BuildApplyItem(const PrefabParts& b) {
+  using M = MailController;
+  const auto root = b.Root(std::string(M::kApplyItemPrefabName));
+  root->AddComponent<UIDragPanelContents>();
+  for (const auto name : {M::ItemFromChild, M::ItemLevelChild, M::ItemCardLevelChild}) b.Label(root, name);
+  BuildCardLook(b, root);
+  for (const auto name : {M::ItemAgreeChild, M::ItemRefuseChild, M::ItemCardChild}) ItemButton(b, root, name);
+}
+
+void BuildMailWindow(const PrefabParts& b) {
+  using M = MailController;
+  const auto root = b.Root(std::string(MainUILogic::ChildIndexName(MainUILogic::ChildIndex::Mail)));
+  auto panel = root->AddComponent<UIDraggablePanel>();
+  root->AddComponent<CardListPanel>();
+  auto c = root->AddComponent<MailController>();
+  c->dragPanel = panel;
+  c->grid = b.Child(root, M::GridChild);
+  c->grid->AddComponent<UIGrid>();
+  c->scrollBar = b.Child(root, M::ScrollBarChild)->AddComponent<UIScrollBar>();
+  panel->verticalScrollBar = c->scrollBar;
+  c->countLabel = b.Label(root, M::CountLabelChild);
+  c->titleSprite = b.Sprite(root, M::TitleSpriteChild);
+  c->applyButton = b.Button(root, M::ApplyButtonChild, root, M::kShowFriendApply);
+  c->applyBadge = b.Child(c->applyButton, M::ApplyBadgeChild);
+  b.Label(c->applyBadge, M::BadgeCountChild);
+  b.Button(root, M::BackButtonChild, root, M::kReturnToMainUI);
+}
+
+void BuildMailCheckWindow(const PrefabParts& b) {
+  using M = MailCheckController;
+  const auto root = b.Root(std::string(MainUILogic::ChildIndexName(MainUILogic::ChildIndex::MailCheck)));
+  auto c = root->AddComponent<MailCheckController>();
+  c->fromLabel = b.Label(root, M::FromLabelChild);
+  c->contentLabel = b.Label(root, M::ContentLabelChild);
+  b.Button(root, M::ReplyButtonChild, root, M::kSendMail);
+  b.Button(root, M::BackButtonChild, root, M::kCancle);
+}
+
+void BuildSendMailWindow(const PrefabParts& b) {
+  using M = SendMailController;
+  const auto root = b.Root(std::string(MainUILogic::ChildIndexName(MainUILogic::ChildIndex::SendMail)));
+  auto c = root->AddComponent<SendMailController>();
+  c->contentInput = b.Child(root, M::InputChild)->AddComponent<UIInput>();
+  c->contentLabel = b.Label(c->contentInput->gameObject(), M::ContentLabelChild);
+  c->restLabel = b.Label(root, M::RestLabelChild);
+  c->targetLabel = b.Label(root, M::TargetLabelChild);
+  b.Button(root, M::SendButtonChild, root, M::kSendMail);
+  b.Button(root, M::BackButtonChild, root, M::kCancle);
+}
+
 }  // namespace
 
 void FriendsPrefabs::Register() {
@@ -132,7 +210,12 @@ void FriendsPrefabs::Register() {
   eng::Prefabs::Override(WindowPrefabs::PathOf(Index::Friend), BuildFriendWindow);
   eng::Prefabs::Override(WindowPrefabs::PathOf(Index::FriendInfo), BuildFriendInfoWindow);
   eng::Prefabs::Override(WindowPrefabs::PathOf(Index::FriendAdd), BuildFriendAddWindow);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(Index::Mail), BuildMailWindow);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(Index::MailCheck), BuildMailCheckWindow);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(Index::SendMail), BuildSendMailWindow);
   const std::string widgets(ResourceManager::WidgetFolder);
+  eng::Prefabs::Override(widgets + std::string(MailController::kMailItemPrefabName), BuildMailItem);
+  eng::Prefabs::Override(widgets + std::string(MailController::kApplyItemPrefabName), BuildApplyItem);
   eng::Prefabs::Override(widgets + std::string(L::kItemPrefabName), BuildFriendItem);
   eng::Prefabs::Override(widgets + std::string(FriendAddController::kResultWidgetName), BuildSearchItem);
 }
