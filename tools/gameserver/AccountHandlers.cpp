@@ -7,6 +7,7 @@
 
 #include "HandlerTable.h"
 #include "Snapshot.h"
+#include "SocialHandlers.h"
 #include "protocol/messages/Messages.h"
 
 namespace msg = kelgame::message;
@@ -208,6 +209,7 @@ Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, con
     Player fresh = rules.NewPlayer(store.NextAccountId(), setup.now);
     if (setup.readyGuest) rules.MakeReadyGuest(fresh, setup.readyGuestLevel, setup.readyGuestStages);
     fresh.developer = setup.developer;
+    if (setup.readyGuest && setup.readyGuestCompany) SocialHandlers::GiveCompany(store, rules, fresh, setup.now);
     player = &store.Put(std::move(fresh));
   }
   rules.Regain(*player, setup.now);

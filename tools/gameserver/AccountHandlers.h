@@ -19,7 +19,8 @@ class AccountHandlers {
     int32_t readyGuestLevel = 5;
     int32_t readyGuestStages = 3;
     int64_t now = 0;
-    bool developer = false;  // new accounts may send game-master commands
+    bool developer = false;          // new accounts may send game-master commands
+    bool readyGuestCompany = false;  // the ready guest gets friends and mails (SocialHandlers::GiveCompany)
   };
   // Answers CSLogin; account is the account logged in, 0 when none (a refused account login).
   static Exchange::Reply Login(PlayerStore& store, GameRules& rules, const LoginSetup& setup,

@@ -227,10 +227,11 @@ GameServer::Answer GameServer::Handle(int32_t id, const std::string& session, co
   if (id == static_cast<int32_t>(ID::CSLogin)) {
     try {
       int64_t account = 0;
-      Exchange::Reply reply = AccountHandlers::Login(
-          store_, rules_,
-          {options_.readyGuest, options_.readyGuestLevel, options_.readyGuestStages, now, options_.developerGuests},
-          body, account);
+      Exchange::Reply reply =
+          AccountHandlers::Login(store_, rules_,
+                                 {options_.readyGuest, options_.readyGuestLevel, options_.readyGuestStages, now,
+                                  options_.developerGuests, options_.readyGuestCompany},
+                                 body, account);
       if (Player* seen = store_.Find(account)) seen->lastSeen = now;
       std::string error;
       if (account != 0 && !store_.Save(account, error)) {

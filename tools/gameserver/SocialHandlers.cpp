@@ -1,6 +1,9 @@
 #include "SocialHandlers.h"
 
 #include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "HandlerTable.h"
 #include "Snapshot.h"
@@ -325,7 +328,73 @@ Exchange::Reply FinishTask(Exchange& ex) {
   return Exchange::Answer(static_cast<int32_t>(ID::SCFinishTask), reply);
 }
 
+struct Companion {
+  const char* name;
+  int32_t level;
+  int32_t templateId;
+  int32_t hoursAgo;  // -1: never seen
+  bool befriend;     // else it applies
+  bool writes;       // sends stamina and a mail
+};
+constexpr Companion kCompanions[] = {
+    {"Willow", 14, 1009, 3, true, true},
+    {"Rook", 9, 1002, -1, true, false},
+    {"Sparrow", 11, 1004, 1, false, false},
+};
+constexpr int32_t kCompanyGold = 800;
+constexpr int32_t kCompanyCard = 1008;
+
 }  // namespace
+
+void SocialHandlers::GiveCompany(PlayerStore& store, const GameRules& rules, Player& guest, int64_t now) {
+  std::vector<int64_t> ids;
+  for (const Companion& c : kCompanions) {
+    Player* other = store.FindByName(c.name);
+    if (!other) {
+      Player made = rules.NewPlayer(store.NextAccountId(), now);
+      made.name = c.name;
+      made.level = c.level;
+      made.finishStep = GameRules::kFinishedStep;
+      if (rules.tables().Has("Card", c.templateId)) made.team.push_back(made.AddCard(c.templateId));
+      made.lastSeen = c.hoursAgo < 0 ? 0 : now - c.hoursAgo * int64_t{3600};
+      other = &store.Put(std::move(made));
+    }
+    ids.push_back(other->accountId);
+    Player::Mail mail;
+    mail.id = store.NextMailId();
+    mail.fromId = other->accountId;
+    mail.from = other->name;
+    mail.fromLevel = other->level;
+    mail.time = now;
+    mail.state = GameRules::kMailUnread;
+    if (c.befriend) {
+      other->friends.push_back({guest.accountId});
+      guest.friends.push_back({other->accountId, -1, c.writes ? GameRules::kFriendGift : 0, 0});
+      if (!c.writes) continue;
+      mail.type = GameRules::kMailPlayer;
+      mail.content = "Good luck on the road!";
+    } else {
+      mail.type = GameRules::kMailFriendRequest;
+    }
+    guest.mails.push_back(mail);
+  }
+  for (const auto& [itemType, value, content] :
+       {std::tuple{1, kCompanyGold, "Gold for a new hero"}, std::tuple{3, kCompanyCard, "A card to start with"}}) {
+    Player::Mail mail;
+    mail.id = store.NextMailId();
+    mail.type = GameRules::kMailSystem;
+    mail.time = now;
+    mail.state = GameRules::kMailUnread;
+    mail.itemType = itemType;
+    mail.itemValue = value;
+    mail.content = content;
+    guest.mails.push_back(mail);
+  }
+  for (const int64_t id : ids) {
+    std::string error;
+    store.Save(id, error);
+  }
+}
 
 void SocialHandlers::Register(HandlerTable& table) {
   table.Add(static_cast<int32_t>(ID::CSFriendsList), FriendsList);

@@ -211,6 +211,7 @@ TEST(GameServerTest, OptionsAreReadOrRefusedWithTheReason) {
            {{"--ready-stages", "1"}, true},
            {{"--ready-stages", "0"}, false},
            {{"--developer", "1"}, true},
+           {{"--ready-company", "1"}, true},
            {{"--developer", "2"}, false},
            {{"--fault", "20015:error"}, false},
            {{"--fault", "20015:stored:20021:/no/such/file"}, false},

@@ -208,3 +208,32 @@ TEST_F(SocialTest, OnlyADeveloperSendsCommandsAndTheTextAfterTheMarkerRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SocialCompanyTest, ReadyGuestsGetFriendsMailsAndAnApplicationFromAccountsMadeOnce) {
+  ServerOptions options = TestOptions();
+  options.readyGuest = true;
+  options.readyGuestCompany = true;
+  GameServer server(options);
+  ServerTestClient first(server);
+  ServerTestClient second(server);
+  const int64_t one = first.Login().AccountId();
+  const int64_t two = second.Login().AccountId();
+  for (const int64_t id : {one, two}) {
+    SCOPED_TRACE(id);
+    const Player guest = *server.GetPlayer(id);
+    ASSERT_EQ(guest.friends.size(), 2u);
+    EXPECT_EQ(guest.friends[0].giftWaiting, GameRules::kFriendGift);
+    std::vector<int32_t> kinds;
+    for (const auto& mail : guest.mails) kinds.push_back(mail.type);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{GameRules::kMailPlayer, GameRules::kMailFriendRequest,
+                                           GameRules::kMailSystem, GameRules::kMailSystem}));
+    EXPECT_EQ(server.GetPlayer(guest.friends[0].id)->name, "Willow");
+  }
+  // The same three companions serve both guests.
+  EXPECT_EQ(server.GetPlayer(one)->friends[0].id, server.GetPlayer(two)->friends[0].id);
+  EXPECT_EQ(server.GetPlayer(server.GetPlayer(one)->friends[0].id)->friends.size(), 2u);
+}
+
+}  // namespace
