@@ -22,6 +22,7 @@
 #include "ngui/UIEventListener.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/UserFriend.h"
 #include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
 
@@ -198,6 +199,10 @@ void BoxManager::showCardInfoMessage(int32_t cardId, int32_t templateId) {
 
 void BoxManager::showCardInfoMessage(std::shared_ptr<Games::LogicObject::UserCardItem> card) {
   if (auto box = OpenBox(MessageType::CardInfo)) box->initCardInfo(MessageType::CardInfo, std::move(card));
+}
+
+void BoxManager::showCardInfoMessage(const UserFriend& friendInfo) {
+  if (auto box = OpenBox(MessageType::CardInfo)) box->initCardInfo(MessageType::CardInfo, friendInfo);
 }
 
 void BoxManager::showBagFullBox(const std::string& text, const std::string& title) {

@@ -15,6 +15,7 @@ class UserCardItem;
 }
 class MessageBoxController;
 class MainUILogic;
+class UserFriend;
 
 // Shows the game's pop-up boxes, one at a time, and keeps the buttons of the box that is open
 // so that callers can attach their own click handlers. Main thread only; all state is static.
@@ -70,6 +71,8 @@ class BoxManager {
   static void showInputBoxMessage(const std::string& text);
   static void showCardInfoMessage(int32_t cardId, int32_t templateId);
   static void showCardInfoMessage(std::shared_ptr<Games::LogicObject::UserCardItem> card);
+  // The friend's leader card.
+  static void showCardInfoMessage(const UserFriend& friendInfo);
   static void showBagFullBox(const std::string& text, const std::string& title);
   static void showIfGuideBox(const std::string& text, const std::string& title);
   static void showCustomConfirmBox(const std::string& text, const std::string& title, int32_t type);

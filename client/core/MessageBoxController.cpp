@@ -17,6 +17,7 @@
 #include "ngui/UITexture.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserCardItem.h"
+#include "player/UserFriend.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
@@ -114,6 +115,19 @@ void MessageBoxController::initCardInfo(MessageType kind, int32_t cardId, int32_
 
 void MessageBoxController::initCardInfo(MessageType kind, std::shared_ptr<UserCardItem> card) {
   setType(kind);
+  CalculateCardInfoAndShow(card, -1);
+}
+
+void MessageBoxController::initCardInfo(MessageType kind, const UserFriend& friendInfo) {
+  setType(kind);
+  auto card = std::make_shared<UserCardItem>();
+  card->templateID = friendInfo.cardTemplateId;
+  card->level = friendInfo.cardLevel;
+  card->skillLevel = friendInfo.cardSkillLevel;
+  card->strengthenAttackTimes = friendInfo.cardAttTimes;
+  card->strengthenHpTimes = friendInfo.cardHpTimes;
+  const auto* row = TableManager::GetCardByID(friendInfo.cardTemplateId);
+  card->star = row ? row->get_Star() : 0;
   CalculateCardInfoAndShow(card, -1);
 }
 

@@ -13,6 +13,7 @@
 class UILabel;
 class UISprite;
 class UITexture;
+class UserFriend;
 namespace Games::LogicObject {
 class UserCardItem;
 }
@@ -89,6 +90,8 @@ class MessageBoxController : public eng::Script<MessageBoxController> {
 
   void initCardInfo(MessageType kind, int32_t cardId, int32_t templateId);
   void initCardInfo(MessageType kind, std::shared_ptr<UserCardItem> card);
+  // A friend's leader card, as a card of its level, skill level and trainings.
+  void initCardInfo(MessageType kind, const UserFriend& friendInfo);
   void CalculateCardInfoAndShow(const std::shared_ptr<UserCardItem>& card, int32_t templateId);
   void ShowRoundNum(int32_t n);
 

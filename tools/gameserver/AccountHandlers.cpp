@@ -7,6 +7,7 @@
 
 #include "HandlerTable.h"
 #include "Snapshot.h"
+#include "SocialHandlers.h"
 #include "protocol/messages/Messages.h"
 
 namespace msg = kelgame::message;
@@ -140,6 +141,8 @@ Exchange::Reply Bind(Exchange& ex) {
 Player& NewAccount(PlayerStore& store, GameRules& rules, const AccountHandlers::LoginSetup& setup) {
   Player fresh = rules.NewPlayer(store.NextAccountId(), setup.now);
   if (setup.readyGuest) rules.MakeReadyGuest(fresh, setup.readyGuestLevel, setup.readyGuestStages);
+  fresh.developer = setup.developer;
+  if (setup.readyGuest && setup.readyGuestCompany) SocialHandlers::GiveCompany(store, rules, fresh, setup.now);
   return store.Put(std::move(fresh));
 }
 
@@ -171,8 +174,11 @@ Exchange::Reply GiftCode(Exchange& ex) {
 
 Exchange::Reply Command(Exchange& ex) {
   const auto request = ex.Request<msg::CSGMcmds>();
+  if (!ex.me.developer) throw Refusal(Refusal::kServerError);
+  const std::string& text = request.Cmds();
+  const size_t marker = text.find(GameRules::kCommandMarker);
   msg::SCGMcmds reply;
-  const bool done = ex.rules.Command(ex.me, request.Cmds());
+  const bool done = ex.rules.Command(ex.me, marker == std::string::npos ? text : text.substr(marker + 1));
   reply.SetResult(done ? 0 : 1);
   if (done) {
     reply.SetBagData(Snapshot::Bag(ex.me));

@@ -143,6 +143,7 @@ void Settle(const GameRules& rules, Player& me, PlayerStore* store, int64_t now)
       mail.time = now;
       mail.itemType = kMailCard;
       mail.itemValue = drop.value;
+      mail.state = GameRules::kMailUnread;
       me.mails.push_back(mail);
     }
   }

@@ -68,11 +68,14 @@
 //   at its value is claimable (state 1); a claim pays RewardGold, RewardDollar, RewardPower and
 //   RewardID (a card) where not -1, and marks it claimed (state 2).
 // - Friends: a friend request is a friend-request mail to the other account (one while it
-//   waits for its answer); accepting it makes both friends when both lists have room. Stamina
+//   waits for its answer); accepting it makes both friends when both lists have room; an
+//   answered request leaves the mailbox. Stamina
 //   given to a friend (once a day per friend) waits in the friend's list as 5 points to
 //   collect. Search finds any other account by id.
 // - Mail: a mail between friends; system mails carry goods (item type 1 money, 2 diamonds,
-//   3 a card) collected once. Lists hold at most 50 mails.
+//   3 a card) collected once. Lists hold at most 50 mails. A mail's picture is the sender's
+//   leader card (a card's own for card goods); a friend's hours offline count from the
+//   account's last request (-1: never seen).
 // - Activity chapters (Copy rows whose CopyType is not 0) are the same for every account: a row's
 //   Starttime is the seconds until it opens (0: open now) and, once open, Times the seconds
 //   until it closes.
@@ -89,7 +92,8 @@
 // - Refusals: an SCErrorMsg with the client's error code for the reason (Refusal) where its
 //   error map has one; otherwise the reply's own refusal value (growth result 0, Issuccess 0,
 //   close Result 1, rename Type 2 or 3, bind RetCode, friend State, mail State 1).
-// - Game-master commands: "money N", "dollar N", "power N", "level N", "card TEMPLATE".
+// - Game-master commands: "money N", "dollar N", "power N", "level N", "card TEMPLATE", the
+//   text after kCommandMarker, from developer accounts only (others are refused).
 class GameRules {
  public:
   static constexpr int32_t kFinishedStep = 900;
@@ -110,14 +114,16 @@ class GameRules {
   static constexpr int32_t kPvpLoss = 10;
   static constexpr int32_t kGiftDiamonds = 100;
   static constexpr int64_t kFreeDrawSeconds = 24 * 3600;
-  // Mail kinds and states.
+  // Mail kinds and states, as the client's mailbox reads them.
   static constexpr int32_t kMailPlayer = 1;
-  static constexpr int32_t kMailSystem = 2;
-  static constexpr int32_t kMailFriendRequest = 3;
-  static constexpr int32_t kMailUnread = 0;
-  static constexpr int32_t kMailRead = 1;
-  static constexpr int32_t kMailAccepted = 2;
-  static constexpr int32_t kMailRefused = 3;
+  static constexpr int32_t kMailFriendRequest = 2;
+  static constexpr int32_t kMailSystem = 3;
+  static constexpr int32_t kMailUnread = 1;
+  static constexpr int32_t kMailRead = 2;
+  static constexpr int32_t kMailTaken = 3;  // a system mail whose goods were collected
+  // A game-master request carries its command after this marker (the client sends the search
+  // box's whole text); only developer accounts may send one.
+  static constexpr char kCommandMarker = '#';
   // Task states.
   static constexpr int32_t kTaskOpen = 0;
   static constexpr int32_t kTaskClaimable = 1;

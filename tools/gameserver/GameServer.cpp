@@ -91,6 +91,7 @@ Player GameServer::NewPlayer() {
   std::lock_guard<std::mutex> lock(store_.mutex());
   Player player = rules_.NewPlayer(store_.NextAccountId(), Now());
   if (options_.readyGuest) rules_.MakeReadyGuest(player, options_.readyGuestLevel, options_.readyGuestStages);
+  player.developer = options_.developerGuests;
   return player;
 }
 
@@ -238,9 +239,11 @@ GameServer::Answer GameServer::Handle(int32_t id, const std::string& session, co
       AccountHandlers::LoginOutcome outcome;
       const int64_t caller = store_.SessionAccount(session).value_or(0);
       Exchange::Reply reply = AccountHandlers::Login(
-          store_, rules_, {options_.readyGuest, options_.readyGuestLevel, options_.readyGuestStages, now, caller}, body,
+          store_, rules_, {options_.readyGuest, options_.readyGuestLevel, options_.readyGuestStages, now, caller,
+           options_.developerGuests, options_.readyGuestCompany}, body,
           outcome);
       const int64_t account = outcome.account;
+      if (Player* seen = store_.Find(account)) seen->lastSeen = now;
       std::string error;
       for (const int64_t saved : {account, outcome.changed}) {
         if (saved != 0 && !store_.Save(saved, error)) {
@@ -263,6 +266,7 @@ GameServer::Answer GameServer::Handle(int32_t id, const std::string& session, co
   if (!me) return refuse(Refusal::kSessionMissing, 0, "");
   const HandlerTable::Handler* handler = handlers_.Find(id);
   if (!handler) return refuse(Refusal::kServerError, *account, session);
+  me->lastSeen = now;  // kept even when the request is refused
 
   // A refused or failed request leaves every account as it was.
   const std::vector<Player*> all = store_.All();

@@ -28,7 +28,7 @@ struct Player {
     int64_t time = 0;  // seconds since the epoch
     int32_t itemType = 0;
     int32_t itemValue = 0;
-    int32_t state = 0;  // GameRules::kMailState* values
+    int32_t state = 0;  // GameRules::kMailUnread, kMailRead, kMailTaken
   };
   struct Task {
     int32_t templateId = 0;
@@ -82,6 +82,8 @@ struct Player {
   int32_t purchaseDollar = 0;
   int64_t firstLogin = 0;
   int64_t nextCardId = 1;  // serial of the next card; ids are unique across accounts
+  int64_t lastSeen = 0;    // server clock second of the account's last request; 0 never
+  bool developer = false;  // may send game-master commands
   std::vector<Card> cards;
   std::vector<int64_t> team;          // card ids; the first is the leader
   std::map<int32_t, int32_t> items;   // item id -> count

@@ -139,6 +139,8 @@ void PlayerFields(F&& f, P& p) {
   f("purchaseDollar", p.purchaseDollar);
   f("firstLogin", p.firstLogin);
   f("nextCardId", p.nextCardId);
+  f("lastSeen", p.lastSeen);
+  f("developer", p.developer);
 }
 
 template <class T, class Fields>

@@ -63,6 +63,8 @@ std::string ServerOptions::Help() {
          "  --ready-guest 0|1   new accounts start past the tutorial with a team (default 0)\n"
          "  --ready-level N     the level those accounts start at (default 5)\n"
          "  --ready-stages N    their open stages, all cleared but the last (default 3)\n"
+         "  --ready-company 0|1  the ready guest gets friends, mails and an application (default 0)\n"
+         "  --developer 0|1    new accounts may send game-master commands (default 0)\n"
          "  --server-state N    state of the listed server, 4 under maintenance (default 1)\n"
          "  --fail-list N       the server list fails N times first (default 0)\n"
          "  --stall-update 0|1  announce an update whose files never come (default 0)\n"
@@ -111,6 +113,10 @@ bool ServerOptions::Parse(int argc, char** argv, std::string& error, int& port, 
       ok = ParseNumber(value, readyGuestLevel) && readyGuestLevel >= 1;
     } else if (name == "--ready-stages") {
       ok = ParseNumber(value, readyGuestStages) && readyGuestStages >= 1;
+    } else if (name == "--ready-company") {
+      flag(readyGuestCompany);
+    } else if (name == "--developer") {
+      flag(developerGuests);
     } else if (name == "--server-state") {
       ok = ParseNumber(value, serverState);
     } else if (name == "--fail-list") {

@@ -24,6 +24,10 @@ struct ServerOptions {
   // How many of the first stages the ready guest has open, all cleared but the last: the run
   // command's walk opens one, so that winning it opens the next.
   int32_t readyGuestStages = 3;
+  // The ready guest gets friends, mails and an application from accounts made once.
+  bool readyGuestCompany = false;
+  // New accounts may send game-master commands.
+  bool developerGuests = false;
   // The listed game server's state (4: under maintenance).
   int32_t serverState = 1;
   // The server list answers with an error this many times before it answers properly.

@@ -11,6 +11,9 @@ namespace {
 using namespace CardColumns;
 
 constexpr int64_t kDaySeconds = 24 * 3600;
+constexpr int64_t kHourSeconds = 3600;
+constexpr int64_t kMillisPerSecond = 1000;
+constexpr int32_t kGoodsCard = 3;  // a system mail's goods: a card
 
 }  // namespace
 
@@ -29,8 +32,10 @@ msg::PBUserBaseData Snapshot::Base(const Player& player, const GameRules& rules,
   base.SetLuckyPoint(player.luckyPoint);
   base.SetFriendNumMax(player.friendMax);
   base.SetBagCapacity(player.bagCapacity);
-  base.SetNoReadMail(static_cast<int32_t>(std::count_if(
-      player.mails.begin(), player.mails.end(), [](const auto& m) { return m.state == GameRules::kMailUnread; })));
+  // Counted as the mailbox counts: every application, and the other mails not yet read.
+  base.SetNoReadMail(static_cast<int32_t>(std::count_if(player.mails.begin(), player.mails.end(), [](const auto& m) {
+    return m.type == GameRules::kMailFriendRequest || m.state == GameRules::kMailUnread;
+  })));
   base.SetNoGetQuest(static_cast<int32_t>(std::count_if(
       player.tasks.begin(), player.tasks.end(), [](const auto& t) { return t.state == GameRules::kTaskClaimable; })));
   if (player.fight.missionId != 0 && !player.fight.log.empty()) {
@@ -125,7 +130,8 @@ msg::PBFriend Snapshot::FriendOf(const Player& me, const Player& other, const Sa
   record.SetGuid(other.accountId);
   record.SetName(other.name);
   record.SetLevel(other.level);
-  record.SetLast_online_hours(0);
+  record.SetLast_online_hours(
+      other.lastSeen > 0 ? static_cast<int32_t>(std::max<int64_t>(0, now - other.lastSeen) / kHourSeconds) : -1);
   const Player::Friend* link = nullptr;
   for (const auto& f : me.friends)
     if (f.id == other.accountId) link = &f;
@@ -150,16 +156,31 @@ msg::PBFriend Snapshot::FriendOf(const Player& me, const Player& other, const Sa
   return record;
 }
 
-msg::PBMail Snapshot::MailRecord(const Player::Mail& mail) {
+msg::PBMail Snapshot::MailRecord(const Player::Mail& mail, const Player* sender, const SampleTables& tables) {
   msg::PBMail record;
   record.SetMail_id(mail.id);
   record.SetType(mail.type);
-  record.SetIcon_id(0);
+  const Player::Card* leader = sender && !sender->team.empty() ? sender->FindCard(sender->team.front()) : nullptr;
+  if (mail.type == GameRules::kMailSystem) {
+    record.SetIcon_id(mail.itemType == kGoodsCard ? mail.itemValue : 0);
+  } else {
+    record.SetIcon_id(leader ? leader->templateId : 0);
+  }
+  // An applicant shows the card it would lend.
+  if (mail.type == GameRules::kMailFriendRequest && leader) {
+    record.SetAssist_card_guid(leader->id);
+    record.SetAssist_card_templet_id(leader->templateId);
+    record.SetAssist_card_level(leader->level);
+    record.SetAssist_card_skill_id(tables.Int("Card", leader->templateId, kSkillVol));
+    record.SetAssist_card_att_times(leader->attackTimes);
+    record.SetAssist_card_hp_times(leader->hpTimes);
+    record.SetAssist_card_skill_lev(leader->skillLevel);
+  }
   record.SetFrom(mail.from);
   record.SetLevel(mail.fromLevel);
   record.SetFriend_id(mail.fromId);
   record.SetContent(mail.content);
-  record.SetFrom_time(mail.time);
+  record.SetFrom_time(mail.time * kMillisPerSecond);
   record.SetItem_type(mail.itemType);
   record.SetItem_value(mail.itemValue);
   record.SetState(mail.state);

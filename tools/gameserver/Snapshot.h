@@ -14,5 +14,7 @@ class Snapshot {
   // Another account as seen by the player: in a friend list, a search or the assist list.
   static kelgame::message::PBFriend FriendOf(const Player& me, const Player& other, const SampleTables& tables,
                                              int64_t now);
-  static kelgame::message::PBMail MailRecord(const Player::Mail& mail);
+  // sender: the account that sent it, null for system mail or a sender gone.
+  static kelgame::message::PBMail MailRecord(const Player::Mail& mail, const Player* sender,
+                                             const SampleTables& tables);
 };

@@ -1,6 +1,9 @@
 #include "SocialHandlers.h"
 
 #include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "HandlerTable.h"
 #include "Snapshot.h"
@@ -130,10 +133,9 @@ Exchange::Reply AddFriend(Exchange& ex) {
              static_cast<int32_t>(other->mails.size()) >= GameRules::kMailLimit) {
     reply.SetState(kAddFull);
   } else {
-    // A request still waiting for its answer is not sent twice.
+    // A request still waiting for its answer is not sent twice; an answered one has left.
     const bool waiting = std::any_of(other->mails.begin(), other->mails.end(), [&](const Player::Mail& m) {
-      return m.type == GameRules::kMailFriendRequest && m.fromId == ex.me.accountId &&
-             (m.state == GameRules::kMailUnread || m.state == GameRules::kMailRead);
+      return m.type == GameRules::kMailFriendRequest && m.fromId == ex.me.accountId;
     });
     if (waiting) {
       reply.SetState(kAddAlready);
@@ -193,7 +195,10 @@ Exchange::Reply Assistance(Exchange& ex) {
 Exchange::Reply MailList(Exchange& ex) {
   ex.Request<msg::CSMailList>();
   msg::SCMailList reply;
-  for (const auto& mail : ex.me.mails) reply.AddPbMail(Snapshot::MailRecord(mail));
+  for (const auto& mail : ex.me.mails) {
+    const Player* sender = mail.fromId != 0 ? ex.store.Find(mail.fromId) : nullptr;
+    reply.AddPbMail(Snapshot::MailRecord(mail, sender, ex.rules.tables()));
+  }
   const bool full = static_cast<int32_t>(ex.me.mails.size()) >= GameRules::kMailLimit;
   reply.SetIsfull(full ? 1 : 0);
   reply.SetFriendIsfull(static_cast<int32_t>(ex.me.friends.size()) >= ex.me.friendMax ? 1 : 0);
@@ -207,12 +212,16 @@ Exchange::Reply State(ID id, int32_t state) {
   return Exchange::Answer(static_cast<int32_t>(id), reply);
 }
 
+void RemoveMail(Player& player, int64_t id) {
+  player.mails.erase(
+      std::remove_if(player.mails.begin(), player.mails.end(), [id](const Player::Mail& m) { return m.id == id; }),
+      player.mails.end());
+}
+
 Exchange::Reply DeleteMail(Exchange& ex) {
   const auto request = ex.Request<msg::CSMailDelete>();
   if (!ex.me.FindMail(request.Mail_id())) return State<msg::SCMailDelete>(ID::SCMailDelete, kMailRefused);
-  ex.me.mails.erase(std::remove_if(ex.me.mails.begin(), ex.me.mails.end(),
-                                   [&](const Player::Mail& m) { return m.id == request.Mail_id(); }),
-                    ex.me.mails.end());
+  RemoveMail(ex.me, request.Mail_id());
   return State<msg::SCMailDelete>(ID::SCMailDelete, kMailDone);
 }
 
@@ -234,8 +243,6 @@ Exchange::Reply AnswerFriendRequest(Exchange& ex) {
   const auto request = ex.Request<msg::CSMailFriend>();
   Player::Mail* mail = ex.me.FindMail(request.Mail_id());
   if (!mail || mail->type != GameRules::kMailFriendRequest) throw Refusal(Refusal::kMailNotFound);
-  if (mail->state == GameRules::kMailAccepted || mail->state == GameRules::kMailRefused)
-    throw Refusal(Refusal::kMailCollected);
   if (request.State() == kAccept) {
     Player& other = Other(ex, mail->fromId);
     if (ex.me.FindFriend(other.accountId)) throw Refusal(Refusal::kAlreadyFriend);
@@ -244,10 +251,9 @@ Exchange::Reply AnswerFriendRequest(Exchange& ex) {
       throw Refusal(Refusal::kFriendListFull);
     ex.me.friends.push_back({other.accountId});
     other.friends.push_back({ex.me.accountId});
-    mail->state = GameRules::kMailAccepted;
-  } else {
-    mail->state = GameRules::kMailRefused;
   }
+  // Answered either way, the application leaves the mailbox.
+  RemoveMail(ex.me, request.Mail_id());
   return State<msg::SCMailFriend>(ID::SCMailFriend, kMailDone);
 }
 
@@ -255,7 +261,7 @@ Exchange::Reply CollectGoods(Exchange& ex) {
   const auto request = ex.Request<msg::CSMailSystem>();
   Player::Mail* mail = ex.me.FindMail(request.Mail_id());
   if (!mail || mail->type != GameRules::kMailSystem) throw Refusal(Refusal::kMailNotFound);
-  if (mail->state == GameRules::kMailAccepted) throw Refusal(Refusal::kMailCollected);
+  if (mail->state == GameRules::kMailTaken) throw Refusal(Refusal::kMailCollected);
   switch (mail->itemType) {
     case 1: ex.me.money += mail->itemValue; break;
     case 2: ex.me.dollar += mail->itemValue; break;
@@ -266,7 +272,7 @@ Exchange::Reply CollectGoods(Exchange& ex) {
       break;
     default: throw Refusal(Refusal::kMailNotFound);
   }
-  mail->state = GameRules::kMailAccepted;
+  mail->state = GameRules::kMailTaken;
   msg::SCMailSystem reply;
   reply.SetItem_type(mail->itemType);
   ex.rules.RefreshTasks(ex.me);
@@ -322,7 +328,73 @@ Exchange::Reply FinishTask(Exchange& ex) {
   return Exchange::Answer(static_cast<int32_t>(ID::SCFinishTask), reply);
 }
 
+struct Companion {
+  const char* name;
+  int32_t level;
+  int32_t templateId;
+  int32_t hoursAgo;  // -1: never seen
+  bool befriend;     // else it applies
+  bool writes;       // sends stamina and a mail
+};
+constexpr Companion kCompanions[] = {
+    {"Willow", 14, 1009, 3, true, true},
+    {"Rook", 9, 1002, -1, true, false},
+    {"Sparrow", 11, 1004, 1, false, false},
+};
+constexpr int32_t kCompanyGold = 800;
+constexpr int32_t kCompanyCard = 1008;
+
 }  // namespace
+
+void SocialHandlers::GiveCompany(PlayerStore& store, const GameRules& rules, Player& guest, int64_t now) {
+  std::vector<int64_t> ids;
+  for (const Companion& c : kCompanions) {
+    Player* other = store.FindByName(c.name);
+    if (!other) {
+      Player made = rules.NewPlayer(store.NextAccountId(), now);
+      made.name = c.name;
+      made.level = c.level;
+      made.finishStep = GameRules::kFinishedStep;
+      if (rules.tables().Has("Card", c.templateId)) made.team.push_back(made.AddCard(c.templateId));
+      made.lastSeen = c.hoursAgo < 0 ? 0 : now - c.hoursAgo * int64_t{3600};
+      other = &store.Put(std::move(made));
+    }
+    ids.push_back(other->accountId);
+    Player::Mail mail;
+    mail.id = store.NextMailId();
+    mail.fromId = other->accountId;
+    mail.from = other->name;
+    mail.fromLevel = other->level;
+    mail.time = now;
+    mail.state = GameRules::kMailUnread;
+    if (c.befriend) {
+      other->friends.push_back({guest.accountId});
+      guest.friends.push_back({other->accountId, -1, c.writes ? GameRules::kFriendGift : 0, 0});
+      if (!c.writes) continue;
+      mail.type = GameRules::kMailPlayer;
+      mail.content = "Good luck on the road!";
+    } else {
+      mail.type = GameRules::kMailFriendRequest;
+    }
+    guest.mails.push_back(mail);
+  }
+  for (const auto& [itemType, value, content] :
+       {std::tuple{1, kCompanyGold, "Gold for a new hero"}, std::tuple{3, kCompanyCard, "A card to start with"}}) {
+    Player::Mail mail;
+    mail.id = store.NextMailId();
+    mail.type = GameRules::kMailSystem;
+    mail.time = now;
+    mail.state = GameRules::kMailUnread;
+    mail.itemType = itemType;
+    mail.itemValue = value;
+    mail.content = content;
+    guest.mails.push_back(mail);
+  }
+  for (const int64_t id : ids) {
+    std::string error;
+    store.Save(id, error);
+  }
+}
 
 void SocialHandlers::Register(HandlerTable& table) {
   table.Add(static_cast<int32_t>(ID::CSFriendsList), FriendsList);

@@ -4,7 +4,6 @@
 
 #include "battle/screens/ItemParts.h"
 #include "battle/screens/StageGuideSteps.h"
-#include "core/AtlasManager.h"
 #include "core/BoxManager.h"
 #include "core/LanguageManger.h"
 #include "core/MainUILogic.h"
@@ -15,10 +14,10 @@
 #include "engine/Object.h"
 #include "ngui/UIEventListener.h"
 #include "ngui/UIGrid.h"
-#include "ngui/UISprite.h"
 #include "player/AssistFriend.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserCardItem.h"
+#include "screens/world/FriendItemLook.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -30,11 +29,6 @@ using QvGame::Table::TableManager;
 int32_t StarOf(int32_t templateId) {
   const auto* card = TableManager::GetCardByID(templateId);
   return card ? card->get_Star() : 0;
-}
-
-template <size_t N>
-std::string Entry(const std::array<std::string, N>& names, int32_t index) {
-  return index >= 0 && index < static_cast<int32_t>(N) ? names[static_cast<size_t>(index)] : std::string();
 }
 
 }  // namespace
@@ -103,26 +97,14 @@ void SelectAssistController::ShowCardItem(AssistPtr f) {
   item->transform()->SetLocalPosition({0.0f, 0.0f, kItemDepth});
   item->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
   const auto* card = TableManager::GetCardByID(f->cardTemplateId);
-  const int32_t star = card ? card->get_Star() : 0;
   UiEdits::SetText(item, ItemNameChild, f->name);
-  UiEdits::SetSprite(item, ItemFrameChild, Entry(UserCardItem::iconFrameNames, star));
-  UiEdits::SetSprite(item, ItemFrame2Child, Entry(UserCardItem::iconFrameNames2, star));
   UiEdits::SetText(item, ItemRelationChild, std::string(f->isMyFriend ? kFriendText : kStrangerText));
   const auto* skill = card ? TableManager::GetLeaderskillByID(card->get_SkillLeader()) : nullptr;
   UiEdits::SetText(item, ItemSkillChild, skill ? LanguageManger::GetMe().GetWords(skill->get_Name()) : "");
   UiEdits::SetText(item, ItemPointsChild, std::to_string(f->friendshipNum));
   UiEdits::SetText(item, ItemPlayerLevelChild, std::to_string(f->level));
   UiEdits::SetText(item, ItemCardLevelChild, std::to_string(f->cardLevel));
-  if (const auto head = UiEdits::ChildOf(item, ItemHeadChild)) {
-    const auto* looks = card ? TableManager::GetAppearanceByID(card->get_Appearance()) : nullptr;
-    if (auto sprite = head->GetComponent<UISprite>(); sprite && looks)
-      AtlasManager::get_Instance()->setHeadName(sprite, looks->get_HeadIcon());
-    head->transform()->SetLocalScale({kHeadScale, kHeadScale, 1.0f});
-  }
-  const auto stars = UiEdits::ChildOf(item, ItemStarsChild);
-  for (int i = 1; i <= kStarCount; ++i)
-    UiEdits::SetShown(stars, std::string(ItemStarPrefix) + std::to_string(i), star >= i);
-  UiEdits::SetSprite(item, ItemElementChild, Entry(UserCardItem::attributeIconNames, card ? card->get_Element() : -1));
+  FriendItemLook::ShowCard(item, f->cardTemplateId);
   const std::string name = std::to_string(f->guid);
   item->SetName(name);
   UIEventListener::Get(item)->onClick += eng::Bind(this, &SelectAssistController::SelectAssistHero);

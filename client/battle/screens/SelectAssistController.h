@@ -12,6 +12,7 @@
 #include "engine/Transform.h"
 #include "ngui/UIDraggablePanel.h"
 #include "ngui/UIScrollBar.h"
+#include "screens/world/FriendItemLook.h"
 
 class AssistFriend;
 
@@ -32,18 +33,18 @@ class SelectAssistController : public eng::Script<SelectAssistController> {
   // The candidate item widget and its parts.
   static constexpr std::string_view ItemWidgetName = "AssistItem";
   static constexpr std::string_view ItemNameChild = "Name";
-  static constexpr std::string_view ItemFrameChild = "Frame";
-  static constexpr std::string_view ItemFrame2Child = "Frame2";
+  static constexpr std::string_view ItemFrameChild = FriendItemLook::FrameChild;
+  static constexpr std::string_view ItemFrame2Child = FriendItemLook::Frame2Child;
   static constexpr std::string_view ItemRelationChild = "Relation";
   static constexpr std::string_view ItemSkillChild = "Skill";
   static constexpr std::string_view ItemPointsChild = "Points";
   static constexpr std::string_view ItemPlayerLevelChild = "PlayerLevel";
   static constexpr std::string_view ItemCardLevelChild = "CardLevel";
-  static constexpr std::string_view ItemHeadChild = "Head";
-  static constexpr std::string_view ItemStarsChild = "Stars";
-  static constexpr std::string_view ItemStarPrefix = "Star";
-  static constexpr int kStarCount = 7;
-  static constexpr std::string_view ItemElementChild = "Element";
+  static constexpr std::string_view ItemHeadChild = FriendItemLook::HeadChild;
+  static constexpr std::string_view ItemStarsChild = FriendItemLook::StarsChild;
+  static constexpr std::string_view ItemStarPrefix = FriendItemLook::StarPrefix;
+  static constexpr int kStarCount = FriendItemLook::kStarCount;
+  static constexpr std::string_view ItemElementChild = FriendItemLook::ElementChild;
   static constexpr std::string_view ItemInfoButtonChild = "InfoButton";
 
   static constexpr std::string_view kBackToPreviousWindow = "backToPreviousWindow";
@@ -53,7 +54,7 @@ class SelectAssistController : public eng::Script<SelectAssistController> {
 
   static constexpr std::string_view kFriendText = "Friend";
   static constexpr std::string_view kStrangerText = "Stranger";
-  static constexpr float kHeadScale = 82.0f;
+  static constexpr float kHeadScale = FriendItemLook::kHeadScale;
   static constexpr float kItemDepth = -1.0f;
 
   std::string itemWidgetName{ItemWidgetName};

@@ -21,6 +21,7 @@
 #include "ngui/UISlider.h"
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"
+#include "screens/world/FriendsPrefabs.h"
 #include "screens/world/MainController.h"
 #include "screens/world/SelectTeamHeaderController.h"
 #include "screens/world/SelectTeamMemberController.h"
@@ -166,4 +167,5 @@ void WorldPrefabs::Register() {
   eng::Prefabs::Override(WindowPrefabs::PathOf(SelectMemberWindowName), BuildSelectMemberWindow);
   eng::Prefabs::Override(std::string(ResourceManager::WidgetFolder) + std::string(TeamListRow::kPrefabName),
                          BuildTeamCardItem);
+  FriendsPrefabs::Register();
 }

@@ -233,6 +233,9 @@ TEST(GameServerTest, OptionsAreReadOrRefusedWithTheReason) {
            {{"--ready-level", "0"}, false},
            {{"--ready-stages", "1"}, true},
            {{"--ready-stages", "0"}, false},
+           {{"--developer", "1"}, true},
+           {{"--ready-company", "1"}, true},
+           {{"--developer", "2"}, false},
            {{"--fault", "20015:error"}, false},
            {{"--fault", "20015:stored:20021:/no/such/file"}, false},
            {{"--seed"}, false},
@@ -342,7 +345,7 @@ TEST(GameServerTest, ARestartedServerKnowsItsAccounts) {
   }
   // A player file written by hand.
   std::ofstream(data / "players" / "20001.json")
-      << R"({"accountId": 20001, "name": "Hand", "level": 7, "finishStep": 900,
+      << R"({"accountId": 20001, "name": "Hand", "level": 7, "finishStep": 900, "developer": true,
              "cards": [{"id": 5, "templateId": 1009, "level": 3}], "team": [5]})";
   {
     GameServer server(options);
@@ -353,6 +356,11 @@ TEST(GameServerTest, ARestartedServerKnowsItsAccounts) {
     ASSERT_EQ(hand.BagData().cardInfoCount(), 1);
     EXPECT_EQ(hand.BagData().cardInfoList()[0].TemplateId(), 1009);
     EXPECT_EQ(hand.BagData().cardInfoList()[0].MemberID(), 0);
+    // The file's developer mark lets it send commands.
+    msg::CSGMcmds command;
+    command.SetCmds("#money 77");
+    EXPECT_EQ(ServerTestClient::Parse<msg::SCGMcmds>(client.Send(ID::CSGMcmds, command)).Result(), 0);
+    EXPECT_EQ(server.GetPlayer(20001)->money, 77);
   }
   std::filesystem::remove_all(data);
 }

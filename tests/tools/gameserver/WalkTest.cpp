@@ -175,7 +175,7 @@ TEST_F(WalkTest, AFreshAccountThroughTheGame) {
          list.SetPlayer_guid(idB);
          const auto mails = ServerTestClient::Parse<msg::SCMailList>(b.Send(ID::CSMailList, list));
          ASSERT_EQ(mails.pbMailCount(), 1);
-         EXPECT_EQ(mails.pbMailList()[0].Type(), 3);
+         EXPECT_EQ(mails.pbMailList()[0].Type(), 2);
          EXPECT_EQ(mails.pbMailList()[0].Friend_id(), idA);
          msg::CSMailFriend accept;
          accept.SetMail_id(mails.pbMailList()[0].Mail_id());
@@ -198,7 +198,7 @@ TEST_F(WalkTest, AFreshAccountThroughTheGame) {
          send.SetContent("hello");
          EXPECT_EQ(ServerTestClient::Parse<msg::SCMailSend>(a.Send(ID::CSMailSend, send)).State(), 0);
          const Player bo = B();
-         ASSERT_EQ(bo.mails.size(), 2u);
+         ASSERT_EQ(bo.mails.size(), 1u) << "the answered application has left";
          EXPECT_EQ(bo.mails.back().content, "hello");
          EXPECT_EQ(bo.mails.back().from, "Ada");
        }},

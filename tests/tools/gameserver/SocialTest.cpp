@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ServerTestClient.h"
+
+namespace {
+
+using ID = msg::MessageID;
+
+constexpr int64_t kHour = 3600;
+
+// Three accounts: Ada asks, Bo (whose leader is a trained 1009) writes and applies, Cy was never
+// seen since the server made it.
+class SocialTest : public ::testing::Test {
+ protected:
+  SocialTest() : server(TestOptions()), a(server), b(server) {
+    Player pa = server.NewPlayer();
+    pa.name = "Ada";
+    pa.team = {pa.AddCard(1001)};
+    idA = server.PutPlayer(pa);
+    Player pb = server.NewPlayer();
+    pb.name = "Bo";
+    pb.level = 9;
+    pb.team = {pb.AddCard(1009)};
+    pb.cards[0].level = 12;
+    pb.cards[0].attackTimes = 3;
+    pb.cards[0].skillLevel = 2;
+    idB = server.PutPlayer(pb);
+    Player pc = server.NewPlayer();
+    pc.name = "Cy";
+    idC = server.PutPlayer(pc);
+    a.Login(std::to_string(idA));
+    b.Login(std::to_string(idB));
+  }
+
+  msg::SCMailList Mails(ServerTestClient& client, int64_t id) {
+    msg::CSMailList list;
+    list.SetPlayer_guid(id);
+    return ServerTestClient::Parse<msg::SCMailList>(client.Send(ID::CSMailList, list));
+  }
+
+  void Befriend(int64_t x, int64_t y) {
+    Player px = *server.GetPlayer(x);
+    px.friends.push_back({y});
+    server.PutPlayer(px);
+    Player py = *server.GetPlayer(y);
+    py.friends.push_back({x});
+    server.PutPlayer(py);
+  }
+
+  GameServer server;
+  ServerTestClient a;
+  ServerTestClient b;
+  int64_t idA = 0;
+  int64_t idB = 0;
+  int64_t idC = 0;
+};
+
+TEST_F(SocialTest, MailsCarryTheClientsKindsStatesTimesAndTheSendersLeader) {
+  Befriend(idA, idB);
+  msg::CSMailSend send;
+  send.SetFriend_id(idA);
+  send.SetContent("hi");
+  ASSERT_EQ(ServerTestClient::Parse<msg::SCMailSend>(b.Send(ID::CSMailSend, send)).State(), 0);
+  // Bo writes as a friend; then, no longer one, applies.
+  Player pa = *server.GetPlayer(idA);
+  pa.friends.clear();
+  Player::Mail money;
+  money.id = 900;
+  money.type = GameRules::kMailSystem;
+  money.itemType = 1;
+  money.itemValue = 500;
+  money.state = GameRules::kMailRead;
+  money.time = 0;
+  Player::Mail card = money;
+  card.id = 901;
+  card.itemType = 3;
+  card.itemValue = 1004;
+  card.state = GameRules::kMailTaken;
+  pa.mails.push_back(money);
+  pa.mails.push_back(card);
+  server.PutPlayer(pa);
+  Player pb = *server.GetPlayer(idB);
+  pb.friends.clear();
+  server.PutPlayer(pb);
+  msg::CSADDFriend add;
+  add.SetFriend_guid(idA);
+  ASSERT_EQ(ServerTestClient::Parse<msg::SCADDFriend>(b.Send(ID::CSADDFriend, add)).State(), 1);
+
+  const msg::SCMailList list = Mails(a, idA);
+  ASSERT_EQ(list.pbMailCount(), 4);
+  const Player::Card leader = server.GetPlayer(idB)->cards[0];
+  struct Case {
+    const char* what;
+    int32_t type, state, icon;
+    int64_t assistGuid;
+    int32_t assistTemplate, assistLevel, assistAtt, assistSkillLev;
+  };
+  const Case cases[] = {
+      {"player mail", 1, 1, 1009, 0, 0, 0, 0, 0},
+      {"money goods, read", 3, 2, 0, 0, 0, 0, 0, 0},
+      {"card goods, taken: the card's picture", 3, 3, 1004, 0, 0, 0, 0, 0},
+      {"application with the card Bo lends", 2, 1, 1009, leader.id, 1009, 12, 3, 2},
+  };
+  for (int i = 0; i < 4; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const msg::PBMail& m = list.pbMailList()[static_cast<size_t>(i)];
+    EXPECT_EQ(m.Type(), c.type);
+    EXPECT_EQ(m.State(), c.state);
+    EXPECT_EQ(m.Icon_id(), c.icon);
+    EXPECT_EQ(m.Assist_card_guid(), c.assistGuid);
+    EXPECT_EQ(m.Assist_card_templet_id(), c.assistTemplate);
+    EXPECT_EQ(m.Assist_card_level(), c.assistLevel);
+    EXPECT_EQ(m.Assist_card_att_times(), c.assistAtt);
+    EXPECT_EQ(m.Assist_card_skill_lev(), c.assistSkillLev);
+  }
+  // Milliseconds, as the client dates them.
+  const int64_t now = server.Now();
+  EXPECT_NEAR(static_cast<double>(list.pbMailList()[0].From_time()), static_cast<double>(now * 1000), 5000.0);
+  EXPECT_EQ(list.pbMailList()[1].From_time(), 0);
+  // The badge counts the application and the unread player mail.
+  EXPECT_EQ(a.UserData().BaseData().NoReadMail(), 2);
+}
+
+TEST_F(SocialTest, AnAnsweredApplicationLeavesTheMailbox) {
+  for (const int32_t answer : {1, 2}) {
+    SCOPED_TRACE(answer);
+    msg::CSADDFriend add;
+    add.SetFriend_guid(idA);
+    ASSERT_EQ(ServerTestClient::Parse<msg::SCADDFriend>(b.Send(ID::CSADDFriend, add)).State(), 1);
+    const msg::SCMailList before = Mails(a, idA);
+    ASSERT_EQ(before.pbMailCount(), 1);
+    msg::CSMailFriend reply;
+    reply.SetMail_id(before.pbMailList()[0].Mail_id());
+    reply.SetState(answer);
+    ASSERT_EQ(a.Send(ID::CSMailFriend, reply).id, static_cast<int32_t>(ID::SCMailFriend));
+    EXPECT_EQ(Mails(a, idA).pbMailCount(), 0);
+    EXPECT_EQ(server.GetPlayer(idA)->friends.size(), answer == 1 ? 1u : 0u);
+    EXPECT_EQ(server.GetPlayer(idB)->friends.size(), answer == 1 ? 1u : 0u);
+    // Answering it again finds nothing.
+    EXPECT_EQ(ServerTestClient::ErrorOf(a.Send(ID::CSMailFriend, reply)), Refusal::kMailNotFound);
+    // Strangers again for the next answer.
+    if (answer == 1) {
+      Player pa = *server.GetPlayer(idA);
+      pa.friends.clear();
+      server.PutPlayer(pa);
+      Player pb = *server.GetPlayer(idB);
+      pb.friends.clear();
+      server.PutPlayer(pb);
+    }
+  }
+}
+
+TEST_F(SocialTest, FriendsHoursCountFromTheirLastRequest) {
+  Befriend(idA, idB);
+  Befriend(idA, idC);
+  const auto hours = [&] {
+    msg::CSFriendsList ask;
+    ask.SetUser_guid(idA);
+    const auto list = ServerTestClient::Parse<msg::SCFriendsList>(a.Send(ID::CSFriendsList, ask));
+    std::map<int64_t, int32_t> by;
+    for (const auto& f : list.friendsListList()) by[f.Guid()] = f.Last_online_hours();
+    return by;
+  };
+  EXPECT_EQ(hours()[idB], 0) << "Bo logged in just now";
+  EXPECT_EQ(hours()[idC], -1) << "Cy was never seen";
+  server.AdvanceClock(50 * kHour + 59 * 60);
+  EXPECT_EQ(hours()[idB], 50);
+  // Bo's next request, even one refused, counts as seen.
+  msg::CSSearchFriend search;
+  search.SetFriend_guid(999999);
+  EXPECT_EQ(ServerTestClient::ErrorOf(b.Send(ID::CSSearchFriend, search)), Refusal::kNoSuchPlayer);
+  EXPECT_EQ(hours()[idB], 0);
+}
+
+TEST_F(SocialTest, OnlyADeveloperSendsCommandsAndTheTextAfterTheMarkerRuns) {
+  Player pa = *server.GetPlayer(idA);
+  pa.developer = true;
+  server.PutPlayer(pa);
+  struct Case {
+    ServerTestClient* client;
+    const char* text;
+    int32_t error;   // -1: answered with the reply
+    int32_t result;  // the reply's result
+  };
+  const Case cases[] = {
+      {&a, "#money 123", -1, 0},
+      {&a, "12#dollar 45", -1, 0},
+      {&a, "#", -1, 1},
+      {&a, "#12345", -1, 1},
+      {&b, "#money 123", Refusal::kServerError, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    msg::CSGMcmds command;
+    command.SetCmds(c.text);
+    const auto reply = c.client->Send(ID::CSGMcmds, command);
+    EXPECT_EQ(ServerTestClient::ErrorOf(reply), c.error);
+    if (c.error < 0) {
+      EXPECT_EQ(ServerTestClient::Parse<msg::SCGMcmds>(reply).Result(), c.result);
+    }
+  }
+  EXPECT_EQ(server.GetPlayer(idA)->money, 123);
+  EXPECT_EQ(server.GetPlayer(idA)->dollar, 45);
+  EXPECT_NE(server.GetPlayer(idB)->money, 123);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SocialCompanyTest, ReadyGuestsGetFriendsMailsAndAnApplicationFromAccountsMadeOnce) {
+  ServerOptions options = TestOptions();
+  options.readyGuest = true;
+  options.readyGuestCompany = true;
+  GameServer server(options);
+  ServerTestClient first(server);
+  ServerTestClient second(server);
+  const int64_t one = first.Login().AccountId();
+  const int64_t two = second.Login().AccountId();
+  for (const int64_t id : {one, two}) {
+    SCOPED_TRACE(id);
+    const Player guest = *server.GetPlayer(id);
+    ASSERT_EQ(guest.friends.size(), 2u);
+    EXPECT_EQ(guest.friends[0].giftWaiting, GameRules::kFriendGift);
+    std::vector<int32_t> kinds;
+    for (const auto& mail : guest.mails) kinds.push_back(mail.type);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{GameRules::kMailPlayer, GameRules::kMailFriendRequest,
+                                           GameRules::kMailSystem, GameRules::kMailSystem}));
+    EXPECT_EQ(server.GetPlayer(guest.friends[0].id)->name, "Willow");
+  }
+  // The same three companions serve both guests.
+  EXPECT_EQ(server.GetPlayer(one)->friends[0].id, server.GetPlayer(two)->friends[0].id);
+  EXPECT_EQ(server.GetPlayer(server.GetPlayer(one)->friends[0].id)->friends.size(), 2u);
+}
+
+}  // namespace
