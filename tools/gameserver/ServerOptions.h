@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "Fault.h"
@@ -33,6 +34,8 @@ struct ServerOptions {
   int64_t firstGuestId = 10001;
   // Each request is logged on one line to standard output.
   bool logRequests = false;
+  // The gift codes the server honours, each once per account.
+  std::set<std::string> giftCodes{"WELCOME"};
   // Faults by request id (see Fault).
   std::map<int32_t, Fault> faults;
 

@@ -22,6 +22,7 @@
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"
 #include "screens/world/MainController.h"
+#include "screens/world/MenuPrefabs.h"
 #include "screens/world/SelectTeamHeaderController.h"
 #include "screens/world/SelectTeamMemberController.h"
 #include "screens/world/TeamController.h"
@@ -60,6 +61,7 @@ void BuildBar(const PrefabParts& b, const eng::Ref<eng::GameObject>& bar) {
   b.Button(c->bottomBarParts[1], C::ShopButtonChild, bar, C::kOnShopWindow);
   b.Button(c->bottomBarParts[1], C::FriendButtonChild, bar, C::kOnFriendWindow);
   b.Button(c->bottomBarParts[1], C::HelpButtonChild, bar, C::kOnHelpWindow);
+  MenuPrefabs::BuildNotice(bar, c->bottomBarParts[0]);
 }
 
 void BuildMainWindow(const PrefabParts& b) {
@@ -166,4 +168,5 @@ void WorldPrefabs::Register() {
   eng::Prefabs::Override(WindowPrefabs::PathOf(SelectMemberWindowName), BuildSelectMemberWindow);
   eng::Prefabs::Override(std::string(ResourceManager::WidgetFolder) + std::string(TeamListRow::kPrefabName),
                          BuildTeamCardItem);
+  MenuPrefabs::Register();
 }
