@@ -7,6 +7,8 @@
 #include "core/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/Prefabs.h"
+#include "ngui/UIButtonMessage.h"
+#include "ngui/UICheckbox.h"
 #include "ngui/UIDragPanelContents.h"
 #include "ngui/UIDraggablePanel.h"
 #include "ngui/UIGrid.h"
@@ -17,7 +19,11 @@
 #include "ngui/UISprite.h"
 #include "screens/world/BottomNotice.h"
 #include "screens/world/GiftWindow.h"
+#include "screens/world/HelpController.h"
+#include "screens/world/HelpWindowController.h"
+#include "screens/world/RaiderWindowController.h"
 #include "screens/world/RollingNotice.h"
+#include "screens/world/SystemSetController.h"
 #include "screens/world/TaskController.h"
 
 namespace {
@@ -66,6 +72,47 @@ void BuildGiftWindow(const PrefabParts& b) {
   b.Button(root, C::CloseButtonChild, root, C::kCloseWindow);
 }
 
+void BuildHelpWindow(const PrefabParts& b) {
+  using C = HelpWindowController;
+  const auto root = b.Root(MainUILogic::ChildIndexName(MainUILogic::ChildIndex::Help));
+  auto c = root->AddComponent<HelpWindowController>();
+  b.Button(root, C::SystemSetButtonChild, root, C::kOnSystemSet);
+  b.Button(root, C::LogoutButtonChild, root, C::kOnReturnToLogin);
+  b.Button(root, C::RaiderButtonChild, root, C::kOnRaider);
+  b.Button(root, C::NoticeButtonChild, root, C::kOnCard);
+  c->menuButtonA = b.Button(root, C::ChangeNameButtonChild, root, C::kOnChangeName);
+  c->menuButtonB = b.Button(root, C::BindButtonChild, root, C::kOnBind);
+  c->giftButton = b.Button(root, C::GiftButtonChild, root, C::kOnGetGift);
+  c->userCentreButton = b.Button(root, C::UserCentreButtonChild, root, C::kOnPPBinding);
+  c->userCentreButton->SetActive(false);
+  // The handbook entry carries its own component, which its click reaches.
+  const auto handbook = b.Button(root, C::HandbookButtonChild, root, MainUILogic::kOnHeroInfoWindow);
+  handbook->AddComponent<HelpController>();
+  handbook->GetComponent<UIButtonMessage>()->target = handbook;
+  b.Button(root, C::BackButtonChild, root, C::kReturnMain);
+}
+
+void BuildSystemSetWindow(const PrefabParts& b) {
+  using C = SystemSetController;
+  const auto root = b.Root(MainUILogic::ChildIndexName(MainUILogic::ChildIndex::SystemSet));
+  auto c = root->AddComponent<SystemSetController>();
+  for (const auto& [name, box] :
+       {std::pair{C::MusicCheckboxChild, &c->musicCheckbox}, std::pair{C::SoundCheckboxChild, &c->soundCheckbox}}) {
+    const auto holder = b.Child(root, name);
+    holder->AddComponent<eng::BoxCollider>();
+    *box = holder->AddComponent<UICheckbox>();
+  }
+  b.Button(root, C::SaveButtonChild, root, C::kSaveChange);
+  b.Button(root, C::CancelButtonChild, root, C::kCancel);
+}
+
+void BuildRaiderWindow(const PrefabParts& b) {
+  using C = RaiderWindowController;
+  const auto root = b.Root(MainUILogic::ChildIndexName(MainUILogic::ChildIndex::Raider));
+  root->AddComponent<RaiderWindowController>();
+  b.Button(root, "CancelButton", root, C::kCancel);
+}
+
 }  // namespace
 
 void MenuPrefabs::BuildNotice(const eng::Ref<eng::GameObject>& bar, const eng::Ref<eng::GameObject>& bottomBar) {
@@ -85,4 +132,7 @@ void MenuPrefabs::Register() {
   eng::Prefabs::Override(WindowPrefabs::PathOf(MainUILogic::ChildIndex::TaskInfo), BuildTaskWindow);
   eng::Prefabs::Override(WidgetPath(TaskController::kItemPrefabName), BuildTaskItem);
   eng::Prefabs::Override(WidgetPath(GiftWindow::kPrefabName), BuildGiftWindow);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(MainUILogic::ChildIndex::Help), BuildHelpWindow);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(MainUILogic::ChildIndex::SystemSet), BuildSystemSetWindow);
+  eng::Prefabs::Override(WindowPrefabs::PathOf(MainUILogic::ChildIndex::Raider), BuildRaiderWindow);
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/GameObject.h"
 
-// Builders of the main menu's windows: the task list (window 12) with its item widget and the
-// gift-code widget.
+// Builders of the main menu's windows: the task list (window 12) with its item widget, the
+// gift-code widget and the more menu (windows 15, 16 and 17).
 class MenuPrefabs {
  public:
   // Puts the builders in place of the placeholders.

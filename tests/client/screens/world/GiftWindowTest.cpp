@@ -109,6 +109,7 @@ TEST_F(GiftWindowTest, TwoOpeningsPlaceTwoWidgetsEachClosingItself) {
   second->OnGet();
   second->OnGet();
   second->CloseWindow();
+  world.Step();  // gone at the frame's end
   ASSERT_TRUE(world.Settle());
   world.Step();
   EXPECT_EQ(SentCodes().size(), 1u);
