@@ -46,6 +46,8 @@ std::string ClientOptions::Usage() {
          "                    chosen in the picker and fed; exits 0 once the result has played\n"
          "  --walk=lottery    the road to the main screen, then one diamond draw in the lottery;\n"
          "                    exits 0 once the drawn card and the closing controls show\n"
+         "  --walk=tasks      the road to the main screen, then a task claimed, a gift code, the more\n"
+         "                    menu's settings, pages and handbook, and logout; exits 0 back at the main screen\n"
          "  --help            show this text\n";
 }
 
@@ -68,8 +70,11 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         options.walk = Walk::LevelUp;
       } else if (*inlineValue == "lottery") {
         options.walk = Walk::Lottery;
+      } else if (*inlineValue == "tasks") {
+        options.walk = Walk::Tasks;
       } else {
-        error = "--walk takes no value, 'new-player', 'cards', 'levelup' or 'lottery', not '" + *inlineValue + "'";
+        error =
+            "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery' or 'tasks', not '" + *inlineValue + "'";
         return std::nullopt;
       }
       continue;

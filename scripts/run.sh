@@ -32,6 +32,12 @@ for arg in "$@"; do
     walk_args=()
     rm -rf "$data" "$server_data"
   fi
+  # A task is claimed and a gift code taken once per account: a fresh guest each run.
+  if [ "$arg" = "--walk=tasks" ]; then
+    data="$root/build/run/data-tasks"
+    server_data="$root/build/run/server-tasks"
+    rm -rf "$data" "$server_data"
+  fi
 done
 mkdir -p "$data"
 server_log="$root/build/run/gameserver.log"

@@ -160,15 +160,15 @@ Player& RegisterTo(PlayerStore& store, GameRules& rules, const AccountHandlers::
 
 Exchange::Reply GiftCode(Exchange& ex) {
   const auto request = ex.Request<msg::CSscode>();
+  // The client has one gift-code message: an unknown code is refused as a used one.
+  if (!ex.rules.giftCodes.count(request.Scode())) throw Refusal(Refusal::kCodeUsed);
+  const std::string key = "code:" + request.Scode();
+  if (ex.me.usedCodes.count(key)) throw Refusal(Refusal::kCodeUsed);
+  ex.me.usedCodes.insert(key);
+  ex.me.dollar += GameRules::kGiftDiamonds;
   msg::SCscode reply;
-  if (!request.Scode().empty()) {
-    const std::string key = "code:" + request.Scode();
-    if (ex.me.usedCodes.count(key)) throw Refusal(Refusal::kCodeUsed);
-    ex.me.usedCodes.insert(key);
-    ex.me.dollar += GameRules::kGiftDiamonds;
-    reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
-    reply.SetBagData(Snapshot::Bag(ex.me));
-  }
+  reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
+  reply.SetBagData(Snapshot::Bag(ex.me));
   return Exchange::Answer(static_cast<int32_t>(ID::SCscode), reply);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,9 @@
 //   0); each uses one of the ranked fights left (10 at start, +5 per shop kind 5).
 // - Tasks: the Quest rows, progress counted by QuestType (1 stages cleared, 2 player level,
 //   3 ranked wins, 4 strengthenings, 5 cards owned, 6 evolutions) against QuestValue; a task
-//   at its value is claimable (state 1); a claim pays RewardGold, RewardDollar, RewardPower and
-//   RewardID (a card) where not -1, and marks it claimed (state 2).
+//   at its value is claimable (state 1); a claim pays RewardGold, RewardDollar, RewardPower,
+//   RewardID (a card), AttitemNUM and HpitemNUM (items 10000 and 10001) where not -1, and
+//   marks it claimed (state 2).
 // - Friends: a friend request is a friend-request mail to the other account (one while it
 //   waits for its answer); accepting it makes both friends when both lists have room; an
 //   answered request leaves the mailbox. Stamina
@@ -88,7 +90,8 @@
 // - Purchases: the Iap rows are the products on every channel; GoodsNumber is the number the
 //   row's Describe starts with (else 300), the price a tenth of it. A verified order credits
 //   its diamonds once; an unknown product or an order id already used answers result 1. Gift
-//   codes: each distinct code gives 100 diamonds once per account; the empty code gives nothing.
+//   codes: each code of the server's list (ServerOptions::giftCodes) gives 100 diamonds once per
+//   account; an unknown or used one is refused.
 // - Refusals: an SCErrorMsg with the client's error code for the reason (Refusal) where its
 //   error map has one; otherwise the reply's own refusal value (growth result 0, Issuccess 0,
 //   close Result 1, rename Type 2 or 3, bind RetCode, friend State, mail State 1).
@@ -137,6 +140,9 @@ class GameRules {
   static constexpr int32_t kQuestEvolve = 6;
 
   GameRules(const SampleTables& tables, uint32_t seed);
+
+  // The gift codes honoured, as typed (no case folding or trimming).
+  std::set<std::string> giftCodes;
 
   const SampleTables& tables() const { return tables_; }
   uint32_t seed() const { return seed_; }

@@ -36,6 +36,7 @@ GameServer::GameServer(ServerOptions options, int port)
       handlers_(HandlerTable::Full()),
       server_(std::make_unique<httplib::Server>()),
       faults_(options_.faults) {
+  rules_.giftCodes = options_.giftCodes;
   if (!options_.updateDir.empty()) {
     std::string error;
     update_ = UpdatePackage::Build(options_.updateDir, error);

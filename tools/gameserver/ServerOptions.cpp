@@ -69,6 +69,7 @@ std::string ServerOptions::Help() {
          "  --fail-list N       the server list fails N times first (default 0)\n"
          "  --stall-update 0|1  announce an update whose files never come (default 0)\n"
          "  --log 0|1           log each request on one line (default 1)\n"
+         "  --gift-codes A,B    the gift codes honoured, comma-separated (default WELCOME)\n"
          "  --fault SPEC        a fault for a request id, repeatable: ID:error:CODE, ID:silent,\n"
          "                      ID:late:MS, ID:cut or ID:stored:REPLYID:FILE\n"
          "  --max-body N        refuse game request bodies over N bytes (default 1048576)\n"
@@ -125,6 +126,11 @@ bool ServerOptions::Parse(int argc, char** argv, std::string& error, int& port, 
       flag(stallUpdate);
     } else if (name == "--log") {
       flag(logRequests);
+    } else if (name == "--gift-codes") {
+      giftCodes.clear();
+      std::istringstream in{std::string(value)};
+      for (std::string code; std::getline(in, code, ',');)
+        if (!code.empty()) giftCodes.insert(code);
     } else if (name == "--fault") {
       ok = ParseFault(value, faults);
     } else if (name == "--max-body") {

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "Fault.h"
@@ -38,6 +39,8 @@ struct ServerOptions {
   int64_t firstGuestId = 10001;
   // Each request is logged on one line to standard output.
   bool logRequests = false;
+  // The gift codes the server honours, each once per account.
+  std::set<std::string> giftCodes{"WELCOME"};
   // Faults by request id (see Fault).
   std::map<int32_t, Fault> faults;
   // A game request body larger than this is refused (status 413) before it is read.

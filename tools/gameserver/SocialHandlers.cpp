@@ -47,6 +47,8 @@ constexpr int kRewardGold = 6;
 constexpr int kRewardDollar = 7;
 constexpr int kRewardPower = 8;
 constexpr int kRewardCard = 10;
+constexpr int kRewardAttackItems = 11;
+constexpr int kRewardHpItems = 12;
 
 Player& Other(Exchange& ex, int64_t id) {
   Player* other = id == ex.me.accountId ? nullptr : ex.store.Find(id);
@@ -320,6 +322,11 @@ Exchange::Reply FinishTask(Exchange& ex) {
   ex.me.dollar += std::max(0, tables.Int("Quest", id, kRewardDollar, -1));
   ex.me.power += std::max(0, tables.Int("Quest", id, kRewardPower, -1));
   if (card > 0 && tables.Has("Card", card)) ex.me.AddCard(card);
+  for (const auto& [column, item] :
+       {std::pair{kRewardAttackItems, GameRules::kAttackItem}, std::pair{kRewardHpItems, GameRules::kHpItem}}) {
+    const int32_t count = tables.Int("Quest", id, column, -1);
+    if (count > 0) ex.me.items[item] += count;
+  }
   ex.rules.RefreshTasks(ex.me);
   msg::SCFinishTask reply;
   reply.SetTemplet_id(id);

@@ -17,6 +17,8 @@ class LoginSettings {
   static constexpr std::string_view AgreementUrl = "agreement_url";
   // The account system's web registration page, on the account site.
   static constexpr std::string_view RegisterUrl = "register_url";
+  // The strategy page the more menu opens.
+  static constexpr std::string_view StrategyUrl = "strategy_url";
   // "false" turns the pre-login resource update off.
   static constexpr std::string_view UseResUpdate = "use_res_update";
   // "true" makes the client report the iPhone player, so the device plug-in answers.

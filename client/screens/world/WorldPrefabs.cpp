@@ -23,6 +23,7 @@
 #include "ngui/UITexture.h"
 #include "screens/world/FriendsPrefabs.h"
 #include "screens/world/MainController.h"
+#include "screens/world/MenuPrefabs.h"
 #include "screens/world/SelectTeamHeaderController.h"
 #include "screens/world/SelectTeamMemberController.h"
 #include "screens/world/TeamController.h"
@@ -61,6 +62,7 @@ void BuildBar(const PrefabParts& b, const eng::Ref<eng::GameObject>& bar) {
   b.Button(c->bottomBarParts[1], C::ShopButtonChild, bar, C::kOnShopWindow);
   b.Button(c->bottomBarParts[1], C::FriendButtonChild, bar, C::kOnFriendWindow);
   b.Button(c->bottomBarParts[1], C::HelpButtonChild, bar, C::kOnHelpWindow);
+  MenuPrefabs::BuildNotice(bar, c->bottomBarParts[0]);
 }
 
 void BuildMainWindow(const PrefabParts& b) {
@@ -168,4 +170,5 @@ void WorldPrefabs::Register() {
   eng::Prefabs::Override(std::string(ResourceManager::WidgetFolder) + std::string(TeamListRow::kPrefabName),
                          BuildTeamCardItem);
   FriendsPrefabs::Register();
+  MenuPrefabs::Register();
 }

@@ -242,6 +242,7 @@ TEST(GameServerTest, OptionsAreReadOrRefusedWithTheReason) {
            {{"--max-body", "4096"}, true},
            {{"--max-body", "0"}, false},
            {{"--colour", "red"}, false},
+           {{"--gift-codes", "A,b-2"}, true},
        }) {
     std::vector<char*> argv = {const_cast<char*>("gameserver")};
     for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
@@ -265,6 +266,9 @@ TEST(GameServerTest, OptionsAreReadOrRefusedWithTheReason) {
   EXPECT_EQ(options.seed, 9u);
   EXPECT_EQ(options.faults.at(20015).code, 46);
   EXPECT_NE(ServerOptions::Help().find("--fault"), std::string::npos);
+  char* codes[] = {const_cast<char*>("gameserver"), const_cast<char*>("--gift-codes"), const_cast<char*>("A,,b-2")};
+  ASSERT_TRUE(options.Parse(3, codes, error, port, seconds, help));
+  EXPECT_EQ(options.giftCodes, (std::set<std::string>{"A", "b-2"}));
 }
 
 TEST(GameServerTest, AccountsServedAtOnceKeepTheirState) {

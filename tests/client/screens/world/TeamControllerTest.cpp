@@ -10,6 +10,7 @@
 #include "engine/Transform.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "screens/world/GiftWindow.h"
 #include "tutorial/GuideLeader.h"
 #include "tutorial/GuideMember.h"
 #include "tutorial/GuideMember2.h"
@@ -95,6 +96,9 @@ TEST_F(TeamControllerTest, ButtonsCountTheirUsageAndOpenTheirWindow) {
       {TeamController::ShopButtonChild, false, 0, Index::Purchase},
   };
   Boot();
+  // The task list asks for its tasks, and this world has no server.
+  world.ExpectLog(eng::LogType::Error, "request failed");
+  world.ExpectLog(eng::LogType::Error, "request ended without a reply");
   const auto root = WorldScreensWorld::MainRoot();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.button) + (c.tutorial ? " in the tutorial" : ""));
@@ -109,10 +113,10 @@ TEST_F(TeamControllerTest, ButtonsCountTheirUsageAndOpenTheirWindow) {
   }
 }
 
-TEST_F(TeamControllerTest, GiftButtonOpensNothingYetAndSaysSo) {
+TEST_F(TeamControllerTest, GiftButtonPlacesTheGiftWidgetOnTheTab) {
   const auto team = Boot();
   ASSERT_TRUE(world.Tap(team->transform()->Find(TeamController::GiftButtonChild)->gameObject()));
-  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Warning, "gift-code window is not built"), 1u);
+  EXPECT_EQ(team->GetComponentsInChildren<GiftWindow>().size(), 1u);
   EXPECT_EQ(WorldScreensWorld::MainRoot()->getCurrentWindowIndex(), Index::Main);
 }
 

@@ -1,0 +1,19 @@
+#include "screens/world/HelpController.h"
+
+#include <string>
+
+#include "core/MainUILogic.h"
+#include "engine/Debug.h"
+
+void HelpController::Messages(eng::MessageTable<HelpController>& t) {
+  t.On(std::string(MainUILogic::kOnHeroInfoWindow), &HelpController::OnHeroInfoWindow);
+}
+
+void HelpController::Start() {
+  sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!sceneRoot) eng::Debug::Log("HelpController: no main scene root named " + std::string(MainUILogic::kRootName));
+}
+
+void HelpController::OnHeroInfoWindow() {
+  if (sceneRoot) sceneRoot->SendMessage(MainUILogic::kOnHeroInfoWindow);
+}

@@ -1,0 +1,28 @@
+#include "screens/world/RaiderWindowController.h"
+
+#include "core/MainUILogic.h"
+#include "core/MoskWebView.h"
+#include "engine/Debug.h"
+#include "player/login/LoginSettings.h"
+#include "screens/world/MainController.h"
+
+std::string RaiderWindowController::strategyUrl() { return LoginSettings::Get(LoginSettings::StrategyUrl); }
+
+void RaiderWindowController::Messages(eng::MessageTable<RaiderWindowController>& t) {
+  t.On(std::string(kCancel), &RaiderWindowController::Cancel);
+}
+
+void RaiderWindowController::Awake() {
+  sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!sceneRoot)
+    eng::Debug::Log("RaiderWindowController: no main scene root named " + std::string(MainUILogic::kRootName));
+}
+
+void RaiderWindowController::OnEnable() {
+  MoskWebView::ShowWebView(strategyUrl(), MoskWebView::webViewMode::Rauder);
+  gameObject()->SetActive(false);
+}
+
+void RaiderWindowController::Cancel() {
+  if (sceneRoot) sceneRoot->SendMessage(MainController::kOnHelpWindow);
+}

@@ -1,0 +1,43 @@
+#include <string>
+#include <vector>
+
+#include "WalkTest.h"
+
+namespace {
+
+// The client run with --walk=tasks against the local game server's ready guest.
+class TasksWalkTest : public WalkTest {
+ protected:
+  TasksWalkTest() : WalkTest(Options(true), "tasks-walk-test") {}
+};
+
+TEST_F(TasksWalkTest, ClaimsATaskRedeemsACodeGoesThroughTheMenuAndLogsInAgain) {
+  std::string out;
+  ASSERT_EQ(Walk("--walk=tasks", out, 60), 0) << out;
+  EXPECT_TRUE(InOrder(out, {"main screen reached",
+                            "  notice: ",
+                            "window: TaskInfo",
+                            "  task: Collect 10 cards, ",
+                            ", claimable",
+                            "  press: claim Collect 10 cards",
+                            "pop-up: Task: You received 3 hit point items.",
+                            "window: GiftWindow",
+                            "pop-up: Gift: Your gift has been sent to your mail.",
+                            "window: Help",
+                            "window: SystemSet",
+                            "  saved: music 1, sound 0",
+                            "web page: http://127.0.0.1:",
+                            "strategy.html",
+                            "web page: ",
+                            "window: HeroInfo",
+                            "window: Help (again)",
+                            "  press: logout",
+                            "scene: LoginScene",
+                            "  press: login (again)",
+                            "scene: MainScene",
+                            "window: Main (after the login)",
+                            "tasks walk done"}));
+  EXPECT_EQ(out.find("walk failed"), std::string::npos) << out;
+}
+
+}  // namespace
