@@ -12,6 +12,9 @@ class DeviceHelper {
  public:
   // The channel id of the PP store, which switches that store's login road on.
   static const std::string PPChannelID;
+  // The one channel whose build hides the shop's channel widget and the login form's
+  // restricted part.
+  static constexpr std::string_view HideChannelID = "12";
 
   static constexpr std::string_view kChannelId = "1";
   static constexpr std::string_view kVersionNumber = "1.0.0.0";

@@ -24,6 +24,7 @@
 #include "screens/world/MainController.h"
 #include "screens/world/SelectTeamHeaderController.h"
 #include "screens/world/SelectTeamMemberController.h"
+#include "screens/world/ShopPrefabs.h"
 #include "screens/world/TeamController.h"
 #include "screens/world/TeamListRow.h"
 
@@ -166,4 +167,5 @@ void WorldPrefabs::Register() {
   eng::Prefabs::Override(WindowPrefabs::PathOf(SelectMemberWindowName), BuildSelectMemberWindow);
   eng::Prefabs::Override(std::string(ResourceManager::WidgetFolder) + std::string(TeamListRow::kPrefabName),
                          BuildTeamCardItem);
+  ShopPrefabs::Register();
 }
