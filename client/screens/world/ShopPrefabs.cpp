@@ -10,7 +10,9 @@
 #include "ngui/UIGrid.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UILabel.h"
+#include "ngui/UIScrollBar.h"
 #include "ngui/UISprite.h"
+#include "screens/world/PurchaseController.h"
 #include "screens/world/PvPShopControl.h"
 #include "screens/world/ShopController.h"
 
@@ -69,9 +71,34 @@ void BuildPvPShopItem(const PrefabParts& b) {
   image->disabledSprite = "pvpshop_buy_disabled";
 }
 
+void BuildPurchaseWindow(const PrefabParts& b) {
+  using C = PurchaseController;
+  const auto root = b.Root(ShopPrefabs::PurchaseWindowName);
+  auto c = root->AddComponent<PurchaseController>();
+  c->firstPurchaseBanner = b.Sprite(root, C::BannerChild)->gameObject();
+  c->firstPurchaseBanner->SetActive(false);
+  c->grid = b.Child(root, C::GridChild);
+  c->grid->AddComponent<UIGrid>();
+  c->scrollBar = b.Child(root, C::ScrollBarChild)->AddComponent<UIScrollBar>();
+  c->scrollHint = b.Sprite(root, C::ScrollHintChild);
+  b.Button(root, C::BackButtonChild, root, C::kReturnToShop);
+}
+
+// The window adds the item's click handler.
+void BuildPurchaseItem(const PrefabParts& b) {
+  using C = PurchaseController;
+  const auto root = b.Root(std::string(C::kItemPrefabName));
+  root->AddComponent<eng::BoxCollider>();
+  b.Sprite(root, "Background");
+  for (const auto name : {C::NameChild, C::DescriptionChild, C::PriceChild}) b.Label(root, name);
+}
+
 }  // namespace
 
 void ShopPrefabs::Register() {
+  eng::Prefabs::Override(WindowPrefabs::PathOf(PurchaseWindowName), BuildPurchaseWindow);
+  eng::Prefabs::Override(std::string(ResourceManager::WidgetFolder) + std::string(PurchaseController::kItemPrefabName),
+                         BuildPurchaseItem);
   eng::Prefabs::Override(WindowPrefabs::PathOf(ShopWindowName), BuildShopWindow);
   eng::Prefabs::Override(WindowPrefabs::PathOf(PvPShopWindowName), BuildPvPShopWindow);
   eng::Prefabs::Override(std::string(ResourceManager::WidgetFolder) + std::string(PvPShopControl::kItemPrefabName),

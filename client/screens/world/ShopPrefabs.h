@@ -7,6 +7,7 @@ class ShopPrefabs {
  public:
   static constexpr std::string_view ShopWindowName = "Shop";
   static constexpr std::string_view PvPShopWindowName = "PvPShop";
+  static constexpr std::string_view PurchaseWindowName = "Purchase";
 
   static void Register();
 };

@@ -122,6 +122,7 @@ TEST_F(ShopScreensTest, TooFewDiamondsOnTheYesButtonOffersThePurchaseOnceAndSend
   ASSERT_TRUE(world.TapYes());
   EXPECT_EQ(ShopWorld::Current(), Index::Purchase);
   EXPECT_EQ(eng::PlayerPrefs::GetInt(key, 0), before + 1);
+  ASSERT_TRUE(world.Settle());
 
   // At 50 the same box is bought.
   Model().dollar = 50;

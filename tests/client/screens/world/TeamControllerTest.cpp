@@ -10,6 +10,7 @@
 #include "engine/Transform.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "protocol/net/NetworkSender.h"
 #include "tutorial/GuideLeader.h"
 #include "tutorial/GuideMember.h"
 #include "tutorial/GuideMember2.h"
@@ -95,6 +96,9 @@ TEST_F(TeamControllerTest, ButtonsCountTheirUsageAndOpenTheirWindow) {
       {TeamController::ShopButtonChild, false, 0, Index::Purchase},
   };
   Boot();
+  // The purchase screen asks for its products, and no server answers in this world.
+  world.ExpectLog(eng::LogType::Error, "request failed");
+  world.ExpectLog(eng::LogType::Error, "request ended without a reply");
   const auto root = WorldScreensWorld::MainRoot();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.button) + (c.tutorial ? " in the tutorial" : ""));
@@ -107,6 +111,7 @@ TEST_F(TeamControllerTest, ButtonsCountTheirUsageAndOpenTheirWindow) {
     for (int32_t id : {11, 13, 44, 45, 46, 47, 48, 49, 50, 51}) EXPECT_EQ(Usage(id), id == c.usage ? 1 : 0) << id;
     EXPECT_EQ(root->getCurrentWindowIndex(), c.opens);
   }
+  EXPECT_TRUE(world.StepUntil([] { return !card_net::NetworkSender::Instance().busy; }));
 }
 
 TEST_F(TeamControllerTest, GiftButtonOpensNothingYetAndSaysSo) {
