@@ -12,6 +12,7 @@
 #include "ngui/UILabel.h"
 #include "ngui/UIRoot.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "screens/world/IAPHelper.h"
 #include "screens/world/WorldPrefabs.h"
 
 namespace {
@@ -67,5 +68,7 @@ void CoreScenes::Register() {
     auto logic = root->AddComponent<MainUILogic>();
     logic->windowRoot = windows;
     logic->mainBar = bar;
+    // The App Store channel, and the frame update of every channel's order.
+    root->AddComponent<IAPHelper>();
   });
 }

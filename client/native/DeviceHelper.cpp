@@ -86,3 +86,14 @@ void DeviceHelper::PPLogin() {
 void DeviceHelper::PPCenter() {
   if (OnDevice()) _ppCenter();
 }
+
+int32_t DeviceHelper::IAPStyle() { return OnDevice() ? _iapStyle() : kAppStoreStyle; }
+
+bool DeviceHelper::IAppPayBuy(const std::string& orderId, int32_t waresId) {
+  return OnDevice() && _iAppPayBuy(orderId.c_str(), waresId);
+}
+
+bool DeviceHelper::PPBuy(int32_t price, const std::string& orderId, const std::string& goodsName,
+                         const std::string& userId, int32_t zoneId) {
+  return OnDevice() && _ppBuy(price, orderId.c_str(), goodsName.c_str(), userId.c_str(), zoneId);
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +13,12 @@ class DeviceHelper {
  public:
   // The channel id of the PP store, which switches that store's login road on.
   static const std::string PPChannelID;
+  // The one channel whose build hides the shop's channel widget and the login form's
+  // restricted part.
+  static constexpr std::string_view HideChannelID = "12";
 
   static constexpr std::string_view kChannelId = "1";
+  static constexpr int32_t kAppStoreStyle = 3;
   static constexpr std::string_view kVersionNumber = "1.0.0.0";
   static constexpr std::string_view kNetworkProvider = "Unknow";
   // The network-state texts sent with the login, for states <= 0, 1, 2 and any other.
@@ -51,4 +56,12 @@ class DeviceHelper {
   static void PrepareToUpdate();
   static void PPLogin();
   static void PPCenter();
+
+  // The build's payment channel: 3 App Store, 2 the second service, 4 the PP store. The device
+  // reads its setting (2 when unset); anywhere else 3.
+  static int32_t IAPStyle();
+  // Open the channel's payment screen; false when it did not open (always off the device).
+  static bool IAppPayBuy(const std::string& orderId, int32_t waresId);
+  static bool PPBuy(int32_t price, const std::string& orderId, const std::string& goodsName, const std::string& userId,
+                    int32_t zoneId);
 };

@@ -1,6 +1,7 @@
 #include "Libraries/DevicePlugin.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "Libraries/DeviceSettings.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr const char* kNoCarrier = "Unknow";
 constexpr const char* kNoCountry = "Unknown";
+constexpr int kDefaultIapStyle = 2;
 
 char* Setting(std::string_view key) { return NativeText::Copy(DeviceSettings::Get(key)); }
 
@@ -78,4 +80,16 @@ char* _getNoticeUrl() { return Setting(DeviceSettings::kNoticeUrl); }
 void _prepareToUpdate() {}
 void _ppLogin() {}
 void _ppCenter() {}
+
+int _iapStyle() {
+  const std::string text = DeviceSettings::Get(DeviceSettings::kIapStyle);
+  int style = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), style);
+  return text.empty() || ec != std::errc() || ptr != text.data() + text.size() ? kDefaultIapStyle : style;
+}
+
+// This build has no second payment service and the PP store's calls do nothing: no payment
+// screen opens.
+bool _iAppPayBuy(const char*, int) { return false; }
+bool _ppBuy(int, const char*, const char*, const char*, int) { return false; }
 }

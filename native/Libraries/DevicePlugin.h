@@ -32,4 +32,9 @@ char* _getNoticeUrl();
 void _prepareToUpdate();
 void _ppLogin();
 void _ppCenter();
+// The payment channel: the "iap_style" setting, 2 when it is unset or not a number.
+int _iapStyle();
+// Opens the channel's payment screen for the order; false when it did not open.
+bool _iAppPayBuy(const char* orderId, int waresId);
+bool _ppBuy(int price, const char* orderId, const char* goodsName, const char* userId, int zoneId);
 }

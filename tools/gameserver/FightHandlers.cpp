@@ -4,6 +4,7 @@
 
 #include "BattleLog.h"
 #include "HandlerTable.h"
+#include "Refusal.h"
 #include "Snapshot.h"
 #include "protocol/messages/Messages.h"
 
@@ -341,16 +342,13 @@ Exchange::Reply RankedShop(Exchange& ex) {
   const int32_t type = tables.Int("PvpShop", row, kShopType);
   const int32_t price = tables.Int("PvpShop", row, kShopScore);
   const int32_t count = tables.Int("PvpShop", row, kShopNum);
-  if (!tables.Has("PvpShop", row) || (type != kShopItems && type != kShopDiamonds)) {
-    reply.SetResult(2);
-  } else if (ex.me.pvpScore < price) {
-    reply.SetResult(1);
-  } else {
-    ex.me.pvpScore -= price;
-    if (type == kShopItems) ex.me.items[GameRules::kAttackItem] += count;
-    if (type == kShopDiamonds) ex.me.dollar += count;
-    reply.SetResult(0);
-  }
+  // The client reads no result: a purchase turned down is an error reply.
+  if (!tables.Has("PvpShop", row) || (type != kShopItems && type != kShopDiamonds) || ex.me.pvpScore < price)
+    throw Refusal(Refusal::kCannotBuy);
+  ex.me.pvpScore -= price;
+  if (type == kShopItems) ex.me.items[GameRules::kAttackItem] += count;
+  if (type == kShopDiamonds) ex.me.dollar += count;
+  reply.SetResult(0);
   reply.SetBaseBagData(Snapshot::Bag(ex.me));
   reply.SetNScore(ex.me.pvpScore);
   return Exchange::Answer(static_cast<int32_t>(ID::SCPVPShopRet), reply);

@@ -64,6 +64,8 @@
 //   records as that close would leave them, since the client applies them once it has closed.
 // - Ranked fights: against another account's team; a win is +20 score, a loss -10 (not below
 //   0); each uses one of the ranked fights left (10 at start, +5 per shop kind 5).
+// - Ranked shop (CSPVPShop): a PvpShop row of Type 1 (Num attack trainings) or 2 (Num
+//   diamonds) for its Score; an unknown row or too little score is refused (error 40).
 // - Tasks: the Quest rows, progress counted by QuestType (1 stages cleared, 2 player level,
 //   3 ranked wins, 4 strengthenings, 5 cards owned, 6 evolutions) against QuestValue; a task
 //   at its value is claimable (state 1); a claim pays RewardGold, RewardDollar, RewardPower,

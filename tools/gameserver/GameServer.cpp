@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "AccountHandlers.h"
+#include "PurchaseHandlers.h"
 #include "Refusal.h"
 #include "protocol/messages/Messages.h"
 
@@ -105,6 +106,16 @@ std::optional<Player> GameServer::GetPlayer(int64_t accountId) {
   std::lock_guard<std::mutex> lock(store_.mutex());
   const Player* player = store_.Find(accountId);
   return player ? std::optional<Player>(*player) : std::nullopt;
+}
+
+bool GameServer::RecordPayment(int64_t accountId, const std::string& orderId) {
+  std::lock_guard<std::mutex> lock(store_.mutex());
+  Player* player = store_.Find(accountId);
+  if (!player || orderId.empty()) return false;
+  player->usedCodes.insert(PurchaseHandlers::PaidKey(orderId));
+  std::string error;
+  if (!store_.Save(accountId, error)) Log("payment not saved: " + error);
+  return true;
 }
 
 void GameServer::SetFault(int32_t requestId, Fault fault) {

@@ -93,6 +93,9 @@ class GameServer {
   // Faults on demand; a new fault for an id replaces the old one.
   void SetFault(int32_t requestId, Fault fault);
   void ClearFaults();
+  // The pay channel took the account's money for the order: the ledger's paid entry, saved.
+  // False for an unknown account.
+  bool RecordPayment(int64_t accountId, const std::string& orderId);
   // Moves the server's clock on (stamina, the free draw).
   void AdvanceClock(int64_t seconds);
   // The server's clock, in seconds.

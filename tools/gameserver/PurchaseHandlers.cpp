@@ -17,7 +17,8 @@ constexpr int kDescribe = 3;
 constexpr int32_t kDefaultDiamonds = 300;
 constexpr int32_t kDiamondsPerUnit = 10;
 constexpr int32_t kVerified = 0;
-constexpr int32_t kNotVerified = 1;
+constexpr int32_t kUnknownOrder = -1;
+constexpr int32_t kOtherPayer = -3;
 
 // The diamonds a product gives: the number its description starts with, else a default.
 int32_t Diamonds(const SampleTables& tables, int32_t id) {
@@ -61,20 +62,33 @@ Exchange::Reply ProductList(Exchange& ex) {
   return Exchange::Answer(static_cast<int32_t>(ID::SCProductList), reply);
 }
 
-// Credits a paid order once; the channel's own receipt is taken as it comes (a test partner
-// has no pay channel to ask).
+// The payment ledger, kept with the payer's own record (saved as the player files are): a
+// payment the channel took is "paid:<order>"; its credit, "order:<order>".
+const Player* PayerOf(Exchange& ex, const std::string& orderId) {
+  const std::string key = PurchaseHandlers::PaidKey(orderId);
+  for (const Player* player : ex.store.All())
+    if (player->usedCodes.count(key)) return player;
+  return nullptr;
+}
+
+// Credits a paid order once, to the account that paid it.
 template <class Reply>
 Exchange::Reply Verify(Exchange& ex, ID id, int32_t goodsId, const std::string& orderId) {
   Reply reply;
   reply.SetGoodsId(goodsId);
   reply.SetOrderId(orderId);
-  const std::string key = "order:" + orderId;
-  if (orderId.empty() || !ex.rules.tables().Has("Iap", goodsId) || ex.me.usedCodes.count(key)) {
-    reply.SetResult(kNotVerified);
+  const Player* payer = orderId.empty() ? nullptr : PayerOf(ex, orderId);
+  const std::string credited = PurchaseHandlers::CreditedKey(orderId);
+  if (!payer || !ex.rules.tables().Has("Iap", goodsId)) {
+    reply.SetResult(kUnknownOrder);
+  } else if (payer->accountId != ex.me.accountId) {
+    reply.SetResult(kOtherPayer);
   } else {
-    ex.me.usedCodes.insert(key);
-    ex.me.dollar += Diamonds(ex.rules.tables(), goodsId);
-    ex.me.purchaseDollar = 1;
+    if (!ex.me.usedCodes.count(credited)) {
+      ex.me.usedCodes.insert(credited);
+      ex.me.dollar += Diamonds(ex.rules.tables(), goodsId);
+      ex.me.purchaseDollar = 1;
+    }
     reply.SetResult(kVerified);
   }
   reply.SetPlayerDollar(ex.me.dollar);
@@ -82,6 +96,9 @@ Exchange::Reply Verify(Exchange& ex, ID id, int32_t goodsId, const std::string& 
 }
 
 }  // namespace
+
+std::string PurchaseHandlers::PaidKey(const std::string& orderId) { return "paid:" + orderId; }
+std::string PurchaseHandlers::CreditedKey(const std::string& orderId) { return "order:" + orderId; }
 
 void PurchaseHandlers::Register(HandlerTable& table) {
   table.Add(static_cast<int32_t>(ID::CSProductList), ProductList);

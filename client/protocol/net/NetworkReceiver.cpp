@@ -38,8 +38,9 @@ Obj_MyselfPlayer& Me() { return *Obj_MyselfPlayer::GetMe(); }
 template <class Reply>
 void ApplyVerification(const std::vector<uint8_t>& data) {
   const Reply reply = Parse<Reply>(data);
-  PurchaseHelper::varifyResultCode = reply.Result();
-  Me().dollar = reply.PlayerDollar();
+  // A reply without its result decides nothing: the order is kept, never taken as verified.
+  PurchaseHelper::varifyResultCode = reply.HasResult() ? reply.Result() : PurchaseHelper::kNoResult;
+  if (reply.HasPlayerDollar()) Me().dollar = reply.PlayerDollar();
 }
 
 void CloseWaitingBox() {

@@ -1,10 +1,83 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 
-// The payment flow's shared state.
+#include "core/GlobalSave.h"
+#include "engine/GameObject.h"
+#include "screens/world/PurchaseTip.h"
+
+class PurchaseInfo;
+
+// Buying the premium currency: starts the build's payment channel for a product, saves the
+// paid order (GlobalSave) before anything can lose it, has the server verify it with up to
+// five delayed retries, removes it only once the server has decided, and reports every
+// outcome once through the pay-finish callback. A saved order is bound to the account that
+// paid it. Main thread only.
 class PurchaseHelper {
  public:
-  // Result of the last order verification reply: 0 success, anything else a failure.
+  using OnPayFinish = std::function<void(bool ok, const std::string& tip)>;
+
+  // The channel styles DeviceHelper::IAPStyle answers.
+  static constexpr int32_t kAppStore = 3;
+  static constexpr int32_t kIAppPay = 2;
+  static constexpr int32_t kPP = 4;
+  // Verification codes.
+  static constexpr int32_t kVerified = 0;
+  static constexpr int32_t kNotVerified = 1;
+  static constexpr int32_t kPending = -2;
+  static constexpr int32_t kStarted = -10;
+  // A reply that carried no result.
+  static constexpr int32_t kNoResult = -100;
+  static constexpr int32_t kRetryLimit = 5;
+  static constexpr float kWaitSeconds = 15.0f;
+  // The second service's answers.
+  static constexpr std::string_view kPaySuccess = "0";
+  static constexpr std::string_view kPayRefusedFirst = "1";
+  static constexpr std::string_view kPayRefusedSecond = "2";
+  static constexpr std::string_view kPayFailure = "-1";
+  static constexpr std::string_view kEarlierOrderText =
+      "An earlier purchase is still being verified. Please try again later.";
+
+  // Result of the last order verification reply (the network layer writes it).
   static int32_t varifyResultCode;
+  static OnPayFinish payFinish;
+
+  static PurchaseHelper& Instance();
+
+  void MakePurchase(const PurchaseInfo* product, OnPayFinish callback);
+  bool BeginCheckOrder(OnPayFinish callback);
+  // The current channel's saved order when the logged-in account paid it.
+  std::optional<GlobalSave::SOrder> CheckOrder() const;
+  void RemoveSaveOrder(const std::string& orderId);
+  void AppStorePayResult(bool ok);
+  void IAppPayResult(const std::string& text);
+  void PPPayResult(const std::string& text);
+  void BeginVarify();
+  void DoVarify();
+  void VarifyResult(bool answered);
+  void Update(float deltaTime);
+  void FinishPay(bool ok, PurchaseTip tip);
+  void FinishPay(bool ok, const std::string& text);
+  static std::string GenerateOrderString(int32_t goodsId);
+  static std::string GetDicTip(PurchaseTip tip);
+  // A purchase or verification is running: a tap starts nothing.
+  bool Busy() const;
+  // Logout: the callback and a pending retry go; the saved order stays.
+  void Forget();
+
+  GlobalSave::SOrder order;
+  float waitTimer = 0.0f;
+  int32_t retriesLeft = 0;
+  float retryDelay = 0.0f;
+  int32_t retryLimit = kRetryLimit;
+  // The box open when the store's wait began; only that one is closed at its end.
+  eng::Ref<eng::GameObject> waitBox;
+
+ private:
+  PurchaseHelper() = default;
+  static std::optional<GlobalSave::SOrder> SavedOrder();
+  void SaveOrder() const;
 };

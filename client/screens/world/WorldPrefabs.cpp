@@ -26,6 +26,7 @@
 #include "screens/world/MenuPrefabs.h"
 #include "screens/world/SelectTeamHeaderController.h"
 #include "screens/world/SelectTeamMemberController.h"
+#include "screens/world/ShopPrefabs.h"
 #include "screens/world/TeamController.h"
 #include "screens/world/TeamListRow.h"
 
@@ -171,4 +172,5 @@ void WorldPrefabs::Register() {
                          BuildTeamCardItem);
   FriendsPrefabs::Register();
   MenuPrefabs::Register();
+  ShopPrefabs::Register();
 }

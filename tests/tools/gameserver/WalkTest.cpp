@@ -227,7 +227,7 @@ TEST_F(WalkTest, AFreshAccountThroughTheGame) {
          ask.SetGuid(idA);
          const auto list = ServerTestClient::Parse<msg::SCProductList>(a.Send(ID::CSProductList, ask));
          EXPECT_EQ(list.IsFirst(), 1);
-         ASSERT_EQ(list.productCount(), 3);
+         ASSERT_EQ(list.productCount(), 6);
          EXPECT_EQ(list.productList()[0].GoodsNumber(), 60);
          EXPECT_EQ(list.productList()[0].GoodsPrice(), "6.00");
          msg::CS20039 order;
@@ -235,10 +235,18 @@ TEST_F(WalkTest, AFreshAccountThroughTheGame) {
          order.SetWaresId("101");
          order.SetOrderId("order-1");
          const int32_t dollar = A().dollar;
+         const auto verify = [&](ServerTestClient& by) {
+           return ServerTestClient::Parse<msg::SC30039>(by.Send(ID::CS20039, order)).Result();
+         };
+         // The ledger: unpaid, paid and credited once, paid by another account.
+         EXPECT_EQ(verify(a), -1);
+         ASSERT_TRUE(server.RecordPayment(idA, "order-1"));
          const auto verified = ServerTestClient::Parse<msg::SC30039>(a.Send(ID::CS20039, order));
          EXPECT_EQ(verified.Result(), 0);
          EXPECT_EQ(verified.PlayerDollar(), dollar + 60);
-         EXPECT_EQ(ServerTestClient::Parse<msg::SC30039>(a.Send(ID::CS20039, order)).Result(), 1);
+         EXPECT_EQ(verify(a), 0);
+         EXPECT_EQ(A().dollar, dollar + 60);
+         EXPECT_EQ(verify(b), -3);
          EXPECT_EQ(A().dollar, dollar + 60);
        }},
   };

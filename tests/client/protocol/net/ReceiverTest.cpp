@@ -65,6 +65,11 @@ TEST_F(ReceiverTest, OrderVerificationSetsTheResultAndTheDiamonds) {
     EXPECT_FALSE(NetworkSender::Instance().busy);
     EXPECT_FALSE(BoxManager::getCurrentBox());
   }
+  // Without its result the reply decides nothing, and without the balance it keeps the model's.
+  Obj_MyselfPlayer::GetMe()->dollar = 7;
+  Deliver(20102, {0x10, 0x01, 0x22, 0x01, 'o'});
+  EXPECT_EQ(PurchaseHelper::varifyResultCode, PurchaseHelper::kNoResult);
+  EXPECT_EQ(Obj_MyselfPlayer::GetMe()->dollar, 7);
 }
 
 TEST_F(ReceiverTest, FieldsTheReceiverWritesItself) {

@@ -242,6 +242,8 @@ TEST_F(LotteryScreenTest, BackLeadsToTheShopAndRechargeToThePurchaseScreen) {
   Open(1);
   ASSERT_TRUE(world.Tap(LotteryWorld::ChildOf(Part(C::DiamondAreaChild), C::RechargeButtonChild)));
   EXPECT_EQ(LotteryWorld::Current(), Index::Purchase);
+  // The purchase screen asks for its products.
+  EXPECT_TRUE(world.Settle());
 }
 
 }  // namespace

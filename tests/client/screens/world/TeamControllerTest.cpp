@@ -11,6 +11,7 @@
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "screens/world/GiftWindow.h"
+#include "protocol/net/NetworkSender.h"
 #include "tutorial/GuideLeader.h"
 #include "tutorial/GuideMember.h"
 #include "tutorial/GuideMember2.h"
@@ -96,7 +97,7 @@ TEST_F(TeamControllerTest, ButtonsCountTheirUsageAndOpenTheirWindow) {
       {TeamController::ShopButtonChild, false, 0, Index::Purchase},
   };
   Boot();
-  // The task list asks for its tasks, and this world has no server.
+  // The task list and the purchase screen ask for their lists, and this world has no server.
   world.ExpectLog(eng::LogType::Error, "request failed");
   world.ExpectLog(eng::LogType::Error, "request ended without a reply");
   const auto root = WorldScreensWorld::MainRoot();
@@ -111,6 +112,7 @@ TEST_F(TeamControllerTest, ButtonsCountTheirUsageAndOpenTheirWindow) {
     for (int32_t id : {11, 13, 44, 45, 46, 47, 48, 49, 50, 51}) EXPECT_EQ(Usage(id), id == c.usage ? 1 : 0) << id;
     EXPECT_EQ(root->getCurrentWindowIndex(), c.opens);
   }
+  EXPECT_TRUE(world.StepUntil([] { return !card_net::NetworkSender::Instance().busy; }));
 }
 
 TEST_F(TeamControllerTest, GiftButtonPlacesTheGiftWidgetOnTheTab) {

@@ -1,0 +1,55 @@
+#include "screens/world/IAPHelper.h"
+
+#include <algorithm>
+
+#include "engine/Debug.h"
+#include "engine/Time.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "screens/world/PurchaseHelper.h"
+
+IAPHelper::Store IAPHelper::store;
+IAPHelper::Product IAPHelper::product;
+IAPHelper::DelFinish IAPHelper::finish_;
+std::string IAPHelper::wanted_;
+
+void IAPHelper::Buy(const std::string& productId, DelFinish finish) {
+  finish_ = std::move(finish);
+  wanted_ = productId;
+  if (!store.canMakePayments || !store.canMakePayments() || !store.requestProductData || !store.purchase)
+    return BuyFail(FailType::NotAllowed, "payments are not allowed on this device");
+  store.requestProductData(productId);
+}
+
+void IAPHelper::OnProductList(const std::vector<std::string>& productIds) {
+  if (wanted_.empty()) return;
+  if (std::find(productIds.begin(), productIds.end(), wanted_) == productIds.end())
+    return BuyFail(FailType::ProductMissing, "the store does not sell " + wanted_);
+  store.purchase(wanted_, Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID);
+}
+
+void IAPHelper::OnProductListFailed(const std::string& text) { BuyFail(FailType::ProductListFailed, text); }
+
+void IAPHelper::OnTransactionCompleted(const Product& transaction) {
+  product = transaction;
+  wanted_.clear();
+  auto finish = std::move(finish_);
+  finish_ = nullptr;
+  if (finish) finish(true);
+}
+
+void IAPHelper::OnTransactionFailed(const std::string& text) { BuyFail(FailType::PurchaseFailed, text); }
+void IAPHelper::OnTransactionCancelled(const std::string& text) { BuyFail(FailType::Cancelled, text); }
+
+void IAPHelper::BuyFail(FailType type, const std::string& text) {
+  eng::Debug::LogWarning("App Store purchase failed (" + std::to_string(static_cast<int32_t>(type)) + "): " + text);
+  wanted_.clear();
+  auto finish = std::move(finish_);
+  finish_ = nullptr;
+  if (finish) finish(false);
+}
+
+void IAPHelper::FinishPendingTrans(const std::string& transactionId) {
+  if (store.finishTransaction) store.finishTransaction(transactionId);
+}
+
+void IAPHelper::Update() { PurchaseHelper::Instance().Update(eng::Time::deltaTime()); }

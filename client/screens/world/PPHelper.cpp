@@ -1,0 +1,43 @@
+#include "screens/world/PPHelper.h"
+
+#include "core/GameManager.h"
+#include "core/LoginLogic.h"
+#include "core/MainUILogic.h"
+#include "core/SceneNames.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "protocol/net/HTTPClientAPI.h"
+#include "screens/world/PurchaseHelper.h"
+#include "tutorial/GuideManager.h"
+
+std::string PPHelper::tokenKey;
+std::function<void(const std::string&)> PPHelper::callback;
+
+void PPHelper::Messages(eng::MessageTable<PPHelper>& t) {
+  t.On(std::string(kGetTokenKey), &PPHelper::GetTokenKey);
+  t.On(std::string(kPPLogout), &PPHelper::PPLogout);
+  t.On(std::string(kPPPayResult), &PPHelper::PPPayResult);
+}
+
+void PPHelper::GetTokenKey(std::string token) { tokenKey = std::move(token); }
+
+void PPHelper::PPLogout() {
+  tokenKey.clear();
+  card_net::HTTPClientAPI::cleanSessionId();
+  LoginLogic::needReset = true;
+  MainUILogic::needReset = true;
+  // The callback and any retry go with the session; a saved order stays for the next login.
+  PurchaseHelper::Instance().Forget();
+  auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+  me->curEvolutionCard.reset();
+  me->evolutionMaterials = {};
+  me->curStrengthenCard.reset();
+  Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
+  GuideManager::get_Instance()->guideTimeOut(0);
+  GameManager::get_Instance()->LoadLevel(SceneNames::LoginScene);
+}
+
+void PPHelper::PPPayResult(std::string text) {
+  auto handler = std::move(callback);
+  callback = nullptr;
+  if (handler) handler(text);
+}

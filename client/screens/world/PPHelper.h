@@ -1,0 +1,27 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/Script.h"
+
+// Receives the PP store's messages by method name: its session token (which the splash's PP
+// login reads), its logout, and its payment result. The store's native calls do nothing on
+// this build, so none of them arrives from there.
+class PPHelper : public eng::Script<PPHelper> {
+ public:
+  static constexpr std::string_view kGetTokenKey = "GetTokenKey";
+  static constexpr std::string_view kPPLogout = "PPLogout";
+  static constexpr std::string_view kPPPayResult = "PPPayResult";
+
+  // The store's session token; never logged.
+  static std::string tokenKey;
+  // The waiting order's handler; used once.
+  static std::function<void(const std::string&)> callback;
+
+  static void Messages(eng::MessageTable<PPHelper>& t);
+
+  void GetTokenKey(std::string token);
+  void PPLogout();
+  void PPPayResult(std::string text);
+};

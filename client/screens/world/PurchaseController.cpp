@@ -1,0 +1,154 @@
+#include "screens/world/PurchaseController.h"
+
+#include <algorithm>
+
+#include "core/BoxManager.h"
+#include "core/MainUILogic.h"
+#include "core/ResourceManager.h"
+#include "core/UiEdits.h"
+#include "engine/Debug.h"
+#include "engine/Transform.h"
+#include "native/DeviceHelper.h"
+#include "ngui/UIEventListener.h"
+#include "ngui/UIGrid.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "player/PurchaseInfo.h"
+#include "player/login/AccountManager.h"
+#include "protocol/net/NetworkSender.h"
+#include "screens/world/PurchaseHelper.h"
+
+namespace {
+
+using Games::CharacterLogic::Obj_MyselfPlayer;
+
+}  // namespace
+
+void PurchaseController::Messages(eng::MessageTable<PurchaseController>& t) {
+  t.On(std::string(kReturnToShop), &PurchaseController::ReturnToShop);
+}
+
+void PurchaseController::Start() { Root(); }
+
+void PurchaseController::OnEnable() { RefreshUI(); }
+
+void PurchaseController::OnDisable() {
+  BoxManager::removeMessage();
+  if (scrollBar) scrollBar->SetValue(0.0f);
+  DestroyItems();
+}
+
+void PurchaseController::Update() { FreashScroll(); }
+
+void PurchaseController::RefreshUI() {
+  const bool taken = PurchaseHelper::Instance().BeginCheckOrder(
+      [self = eng::Ref<PurchaseController>(this)](bool ok, const std::string& text) {
+        if (self) self->OnFinishCheckOrder(ok, text);
+      });
+  if (!taken) RequestGoodsList();
+}
+
+void PurchaseController::RequestGoodsList() {
+  auto& sender = card_net::NetworkSender::Instance();
+  const auto done = [self = eng::Ref<PurchaseController>(this)](bool ok) {
+    if (self) self->GetPurchaseDone(ok);
+  };
+  switch (DeviceHelper::IAPStyle()) {
+    case PurchaseHelper::kAppStore: sender.RequestAppStoreProductList(done); break;
+    case PurchaseHelper::kIAppPay: sender.RequestIAppPayProductList(done); break;
+    case PurchaseHelper::kPP: sender.RequestPPProductList(done); break;
+    default: eng::Debug::LogError("purchase: no payment channel of style " + std::to_string(DeviceHelper::IAPStyle()));
+  }
+  if (DeviceHelper::GetChannelID() != DeviceHelper::HideChannelID)
+    UiEdits::SetShown(firstPurchaseBanner, Obj_MyselfPlayer::GetMe()->purchaseDollar == 0);
+}
+
+void PurchaseController::GetPurchaseDone(bool) {
+  DestroyItems();
+  products = Obj_MyselfPlayer::GetMe()->purchaseInfoList;
+  ShowOrder(products);
+  for (const auto& product : products) {
+    if (!product) continue;
+    auto item = ResourceManager::get_Instance()->loadWidget(itemPrefabName);
+    if (!item) break;
+    item->transform()->SetParent(grid ? grid->transform() : transform(), false);
+    item->transform()->SetLocalPosition({0.0f, 0.0f, -1.0f});
+    item->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
+    item->SetName(product->productId);
+    UIEventListener::Get(item)->onClick += eng::Bind(this, &PurchaseController::PurchseItem);
+    UiEdits::SetText(item, NameChild, product->goodsName);
+    UiEdits::SetText(item, DescriptionChild, product->goodDec);
+    UiEdits::SetText(item, PriceChild, std::to_string(product->price) + std::string(kCurrencySuffix));
+    items.push_back(item);
+  }
+  UiEdits::Reposition(grid);
+}
+
+void PurchaseController::ShowOrder(std::vector<std::shared_ptr<PurchaseInfo>>& list) {
+  list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return CompareTo(*a, *b) < 0; });
+  if (list.size() > 1) std::rotate(list.begin(), list.end() - 1, list.end());
+}
+
+int32_t PurchaseController::CompareTo(const PurchaseInfo& a, const PurchaseInfo& b) {
+  return a.price < b.price ? -1 : a.price > b.price ? 1 : 0;
+}
+
+void PurchaseController::PurchseItem(eng::Ref<eng::GameObject> clicked) {
+  auto& helper = PurchaseHelper::Instance();
+  if (helper.Busy()) return;
+  const PurchaseInfo* product = nullptr;
+  for (const auto& p : products)
+    if (p && clicked && p->productId == clicked->name()) product = p.get();
+  BoxManager::showProcessMessage(std::string(kProcessText));
+  helper.MakePurchase(product, [self = eng::Ref<PurchaseController>(this)](bool ok, const std::string& text) {
+    if (self) self->FinishPay(ok, text);
+  });
+}
+
+void PurchaseController::FinishPay(bool, const std::string& text) {
+  BoxManager::removeMessage();
+  if (const auto bar = eng::GameObject::FindWithTag(Obj_MyselfPlayer::MainWindowTag))
+    bar->SendMessage(MainUILogic::kRefreshTopBar, {}, eng::SendMessageOptions::DontRequireReceiver);
+  BoxManager::showMessage(text, "");
+  if (const auto yes = BoxManager::getYesButton())
+    UIEventListener::Get(yes)->onClick += eng::Bind(this, &PurchaseController::Refresh);
+}
+
+void PurchaseController::OnFinishCheckOrder(bool, const std::string& text) {
+  BoxManager::removeMessage();
+  BoxManager::showMessage(text, "");
+  if (const auto yes = BoxManager::getYesButton())
+    UIEventListener::Get(yes)->onClick += eng::Bind(this, &PurchaseController::ReShowMessage);
+}
+
+void PurchaseController::Refresh(eng::Ref<eng::GameObject>) { RefreshUI(); }
+void PurchaseController::ReShowMessage(eng::Ref<eng::GameObject>) { RefreshUI(); }
+
+void PurchaseController::ReturnToShop() {
+  if (auto root = Root()) root->OnShopWindow();
+}
+
+void PurchaseController::OnBindComplete() {
+  if (!AccountManager::get_Instance()->CurAccount()) return;
+  if (auto root = Root()) root->OnBindSuccess();
+}
+
+void PurchaseController::FreashScroll() {
+  if (!scrollBar || !scrollHint) return;
+  const float value = scrollBar->value();
+  scrollHint->SetAlpha(value == 0.0f || value == 1.0f ? kEndHintAlpha : 1.0f);
+}
+
+void PurchaseController::DestroyItems() {
+  for (const auto& item : items)
+    if (item) eng::Object::Destroy(item);
+  items.clear();
+}
+
+eng::Ref<MainUILogic> PurchaseController::Root() {
+  if (mainUILogic) return mainUILogic;
+  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainUILogic = root->GetComponent<MainUILogic>();
+  if (!mainUILogic)
+    eng::Debug::LogError("PurchaseController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  return mainUILogic;
+}

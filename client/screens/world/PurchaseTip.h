@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+// The purchase outcomes, as the Popup rows that tell them.
+enum class PurchaseTip : int32_t {
+  NotStarted = 119,
+  PayFailed = 120,
+  FirstRefusal = 121,
+  SecondRefusal = 122,
+  Undecided = 123,
+  Unknown = 124,
+  NotVerified = 125,
+  Pending = 126,
+  OtherPayer = 127,
+  Rejected = 128,
+  Verified = 129,
+};

@@ -1,0 +1,245 @@
+// The currency purchase and the verification of saved orders over the real wire: the main
+// scene logged in to the local game server, whose payment ledger decides each order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ShopWorld.h"
+#include "core/GlobalSave.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
+#include "protocol/messages/SC30040.h"
+#include "protocol/messages/SC30041.h"
+#include "screens/world/IAPHelper.h"
+#include "screens/world/PurchaseController.h"
+#include "screens/world/PurchaseHelper.h"
+
+namespace {
+
+using Index = MainUILogic::ChildIndex;
+namespace msg = kelgame::message;
+
+constexpr int32_t kCSAppStoreList = 20099;
+constexpr int32_t kCSAppStoreVerify = 20101;
+constexpr int32_t kSCAppStoreVerify = 20102;
+constexpr int32_t kGoods = 2;  // 300 diamonds
+constexpr const char* kOrder = "txn-1";
+
+class PurchaseScreenTest : public ::testing::Test {
+ protected:
+  static LevelUpWorld::Me& Model() { return LevelUpWorld::Model(); }
+  static eng::Ref<PurchaseController> Purchase() {
+    const auto go = ShopWorld::MainRoot()->getController(Index::Purchase);
+    return go ? go->GetComponent<PurchaseController>() : eng::Ref<PurchaseController>();
+  }
+  static void Open() {
+    ShopWorld::MainRoot()->ReturnToMainUI();
+    ShopWorld::MainRoot()->OnPurchaseWindow();
+    ASSERT_EQ(ShopWorld::Current(), Index::Purchase);
+  }
+  static std::vector<std::string> Shown() {
+    std::vector<std::string> out;
+    for (const auto& item : Purchase()->items) out.push_back(item->name());
+    return out;
+  }
+  void SaveOrder(int64_t payer) { GlobalSave::SetAppStoreOrder(kOrder, kGoods, "102", "receipt-1", payer); }
+  // A verification reply; without a result it is written by hand, as the encoder refuses it.
+  static std::vector<uint8_t> Verification(std::optional<int32_t> result) {
+    if (!result) return {0x10, static_cast<uint8_t>(kGoods), 0x18, 0x00, 0x22, 0x01, 'x'};
+    msg::SC30041 r;
+    r.SetResult(*result);
+    r.SetGoodsId(kGoods);
+    r.SetPlayerDollar(0);
+    r.SetOrderId(kOrder);
+    return r.ToByteArray();
+  }
+  // Waits for the verification's outcome box.
+  bool Outcome() {
+    return world.StepUntil(
+        [] { return !WorldScreensWorld::OpenBoxText().empty() && !card_net::NetworkSender::Instance().busy; }, 30.0f);
+  }
+  static std::string Tip(int32_t popup) { return PurchaseHelper::GetDicTip(static_cast<PurchaseTip>(popup)); }
+
+  ShopWorld world;
+};
+
+TEST_F(PurchaseScreenTest, TheDearestProductComesFirstThenTheOthersFromTheCheapestUp) {
+  world.Enter(world.Shopper(0));
+  msg::SC30040 list;
+  for (const char* price : {"328.00", "6.00", "648.00", "30.00", "98.00"}) {
+    msg::ProductInfo p;
+    p.SetGoodsId(1);
+    p.SetProductId(std::string("p") + price);
+    p.SetGoodsIcon("icon");
+    p.SetGoodsNumber(10);
+    p.SetGoodsPrice(price);
+    p.SetGoodsName("name");
+    p.SetGoodDec("dec");
+    list.AddProduct(std::move(p));
+  }
+  world.server.SetFault(kCSAppStoreList, Fault::Stored(20100, list.ToByteArray()));
+  Open();
+  ASSERT_TRUE(world.StepUntil([] { return Purchase()->items.size() == 5; }));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"p648.00", "p6.00", "p30.00", "p98.00", "p328.00"}));
+  EXPECT_EQ(WorldScreensWorld::Text(ShopWorld::ChildOf(Purchase()->items[0], PurchaseController::PriceChild)),
+            "648 yuan");
+  EXPECT_TRUE(ShopWorld::Shown(Purchase()->firstPurchaseBanner));
+}
+
+TEST_F(PurchaseScreenTest, ASavedOrderIsVerifiedBeforeAnyListAndCreditedOnce) {
+  world.Enter(world.Shopper(0));
+  const int32_t before = world.server.GetPlayer(world.account)->dollar;
+  ASSERT_TRUE(world.server.RecordPayment(world.account, kOrder));
+  SaveOrder(world.account);
+  Open();
+  ASSERT_TRUE(Outcome());
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), Tip(129));
+  EXPECT_TRUE(world.server.Sent(kCSAppStoreList).empty());
+  EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), 1u);
+  EXPECT_FALSE(GlobalSave::GetAppStoreOrder());
+  EXPECT_EQ(Model().dollar, before + 300);
+  EXPECT_EQ(Model().purchaseDollar, 1);
+  // The box's button shows the window afresh: now the list.
+  ASSERT_TRUE(world.TapYes());
+  ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
+  EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), 1u);
+  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, before + 300);
+}
+
+TEST_F(PurchaseScreenTest, EachVerificationCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
+  const struct {
+    const char* why;
+    std::optional<int32_t> stored;  // a recorded reply; none: the ledger decides
+    bool paidHere, paidElsewhere;
+    int32_t tip;
+    bool kept;
+    size_t requests;
+  } cases[] = {
+      {"paid here: credited", std::nullopt, true, false, 129, false, 1},
+      {"never paid", std::nullopt, false, false, 124, false, 6},
+      {"paid by another account", std::nullopt, false, true, 127, false, 6},
+      {"refused", -4, false, false, 128, false, 6},
+      {"not verified six times", 1, false, false, 125, false, 6},
+      {"pending", -2, false, false, 126, true, 6},
+      {"an unknown code", 7, false, false, 123, true, 6},
+      {"no result at all", PurchaseHelper::kNoResult, false, false, 123, true, 6},
+  };
+  world.Enter(world.Shopper(0));
+  const int64_t other = world.server.PutPlayer(world.server.NewPlayer());
+  int n = 0;
+  for (const auto& c : cases) {
+    world.server.ClearFaults();
+    const std::string order = std::string(kOrder) + "-" + std::to_string(++n);
+    if (c.stored)
+      world.server.SetFault(
+          kCSAppStoreVerify,
+          Fault::Stored(kSCAppStoreVerify,
+                        Verification(*c.stored == PurchaseHelper::kNoResult ? std::nullopt : c.stored)));
+    if (c.paidHere) world.server.RecordPayment(world.account, order);
+    if (c.paidElsewhere) world.server.RecordPayment(other, order);
+    GlobalSave::SetAppStoreOrder(order, kGoods, "102", "receipt", world.account);
+    const size_t sent = world.server.Sent(kCSAppStoreVerify).size();
+    std::vector<float> at;
+    Open();
+    ASSERT_TRUE(world.StepUntil(
+        [&] {
+          const size_t now = world.server.Sent(kCSAppStoreVerify).size() - sent;
+          while (at.size() < now) at.push_back(eng::Time::time());
+          return WorldScreensWorld::OpenBoxText() == Tip(c.tip) && !card_net::NetworkSender::Instance().busy;
+        },
+        30.0f))
+        << c.why << ": " << WorldScreensWorld::OpenBoxText();
+    EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size() - sent, c.requests) << c.why;
+    // Retry i waits i seconds of game time after the answer before it (which takes a few frames).
+    for (size_t i = 1; i < at.size(); ++i) {
+      EXPECT_GE(at[i] - at[i - 1], static_cast<float>(i) - 0.05f) << c.why << " retry " << i;
+      EXPECT_LT(at[i] - at[i - 1], static_cast<float>(i) + 1.0f) << c.why << " retry " << i;
+    }
+    EXPECT_EQ(GlobalSave::GetAppStoreOrder().has_value(), c.kept) << c.why;
+    BoxManager::removeMessage();
+    if (c.kept) {
+      // Verified again at the next opening.
+      world.server.ClearFaults();
+      world.server.RecordPayment(world.account, order);
+      Open();
+      ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }, 30.0f)) << c.why;
+      EXPECT_FALSE(GlobalSave::GetAppStoreOrder()) << c.why;
+      BoxManager::removeMessage();
+    }
+  }
+}
+
+TEST_F(PurchaseScreenTest, ASilentServerKeepsTheOrderAndAnotherAccountsOrderIsLeftAlone) {
+  world.Enter(world.Shopper(0));
+  world.ExpectLog(eng::LogType::Error, "request ended without a reply");
+  world.ExpectLog(eng::LogType::Error, "request failed");
+  world.server.SetFault(kCSAppStoreVerify, Fault::Silent().Times(1));
+  ASSERT_TRUE(world.server.RecordPayment(world.account, kOrder));
+  SaveOrder(world.account);
+  Open();
+  ASSERT_TRUE(world.StepUntil(
+      [] { return WorldScreensWorld::OpenBoxText() == "The server did not answer. Tap OK to try again."; }, 20.0f));
+  EXPECT_TRUE(GlobalSave::GetAppStoreOrder());
+  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 0);
+  BoxManager::removeMessage();
+
+  // Another account's order: not taken up, and a purchase is refused while it waits.
+  world.server.ClearFaults();
+  SaveOrder(world.account + 1000);
+  const size_t sent = world.server.Sent(kCSAppStoreVerify).size();
+  Open();
+  ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
+  EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), sent);
+  ASSERT_TRUE(world.Tap(Purchase()->items[0]));
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), PurchaseHelper::kEarlierOrderText);
+  EXPECT_EQ(GlobalSave::GetAppStoreOrder()->payer, world.account + 1000);
+}
+
+TEST_F(PurchaseScreenTest, AStorePurchaseIsSavedBeforeVerifyingAndItsTransactionFinishedOnlyOnceDecided) {
+  world.Enter(world.Shopper(0));
+  std::vector<std::string> finished;
+  bool savedWhenPaid = false;
+  std::function<void()> pay;
+  IAPHelper::store.canMakePayments = [] { return true; };
+  IAPHelper::store.requestProductData = [](const std::string& id) { IAPHelper::OnProductList({id}); };
+  IAPHelper::store.purchase = [&](const std::string& id, int64_t payer) {
+    EXPECT_EQ(payer, world.account);
+    pay = [&, id] {
+      world.server.RecordPayment(world.account, "t-9");
+      IAPHelper::OnTransactionCompleted({id, "t-9", "receipt-9", 1});
+      savedWhenPaid = GlobalSave::GetAppStoreOrder().has_value();
+    };
+  };
+  IAPHelper::store.finishTransaction = [&](const std::string& id) { finished.push_back(id); };
+  Open();
+  ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
+  const auto item = Purchase()->items[0];
+  ASSERT_TRUE(world.Tap(item));
+  ASSERT_TRUE(pay);
+  // A second tap while the store holds the purchase starts nothing.
+  auto first = pay;
+  pay = nullptr;
+  world.Tap(item);
+  EXPECT_FALSE(pay);
+  first();
+  EXPECT_TRUE(savedWhenPaid);
+  EXPECT_TRUE(finished.empty());
+  ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }));
+  EXPECT_EQ(finished, std::vector<std::string>{"t-9"});
+  EXPECT_FALSE(GlobalSave::GetAppStoreOrder());
+  EXPECT_GT(Model().dollar, 0);
+  IAPHelper::store = {};
+
+  // Without a store that may pay: the payment failed, nothing saved or sent.
+  BoxManager::removeMessage();
+  Open();
+  ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
+  const size_t sent = world.server.Sent(kCSAppStoreVerify).size();
+  ASSERT_TRUE(world.Tap(Purchase()->items[0]));
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), Tip(120));
+  EXPECT_FALSE(GlobalSave::GetAppStoreOrder());
+  EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), sent);
+}
+
+}  // namespace
