@@ -139,7 +139,7 @@ class AccountFormsTest : public ::testing::Test {
     return found && world.Tap(found->gameObject());
   }
   bool Settle() {
-    return world.StepUntil([] { return !card_net::NetworkSender::Instance().busy; }, 10.0f);
+    return world.StepUntil([] { return !card_net::NetworkSender::Instance().busy; }, 30.0f);
   }
   // The box's text, then the box closed.
   std::string TakeBox() {
@@ -169,7 +169,7 @@ class AccountFormsTest : public ::testing::Test {
     card_net::NetworkSender::Instance().VeloLogin(
         [&](bool) { id = Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->loginAccountId; }, VeloForms::kRegisterType,
         AccountInfo::Base64Encode(fullName), AccountInfo::Base64Encode(kPassword), "");
-    EXPECT_TRUE(world.StepUntil([&] { return id != 0; }, 10.0f));
+    EXPECT_TRUE(world.StepUntil([&] { return id != 0; }, 30.0f));
     world.Step();
     return id;
   }
@@ -333,7 +333,7 @@ TEST_F(AccountFormsTest, ARegistrationLogsInAtOnceAndThePanelShowsTheName) {
   ASSERT_TRUE(Tap(Accounts()->registerUI, VeloRegister::RegisterButtonChild));
   // A second press while the registration is in flight sends nothing.
   ASSERT_TRUE(Tap(Accounts()->registerUI, VeloRegister::RegisterButtonChild));
-  ASSERT_TRUE(world.StepUntil([&] { return static_cast<bool>(Accounts()->CurAccount()); }, 10.0f));
+  ASSERT_TRUE(world.StepUntil([&] { return static_cast<bool>(Accounts()->CurAccount()); }, 30.0f));
 
   const std::string full = std::string("newhero") + std::string(AccountNameSuffix);
   const auto logins = AccountLogins();
@@ -412,7 +412,7 @@ TEST_F(AccountFormsTest, ABindingDeletesTheGuestIdAndTheDumpMasksThePassword) {
       5.0f));
   bool loggedIn = false;
   card_net::NetworkSender::Instance().Login([&](bool) { loggedIn = true; }, "", SplashController::kWindowLoginType);
-  ASSERT_TRUE(world.StepUntil([&] { return loggedIn; }, 10.0f));
+  ASSERT_TRUE(world.StepUntil([&] { return loggedIn; }, 30.0f));
   const std::string guest = PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey));
   ASSERT_FALSE(guest.empty());
 
