@@ -361,6 +361,45 @@ TEST_F(AccountFormsTest, ARegistrationLogsInAtOnceAndThePanelShowsTheName) {
   EXPECT_FALSE(panel->accountGroup->activeSelf());
 }
 
+// Back leads to the form that opened the registration form; opened from the binding form after
+// an earlier return (registerFrom 2), nowhere.
+TEST_F(AccountFormsTest, TheRegistrationFormsBackLeadsWhereItCameFrom) {
+  struct Case {
+    std::function<void()> open;
+    eng::Ref<eng::GameObject> AccountManager::*shown;
+  };
+  for (const Case& c : std::vector<Case>{
+           {[&] { ASSERT_TRUE(Tap(Accounts()->loginUI, VeloLogin::RegisterButtonChild)); }, &AccountManager::loginUI},
+           {[&] {
+              Accounts()->ShowAccountManageUI();
+              world.Step();
+              ASSERT_TRUE(Tap(Accounts()->manageUI, VeloManager::RegisterButtonChild));
+            },
+            &AccountManager::manageUI},
+           {[&] {
+              Accounts()->ShowAccountBindUI();
+              Accounts()->registerFrom = 2;
+              ASSERT_TRUE(Tap(Accounts()->bindUI, VeloBind::RegisterButtonChild));
+            },
+            nullptr},
+       }) {
+    c.open();
+    ASSERT_TRUE(Accounts()->registerUI->activeSelf());
+    Accounts()->HideLoginUI();
+    ASSERT_TRUE(Tap(Accounts()->registerUI, VeloRegister::BackButtonChild));
+    EXPECT_FALSE(Accounts()->registerUI->activeSelf());
+    for (auto window : {&AccountManager::loginUI, &AccountManager::manageUI}) {
+      const auto& w = (*Accounts()).*window;
+      EXPECT_EQ(w && w->activeSelf(), window == c.shown);
+      if (w) w->SetActive(false);
+    }
+    if (!c.shown) {
+      EXPECT_EQ(Accounts()->registerFrom, 2);
+    }
+    Accounts()->ShowLoginUI();
+  }
+}
+
 TEST_F(AccountFormsTest, ThePickerLogsInASavedAccountAndKeepsTheFormationOnlyForTheCurrentOne) {
   const int64_t first = Register("firsthero@velo.com");
   const int64_t second = Register("secondhero@velo.com");
