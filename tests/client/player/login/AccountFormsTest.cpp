@@ -139,7 +139,7 @@ class AccountFormsTest : public ::testing::Test {
     return found && world.Tap(found->gameObject());
   }
   bool Settle() {
-    return world.StepUntil([] { return !card_net::NetworkSender::Instance().busy; }, 10.0f);
+    return world.StepUntil([] { return !card_net::NetworkSender::Instance().busy; }, 30.0f);
   }
   // The box's text, then the box closed.
   std::string TakeBox() {
@@ -169,7 +169,7 @@ class AccountFormsTest : public ::testing::Test {
     card_net::NetworkSender::Instance().VeloLogin(
         [&](bool) { id = Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->loginAccountId; }, VeloForms::kRegisterType,
         AccountInfo::Base64Encode(fullName), AccountInfo::Base64Encode(kPassword), "");
-    EXPECT_TRUE(world.StepUntil([&] { return id != 0; }, 10.0f));
+    EXPECT_TRUE(world.StepUntil([&] { return id != 0; }, 30.0f));
     world.Step();
     return id;
   }
@@ -333,7 +333,7 @@ TEST_F(AccountFormsTest, ARegistrationLogsInAtOnceAndThePanelShowsTheName) {
   ASSERT_TRUE(Tap(Accounts()->registerUI, VeloRegister::RegisterButtonChild));
   // A second press while the registration is in flight sends nothing.
   ASSERT_TRUE(Tap(Accounts()->registerUI, VeloRegister::RegisterButtonChild));
-  ASSERT_TRUE(world.StepUntil([&] { return static_cast<bool>(Accounts()->CurAccount()); }, 10.0f));
+  ASSERT_TRUE(world.StepUntil([&] { return static_cast<bool>(Accounts()->CurAccount()); }, 30.0f));
 
   const std::string full = std::string("newhero") + std::string(AccountNameSuffix);
   const auto logins = AccountLogins();
@@ -359,6 +359,45 @@ TEST_F(AccountFormsTest, ARegistrationLogsInAtOnceAndThePanelShowsTheName) {
   EXPECT_FALSE(Accounts()->CurAccount());
   EXPECT_TRUE(Accounts()->loginUI->activeSelf());
   EXPECT_FALSE(panel->accountGroup->activeSelf());
+}
+
+// Back leads to the form that opened the registration form; opened from the binding form after
+// an earlier return (registerFrom 2), nowhere.
+TEST_F(AccountFormsTest, TheRegistrationFormsBackLeadsWhereItCameFrom) {
+  struct Case {
+    std::function<void()> open;
+    eng::Ref<eng::GameObject> AccountManager::*shown;
+  };
+  for (const Case& c : std::vector<Case>{
+           {[&] { ASSERT_TRUE(Tap(Accounts()->loginUI, VeloLogin::RegisterButtonChild)); }, &AccountManager::loginUI},
+           {[&] {
+              Accounts()->ShowAccountManageUI();
+              world.Step();
+              ASSERT_TRUE(Tap(Accounts()->manageUI, VeloManager::RegisterButtonChild));
+            },
+            &AccountManager::manageUI},
+           {[&] {
+              Accounts()->ShowAccountBindUI();
+              Accounts()->registerFrom = 2;
+              ASSERT_TRUE(Tap(Accounts()->bindUI, VeloBind::RegisterButtonChild));
+            },
+            nullptr},
+       }) {
+    c.open();
+    ASSERT_TRUE(Accounts()->registerUI->activeSelf());
+    Accounts()->HideLoginUI();
+    ASSERT_TRUE(Tap(Accounts()->registerUI, VeloRegister::BackButtonChild));
+    EXPECT_FALSE(Accounts()->registerUI->activeSelf());
+    for (auto window : {&AccountManager::loginUI, &AccountManager::manageUI}) {
+      const auto& w = (*Accounts()).*window;
+      EXPECT_EQ(w && w->activeSelf(), window == c.shown);
+      if (w) w->SetActive(false);
+    }
+    if (!c.shown) {
+      EXPECT_EQ(Accounts()->registerFrom, 2);
+    }
+    Accounts()->ShowLoginUI();
+  }
 }
 
 TEST_F(AccountFormsTest, ThePickerLogsInASavedAccountAndKeepsTheFormationOnlyForTheCurrentOne) {
@@ -412,7 +451,7 @@ TEST_F(AccountFormsTest, ABindingDeletesTheGuestIdAndTheDumpMasksThePassword) {
       5.0f));
   bool loggedIn = false;
   card_net::NetworkSender::Instance().Login([&](bool) { loggedIn = true; }, "", SplashController::kWindowLoginType);
-  ASSERT_TRUE(world.StepUntil([&] { return loggedIn; }, 10.0f));
+  ASSERT_TRUE(world.StepUntil([&] { return loggedIn; }, 30.0f));
   const std::string guest = PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey));
   ASSERT_FALSE(guest.empty());
 

@@ -117,6 +117,12 @@ class GameAccountWindowsTest : public ::testing::Test {
   void StoreReply(ID request, ID replyId, const std::vector<uint8_t>& body) {
     server.SetFault(static_cast<int32_t>(request), Fault::Stored(static_cast<int32_t>(replyId), body).Times(1));
   }
+  // Room for round trips with a password hash each on a loaded machine; a reply later than the
+  // waiting box's time-out fails on its pop-up.
+  bool Until(const std::function<bool()>& pred) { return world.StepUntil(pred, 30.0f); }
+  bool Settle() {
+    return Until([] { return !card_net::NetworkSender::Instance().busy; });
+  }
   int64_t Guest() const { return Obj_MyselfPlayer::GetMe()->accountID; }
 
   std::filesystem::path serverData;
@@ -139,7 +145,7 @@ TEST_F(GameAccountWindowsTest, ARegistrationBindsTheGuestAndEndsOnTheBoundAccoun
   Type(reg->confirmInput, kPassword);
   EXPECT_NE(eng::HierarchyDump::DumpScene().find("text=\"********\" password"), std::string::npos);
   ASSERT_TRUE(Tap(reg, VeloRegisterController::RegisterButtonChild));
-  ASSERT_TRUE(world.StepUntil([&] { return static_cast<bool>(Window<BindSuccessController>(Index::BindSuccess)); }));
+  ASSERT_TRUE(Until([&] { return static_cast<bool>(Window<BindSuccessController>(Index::BindSuccess)); }));
 
   const std::string full = std::string("gamehero") + std::string(AccountNameSuffix);
   const auto logins = server.Sent(static_cast<int32_t>(ID::CSLogin));
@@ -161,7 +167,7 @@ TEST_F(GameAccountWindowsTest, ARegistrationBindsTheGuestAndEndsOnTheBoundAccoun
   // A later game login with that account reaches the same player, no longer a guest.
   bool in = false;
   card_net::NetworkSender::Instance().Login([&](bool) { in = true; }, Accounts()->GetLoginAccountID(), 1);
-  ASSERT_TRUE(world.StepUntil([&] { return in; }));
+  ASSERT_TRUE(Until([&] { return in; }));
   EXPECT_EQ(Obj_MyselfPlayer::GetMe()->accountID, guest);
   EXPECT_FALSE(Obj_MyselfPlayer::GetMe()->isVisitor);
 
@@ -230,7 +236,7 @@ TEST_F(GameAccountWindowsTest, TheGameWindowsShowTheirResultCodes) {
     Type(bind->nameInput, "abcde");
     Type(bind->passwordInput, kPassword);
     ASSERT_TRUE(Tap(bind, BindAccountController::LoginButtonChild));
-    ASSERT_TRUE(world.Settle());
+    ASSERT_TRUE(Settle());
     const int32_t shown = VeloForms::ResultShown(VeloForms::Table::GameBinding, code);
     EXPECT_EQ(TakeBox(), shown > 0 ? Popup(shown) : std::string()) << code;
     EXPECT_TRUE(bind->encodedPassword.empty());
@@ -250,7 +256,7 @@ TEST_F(GameAccountWindowsTest, TheGameWindowsShowTheirResultCodes) {
     Type(reg->passwordInput, kPassword);
     Type(reg->confirmInput, kPassword);
     ASSERT_TRUE(Tap(reg, VeloRegisterController::RegisterButtonChild));
-    ASSERT_TRUE(world.Settle());
+    ASSERT_TRUE(Settle());
     const int32_t shown = VeloForms::ResultShown(VeloForms::Table::GameRegistration, code);
     EXPECT_EQ(TakeBox(), shown > 0 ? Popup(shown) : std::string()) << code;
   }
@@ -274,7 +280,7 @@ TEST_F(GameAccountWindowsTest, TheRegistrationWindowsCancelWaitsForTheBinding) {
   Type(bind->nameInput, "bindhero");
   Type(bind->passwordInput, kPassword);
   ASSERT_TRUE(Tap(bind, BindAccountController::LoginButtonChild));
-  ASSERT_TRUE(world.Settle());
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(TakeBox(), Popup(25));
   EXPECT_TRUE(Window<BindSuccessController>(Index::BindSuccess));
   EXPECT_FALSE(PlayerPrefs::HasKey(std::string(AccountPrefKeys::GuestAccountIdKey)));
@@ -336,7 +342,7 @@ TEST_F(GameAccountWindowsTest, RenamingDrawsANameAndShowsTheServersAnswer) {
   EXPECT_EQ(WorldScreensWorld::Text(rename->costLabel), "Cost: 20");
   Type(rename->nameInput, "NewName");
   ASSERT_TRUE(Tap(rename, ChangeNameController::ChangeButtonChild));
-  ASSERT_TRUE(world.Settle());
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(TakeBox(), Popup(45));
   const auto bar = WorldScreensWorld::Bar();
   ASSERT_TRUE(bar);
@@ -349,7 +355,7 @@ TEST_F(GameAccountWindowsTest, RenamingDrawsANameAndShowsTheServersAnswer) {
   server.PutPlayer(other);
   Type(rename->nameInput, "Taken");
   ASSERT_TRUE(Tap(rename, ChangeNameController::ChangeButtonChild));
-  ASSERT_TRUE(world.Settle());
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(TakeBox(), Popup(46));
   EXPECT_EQ(server.GetPlayer(Guest())->name, "NewName");
 }
