@@ -94,8 +94,9 @@ void TasksWalk::TakeStep(MainUILogic& root) {
       eng::Ref<eng::GameObject> claimable;
       for (const auto& item : tasks->items) {
         const bool open = Shown(ChildOf(item, TaskController::ClaimChild));
-        out_ << "  task: " << LabelAt(item, TaskController::NameChild) << ", " << LabelAt(item, TaskController::ContentChild)
-             << ", " << LabelAt(item, TaskController::ProgressChild) << (open ? ", claimable" : "") << "\n";
+        out_ << "  task: " << LabelAt(item, TaskController::NameChild) << ", "
+             << LabelAt(item, TaskController::ContentChild) << ", " << LabelAt(item, TaskController::ProgressChild)
+             << (open ? ", claimable" : "") << "\n";
         if (open && !claimable) claimable = item;
       }
       if (!claimable) return Fail("no task can be claimed");

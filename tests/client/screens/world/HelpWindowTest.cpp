@@ -21,6 +21,7 @@
 #include "screens/world/HelpWindowController.h"
 #include "screens/world/RaiderWindowController.h"
 #include "screens/world/SystemSetController.h"
+#include "tutorial/GuideManager.h"
 
 namespace {
 
@@ -169,18 +170,22 @@ TEST_F(HelpWindowTest, EntriesOpenTheHandbookRenameAndBindWindows) {
   accounts->SetCurAccount(std::make_shared<Games::CharacterLogic::AccountInfo>());
   accounts->onBindComplete.Invoke();
   EXPECT_EQ(Current(), Index::BindSuccess);
+  const size_t handlers = accounts->onBindComplete.size();
   ASSERT_TRUE(Tap(OpenMenu()->gameObject(), Help::BindButtonChild));
   EXPECT_EQ(Current(), Index::BindSuccess);
+  EXPECT_EQ(accounts->onBindComplete.size(), handlers);
 }
 
 TEST_F(HelpWindowTest, LogoutEmptiesTheSessionAndModelSendsNothingAndAGuestLoginComesBack) {
   const size_t requests = world.server.Requests().size();
   ASSERT_FALSE(card_net::HTTPClientAPI::sessionId().empty());
+  GuideManager::get_Instance()->guideShowing = true;
   ASSERT_TRUE(world.Tap(MenuWorld::ChildOf(OpenMenu()->gameObject(), Help::LogoutButtonChild)));
   EXPECT_TRUE(card_net::HTTPClientAPI::sessionId().empty());
   EXPECT_TRUE(LoginLogic::needReset);
   EXPECT_TRUE(MainUILogic::needReset);
   EXPECT_EQ(Obj_MyselfPlayer::GetMe()->accountID, 0);
+  EXPECT_FALSE(GuideManager::get_Instance()->guideShowing);
   ASSERT_TRUE(world.StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::LoginScene; }));
   EXPECT_EQ(world.server.Requests().size(), requests);
   // The same guest logs in again and reaches the main scene.
