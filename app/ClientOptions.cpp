@@ -46,6 +46,8 @@ std::string ClientOptions::Usage() {
          "                    chosen in the picker and fed; exits 0 once the result has played\n"
          "  --walk=lottery    the road to the main screen, then one diamond draw in the lottery;\n"
          "                    exits 0 once the drawn card and the closing controls show\n"
+         "  --walk=shop       the road to the main screen, then the shop, bag slots, one currency\n"
+         "                    purchase and the ranked-fight shop; exits 0 back on the ranked screen\n"
          "  --help            show this text\n";
 }
 
@@ -68,8 +70,11 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         options.walk = Walk::LevelUp;
       } else if (*inlineValue == "lottery") {
         options.walk = Walk::Lottery;
+      } else if (*inlineValue == "shop") {
+        options.walk = Walk::Shop;
       } else {
-        error = "--walk takes no value, 'new-player', 'cards', 'levelup' or 'lottery', not '" + *inlineValue + "'";
+        error =
+            "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery' or 'shop', not '" + *inlineValue + "'";
         return std::nullopt;
       }
       continue;
