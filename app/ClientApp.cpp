@@ -16,6 +16,7 @@
 #include "LotteryWalk.h"
 #include "MainRoadWalk.h"
 #include "NewPlayerWalk.h"
+#include "ShopWalk.h"
 #include "TasksWalk.h"
 #include "battle/BattleScenes.h"
 #include "battle/BattleStandInAssets.h"
@@ -138,6 +139,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     walk = std::make_unique<LotteryWalk>(out);
   else if (options.walk == ClientOptions::Walk::Tasks)
     walk = std::make_unique<TasksWalk>(out);
+  else if (options.walk == ClientOptions::Walk::Shop)
+    walk = std::make_unique<ShopWalk>(out);
   else
     walk = std::make_unique<MainRoadWalk>(out);
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;

@@ -48,6 +48,8 @@ std::string ClientOptions::Usage() {
          "                    exits 0 once the drawn card and the closing controls show\n"
          "  --walk=tasks      the road to the main screen, then a task claimed, a gift code, the more\n"
          "                    menu's settings, pages and handbook, and logout; exits 0 back at the main screen\n"
+         "  --walk=shop       the road to the main screen, then the shop, bag slots, one currency\n"
+         "                    purchase and the ranked-fight shop; exits 0 back on the ranked screen\n"
          "  --help            show this text\n";
 }
 
@@ -72,9 +74,11 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         options.walk = Walk::Lottery;
       } else if (*inlineValue == "tasks") {
         options.walk = Walk::Tasks;
+      } else if (*inlineValue == "shop") {
+        options.walk = Walk::Shop;
       } else {
-        error =
-            "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery' or 'tasks', not '" + *inlineValue + "'";
+        error = "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery', 'tasks' or 'shop', not '" +
+                *inlineValue + "'";
         return std::nullopt;
       }
       continue;

@@ -15,9 +15,9 @@ class ClientOptions {
   bool dump = false;
   // The road a scripted player plays: none, the main road (--walk), a new player's
   // (--walk=new-player), or the main road on to the card screens (--walk=cards), to one
-  // level-up (--walk=levelup), to one diamond draw (--walk=lottery) or through the tasks, the gift
-  // code and the more menu (--walk=tasks).
-  enum class Walk { None, MainRoad, NewPlayer, Cards, LevelUp, Lottery, Tasks };
+  // level-up (--walk=levelup), to one diamond draw (--walk=lottery), through the tasks, the gift
+  // code and the more menu (--walk=tasks) or through the shops (--walk=shop).
+  enum class Walk { None, MainRoad, NewPlayer, Cards, LevelUp, Lottery, Tasks, Shop };
   Walk walk = Walk::None;
   bool help = false;
 

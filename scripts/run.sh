@@ -77,6 +77,11 @@ config_ip=127.0.0.1:$port
 tracking_base_url=http://127.0.0.1:$port/adapi/
 account_site=http://127.0.0.1:$port
 SETTINGS
+# The store kit's stand-in approves each purchase and pays through this server.
+cat >"$data/settings/payment.txt" <<SETTINGS
+outcome=approve
+pay_url=http://127.0.0.1:$port/pay/
+SETTINGS
 
 # The updater reads its message dictionary from the current folder.
 status=0

@@ -64,6 +64,16 @@ GameServer::GameServer(ServerOptions options, int port)
   server_->Get(absolute + "(?:/[^?]*)?" + TrackingPath + "([A-Za-z0-9_.-]+)",
                [this](const httplib::Request& req, httplib::Response& res) { ServeTracking(req.matches[1], res); });
   server_->Post(GamePath, [this](const httplib::Request& req, httplib::Response& res) { ServeGame(req, res); });
+  // The pay channels' stand-ins take the money here: the ledger's paid entry.
+  server_->Get(std::string(PaymentPath) + "([0-9]+)/([A-Za-z0-9_.-]+)",
+               [this](const httplib::Request& req, httplib::Response& res) {
+                 int64_t account = 0;
+                 const std::string& text = req.matches[1].str();
+                 std::from_chars(text.data(), text.data() + text.size(), account);
+                 const bool paid = RecordPayment(account, req.matches[2]);
+                 res.status = paid ? 200 : 404;
+                 res.set_content(paid ? "paid" : "unknown account", "text/plain");
+               });
 
   port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
   if (port_ <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));

@@ -59,6 +59,8 @@ class GameServer {
   static constexpr const char* GamePath = "/game";
   static constexpr const char* ResourcePath = "/res/";
   static constexpr const char* TrackingPath = "/adapi/";
+  // GET PaymentPath<account>/<order>: a pay channel took the account's money for the order.
+  static constexpr const char* PaymentPath = "/pay/";
   static constexpr const char* ServerName = "Local";
   // The resource versions: the one the client ships and the one an update folder makes.
   static constexpr const char* InstalledVersion = "1.0.0.0.a";

@@ -4,11 +4,13 @@
 
 #include "engine/Debug.h"
 #include "engine/Time.h"
+#include "ios/PurchaseKit.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "screens/world/PurchaseHelper.h"
 
 IAPHelper::Store IAPHelper::store;
 IAPHelper::Product IAPHelper::product;
+bool IAPHelper::usesKit_ = false;
 IAPHelper::DelFinish IAPHelper::finish_;
 std::string IAPHelper::wanted_;
 
@@ -50,6 +52,31 @@ void IAPHelper::BuyFail(FailType type, const std::string& text) {
 
 void IAPHelper::FinishPendingTrans(const std::string& transactionId) {
   if (store.finishTransaction) store.finishTransaction(transactionId);
+}
+
+void IAPHelper::Start() {
+  auto& kit = ios::PurchaseKit::Instance();
+  if (!store.purchase || usesKit_) {
+    usesKit_ = true;
+    store.canMakePayments = [] { return ios::PurchaseKit::Instance().CanMakePayments(); };
+    store.requestProductData = [](const std::string& id) { ios::PurchaseKit::Instance().RequestProductData(id); };
+    store.purchase = [](const std::string& id, int64_t payer) { ios::PurchaseKit::Instance().AddPayment(id, payer); };
+    store.finishTransaction = [](const std::string& id) { ios::PurchaseKit::Instance().FinishTransaction(id); };
+    const auto asProduct = [](const ios::PurchaseKit::Transaction& t) {
+      return Product{t.productId, t.transactionId, t.receipt, t.quantity};
+    };
+    kit.SetEvents({&IAPHelper::OnProductList, &IAPHelper::OnProductListFailed,
+                   [asProduct](const ios::PurchaseKit::Transaction& t) { OnTransactionCompleted(asProduct(t)); },
+                   &IAPHelper::OnTransactionFailed, &IAPHelper::OnTransactionCancelled});
+    // Another account's transactions stay unfinished until that account plays here again.
+    const int64_t me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID;
+    for (const auto& t : kit.Unfinished())
+      if (t.payer == me) PurchaseHelper::Instance().Redeliver(t.productId, t.transactionId, t.receipt);
+  }
+}
+
+void IAPHelper::OnDisable() {
+  if (usesKit_) ios::PurchaseKit::Instance().SetEvents({});
 }
 
 void IAPHelper::Update() { PurchaseHelper::Instance().Update(eng::Time::deltaTime()); }

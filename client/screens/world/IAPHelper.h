@@ -44,9 +44,14 @@ class IAPHelper : public eng::Script<IAPHelper> {
   // The order of this transaction is saved and decided: the store may forget it.
   static void FinishPendingTrans(const std::string& transactionId);
 
+  // Listens to the phone's store kit (unless a store is installed already) and takes up the
+  // logged-in payer's transactions an earlier run left unfinished.
+  void Start() override;
+  void OnDisable() override;
   void Update() override;
 
  private:
+  static bool usesKit_;
   static DelFinish finish_;
   static std::string wanted_;
 };

@@ -21,6 +21,13 @@ using Games::CharacterLogic::Obj_MyselfPlayer;
 
 int64_t Account() { return Obj_MyselfPlayer::GetMe()->accountID; }
 
+// The goods id of a store product: the Iap row that sells it; -1 when none does.
+int32_t GoodsIdOf(const std::string& productId) {
+  for (const auto& [id, row] : QvGame::Table::TableManager::GetIap())
+    if (std::to_string(row.get_GoodsID()) == productId) return id;
+  return -1;
+}
+
 }  // namespace
 
 int32_t PurchaseHelper::varifyResultCode = 0;
@@ -143,6 +150,21 @@ void PurchaseHelper::AppStorePayResult(bool ok) {
   order.receipt = IAPHelper::product.receipt;
   order.productId = IAPHelper::product.productId;
   order.orderId = IAPHelper::product.transactionId;
+  SaveOrder();
+  BeginVarify();
+}
+
+void PurchaseHelper::Redeliver(const std::string& productId, const std::string& transactionId,
+                               const std::string& receipt) {
+  if (DeviceHelper::IAPStyle() != kAppStore || Busy()) return;
+  const auto saved = SavedOrder();
+  if (saved && saved->orderId != transactionId) return;
+  order = saved.value_or(GlobalSave::SOrder());
+  order.orderId = transactionId;
+  order.productId = productId;
+  order.receipt = receipt;
+  order.payer = Account();
+  if (!saved) order.goodsId = GoodsIdOf(productId);
   SaveOrder();
   BeginVarify();
 }

@@ -53,6 +53,9 @@ class PurchaseHelper {
   std::optional<GlobalSave::SOrder> CheckOrder() const;
   void RemoveSaveOrder(const std::string& orderId);
   void AppStorePayResult(bool ok);
+  // A store transaction an earlier run left unfinished: saved, when the channel's slot is free
+  // or holds it, and verified.
+  void Redeliver(const std::string& productId, const std::string& transactionId, const std::string& receipt);
   void IAppPayResult(const std::string& text);
   void PPPayResult(const std::string& text);
   void BeginVarify();

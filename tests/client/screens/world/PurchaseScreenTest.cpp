@@ -2,13 +2,17 @@
 // scene logged in to the local game server, whose payment ledger decides each order.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ShopWorld.h"
 #include "core/GlobalSave.h"
+#include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
+#include "ios/PurchaseKit.h"
 #include "protocol/messages/SC30040.h"
 #include "protocol/messages/SC30041.h"
 #include "screens/world/IAPHelper.h"
@@ -240,6 +244,71 @@ TEST_F(PurchaseScreenTest, AStorePurchaseIsSavedBeforeVerifyingAndItsTransaction
   EXPECT_EQ(WorldScreensWorld::OpenBoxText(), Tip(120));
   EXPECT_FALSE(GlobalSave::GetAppStoreOrder());
   EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), sent);
+}
+
+// The phone's store kit as the App Store channel, paying through the local server's payment route.
+class StoreKitTest : public PurchaseScreenTest {
+ protected:
+  void Settings(const std::string& outcome) {
+    const auto path = std::filesystem::path(eng::Application::persistentDataPath()) / ios::PurchaseKit::kSettingsFile;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "outcome=" << outcome << "\npay_url=" << world.server.BaseUrl() << GameServer::PaymentPath
+                        << "\n";
+  }
+  static void LeaveTransaction(int64_t payer, const std::string& id) {
+    std::ofstream(std::filesystem::path(eng::Application::persistentDataPath()) / ios::PurchaseKit::kTransactionsFile,
+                  std::ios::app)
+        << payer << "\t104\t" << id << "\treceipt-" << id << "\n";
+  }
+  static size_t Unfinished() { return ios::PurchaseKit::Instance().Unfinished().size(); }
+};
+
+TEST_F(StoreKitTest, AnApprovedPurchaseIsPaidSavedCreditedAndThenFinished) {
+  IAPHelper::store = {};
+  world.Enter(world.Shopper(0));
+  Settings("approve");
+  Open();
+  ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
+  // The dearest first: 6480 diamonds.
+  ASSERT_TRUE(world.Tap(Purchase()->items[0]));
+  ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }));
+  EXPECT_EQ(Model().dollar, 6480);
+  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 6480);
+  EXPECT_FALSE(GlobalSave::GetAppStoreOrder());
+  EXPECT_EQ(Unfinished(), 0u);
+  BoxManager::removeMessage();
+
+  const struct {
+    const char* outcome;
+    const char* tip;
+  } refusals[] = {{"cancel", "120"}, {"refuse", "120"}, {"fail", "120"}};
+  for (const auto& r : refusals) {
+    Settings(r.outcome);
+    Open();
+    ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
+    ASSERT_TRUE(world.Tap(Purchase()->items[0]));
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), Tip(120)) << r.outcome;
+    EXPECT_FALSE(GlobalSave::GetAppStoreOrder()) << r.outcome;
+    EXPECT_EQ(Unfinished(), 0u) << r.outcome;
+    BoxManager::removeMessage();
+  }
+  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 6480);
+}
+
+TEST_F(StoreKitTest, TheStartTakesUpThePayersUnfinishedTransactionAndLeavesAnothersAlone) {
+  IAPHelper::store = {};
+  world.Enter(world.Shopper(0));
+  const int64_t id = world.account;
+  world.server.RecordPayment(id, "T-left");
+  LeaveTransaction(id, "T-left");
+  LeaveTransaction(id + 77, "T-other");
+  // The main scene opens again, as after the next login.
+  world.BootMainScene();
+  ASSERT_TRUE(world.StepUntil([&] { return world.server.GetPlayer(id)->dollar == 980; }));
+  ASSERT_TRUE(world.StepUntil([] { return Unfinished() == 1; }));
+  EXPECT_EQ(ios::PurchaseKit::Instance().Unfinished()[0].transactionId, "T-other");
+  EXPECT_FALSE(GlobalSave::GetAppStoreOrder());
+  EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), 1u);
 }
 
 }  // namespace

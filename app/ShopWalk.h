@@ -1,0 +1,25 @@
+#pragma once
+#include <iosfwd>
+
+#include "MainRoadWalk.h"
+
+// The main road, then the shop as a player uses it: the shop (window 4) with its draw
+// counters, bag slots bought (confirm pop-up 69, done pop-up 59), the currency purchase
+// (window 36) and one product bought through the store (pop-up 129, diamonds up), back to the
+// shop, then the ranked-fight screen (38), its shop (37), one row bought with its pop-up when
+// the score covers one, and back to 38. Each window and pop-up is printed.
+class ShopWalk : public MainRoadWalk {
+ public:
+  explicit ShopWalk(std::ostream& out) : MainRoadWalk(out) {}
+
+ private:
+  enum class Step { Main, Shop, BagConfirm, BagDone, Purchase, Bought, Ranked, RankedBought, Done };
+
+  void LookAtMainScene() override;
+  void TakeStep(MainUILogic& root);
+  // Prints the open box's text; false when none is open.
+  bool PrintBox();
+
+  Step step_ = Step::Main;
+  int32_t diamonds_ = 0;
+};

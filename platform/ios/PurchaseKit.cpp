@@ -1,0 +1,116 @@
+#include "ios/PurchaseKit.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Application.h"
+#include "engine/SettingsFile.h"
+#include "ios/SynchronousLoad.h"
+
+namespace ios {
+
+namespace {
+
+constexpr double kPayTimeoutSeconds = 10;
+
+std::string Setting(std::string_view key) { return eng::SettingsFile::Get(PurchaseKit::kSettingsFile, key); }
+
+}  // namespace
+
+PurchaseKit& PurchaseKit::Instance() {
+  static PurchaseKit kit;
+  return kit;
+}
+
+std::string PurchaseKit::FilePath() { return eng::Application::persistentDataPath() + "/" + kTransactionsFile; }
+
+void PurchaseKit::RequestProductData(const std::string& productId) {
+  if (events_.products) events_.products({productId});
+}
+
+void PurchaseKit::AddPayment(const std::string& productId, int64_t payer) {
+  const std::string outcome = Setting(kOutcome);
+  if (outcome == "hold") return;
+  if (outcome == "cancel") {
+    if (events_.cancelled) events_.cancelled("the payer cancelled");
+    return;
+  }
+  if (outcome == "refuse" || outcome == "fail") {
+    if (events_.failed) events_.failed(outcome == "refuse" ? "the payment was refused" : "the payment failed");
+    return;
+  }
+  Transaction t;
+  t.productId = productId;
+  t.payer = payer;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  t.transactionId = "T" + std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) + "-" +
+                    std::to_string(++next_);
+  t.receipt = "receipt-" + t.transactionId;
+  // Kept before the money moves: a crash after the payment still finds the transaction.
+  auto all = Unfinished();
+  all.push_back(t);
+  if (!Write(all)) {
+    if (events_.failed) events_.failed("the store could not keep the transaction");
+    return;
+  }
+  const auto paid =
+      SynchronousLoad::Get(Setting(kPayUrl) + std::to_string(payer) + "/" + t.transactionId, kPayTimeoutSeconds);
+  if (!paid.data || *paid.data != "paid") {
+    FinishTransaction(t.transactionId);
+    if (events_.failed) events_.failed("the payment did not go through");
+    return;
+  }
+  if (events_.completed) events_.completed(t);
+}
+
+void PurchaseKit::FinishTransaction(const std::string& transactionId) {
+  auto all = Unfinished();
+  std::erase_if(all, [&](const Transaction& t) { return t.transactionId == transactionId; });
+  Write(all);
+}
+
+std::vector<PurchaseKit::Transaction> PurchaseKit::Unfinished() const {
+  std::vector<Transaction> all;
+  std::ifstream in(FilePath());
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream cells(line);
+    Transaction t;
+    std::string payer;
+    if (!std::getline(cells, payer, '\t') || !std::getline(cells, t.productId, '\t') ||
+        !std::getline(cells, t.transactionId, '\t') || !std::getline(cells, t.receipt))
+      continue;
+    const auto [ptr, ec] = std::from_chars(payer.data(), payer.data() + payer.size(), t.payer);
+    if (ec != std::errc() || t.transactionId.empty()) continue;
+    all.push_back(std::move(t));
+  }
+  return all;
+}
+
+bool PurchaseKit::Write(const std::vector<Transaction>& all) {
+  std::string text;
+  for (const auto& t : all)
+    text += std::to_string(t.payer) + "\t" + t.productId + "\t" + t.transactionId + "\t" + t.receipt + "\n";
+  const std::string path = FilePath();
+  const std::string temporary = path + ".tmp";
+  std::error_code ec;
+  std::filesystem::create_directories(eng::Application::persistentDataPath(), ec);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ios

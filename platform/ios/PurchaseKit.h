@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ios {
+
+// Our stand-in of the phone's store purchase kit: sells one unit of any product asked for,
+// paid with the payer's account id through the payment route of the address in
+// settings/payment.txt ("pay_url", ending in "/"). The outcome of a purchase is that file's
+// "outcome": approve (the default), refuse, fail, cancel, or hold (nothing comes back). A paid
+// transaction stays unfinished, kept in a data-folder file written atomically, until
+// FinishTransaction; the unfinished ones are there again at the next start. Main thread only.
+class PurchaseKit {
+ public:
+  static constexpr std::string_view kSettingsFile = "settings/payment.txt";
+  static constexpr std::string_view kOutcome = "outcome";
+  static constexpr std::string_view kPayUrl = "pay_url";
+  static constexpr const char* kTransactionsFile = "store_transactions.txt";
+
+  struct Transaction {
+    std::string productId;
+    std::string transactionId;
+    std::string receipt;
+    int32_t quantity = 1;
+    int64_t payer = 0;
+  };
+  struct Events {
+    std::function<void(const std::vector<std::string>&)> products;
+    std::function<void(const std::string&)> productsFailed;
+    std::function<void(const Transaction&)> completed;
+    std::function<void(const std::string&)> failed;
+    std::function<void(const std::string&)> cancelled;
+  };
+
+  static PurchaseKit& Instance();
+
+  void SetEvents(Events events) { events_ = std::move(events); }
+  bool CanMakePayments() const { return true; }
+  void RequestProductData(const std::string& productId);
+  void AddPayment(const std::string& productId, int64_t payer);
+  void FinishTransaction(const std::string& transactionId);
+  // The paid transactions not finished yet, also those of earlier runs.
+  std::vector<Transaction> Unfinished() const;
+
+ private:
+  PurchaseKit() = default;
+  static std::string FilePath();
+  static bool Write(const std::vector<Transaction>& all);
+
+  Events events_;
+  int64_t next_ = 0;
+};
+
+}  // namespace ios

@@ -1,0 +1,33 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "WalkTest.h"
+
+namespace {
+
+// The client run with --walk=shop against the local game server's ready guest, whose store
+// kit approves and pays through that server.
+class ShopWalkTest : public WalkTest {
+ protected:
+  ShopWalkTest() : WalkTest(Options(true), "shop-walk-test") {
+    std::ofstream(data / "settings" / "payment.txt")
+        << "outcome=approve\npay_url=" << server.BaseUrl() << GameServer::PaymentPath << "\n";
+  }
+};
+
+TEST_F(ShopWalkTest, BuysBagSlotsAndCurrencyThenVisitsTheRankedShop) {
+  std::string out;
+  ASSERT_EQ(Walk("--walk=shop", out, 60), 0) << out;
+  EXPECT_TRUE(InOrder(
+      out,
+      {"main screen reached\n", "window: Shop\n", "  press: AddBag\n", "  pop-up: Your card bag is full. Expand it?\n",
+       "  pop-up: Purchase complete.\n", "window: Purchase\n", "  pop-up: Thank you! Your diamonds have been added.\n",
+       "window: Shop\n", "window: PVP\n", "window: PvPShop\n", "window: PVP\n", "shop walk done\n"}))
+      << out;
+  int bags = 0;
+  for (const auto& r : server.Requests()) bags += r.messageId == 20070 ? 1 : 0;
+  EXPECT_EQ(bags, 1);
+}
+
+}  // namespace
