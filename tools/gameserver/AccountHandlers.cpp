@@ -207,6 +207,7 @@ Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, con
     player = &store.Put(std::move(fresh));
   }
   rules.Regain(*player, setup.now);
+  if (setup.readyTopUp) rules.TopUpReadyGuest(*player);
   account = player->accountId;
   reply.SetState(player->username.empty() ? 1 : 0);
   reply.SetAccountId(player->accountId);

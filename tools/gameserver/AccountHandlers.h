@@ -19,6 +19,7 @@ class AccountHandlers {
     int32_t readyGuestLevel = 5;
     int32_t readyGuestStages = 3;
     int64_t now = 0;
+    bool readyTopUp = false;  // each login tops the account's consumables up (ServerOptions)
   };
   // Answers CSLogin; account is the account logged in, 0 when none (a refused account login).
   static Exchange::Reply Login(PlayerStore& store, GameRules& rules, const LoginSetup& setup,

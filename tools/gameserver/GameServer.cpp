@@ -227,7 +227,8 @@ GameServer::Answer GameServer::Handle(int32_t id, const std::string& session, co
     try {
       int64_t account = 0;
       Exchange::Reply reply = AccountHandlers::Login(
-          store_, rules_, {options_.readyGuest, options_.readyGuestLevel, options_.readyGuestStages, now}, body,
+          store_, rules_,
+          {options_.readyGuest, options_.readyGuestLevel, options_.readyGuestStages, now, options_.readyTopUp}, body,
           account);
       std::string error;
       if (account != 0 && !store_.Save(account, error)) {

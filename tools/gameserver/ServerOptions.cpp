@@ -63,6 +63,8 @@ std::string ServerOptions::Help() {
          "  --ready-guest 0|1   new accounts start past the tutorial with a team (default 0)\n"
          "  --ready-level N     the level those accounts start at (default 5)\n"
          "  --ready-stages N    their open stages, all cleared but the last (default 3)\n"
+         "  --ready-top-up 0|1  each login tops the account's money, diamonds, stamina, points, items\n"
+         "                      and ready cards up to the ready guest's (default 0)\n"
          "  --server-state N    state of the listed server, 4 under maintenance (default 1)\n"
          "  --fail-list N       the server list fails N times first (default 0)\n"
          "  --stall-update 0|1  announce an update whose files never come (default 0)\n"
@@ -110,6 +112,8 @@ bool ServerOptions::Parse(int argc, char** argv, std::string& error, int& port, 
       ok = ParseNumber(value, readyGuestLevel) && readyGuestLevel >= 1;
     } else if (name == "--ready-stages") {
       ok = ParseNumber(value, readyGuestStages) && readyGuestStages >= 1;
+    } else if (name == "--ready-top-up") {
+      flag(readyTopUp);
     } else if (name == "--server-state") {
       ok = ParseNumber(value, serverState);
     } else if (name == "--fail-list") {

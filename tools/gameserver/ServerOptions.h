@@ -23,6 +23,9 @@ struct ServerOptions {
   // How many of the first stages the ready guest has open, all cleared but the last: the run
   // command's walk opens one, so that winning it opens the next.
   int32_t readyGuestStages = 3;
+  // Each login of an existing account tops its consumables up to the ready guest's
+  // (GameRules::TopUpReadyGuest), so that every walk of the run command finds what it spends.
+  bool readyTopUp = false;
   // The listed game server's state (4: under maintenance).
   int32_t serverState = 1;
   // The server list answers with an error this many times before it answers properly.
