@@ -1,5 +1,6 @@
 #include "CardsWalk.h"
 
+#include <cstdlib>
 #include <ostream>
 
 #include "core/BoxManager.h"
@@ -90,7 +91,7 @@ void CardsWalk::TakeStep(MainUILogic& root) {
       const auto marker = HeroesController::curItem
                               ? ChildOf(HeroesController::curItem, HeroesController::ProtectedChild)
                               : eng::Ref<eng::GameObject>();
-      out_ << "  protected: card " << protectedName_ << ", marker "
+      out_ << "  protected: " << OwnedCard(std::stoll(protectedName_)) << ", marker "
            << (marker && marker->activeSelf() ? "shown" : "hidden") << "\n";
       if (!list || !Tap(ChildOf(list->gameObject(), HeroesController::SellButtonChild), "sell")) return;
       step_ = Step::Sale;
@@ -137,7 +138,9 @@ void CardsWalk::TakeStep(MainUILogic& root) {
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::HeroInfo)), {});
       out_ << "  page " << book->pageLabel->text() << " of " << book->pageCountLabel->text() << "\n";
       const auto item = book->pageWidget->GetComponent<HeroInfoItem>();
-      if (!item || !Tap(item->slots[0], "template " + item->slots[0]->name())) return;
+      if (!item || !item->slots[0]) return Fail("the handbook's page shows no template");
+      const std::string id = item->slots[0]->name();
+      if (!Tap(item->slots[0], CardName(std::atoi(id.c_str())) + ", template " + id)) return;
       step_ = Step::HandbookDetail;
       return;
     }

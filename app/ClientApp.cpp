@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "LotteryWalk.h"
 #include "MainRoadWalk.h"
 #include "NewPlayerWalk.h"
+#include "OrvekResUpdate/Orvek_log.h"
 #include "ShopWalk.h"
 #include "TasksWalk.h"
 #include "battle/BattleScenes.h"
@@ -29,13 +31,16 @@
 #include "core/StandInAssets.h"
 #include "core/WindowPrefabs.h"
 #include "engine/Application.h"
+#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/File.h"
 #include "engine/HierarchyDump.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
+#include "engine/WWW.h"
 #include "native/NativeBridge.h"
 #include "player/login/LoginPrefabs.h"
+#include "protocol/net/NetworkSender.h"
 #include "screens/cards/CardsPrefabs.h"
 #include "screens/lottery/LotteryPrefabs.h"
 #include "screens/world/WorldPrefabs.h"
@@ -94,6 +99,14 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     err << "cardclient: cannot use the data folder '" << data << "'\n";
     return ClientOptions::UsageError;
   }
+  // Normal events stay in the kept log; the log's lines and the walk's share one stream, in the
+  // order they happened.
+  if (!options.verbose) {
+    eng::Debug::SetEchoLevel(eng::LogType::Warning);
+    orvek::Orvek_log::setEcho(false);
+  }
+  eng::Debug::SetEchoStream(stdout);
+  out << std::unitbuf;
   eng::Application::SetResourcesPath(fs::absolute(resources).lexically_normal().string());
   eng::Application::SetPersistentDataPath(fs::absolute(data).lexically_normal().string());
   // The updater keeps its log and cache in the documents folder, which is the data folder here.
@@ -147,7 +160,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   if (options.dump) PrintDump(out, "scene loaded");
 
   using Clock = std::chrono::steady_clock;
-  auto next = Clock::now();
+  const auto started = Clock::now();
+  auto next = started;
   auto frameStart = next;
   std::string scene = eng::Application::loadedLevelName();
   // A frame advances the game by the wall time it took, so that a call that blocked the frame
@@ -166,9 +180,16 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     if (walking && walk->AfterFrame() != MainRoadWalk::State::Walking) break;
     if (options.dump && eng::Application::loadedLevelName() != scene) PrintDump(out, "scene loaded");
     scene = eng::Application::loadedLevelName();
+    auto now = Clock::now();
+    const bool inFlight = card_net::NetworkSender::Instance().busy.load() || eng::WWW::InFlight() > 0;
+    if (options.fast && !inFlight) {
+      // A frame that blocked still counts in full.
+      dt = std::max(step, std::chrono::duration<float>(now - frameStart).count());
+      next = frameStart = now;
+      continue;
+    }
     // Keep pace with the wall clock, without racing to catch up after a stall.
     next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(step));
-    auto now = Clock::now();
     if (next > now) {
       std::this_thread::sleep_until(next);
       now = Clock::now();
@@ -178,7 +199,10 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     dt = std::chrono::duration<float>(now - frameStart).count();
     frameStart = now;
   }
-  if (walking) walk->GiveUp();
+  if (walking) {
+    walk->GiveUp();
+    walk->PrintSummary(std::chrono::duration<double>(Clock::now() - started).count());
+  }
   if (options.dump) PrintDump(out, "exit");
   eng::Application::Quit();
   if (!eng::PlayerPrefs::Save()) {

@@ -35,6 +35,9 @@ std::string ClientOptions::Usage() {
          "  --frames N        stop after N frames\n"
          "  --seconds S       stop once S seconds of game time have passed\n"
          "  --dump            print the scene's object tree when a scene has loaded and at exit\n"
+         "  --fast            do not wait for the wall clock between frames while no request is in\n"
+         "                    flight (game time is the same, only the wall time shrinks)\n"
+         "  --verbose         print the engine log's info lines too (normal events)\n"
          "  --walk            play the road to the main screen: log in as guest on the listed server,\n"
          "                    then fight the first stage at speed 3; exits 0 once the main screen\n"
          "                    shows the result, 3 when it is not reached in time\n"
@@ -88,11 +91,16 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
       continue;
     }
     if (!takesValue) {
-      if (inlineValue || (name != "--dump" && name != "--help")) {
+      bool* flag = name == "--dump"      ? &options.dump
+                   : name == "--help"    ? &options.help
+                   : name == "--fast"    ? &options.fast
+                   : name == "--verbose" ? &options.verbose
+                                         : nullptr;
+      if (inlineValue || !flag) {
         error = "unknown option '" + args[i] + "' (see --help)";
         return std::nullopt;
       }
-      (name == "--dump" ? options.dump : options.help) = true;
+      *flag = true;
       continue;
     }
     std::string value;

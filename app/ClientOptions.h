@@ -13,6 +13,11 @@ class ClientOptions {
   std::optional<long> frames;
   std::optional<double> seconds;
   bool dump = false;
+  // Steps the game at the fixed frame step without waiting for the wall clock while no request
+  // is in flight; while one is, frames keep real time so that no time-out fires early.
+  bool fast = false;
+  // Echoes the engine log's info lines too; by default only warnings and errors show.
+  bool verbose = false;
   // The road a scripted player plays: none, the main road (--walk), a new player's
   // (--walk=new-player), or the main road on to the card screens (--walk=cards), to one
   // level-up (--walk=levelup), to one diamond draw (--walk=lottery), through the tasks, the gift

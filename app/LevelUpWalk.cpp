@@ -66,7 +66,7 @@ void LevelUpWalk::LookAtPicker(MainUILogic& root) {
   const auto& items = picker->shownItems();
   if (Obj_MyselfPlayer::GetMe()->selectHeroFlag) {
     if (items.empty()) return Fail("the picker lists no card to level up");
-    out_ << "  target: " << items.front()->name() << "\n";
+    out_ << "  target: " << OwnedCard(std::stoll(items.front()->name())) << "\n";
     return Press(items.front(), "card");
   }
   int taken = 0;
@@ -74,7 +74,7 @@ void LevelUpWalk::LookAtPicker(MainUILogic& root) {
     if (taken == kMaterialsTaken) break;
     const auto card = Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(std::stoll(item->name()));
     if (!card || card->star >= kRareStar) continue;
-    out_ << "  material: " << item->name() << "\n";
+    out_ << "  material: " << OwnedCard(card->cardGuid) << "\n";
     Press(item, "material");
     ++taken;
   }
@@ -91,7 +91,9 @@ void LevelUpWalk::LookAtLevelUp(MainUILogic& root) {
     if (card_net::NetworkSender::Instance().busy || framesSinceFeed_ < 2) return;
     if (screen->counting() || screen->barAnimating() || screen->effectBusy()) return;
     const auto label = screen->curLevelLabel;
-    out_ << "  level: " << (label ? label->text() : std::string()) << "\n";
+    const auto& card = Obj_MyselfPlayer::GetMe()->curUpdateCard;
+    out_ << "  result: " << (card ? CardName(card->templateID) + " (guid " + std::to_string(card->cardGuid) + ")" : "?")
+         << ", level " << levelBefore_ << " to " << (label ? label->text() : std::string()) << "\n";
     out_ << "level-up done\n";
     state_ = State::Arrived;
     return;
@@ -105,5 +107,6 @@ void LevelUpWalk::LookAtLevelUp(MainUILogic& root) {
   if (!screen->IsChoosedMaterials())
     return Press(ChildOf(window, CardUpdateController::MaterialAreaChild), "material slot");
   fed_ = true;
+  levelBefore_ = me.curUpdateCard ? me.curUpdateCard->level : 0;
   Press(ChildOf(window, CardUpdateController::ConfirmButtonChild), "feed");
 }

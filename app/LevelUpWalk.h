@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -26,5 +27,6 @@ class LevelUpWalk : public MainRoadWalk {
   std::string actedIn_;
   bool barPrinted_ = false;
   bool fed_ = false;
+  int32_t levelBefore_ = 0;
   int framesSinceFeed_ = 0;
 };

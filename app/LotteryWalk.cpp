@@ -49,8 +49,11 @@ void LotteryWalk::TakeStep(MainUILogic& root) {
       out_ << "  one draw: " << lottery->oneCostLabel->text() << ", ten draws: " << lottery->secondLabel->text()
            << ", affordable: " << lottery->affordableLabel->text() << ", diamonds " << Obj_MyselfPlayer::GetMe()->dollar
            << "\n";
-      out_ << "  press: one draw\n";
-      if (!eng::TouchInput::Tap(lottery->getBtnOne())) return Fail("the one-draw button did not take the press");
+      // Said at once in the game's terms, not at the walk's time limit.
+      if (const int32_t have = Obj_MyselfPlayer::GetMe()->dollar; have < lottery->diamondOneCost)
+        return Fail("no diamonds for a draw: " + std::to_string(have) + " of " +
+                    std::to_string(lottery->diamondOneCost));
+      if (!Press(lottery->getBtnOne(), "one draw")) return;
       step_ = Step::Drawing;
       return;
     }
@@ -68,7 +71,7 @@ void LotteryWalk::TakeStep(MainUILogic& root) {
       if (!Shown(animation->closeButton1)) return;
       if (Shown(animation->singleCard)) {
         const int32_t id = std::stoi(animation->singleCard->name());
-        out_ << "  card: template " << id << ", stars " << StarsOf(id) << "\n";
+        out_ << "  card: " << CardName(id) << ", template " << id << ", stars " << StarsOf(id) << "\n";
       } else {
         out_ << "  card: none shown\n";
       }

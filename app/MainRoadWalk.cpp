@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <ostream>
 #include <string_view>
 #include <utility>
@@ -13,11 +14,13 @@
 #include "battle/replay/BattleTrace.h"
 #include "battle/screens/BattleBeforeController.h"
 #include "battle/screens/BattleEndController.h"
+#include "battle/screens/BattleFailController.h"
 #include "battle/screens/FriendShipSettleController.h"
 #include "battle/screens/PVEMainController.h"
 #include "battle/screens/PVESubController.h"
 #include "battle/screens/SelectAssistController.h"
 #include "core/BoxManager.h"
+#include "core/LanguageManger.h"
 #include "core/LoginLogic.h"
 #include "core/MainUILogic.h"
 #include "core/MessageBoxController.h"
@@ -27,6 +30,7 @@
 #include "core/UiEdits.h"
 #include "core/WebViewBox.h"
 #include "engine/Application.h"
+#include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
@@ -44,6 +48,7 @@
 #include "protocol/net/NetworkSender.h"
 #include "screens/world/MainController.h"
 #include "screens/world/TeamController.h"
+#include "tables/TableManager.h"
 
 namespace {
 
@@ -54,6 +59,22 @@ std::string LabelOf(const eng::Ref<eng::GameObject>& holder) {
   if (!holder) return {};
   auto label = holder->GetComponent<UILabel>();
   return label ? label->text() : std::string();
+}
+
+// A game time as the walk prints it: seconds with two decimals.
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", seconds);
+  return text;
+}
+
+// The label's place under the window, by its last two widget names: what the window shows
+// beside a bare number.
+std::string WidgetName(const eng::Ref<eng::GameObject>& holder, const eng::Ref<eng::GameObject>& label) {
+  std::string name = label->name();
+  const auto parent = label->transform()->parent();
+  if (parent && parent->gameObject() != holder) name = parent->gameObject()->name() + "/" + name;
+  return name;
 }
 
 constexpr int32_t kTopSpeed = 3;
@@ -71,8 +92,8 @@ class MainRoadWalk::PhasePrinter : public BattleTrace {
   std::vector<std::string> lines;
   void PhaseEntered(float time, int32_t phase) override {
     const auto index = static_cast<size_t>(phase);
-    std::string line = "  phase: " + std::string(index < kPhaseNames.size() ? kPhaseNames[index] : "?") + " at " +
-                       std::to_string(time);
+    std::string line =
+        "  phase: " + std::string(index < kPhaseNames.size() ? kPhaseNames[index] : "?") + " at " + Seconds(time);
     if (phase == static_cast<int32_t>(BattlePlayer::BattlePhase::ShowWin)) {
       const auto& data = Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->battleRoundData;
       line += std::string("\n  result: ") + (data && data->isWin ? "won" : "lost");
@@ -107,7 +128,10 @@ MainRoadWalk::State MainRoadWalk::AfterFrame() {
   LookAtPopup();
   LookAtWebPage();
   if (scene == SceneNames::LoginScene) LookAtLoginScene();
-  if (scene == SceneNames::MainScene) LookAtMainScene();
+  if (scene == SceneNames::MainScene) {
+    const auto root = eng::Object::FindObjectOfType<MainUILogic>();
+    if (!root || !TakeWayHome(*root)) LookAtMainScene();
+  }
   if (scene == SceneNames::BattleScene) LookAtBattleScene();
   out_.flush();
   return state_;
@@ -138,7 +162,8 @@ void MainRoadWalk::ReachWindow(const std::string& window, const eng::Ref<eng::Ga
   out_ << "window: " << window << "\n";
   if (!holder) return;
   for (const auto& label : holder->GetComponentsInChildren<UILabel>())
-    if (!label->text().empty()) out_ << "  text: " << label->text() << "\n";
+    if (!label->text().empty())
+      out_ << "  " << WidgetName(holder, label->gameObject()) << ": " << label->text() << "\n";
 }
 
 void MainRoadWalk::LookAtLoginScene() {
@@ -179,14 +204,93 @@ void MainRoadWalk::LookAtMainScene() {
   if (!Filled(*root, index)) return;
   ReachWindow(std::string(MainUILogic::ChildIndexName(index)), root->getController(index));
   // Nothing is pressed while a request is in flight or a pop-up asks for an answer.
-  if (card_net::NetworkSender::Instance().busy.load()) return;
+  if (card_net::NetworkSender::Instance().busy.load() || BoxManager::getCurrentBox()) return;
+  // After a defeat the chapter list reopens the last chapter's stage list at once.
+  if (road_ == Road::Chapter && index == Index::PveBossList) road_ = Road::Stage;
+  if (index == WindowOf(road_)) TakeRoad(*root);
+}
+
+bool MainRoadWalk::TakeWayHome(MainUILogic& root) {
+  const auto index = root.getCurrentWindowIndex();
+  if (index == Index::BattleEnd || index == Index::FriendShipSettle || index == Index::BattleFail) homeward_ = true;
+  if (!homeward_) return false;
+  if (!Filled(root, index)) return true;
+  ReachWindow(std::string(MainUILogic::ChildIndexName(index)), root.getController(index));
+  if (card_net::NetworkSender::Instance().busy.load()) return true;
   if (BoxManager::getCurrentBox()) {
     // A friend request refused (asked before, by an earlier run on the same server) says so and
     // leads on all the same; any other pop-up stops the walk where it stands.
-    if (road_ == Road::NextStages) Press(BoxManager::getYesButton(), "OK");
-    return;
+    if (leftWindow_ == Index::FriendShipSettle) Press(BoxManager::getYesButton(), "OK");
+    return true;
   }
-  if (index == WindowOf(road_)) TakeRoad(*root);
+  if (index == leftWindow_) return true;
+  auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+  switch (index) {
+    case Index::BattleEnd: {
+      if (!PrintTotals(root)) return true;
+      const auto result = Window<BattleEndController>(root, Index::BattleEnd);
+      // A level gained shows its panel first; its press uncovers the result, whose press leads on.
+      const bool levelUp = Shown(result->levelUpPanel);
+      if (Press(result->confirmButton, levelUp ? "confirm (level-up panel)" : "confirm") && !levelUp) {
+        totalsPrinted_ = false;
+        leftWindow_ = index;
+      }
+      return true;
+    }
+    case Index::FriendShipSettle: {
+      const auto friendship = Window<FriendShipSettleController>(root, Index::FriendShipSettle);
+      const auto friendInfo = friendship ? friendship->assistFriend : nullptr;
+      if (!friendInfo) {
+        Fail("the friendship window shows no assist friend");
+        return true;
+      }
+      out_ << "  assist friend: " << friendInfo->name << ", guid " << friendInfo->guid << "\n";
+      if (Shown(friendship->addFriendButton)
+              ? Press(friendship->addFriendButton, "add friend (guid " + std::to_string(friendInfo->guid) + ")")
+              : Press(ChildOf(friendship->gameObject(), FriendShipSettleController::ContinueButtonChild), "continue"))
+        leftWindow_ = index;
+      return true;
+    }
+    case Index::BattleFail:
+      if (Press(ChildOf(root.getController(Index::BattleFail), BattleFailController::StagesButtonChild), "stages"))
+        leftWindow_ = index;
+      return true;
+    case Index::PveBossList: {
+      // The walk's own won stage opens the next one; a resumed or lost fight's list is printed.
+      const bool won = me->battleRoundData && me->battleRoundData->isWin;
+      const int32_t next = road_ == Road::Fought && won && me->curSubCopy ? me->curSubCopy->id + 1 : 0;
+      if (!PrintStages(root, next) && next != 0) {
+        Fail("the stage list does not show the next stage " + std::to_string(next));
+        return true;
+      }
+      // After a defeat the list's back leads to it again; the bottom bar's home leads on.
+      const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
+      const auto home =
+          bar ? ChildOf(bar->bottomBarParts[0], MainController::HomeButtonChild) : eng::Ref<eng::GameObject>();
+      const auto stages = Window<PVESubController>(root, Index::PveBossList);
+      if (won ? Press(ChildOf(stages->gameObject(), PVESubController::BackButtonChild), "back")
+              : Press(Shown(home) ? home : eng::Ref<eng::GameObject>(), "home"))
+        leftWindow_ = index;
+      return true;
+    }
+    case Index::PveSceneList: {
+      const auto chapters = Window<PVEMainController>(root, Index::PveSceneList);
+      if (Press(ChildOf(chapters->gameObject(), PVEMainController::BackButtonChild), "back")) leftWindow_ = index;
+      return true;
+    }
+    case Index::Main:
+      homeward_ = false;
+      leftWindow_ = Index::None;
+      if (road_ != Road::Fought) return false;
+      PrintBarAndTeam(root);
+      out_ << "main screen reached after the stage\n";
+      road_ = Road::Done;
+      state_ = State::Arrived;
+      return true;
+    default:
+      Fail("the way home from the fight met window " + std::string(MainUILogic::ChildIndexName(index)));
+      return true;
+  }
 }
 
 bool MainRoadWalk::Filled(const MainUILogic& root, MainUILogic::ChildIndex index) {
@@ -208,11 +312,7 @@ MainUILogic::ChildIndex MainRoadWalk::WindowOf(Road step) {
     case Road::Stage: return Index::PveBossList;
     case Road::Candidate: return Index::SelectAssist;
     case Road::Start: return Index::BattleBefore;
-    case Road::Result: return Index::BattleEnd;
-    case Road::Friendship: return Index::FriendShipSettle;
-    case Road::NextStages: return Index::PveBossList;
-    case Road::Back: return Index::PveSceneList;
-    case Road::Home: return Index::Main;
+    case Road::Fought:
     case Road::Done: break;
   }
   return Index::None;
@@ -263,48 +363,10 @@ void MainRoadWalk::TakeRoad(MainUILogic& root) {
     }
     case Road::Start: {
       const auto before = root.getController(Index::BattleBefore);
-      if (Press(ChildOf(before, BattleBeforeController::StartButtonChild), "start")) road_ = Road::Result;
+      if (Press(ChildOf(before, BattleBeforeController::StartButtonChild), "start")) road_ = Road::Fought;
       return;
     }
-    case Road::Result: {
-      if (!PrintTotals(root)) return;
-      const auto result = Window<BattleEndController>(root, Index::BattleEnd);
-      // A level gained shows its panel first; its press uncovers the result, whose press leads on.
-      const bool levelUp = Shown(result->levelUpPanel);
-      if (Press(result->confirmButton, levelUp ? "confirm (level-up panel)" : "confirm") && !levelUp)
-        road_ = Road::Friendship;
-      return;
-    }
-    case Road::Friendship: {
-      const auto friendship = Window<FriendShipSettleController>(root, Index::FriendShipSettle);
-      const auto friendInfo = friendship ? friendship->assistFriend : nullptr;
-      if (!friendInfo) return Fail("the friendship window shows no assist friend");
-      out_ << "  assist friend: " << friendInfo->name << ", guid " << friendInfo->guid << "\n";
-      const bool offered = Shown(friendship->addFriendButton);
-      if (offered
-              ? Press(friendship->addFriendButton, "add friend (guid " + std::to_string(friendInfo->guid) + ")")
-              : Press(ChildOf(friendship->gameObject(), FriendShipSettleController::ContinueButtonChild), "continue"))
-        road_ = Road::NextStages;
-      return;
-    }
-    case Road::NextStages: {
-      const int32_t next = me->curSubCopy ? me->curSubCopy->id + 1 : 0;
-      if (!PrintStages(root, next)) return Fail("the stage list does not show the next stage " + std::to_string(next));
-      const auto stages = Window<PVESubController>(root, Index::PveBossList);
-      if (Press(ChildOf(stages->gameObject(), PVESubController::BackButtonChild), "back")) road_ = Road::Back;
-      return;
-    }
-    case Road::Back: {
-      const auto chapters = Window<PVEMainController>(root, Index::PveSceneList);
-      if (Press(ChildOf(chapters->gameObject(), PVEMainController::BackButtonChild), "back")) road_ = Road::Home;
-      return;
-    }
-    case Road::Home:
-      PrintBarAndTeam(root);
-      out_ << "main screen reached after the stage\n";
-      road_ = Road::Done;
-      state_ = State::Arrived;
-      return;
+    case Road::Fought:
     case Road::Done: return;
   }
 }
@@ -382,8 +444,8 @@ void MainRoadWalk::LookAtBattleScene() {
   auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
   const auto accelerate = eng::GameObject::Find(BattleScenes::AccelerateButtonName);
   if (me->level >= BattlePlayer::kSpeedLevel && me->battleSpeed < kTopSpeed && Shown(accelerate)) {
-    out_ << "  press: speed (now " << me->battleSpeed << ")\n";
     if (!eng::TouchInput::Tap(accelerate)) return Fail("the speed button did not take the press");
+    out_ << "  press: speed (set " << me->battleSpeed << ")\n";
   }
   const auto forward = eng::GameObject::Find(BattleScenes::ForwardButtonName);
   const auto player = eng::Object::FindObjectOfType<BattlePlayer>();
@@ -424,13 +486,44 @@ void MainRoadWalk::PrintBarAndTeam(const MainUILogic& root) {
        << (team->powerLabel ? team->powerLabel->text() : std::string()) << "\n";
 }
 
-void MainRoadWalk::GiveUp() {
-  if (state_ != State::Walking) return;
+std::string MainRoadWalk::CardName(int32_t templateId) {
+  const auto* card = QvGame::Table::TableManager::GetCardByID(templateId);
+  const auto* appearance = card ? QvGame::Table::TableManager::GetAppearanceByID(card->get_Appearance()) : nullptr;
+  return appearance ? LanguageManger::GetMe().GetWords(appearance->get_Name()) : std::string("?");
+}
+
+std::string MainRoadWalk::OwnedCard(int64_t guid) {
+  const auto card = Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(guid);
+  if (!card) return "card " + std::to_string(guid);
+  return CardName(card->templateID) + " (guid " + std::to_string(guid) + ", level " + std::to_string(card->level) + ")";
+}
+
+std::string MainRoadWalk::Where() const {
   std::string where = "scene " + scene_;
   if (!window_.empty()) where += ", window " + window_;
   if (!popup_.empty()) where += ", pop-up \"" + popup_ + "\"";
+  return where;
+}
+
+void MainRoadWalk::GiveUp() {
+  if (state_ != State::Walking) return;
   Fail(std::string(mainReached_ ? "the stage's road did not end in time" : "the main screen was not reached in time") +
-       " (at " + where + ")");
+       " (at " + Where() + ")");
+}
+
+void MainRoadWalk::PrintSummary(double wallSeconds) const {
+  // The kept log holds the network layer's normal events even when they are not echoed.
+  size_t sent = 0, applied = 0;
+  for (const auto& entry : eng::Debug::Entries()) {
+    sent += entry.message.rfind("sending message ", 0) == 0;
+    applied += entry.message.rfind("reply dispatched: ", 0) == 0;
+    applied -= entry.message.rfind("no handler for reply ", 0) == 0;
+  }
+  out_ << "walk " << (state_ == State::Arrived ? "arrived" : "stopped") << " at " << Where() << "; game time "
+       << Seconds(eng::Time::time()) << ", wall time " << Seconds(wallSeconds) << "; requests sent " << sent
+       << ", replies applied " << applied << "; errors "
+       << eng::Debug::Count(eng::LogType::Error) + eng::Debug::Count(eng::LogType::Exception) << ", warnings "
+       << eng::Debug::Count(eng::LogType::Warning) << "\n";
 }
 
 void MainRoadWalk::Fail(const std::string& reason) {

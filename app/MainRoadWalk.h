@@ -14,9 +14,17 @@
 // stage by presses on the windows: the stages button, the first chapter, the first stage, the
 // first assist candidate, start. In the battle scene it presses the speed button up to 3 and the
 // next-fight button when shown, printing every fight's phases, requests and result. Back in the
-// main scene it waits for the result's counters to reach the fight's totals, leaves the result,
-// asks the assist player to be a friend when the friendship window offers it (else goes on),
-// lists the stages again and goes back twice. It arrives at the main window after the stage.
+// main scene it takes the way home that the game shows: it waits for the result's counters to
+// reach the fight's totals, leaves the result, asks the assist player to be a friend when the
+// friendship window offers it (else goes on), leaves a defeat window for the stage list, and
+// goes back to the main window. It arrives at the main window after its stage.
+//
+// A walk takes the game as it finds it: a fight the server resumes at login is played out and
+// its way home taken before the walk's own road starts at the main window. Subclasses write
+// their own road in LookAtMainScene, which is called once no fight's way home is under way;
+// they print with the same prefixes ("window: ", "  press: ", labels as "  Widget: text") and
+// press through Press, which prints the press before the request it sends. ClientApp ends
+// every walk with PrintSummary.
 class MainRoadWalk {
  public:
   enum class State { Walking, Arrived, Failed };
@@ -28,6 +36,9 @@ class MainRoadWalk {
   State AfterFrame();
   // Ends a walk that ran out of time, printing where it stood.
   void GiveUp();
+  // The walk's last line: where it ended, game and wall time, requests sent and replies
+  // applied, error and warning lines logged.
+  void PrintSummary(double wallSeconds) const;
   State state() const { return state_; }
 
  protected:
@@ -43,6 +54,15 @@ class MainRoadWalk {
   // Prints the window's name once it becomes current, with the texts its labels show.
   void ReachWindow(const std::string& window, const eng::Ref<eng::GameObject>& holder);
   void Fail(const std::string& reason);
+  // Presses a button, printing what was pressed first; a missing button or a press not taken
+  // fails the walk.
+  bool Press(const eng::Ref<eng::GameObject>& button, const std::string& what);
+  // The scene, window and pop-up the walk last printed.
+  std::string Where() const;
+  // A card template's name as the screens show it; "?" without a Card or Appearance row.
+  static std::string CardName(int32_t templateId);
+  // An owned card as the walks print it: "name (guid G, level L)"; "card G" when not owned.
+  static std::string OwnedCard(int64_t guid);
   // Whether an object is there and shown in the scene.
   static bool Shown(const eng::Ref<eng::GameObject>& go) { return go && go->activeInHierarchy(); }
   // The controller of a loaded window of the main scene; none while it is not loaded.
@@ -59,7 +79,7 @@ class MainRoadWalk {
  private:
   // The road's steps, each taken on its own window of the main scene; after start the fight
   // plays in the battle scene, and the result comes with the main scene's return.
-  enum class Road { Chapters, Chapter, Stage, Candidate, Start, Result, Friendship, NextStages, Back, Home, Done };
+  enum class Road { Chapters, Chapter, Stage, Candidate, Start, Fought, Done };
 
   void LookAtPopup();
   void LookAtWebPage();
@@ -68,8 +88,9 @@ class MainRoadWalk {
   static bool Filled(const MainUILogic& root, MainUILogic::ChildIndex index);
   static MainUILogic::ChildIndex WindowOf(Road step);
   void TakeRoad(MainUILogic& root);
-  // Presses a button, printing what was pressed; a press not taken fails the walk.
-  bool Press(const eng::Ref<eng::GameObject>& button, const std::string& what);
+  // Takes a fight's way home by the window shown (result, friendship, defeat, stage and chapter
+  // lists) until the main window; false when no way home is under way.
+  bool TakeWayHome(MainUILogic& root);
   // Prints the stages the stage list shows; false when it does not list `wanted`.
   bool PrintStages(const MainUILogic& root, int32_t wanted);
   void PrintCandidates(const MainUILogic& root);
@@ -84,6 +105,10 @@ class MainRoadWalk {
   bool mainReached_ = false;
   Road road_ = Road::Chapters;
   bool totalsPrinted_ = false;
+  // A fight's result, friendship or defeat window has shown and the main window not yet.
+  bool homeward_ = false;
+  // The way home's window left by the last press: nothing more is pressed there while it shows.
+  MainUILogic::ChildIndex leftWindow_ = MainUILogic::ChildIndex::None;
   float lastForwardTap_ = -1000.0f;
   // The replay's phases and requests as they come, printed after the frame.
   class PhasePrinter;

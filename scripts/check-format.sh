@@ -13,13 +13,12 @@ if [ "$#" -gt 0 ]; then
 else
   mapfile -t files < <(git ls-files -- '*.cpp' '*.h' '*.cc' '*.hpp')
 fi
-bad=0
-for file in "${files[@]}"; do
-  if ! "$format" --style=file --dry-run --Werror "$file" >/dev/null 2>&1; then
-    echo "not formatted: $file"
-    bad=$((bad + 1))
-  fi
-done
+# The files are checked in parallel, a batch per process; each one not laid out is named.
+export format
+mapfile -t unformatted < <(printf '%s\0' "${files[@]}" | xargs -0 -n 32 -P "$(nproc)" sh -c \
+  'for file; do "$format" --style=file --dry-run --Werror "$file" >/dev/null 2>&1 || echo "$file"; done' sh | sort)
+bad=${#unformatted[@]}
+for file in "${unformatted[@]}"; do echo "not formatted: $file"; done
 if [ "$bad" -gt 0 ]; then
   echo "check-format: $bad file(s) not formatted; run $format -i on them" >&2
   exit 1

@@ -9,7 +9,8 @@
 # run finds the preferences of the first. Extra arguments go to the client (see
 # build/run/app/cardclient --help). With --walk=new-player the server makes each new guest a
 # brand-new account and the client starts from a fresh data folder (build/run/data-new-player):
-# the walk then plays the story, the first fight and the starting card choice.
+# the walk then plays the story, the first fight and the starting card choice. The server's
+# folder (build/run/server) is kept too; each login tops the ready guest's consumables up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -21,8 +22,9 @@ cmake --build build/run --target cardclient gameserver -j "$(nproc)"
 data="$root/build/run/data"
 server_data="$root/build/run/server"
 # Level 10: the walk fights at speed 3, and the speed button opens at that level. One open stage:
-# winning it opens the next.
-server_args=(--ready-guest 1 --ready-level 10 --ready-stages 1)
+# winning it opens the next. Each login tops the guest's consumables up, so every walk finds
+# what it spends run after run.
+server_args=(--ready-guest 1 --ready-level 10 --ready-stages 1 --ready-top-up 1)
 walk_args=(--walk)
 for arg in "$@"; do
   if [ "$arg" = "--walk=new-player" ]; then

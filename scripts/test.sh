@@ -6,9 +6,21 @@
 # the run needs room for one configuration at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Each phase says when it starts and how long it took, so that a person sees where the run is.
+phase_name=""
+phase_start=0
+phase() {
+  if [[ -n $phase_name ]]; then echo "== $phase_name: done in $((SECONDS - phase_start)) s"; fi
+  phase_name=$1
+  phase_start=$SECONDS
+  if [[ -n $phase_name ]]; then echo "== $phase_name"; fi
+}
+
+phase "missing packages"
 scripts/install-deps.sh
 
 # Every C++ file is laid out as .clang-format says; a file that is not fails the run with its name.
+phase "format check"
 scripts/check-format.sh
 
 jobs=$(nproc)
@@ -16,23 +28,27 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1
 
+phase "Debug build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined \
   -DWARNINGS_AS_ERRORS=ON >/dev/null
 # Each folder's files of a target build as joined units; two files of a folder that define one
 # file-scope name fail here by name, whichever units the files fall into today.
 python3 scripts/check-unity-names.py build/test
 cmake --build build/test -j "$jobs"
+phase "Debug tests"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
 done_with() { if [[ ${FREE_DISK:-0} == 1 ]]; then rm -rf "$1"; fi; }
 done_with build/test
 
 # Every target in Release, the tests too, warnings as errors: the optimiser warns of things the
 # Debug build does not see.
+phase "Release build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
   -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/release -j "$jobs"
 done_with build/release
 
+phase "ThreadSanitizer build and tests"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread \
   -DTEST_SCOPE=threads -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/tsan -j "$jobs" --target thread-tests
@@ -48,6 +64,7 @@ ubsan_checks=alignment,bool,builtin,bounds,enum,float-cast-overflow,integer-divi
 ubsan_checks+=,null,object-size,return,returns-nonnull-attribute,shift,signed-integer-overflow,unreachable
 ubsan_checks+=,vla-bound,vptr
 # -O1 with line tables only: the runs are bounded by time, and the build is the cost that counts.
+phase "fuzz build"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DSANITIZE=address,$ubsan_checks \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DPROTOCOL_FUZZER=ON -DWARNINGS_AS_ERRORS=ON >/dev/null
@@ -67,6 +84,7 @@ cmake --build build/fuzz -j "$jobs" --target "${targets[@]}"
 export PROJECT_SOURCE_DIR="$PWD"
 for run in "${fuzz_runs[@]}"; do
   read -r target corpus seconds <<<"$run"
+  phase "fuzz: $target for $seconds s"
   work=build/fuzz/corpus-work/$corpus
   rm -rf "$work" && mkdir -p "$work"
   if ! "build/fuzz/$fuzz_dir/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
@@ -78,3 +96,4 @@ for run in "${fuzz_runs[@]}"; do
   fi
   echo "fuzz: $target: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build/fuzz/$target.log" | grep -o '[0-9]*$') runs"
 done
+phase ""

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Reset.h"
@@ -78,3 +79,8 @@ void BM_BareUpdateLoop(benchmark::State& state) {
 BENCHMARK(BM_BareUpdateLoop);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  RatioReporter reporter({{"BM_EngineFrame", "BM_BareUpdateLoop"}}, {});
+  return reporter.Main(argc, argv);
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "account.pb.h"
 #include "battle.pb.h"
 #include "protocol/messages/Messages.h"
@@ -243,3 +244,12 @@ BENCHMARK(BattleEncodeOurs);
 BENCHMARK(BattleEncodeProtoc);
 BENCHMARK(BattleDecodeOurs);
 BENCHMARK(BattleDecodeProtoc);
+
+int main(int argc, char** argv) {
+  RatioReporter reporter({{"UserDataEncodeOurs", "UserDataEncodeProtoc"},
+                          {"UserDataDecodeOurs", "UserDataDecodeProtoc"},
+                          {"BattleEncodeOurs", "BattleEncodeProtoc"},
+                          {"BattleDecodeOurs", "BattleDecodeProtoc"}},
+                         {});
+  return reporter.Main(argc, argv);
+}

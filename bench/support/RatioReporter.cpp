@@ -1,10 +1,14 @@
 #include "RatioReporter.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <utility>
 
 RatioReporter::RatioReporter(std::vector<Pair> pairs, std::vector<Figure> figures)
-    : pairs_(std::move(pairs)), figures_(std::move(figures)) {}
+    : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular),
+      pairs_(std::move(pairs)),
+      figures_(std::move(figures)) {}
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
@@ -16,6 +20,7 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     if (!median && medians_.contains(name)) continue;
     if (median) medians_.insert(name);
     times_[name] = run.GetAdjustedCPUTime();
+    realTimes_[name] = run.GetAdjustedRealTime();
     for (const Figure& figure : figures_)
       if (const auto it = run.counters.find(figure.counter); it != run.counters.end())
         counters_[figure.counter] = it->second.value;
@@ -24,10 +29,12 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 
 void RatioReporter::Finalize() {
   ConsoleReporter::Finalize();
-  for (const auto& [work, bare] : pairs_) {
-    if (!times_.contains(work) || !times_.contains(bare) || times_[bare] <= 0) continue;
-    const double ratio = times_[work] / times_[bare];
-    std::printf("ratio %-22s / %-24s %5.2f (goal: at most 3)\n", work.c_str(), bare.c_str(), ratio);
+  for (const Pair& pair : pairs_) {
+    auto& times = pair.realTime ? realTimes_ : times_;
+    if (!times.contains(pair.work) || !times.contains(pair.bare) || times[pair.bare] <= 0) continue;
+    const double ratio = times[pair.work] / times[pair.bare];
+    std::printf("ratio %-26s / %-26s %6.2f  goal <= %g: %s\n", pair.work.c_str(), pair.bare.c_str(), ratio, pair.goal,
+                ratio <= pair.goal ? "met" : "not met");
   }
   for (const Figure& figure : figures_)
     if (const auto it = counters_.find(figure.counter); it != counters_.end() && it->second > 0)

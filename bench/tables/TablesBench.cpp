@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/TextAsset.h"
@@ -111,3 +112,8 @@ void BM_ReadAndSplitSameBytes(benchmark::State& state) {
 BENCHMARK(BM_ReadAndSplitSameBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  RatioReporter reporter({{"BM_LoadCardAndLanguage", "BM_ReadAndSplitSameBytes"}}, {});
+  return reporter.Main(argc, argv);
+}

@@ -11,7 +11,9 @@
 #include "ALSystemLib/LinuxSystem.h"
 #include "LoopbackServer.h"
 #include "OrvekResUpdate/MD5.h"
+#include "OrvekResUpdate/Orvek_log.h"
 #include "OrvekResUpdate/ResUpdateManager.h"
+#include "RatioReporter.h"
 #include "TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -93,3 +95,10 @@ void BM_CurlMd5sumUnzip(benchmark::State& state) {
 
 BENCHMARK(BM_UpdaterEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_CurlMd5sumUnzip)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+int main(int argc, char** argv) {
+  // The updater's own log lines stay in its file, not among the rows.
+  orvek::Orvek_log::setEcho(false);
+  RatioReporter reporter({{"BM_UpdaterEngine", "BM_CurlMd5sumUnzip", 3.0, true}}, {});
+  return reporter.Main(argc, argv);
+}

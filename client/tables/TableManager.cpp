@@ -75,12 +75,12 @@ bool TableManager::ReaderPList(const std::string& fileName, const SerializableTa
   const std::string_view base = std::string_view(fileName).substr(0, fileName.find('.'));
   const std::string updated = UpdatedCopyPath(base);
   if (eng::File::Exists(updated)) {
-    eng::Debug::LogWarning(kReadingUpdatedCopy);
+    eng::Debug::Log(kReadingUpdatedCopy);
     const std::optional<std::string> text = eng::File::ReadAllText(updated);
     if (!text) throw std::ios_base::failure("cannot read the updated table copy " + updated);
     return ReadRows(*text, parser);
   }
-  eng::Debug::LogWarning(kReadingBuiltInCopy);
+  eng::Debug::Log(kReadingBuiltInCopy);
   const std::shared_ptr<eng::TextAsset> asset = eng::TextAsset::Load(BuiltInResourceName(base));
   if (!asset) return false;
   return ReadRows(asset->text(), parser);

@@ -1,5 +1,6 @@
 #include "OrvekResUpdate/Orvek_log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -14,6 +15,8 @@ OrvekMutex& logLock() {
   return *lock;
 }
 
+std::atomic<bool> gEcho{true};
+
 char* logBuffer() {
   static char buffer[Orvek_log::kBufferSize];
   return buffer;
@@ -22,6 +25,9 @@ char* logBuffer() {
 }  // namespace
 
 Orvek_log::Orvek_log(std::string dir) { setDirectory(std::move(dir)); }
+
+void Orvek_log::setEcho(bool echo) { gEcho = echo; }
+bool Orvek_log::echo() { return gEcho; }
 
 void Orvek_log::setDirectory(std::string dir) {
   if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -38,9 +44,11 @@ void Orvek_log::log(const char* format, ...) {
   int n = std::vsnprintf(buffer, kBufferSize, format, args);
   va_end(args);
   if (n < 0) return;
-  std::fputs(buffer, stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  if (gEcho) {
+    std::fputs(buffer, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
   if (_dir.empty()) return;
   std::string path = _dir + "update.log";
   if (FILE* f = std::fopen(path.c_str(), "a")) {

@@ -15,6 +15,10 @@ class Orvek_log {
 
   void setDirectory(std::string dir);
   void log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Whether messages also go to standard output (the file always gets them); the client turns
+  // it off unless asked to be verbose, the benchmarks always.
+  static void setEcho(bool echo);
+  static bool echo();
 
  private:
   std::string _dir;

@@ -5,6 +5,7 @@
 
 #include "ALSystemLib/ALSystem.h"
 #include "ALSystemLib/ALSystemFactory.h"
+#include "OrvekResUpdate/Orvek_log.h"
 
 namespace {
 const char* const kDictionaryFile = "downloadDictionary.cfg";
@@ -41,8 +42,10 @@ void UpdateProcedure::applicationWillResignActive() {
 }
 
 void UpdateProcedure::Init() {
-  std::printf("start init\n");
-  std::fflush(stdout);
+  if (orvek::Orvek_log::echo()) {
+    std::printf("start init\n");
+    std::fflush(stdout);
+  }
   parseMessageDictionary();
   _progressLock = std::make_unique<orvek::OrvekMutex>();
   _progress = std::make_unique<UpdateProgress>(_progressLock.get());

@@ -1,5 +1,6 @@
 #include "engine/Debug.h"
 
+#include <array>
 #include <cstdio>
 #include <mutex>
 
@@ -20,6 +21,18 @@ std::vector<LogEntry>& KeptEntries() {
 bool& Echo() {
   static bool echo = true;
   return echo;
+}
+LogType& EchoLevel() {
+  static LogType least = LogType::Log;
+  return least;
+}
+std::FILE*& EchoStream() {
+  static std::FILE* stream = stderr;
+  return stream;
+}
+std::array<size_t, 4>& Totals() {
+  static std::array<size_t, 4> totals{};
+  return totals;
 }
 const char* Tag(LogType type) {
   switch (type) {
@@ -43,7 +56,10 @@ void Debug::Write(LogType type, std::string_view message) {
   auto& kept = KeptEntries();
   if (kept.size() >= kMaxKeptEntries) kept.erase(kept.begin(), kept.begin() + kMaxKeptEntries / 2);
   kept.push_back({type, std::string(message)});
-  if (Echo()) std::fprintf(stderr, "%s%.*s\n", Tag(type), static_cast<int>(message.size()), message.data());
+  ++Totals()[static_cast<size_t>(type)];
+  if (!Echo() || type < EchoLevel()) return;
+  std::fprintf(EchoStream(), "%s%.*s\n", Tag(type), static_cast<int>(message.size()), message.data());
+  std::fflush(EchoStream());
 }
 
 std::vector<LogEntry> Debug::Entries() {
@@ -53,19 +69,28 @@ std::vector<LogEntry> Debug::Entries() {
 
 size_t Debug::Count(LogType type) {
   std::lock_guard lock(LogMutex());
-  size_t n = 0;
-  for (const auto& e : KeptEntries()) n += e.type == type;
-  return n;
+  return Totals()[static_cast<size_t>(type)];
 }
 
 void Debug::Clear() {
   std::lock_guard lock(LogMutex());
   KeptEntries().clear();
+  Totals() = {};
 }
 
 void Debug::SetEcho(bool echo) {
   std::lock_guard lock(LogMutex());
   Echo() = echo;
+}
+
+void Debug::SetEchoLevel(LogType least) {
+  std::lock_guard lock(LogMutex());
+  EchoLevel() = least;
+}
+
+void Debug::SetEchoStream(std::FILE* stream) {
+  std::lock_guard lock(LogMutex());
+  EchoStream() = stream;
 }
 
 }  // namespace eng

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,8 @@ struct LogEntry {
 };
 
 // The engine log. Safe to call from any thread: the HTTP workers and the updater log too.
-// Every entry is kept in memory (tests read it) and echoed to standard error unless muted.
+// Every entry is kept in memory (tests read it) and echoed, one flushed line each, to standard
+// error (or the stream set) unless muted or below the echo level.
 class Debug {
  public:
   static void Log(std::string_view message);
@@ -23,9 +25,13 @@ class Debug {
   static void Write(LogType type, std::string_view message);
 
   static std::vector<LogEntry> Entries();
+  // Entries of the type since the last Clear, also those no longer kept.
   static size_t Count(LogType type);
   static void Clear();
   static void SetEcho(bool echo);
+  // Entries below this type are kept but not echoed; Log echoes everything.
+  static void SetEchoLevel(LogType least);
+  static void SetEchoStream(std::FILE* stream);
 };
 
 }  // namespace eng

@@ -20,6 +20,9 @@ class WWW {
   WWW& operator=(const WWW&) = delete;
 
   static std::shared_ptr<WWW> Create(std::string url);
+  // Requests started and neither finished nor disposed: the frame loop keeps real time while
+  // any is in flight.
+  static int InFlight();
 
   const std::string& url() const { return url_; }
   bool isDone() const { return done_; }
@@ -35,10 +38,12 @@ class WWW {
 
  private:
   void Complete(WebBackend::Result result);
+  void Settle();
 
   std::string url_;
   bool done_ = false;
   bool disposed_ = false;
+  bool inFlight_ = false;
   std::string error_;
   std::string body_;
   std::shared_ptr<void> assetBundle_;

@@ -20,7 +20,7 @@ TEST_F(LevelUpWalkTest, FeedsTheLeaderTwoCardsAndReportsItsLevel) {
       InOrder(out, {"main screen reached\n", "  press: level-up\n", "window: Update\n", "  press: card slot\n",
                     "window: CultivateSelect\n", "  press: card\n", "window: Update\n", "  press: material slot\n",
                     "window: CultivateSelect\n", "  press: material\n", "  press: material\n", "  press: confirm\n",
-                    "window: Update\n", "  press: feed\n", "  level: 5\n", "level-up done\n"}));
+                    "window: Update\n", "  press: feed\n", "  result: ", ", level 1 to 5\n", "level-up done\n"}));
   int feeds = 0;
   for (const auto& r : server.Requests()) feeds += r.messageId == 20026 ? 1 : 0;
   EXPECT_EQ(feeds, 1);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,15 +28,6 @@ T Parsed(const GameServer::Request& r) {
 // The client run as the run command runs it, with --walk, against the local game server.
 class MainRoadWalkTest : public WalkTest {
  protected:
-  // Level 10, as the run command's guest: the battle speed button opens there. One open stage,
-  // so that winning it opens the next.
-  static ServerOptions RunCommandOptions(int32_t serverState) {
-    ServerOptions options = Options(true, serverState);
-    options.readyGuestLevel = 10;
-    options.readyGuestStages = 1;
-    return options;
-  }
-
   explicit MainRoadWalkTest(int32_t serverState = 1) : WalkTest(RunCommandOptions(serverState), "walk-test") {}
 
   static int Count(const std::string& out, const std::string& what) {
@@ -74,8 +66,8 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
                             "window: BattleBefore\n",
                             "  press: start\n",
                             "scene: BattleScene\n",
-                            "  press: speed (now 1)\n",
-                            "  press: speed (now 2)\n",
+                            "  press: speed (set 2)\n",
+                            "  press: speed (set 3)\n",
                             "  phase: BattleRound",
                             "  phase: ShowWin",
                             "  result: won\n",
@@ -96,7 +88,33 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
                             "window: Main\n",
                             "main screen reached after the stage\n"}));
   EXPECT_EQ(out.find("walk failed"), std::string::npos) << out;
-  EXPECT_NE(out.find("  phase: TroopPrepare at 0.000000\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  phase: TroopPrepare at 0.00 s\n"), std::string::npos) << out;
+
+  // What a user reads: no engine warning or error (the maker-account forms are not built yet, so
+  // their window's absence is the one warning), no bare number, a request after the press that
+  // sent it, and the summary with the server's count of requests.
+  std::istringstream lines(out);
+  std::string line, previous;
+  const std::regex bare("^\\s*[-+0-9.,/ ]+$");
+  while (std::getline(lines, line)) {
+    if (line.rfind("warning: ", 0) == 0 || line.rfind("error: ", 0) == 0 || line.rfind("exception: ", 0) == 0) {
+      EXPECT_EQ(line, "warning: Account window missing: Account/VeloAccounts") << out;
+    }
+    EXPECT_FALSE(std::regex_match(line, bare)) << line << "\n" << out;
+    if (line == "  request: CSBattleData") {
+      EXPECT_EQ(previous, "  press: next fight") << out;
+    }
+    previous = line;
+  }
+  std::smatch summary;
+  ASSERT_TRUE(
+      std::regex_search(out, summary,
+                        std::regex("\nwalk arrived at scene MainScene, window Main; game time (\\d+\\.\\d\\d) s, "
+                                   "wall time \\d+\\.\\d\\d s; requests sent (\\d+), replies applied (\\d+); "
+                                   "errors 0, warnings \\d+\n$")))
+      << out;
+  EXPECT_EQ(std::stoul(summary[2]), server.Requests().size());
+  EXPECT_EQ(summary[3], summary[2]);
   EXPECT_EQ(out.find("  stage 2: "), out.rfind("  stage 2: ")) << "stage 2 opens with the win\n" << out;
 
   // The real bar and team tab, between the main window and the main screen.

@@ -102,7 +102,7 @@ TEST(SlowUpdateWalkTest, ATricklingVersionCheckIsAbandonedAndTheLoginGoesOn) {
   // The walk goes on to fight a stage after the main screen; what is timed is the road to it,
   // read from the output as it comes.
   const std::string command =
-      std::string("'") + CARDCLIENT_PATH + "' --walk --seconds 240 --data '" + data.string() + "' 2>&1";
+      std::string("'") + CARDCLIENT_PATH + "' --fast --walk --seconds 240 --data '" + data.string() + "' 2>&1";
   const auto begin = std::chrono::steady_clock::now();
   std::chrono::steady_clock::duration took = std::chrono::hours(1);
   std::stringstream out;

@@ -241,6 +241,7 @@ Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, con
   Player* player = ec == std::errc() && ptr == given.data() + given.size() ? store.Find(asked) : nullptr;
   if (!player) player = &NewAccount(store, rules, setup);
   rules.Regain(*player, setup.now);
+  if (setup.readyTopUp) rules.TopUpReadyGuest(*player);
   outcome.account = player->accountId;
   reply.SetState(player->username.empty() ? 1 : 0);
   reply.SetAccountId(player->accountId);

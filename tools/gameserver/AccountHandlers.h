@@ -19,9 +19,10 @@ class AccountHandlers {
     int32_t readyGuestLevel = 5;
     int32_t readyGuestStages = 3;
     int64_t now = 0;
-    int64_t sessionAccount = 0;  // the account of the request's session, 0 when none
+    int64_t sessionAccount = 0;      // the account of the request's session, 0 when none
     bool developer = false;          // new accounts may send game-master commands
     bool readyGuestCompany = false;  // the ready guest gets friends and mails (SocialHandlers::GiveCompany)
+    bool readyTopUp = false;         // each login tops the account's consumables up (ServerOptions)
   };
   struct LoginOutcome {
     int64_t account = 0;  // the account logged in, 0 when none (a registration, a refusal)

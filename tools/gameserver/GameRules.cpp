@@ -46,6 +46,10 @@ constexpr int32_t kSixStars = 6;
 constexpr int32_t kReadyMoney = 50000;
 constexpr int32_t kReadyDollar = 500;
 constexpr int64_t kWideCardIdOffset = int64_t{1} << 32;
+// The top-up's points and strengthen items: a lucky draw, friendship draws, a few trainings.
+constexpr int32_t kReadyLuckyPoints = 100;
+constexpr int32_t kReadyFriendPoints = 2000;
+constexpr int32_t kReadyItems = 10;
 
 // A card of the ready guest's bag outside the team.
 struct ReadyCard {
@@ -115,6 +119,37 @@ void GameRules::MakeReadyGuest(Player& player, int32_t level, int32_t stages) co
   for (size_t i = 0; i < ids.size() && i < static_cast<size_t>(stages); ++i)
     player.stages[ids[i]] = i + 1 < static_cast<size_t>(stages) ? 1 : 0;
   RefreshTasks(player);
+}
+
+void GameRules::TopUpReadyGuest(Player& player) const {
+  player.money = std::max(player.money, kReadyMoney);
+  player.dollar = std::max(player.dollar, kReadyDollar);
+  player.power = std::max(player.power, StaminaCap(player.level));
+  player.luckyPoint = std::max(player.luckyPoint, kReadyLuckyPoints);
+  player.friendPoint = std::max(player.friendPoint, kReadyFriendPoints);
+  for (const int32_t item : {kAttackItem, kHpItem}) player.items[item] = std::max(player.items[item], kReadyItems);
+  // A bag card counts as there while a card of its template and level is outside the team.
+  std::vector<const Player::Card*> spare;
+  for (const Player::Card& card : player.cards)
+    if (!player.InTeam(card.id)) spare.push_back(&card);
+  std::vector<ReadyCard> missing;
+  for (const ReadyCard& ready : kReadyBag) {
+    if (!tables_.Has("Card", ready.templateId)) continue;
+    const auto found = std::find_if(spare.begin(), spare.end(), [&](const Player::Card* card) {
+      return card->templateId == ready.templateId && card->level == ready.level;
+    });
+    if (found == spare.end()) {
+      missing.push_back(ready);
+    } else {
+      spare.erase(found);
+    }
+  }
+  for (const ReadyCard& ready : missing) {
+    Player::Card& card = *player.FindCard(player.AddCard(ready.templateId));
+    card.level = ready.level;
+    card.attackTimes = ready.attackTimes;
+    card.hpTimes = ready.hpTimes;
+  }
 }
 
 void GameRules::RefreshTasks(Player& player) const {

@@ -153,6 +153,11 @@ class GameRules {
   // A new account made the run command's guest at the given level: past the tutorial with a
   // team of five and the first `stages` stages open.
   void MakeReadyGuest(Player& player, int32_t level, int32_t stages) const;
+  // What every walk of the run command spends, given back at each login of the ready guest
+  // (ServerOptions::readyTopUp): money, diamonds, stamina, lucky and friendship points, the
+  // strengthen items, and the ready bag's cards that were sold, fed or evolved. The account,
+  // friends, stages, team and the levels gained stay.
+  void TopUpReadyGuest(Player& player) const;
   // The account's tasks from the Quest table, with their progress.
   void RefreshTasks(Player& player) const;
   // Adds to a task kind's count (stages, ranked wins, strengthenings, evolutions).

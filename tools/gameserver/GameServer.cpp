@@ -260,10 +260,11 @@ GameServer::Answer GameServer::Handle(int32_t id, const std::string& session, co
     try {
       AccountHandlers::LoginOutcome outcome;
       const int64_t caller = store_.SessionAccount(session).value_or(0);
-      Exchange::Reply reply = AccountHandlers::Login(
-          store_, rules_, {options_.readyGuest, options_.readyGuestLevel, options_.readyGuestStages, now, caller,
-           options_.developerGuests, options_.readyGuestCompany}, body,
-          outcome);
+      Exchange::Reply reply =
+          AccountHandlers::Login(store_, rules_,
+                                 {options_.readyGuest, options_.readyGuestLevel, options_.readyGuestStages, now, caller,
+                                  options_.developerGuests, options_.readyGuestCompany, options_.readyTopUp},
+                                 body, outcome);
       const int64_t account = outcome.account;
       if (Player* seen = store_.Find(account)) seen->lastSeen = now;
       std::string error;

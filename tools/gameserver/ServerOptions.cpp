@@ -65,6 +65,8 @@ std::string ServerOptions::Help() {
          "  --ready-stages N    their open stages, all cleared but the last (default 3)\n"
          "  --ready-company 0|1  the ready guest gets friends, mails and an application (default 0)\n"
          "  --developer 0|1    new accounts may send game-master commands (default 0)\n"
+         "  --ready-top-up 0|1  each login tops the account's money, diamonds, stamina, points, items\n"
+         "                      and ready cards up to the ready guest's (default 0)\n"
          "  --server-state N    state of the listed server, 4 under maintenance (default 1)\n"
          "  --fail-list N       the server list fails N times first (default 0)\n"
          "  --stall-update 0|1  announce an update whose files never come (default 0)\n"
@@ -118,6 +120,8 @@ bool ServerOptions::Parse(int argc, char** argv, std::string& error, int& port, 
       flag(readyGuestCompany);
     } else if (name == "--developer") {
       flag(developerGuests);
+    } else if (name == "--ready-top-up") {
+      flag(readyTopUp);
     } else if (name == "--server-state") {
       ok = ParseNumber(value, serverState);
     } else if (name == "--fail-list") {

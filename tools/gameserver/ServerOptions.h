@@ -29,6 +29,9 @@ struct ServerOptions {
   bool readyGuestCompany = false;
   // New accounts may send game-master commands.
   bool developerGuests = false;
+  // Each login of an existing account tops its consumables up to the ready guest's
+  // (GameRules::TopUpReadyGuest), so that every walk of the run command finds what it spends.
+  bool readyTopUp = false;
   // The listed game server's state (4: under maintenance).
   int32_t serverState = 1;
   // The server list answers with an error this many times before it answers properly.

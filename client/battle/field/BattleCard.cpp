@@ -138,7 +138,7 @@ void BattleCard::ResetPosition() {
 
 void BattleCard::DoAttack(const std::shared_ptr<ActionBag>& bag) {
   const AttackBag& a = bag->attackBag;
-  eng::Debug::LogWarning("card at " + std::to_string(SlotIndex()) + " attacks with skill " + std::to_string(a.skillId));
+  eng::Debug::Log("card at " + std::to_string(SlotIndex()) + " attacks with skill " + std::to_string(a.skillId));
   curHp = a.curHp;
   Skill* skill = nullptr;
   for (Skill* candidate : {commSkill, volSkill, combSkill}) {
@@ -180,8 +180,8 @@ void BattleCard::OnDoAttackComplete() {
 }
 
 void BattleCard::OnHit(const BeHitBag& bag) {
-  eng::Debug::LogWarning("hit on " + std::to_string(SlotIndex()) + ": total " + std::to_string(totalHp) + ", hp " +
-                         std::to_string(bag.curHp) + ", value " + std::to_string(bag.attValue));
+  eng::Debug::Log("hit on " + std::to_string(SlotIndex()) + ": total " + std::to_string(totalHp) + ", hp " +
+                  std::to_string(bag.curHp) + ", value " + std::to_string(bag.attValue));
   isBeingHit = false;
   curHp = bag.curHp;
   BattleTrace::HitEnd(SlotIndex(), bag.attValue, bag.curHp);

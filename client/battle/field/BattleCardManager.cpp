@@ -139,8 +139,10 @@ void BattleCardManager::CheckAllCardState() const {
     eng::Debug::Log("the field says the own side won");
   else if (!own && enemy)
     eng::Debug::Log("the field says the enemy side won");
+  else if (own)
+    eng::Debug::Log("the field ends with both sides alive (the turns ran out)");
   else
-    eng::Debug::LogError(std::string("the field ends with ") + (own ? "both sides alive" : "both sides gone"));
+    eng::Debug::LogError("the field ends with both sides gone");
 }
 
 void BattleCardManager::OnDestroy() {

@@ -288,7 +288,7 @@ void BattleEndController::HeroInfoWindowClick(eng::Ref<eng::GameObject>) {
 void BattleEndController::OnConfirmButtonClick(eng::Ref<eng::GameObject>) {
   auto guide = GuideManager::get_Instance();
   const int32_t step = guide ? guide->guideStep : GuideManager::GUIDE_END;
-  eng::Debug::LogWarning("Battle result left at tutorial step " + std::to_string(step));
+  eng::Debug::Log("Battle result left at tutorial step " + std::to_string(step));
   if (confirmButton)
     UIEventListener::Get(confirmButton)->onClick.Remove(eng::Bind(this, &BattleEndController::OnConfirmButtonClick));
   if (step == kGuideStepHandOver) {

@@ -113,7 +113,7 @@ void NetManager::handleNetPacket(int32_t id, const std::vector<uint8_t>& data) {
       break;
     }
   }
-  eng::Debug::LogWarning("reply dispatched: " + std::to_string(id));
+  eng::Debug::Log("reply dispatched: " + std::to_string(id));
   if (!handled) eng::Debug::LogError("no handler for reply " + std::to_string(id));
 }
 

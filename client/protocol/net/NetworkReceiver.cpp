@@ -176,7 +176,7 @@ void NetworkReceiver::applyLogin(const std::vector<uint8_t>& data) {
   PlayerPrefs::SetString(NetPrefKeys::LastServerAccountIdKey, std::to_string(reply.AccountId()));
   if (reply.HasUid()) {
     PlayerPrefs::SetString(NetPrefKeys::LastUidKey, reply.Uid());
-    eng::Debug::LogWarning("platform user id: " + reply.Uid());
+    eng::Debug::Log("platform user id: " + reply.Uid());
     me.uid = reply.Uid();
   }
   me.giftIsOn = reply.Giftison();

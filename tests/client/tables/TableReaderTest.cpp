@@ -13,10 +13,10 @@
 namespace QvGame::Table {
 namespace {
 
-size_t WarningsSaying(std::string_view text) {
+size_t InfoLinesSaying(std::string_view text) {
   size_t count = 0;
   for (const eng::LogEntry& entry : eng::Debug::Entries()) {
-    if (entry.type == eng::LogType::Warning && entry.message == text) ++count;
+    if (entry.type == eng::LogType::Log && entry.message == text) ++count;
   }
   return count;
 }
@@ -49,7 +49,7 @@ TEST_F(TableReaderTest, ReadsRowsInFileOrderAndSkipsEmptyLines) {
   EXPECT_EQ(row->get_EffectID(), 1);
   EXPECT_EQ(row->get_Data(), 6);
   EXPECT_EQ(TableManager::GetBuffByID(3)->get_Data(), -60);
-  EXPECT_EQ(WarningsSaying(TableManager::kReadingBuiltInCopy), 1u);
+  EXPECT_EQ(InfoLinesSaying(TableManager::kReadingBuiltInCopy), 1u);
 }
 
 TEST_F(TableReaderTest, CarriageReturnStaysInTheLastTextCellOnly) {
@@ -94,7 +94,7 @@ TEST_F(TableReaderTest, TableWithNeitherCopyRaisesReadFailureOnEveryAccess) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     ExpectTableError([] { TableManager::GetQuestByID(1); }, {"Quest.txt", "could not be read"});
   }
-  EXPECT_EQ(WarningsSaying(TableManager::kReadingBuiltInCopy), 2u);
+  EXPECT_EQ(InfoLinesSaying(TableManager::kReadingBuiltInCopy), 2u);
 }
 
 TEST_F(TableReaderTest, NumberCellsThatAreNotNumbersRaiseTypedErrorsAndAddNothing) {
@@ -102,7 +102,7 @@ TEST_F(TableReaderTest, NumberCellsThatAreNotNumbersRaiseTypedErrorsAndAddNothin
   EXPECT_THROW(TableManager::GetBuff(), TextConvert::FormatException);
   // Nothing was stored, so the next access reads (and fails) again.
   EXPECT_THROW(TableManager::GetBuff(), TextConvert::FormatException);
-  EXPECT_EQ(eng::Debug::Count(eng::LogType::Warning), 2u);
+  EXPECT_EQ(InfoLinesSaying(TableManager::kReadingBuiltInCopy), 2u);
 }
 
 TEST_F(TableReaderTest, BadCellsGiveNumberFormatOrOverflowErrors) {
@@ -210,8 +210,8 @@ TEST_F(TableReaderTest, UpdatedCopyOverridesTheBuiltInOne) {
   folders.WriteUpdated("Item", "10000\t0\t0\titem_attack\t4\t7\n10001\t0\t0\titem_hp\t4\t12\n");
   EXPECT_EQ(TableManager::GetItemByID(10000)->get_Value(), 7);
   EXPECT_EQ(TableManager::GetItemByID(10001)->get_Value(), 12);
-  EXPECT_EQ(WarningsSaying(TableManager::kReadingUpdatedCopy), 1u);
-  EXPECT_EQ(WarningsSaying(TableManager::kReadingBuiltInCopy), 0u);
+  EXPECT_EQ(InfoLinesSaying(TableManager::kReadingUpdatedCopy), 1u);
+  EXPECT_EQ(InfoLinesSaying(TableManager::kReadingBuiltInCopy), 0u);
 }
 
 TEST_F(TableReaderTest, LoadedTableIsReadOnceAndAnEmptyOneOnEveryAccess) {
@@ -224,11 +224,11 @@ TEST_F(TableReaderTest, LoadedTableIsReadOnceAndAnEmptyOneOnEveryAccess) {
   // A copy written after the load is not seen.
   folders.WriteUpdated("Item", "10001\t0\t0\titem_hp\t4\t12\n");
   EXPECT_EQ(TableManager::GetItemByID(10001), nullptr);
-  EXPECT_EQ(WarningsSaying(TableManager::kReadingBuiltInCopy), 1u);
+  EXPECT_EQ(InfoLinesSaying(TableManager::kReadingBuiltInCopy), 1u);
 
   EXPECT_TRUE(TableManager::GetServers().empty());
   EXPECT_EQ(TableManager::GetServersByID(1), nullptr);
-  EXPECT_EQ(WarningsSaying(TableManager::kReadingBuiltInCopy), 3u);
+  EXPECT_EQ(InfoLinesSaying(TableManager::kReadingBuiltInCopy), 3u);
   // The empty table picks up an updated copy on its next access.
   folders.WriteUpdated("Servers", "1\tLocal\thttp://127.0.0.1:8080/\t1\n");
   EXPECT_EQ(TableManager::GetServersByID(1)->get_State(), 1);

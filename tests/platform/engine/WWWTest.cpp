@@ -291,25 +291,32 @@ TEST_F(WebTest, FakeBackendAnswersAfterTheGivenDrains) {
   fake->SetText("http://list", "1\tA\tx\t1", 3);
   fake->SetError("http://down", "HTTP error 503");
 
+  // In flight: started and neither answered, disposed nor dropped.
+  const int before = WWW::InFlight();
+  auto dropped = WWW::Create("http://list");
+  dropped.reset();
   auto list = WWW::Create("http://list");
   auto down = WWW::Create("http://down");
   auto unknown = WWW::Create("http://unknown");
   auto disposed = WWW::Create("http://list");
   disposed->Dispose();
+  EXPECT_EQ(WWW::InFlight() - before, 3);
 
   MainThreadQueue::Drain();
   EXPECT_FALSE(list->isDone());
   EXPECT_EQ(down->error(), "HTTP error 503");
   EXPECT_FALSE(unknown->error().empty());
+  EXPECT_EQ(WWW::InFlight() - before, 1);
   MainThreadQueue::Drain();
   EXPECT_FALSE(list->isDone());
   MainThreadQueue::Drain();
   ASSERT_TRUE(list->isDone());
+  EXPECT_EQ(WWW::InFlight(), before);
   EXPECT_EQ(list->text(), "1\tA\tx\t1");
   EXPECT_EQ(disposed->error(), "request disposed");
   EXPECT_EQ(disposed->text(), "");
   EXPECT_EQ(fake->requests(),
-            (std::vector<std::string>{"http://list", "http://down", "http://unknown", "http://list"}));
+            (std::vector<std::string>{"http://list", "http://list", "http://down", "http://unknown", "http://list"}));
 }
 
 }  // namespace

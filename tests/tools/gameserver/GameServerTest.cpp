@@ -236,6 +236,8 @@ TEST(GameServerTest, OptionsAreReadOrRefusedWithTheReason) {
            {{"--developer", "1"}, true},
            {{"--ready-company", "1"}, true},
            {{"--developer", "2"}, false},
+           {{"--ready-top-up", "1"}, true},
+           {{"--ready-top-up", "2"}, false},
            {{"--fault", "20015:error"}, false},
            {{"--fault", "20015:stored:20021:/no/such/file"}, false},
            {{"--seed"}, false},
@@ -386,6 +388,45 @@ TEST(GameServerTest, TheReadyGuestHasTheAskedStagesOpen) {
     for (int32_t i = 0; i < open; ++i) want[ids[static_cast<size_t>(i)]] = i + 1 < open ? 1 : 0;
     EXPECT_EQ(guest.stages, want) << open;
   }
+}
+
+// What the walks spend comes back at the next login; what they earned and made stays.
+TEST(GameServerTest, TheReadyGuestIsToppedUpAtEachLoginAndKeepsItsProgress) {
+  ServerOptions options = TestOptions();
+  options.readyGuest = true;
+  options.readyTopUp = true;
+  GameServer server(options);
+  const std::string account = std::to_string(ServerTestClient(server).Login().AccountId());
+  Player spent = *server.GetPlayer(std::stoll(account));
+  const Player first = spent;
+  spent.money = spent.dollar = spent.power = spent.luckyPoint = spent.friendPoint = 0;
+  spent.items.clear();
+  std::erase_if(spent.cards, [&](const Player::Card& c) { return !spent.InTeam(c.id) && c.templateId == 1388; });
+  spent.FindCard(spent.team[0])->level = 9;
+  spent.friends.push_back({10002});
+  server.PutPlayer(spent);
+
+  ServerTestClient(server).Login(account);
+  const Player topped = *server.GetPlayer(std::stoll(account));
+  EXPECT_EQ(topped.money, first.money);
+  EXPECT_EQ(topped.dollar, first.dollar);
+  EXPECT_EQ(topped.power, first.power);
+  EXPECT_GE(topped.luckyPoint, 100);
+  EXPECT_GT(topped.friendPoint, 0);
+  for (const int32_t item : {GameRules::kAttackItem, GameRules::kHpItem}) EXPECT_GT(topped.items.at(item), 0) << item;
+  const auto templates = [](const Player& p) {
+    std::multiset<std::pair<int32_t, int32_t>> bag;
+    for (const auto& c : p.cards) bag.insert({c.templateId, p.InTeam(c.id) ? -1 : c.level});
+    return bag;
+  };
+  EXPECT_EQ(templates(topped), templates(first));
+  EXPECT_EQ(topped.FindCard(topped.team[0])->level, 9);
+  ASSERT_EQ(topped.friends.size(), 1u);
+  EXPECT_EQ(topped.stages, first.stages);
+
+  // Topped up already: a second login adds nothing.
+  ServerTestClient(server).Login(account);
+  EXPECT_EQ(server.GetPlayer(std::stoll(account))->cards.size(), topped.cards.size());
 }
 
 // The run command's guest holds a case for every card screen.

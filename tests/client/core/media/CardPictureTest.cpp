@@ -288,12 +288,11 @@ TEST_F(CardPictureTest, TheTablesNameEveryStandInPictureAndSoundOnceAndStayUnloa
   EXPECT_TRUE(eng::AssetBundles::Find(StandInAssets::BundleFileName(std::string(ResourceManager::SoundFolder) +
                                                                     "sfx_slash" + ResourceManager::BundleSuffix)));
   // Read aside: the registry still reads each table on first use, after any update.
-  const size_t reads =
-      eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingBuiltInCopy) +
-      eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingUpdatedCopy);
+  const size_t reads = eng::test::World::CountLog(eng::LogType::Log, QvGame::Table::TableManager::kReadingBuiltInCopy) +
+                       eng::test::World::CountLog(eng::LogType::Log, QvGame::Table::TableManager::kReadingUpdatedCopy);
   ASSERT_NE(QvGame::Table::TableManager::GetAppearanceByID(1), nullptr);
-  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingUpdatedCopy) +
-                eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingBuiltInCopy),
+  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, QvGame::Table::TableManager::kReadingUpdatedCopy) +
+                eng::test::World::CountLog(eng::LogType::Log, QvGame::Table::TableManager::kReadingBuiltInCopy),
             reads + 1);
 }
 

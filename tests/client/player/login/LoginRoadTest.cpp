@@ -159,7 +159,7 @@ TEST_F(UpdatedTableTest, AfterThePreLoginUpdateTheClientReadsTheUpdatedRow) {
   world.OpenSplash();
   ASSERT_TRUE(WaitForList(10.0f));
   EXPECT_EQ(QvGame::Table::TableManager::GetPopupByID(kChangedRow)->get_Content(), kChangedContent);
-  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingUpdatedCopy), 1u);
+  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, QvGame::Table::TableManager::kReadingUpdatedCopy), 1u);
 }
 
 TEST_F(LoginRoadTest, WithoutAnUpdateTheClientReadsTheBuiltInRow) {
@@ -167,7 +167,7 @@ TEST_F(LoginRoadTest, WithoutAnUpdateTheClientReadsTheBuiltInRow) {
   ASSERT_TRUE(WaitForList(10.0f));
   EXPECT_EQ(QvGame::Table::TableManager::GetPopupByID(145)->get_Content(),
             "The server list could not be loaded. Tap OK to try again.");
-  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Warning, QvGame::Table::TableManager::kReadingUpdatedCopy), 0u);
+  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, QvGame::Table::TableManager::kReadingUpdatedCopy), 0u);
 }
 
 class FlakyListTest : public LoginRoadTest {

@@ -38,7 +38,7 @@ std::string WithChangedRow(std::string table, const std::string& content) {
 TEST(UpdatedTablesTest, TablesUnpackedFromAnUpdateArchiveAreReadAndWithoutOneTheBuiltInOnes) {
   LoginWorld world;
   const std::string builtIn = TableManager::GetPopupByID(kChangedRow)->get_Content();
-  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Warning, TableManager::kReadingBuiltInCopy), 1u);
+  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, TableManager::kReadingBuiltInCopy), 1u);
 
   // The archive holds its tables as the built-in resources do; the updater unpacks it into its
   // work folder.
@@ -50,7 +50,7 @@ TEST(UpdatedTablesTest, TablesUnpackedFromAnUpdateArchiveAreReadAndWithoutOneThe
 
   TableManager::ResetAll();
   EXPECT_EQ(TableManager::GetPopupByID(kChangedRow)->get_Content(), "The list moved.");
-  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Warning, TableManager::kReadingUpdatedCopy), 1u);
+  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, TableManager::kReadingUpdatedCopy), 1u);
   EXPECT_NE(builtIn, "The list moved.");
   // Every other row is the archive's copy of the built-in one.
   EXPECT_EQ(TableManager::GetPopupByID(104)->get_Type(), "5");
