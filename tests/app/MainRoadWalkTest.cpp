@@ -90,15 +90,14 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
   EXPECT_EQ(out.find("walk failed"), std::string::npos) << out;
   EXPECT_NE(out.find("  phase: TroopPrepare at 0.00 s\n"), std::string::npos) << out;
 
-  // What a user reads: no engine warning or error (the maker-account forms are not built yet, so
-  // their window's absence is the one warning), no bare number, a request after the press that
+  // What a user reads: no engine warning or error, no bare number, a request after the press that
   // sent it, and the summary with the server's count of requests.
   std::istringstream lines(out);
   std::string line, previous;
   const std::regex bare("^\\s*[-+0-9.,/ ]+$");
   while (std::getline(lines, line)) {
     if (line.rfind("warning: ", 0) == 0 || line.rfind("error: ", 0) == 0 || line.rfind("exception: ", 0) == 0) {
-      EXPECT_EQ(line, "warning: Account window missing: Account/VeloAccounts") << out;
+      ADD_FAILURE() << line << "\n" << out;
     }
     EXPECT_FALSE(std::regex_match(line, bare)) << line << "\n" << out;
     if (line == "  request: CSBattleData") {
