@@ -126,8 +126,8 @@ TEST_F(RankedRoadTest, TheOwnEntryAndStandingShowThePlayersOwnDataAndTheShopFoll
     int32_t score;
     bool shop;
   };
-  // The cheapest ranked-shop item costs 100.
-  for (const auto& c : std::vector<Case>{{99, false}, {100, true}}) {
+  // The cheapest ranked-shop item costs 50.
+  for (const auto& c : std::vector<Case>{{49, false}, {50, true}}) {
     SCOPED_TRACE(c.score);
     Player p = *world.server.GetPlayer(world.self);
     p.pvpScore = c.score;

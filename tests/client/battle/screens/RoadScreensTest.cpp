@@ -23,6 +23,7 @@
 #include "player/FormationKeys.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/messages/CSShop.h"
+#include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideCopy1_1.h"
 
@@ -398,6 +399,8 @@ TEST_F(RoadScreensTest, TheStaminaOfferBuysWithFiftyDiamondsAndOffersDiamondsBel
       EXPECT_EQ(root->getCurrentWindowIndex(), Index::Purchase);
       EXPECT_EQ(root->GetLastWindowIndex(), Index::PveBossList) << "the purchase window opened once";
       EXPECT_EQ(server.Sent(kCSShop).size(), 0u);
+      // The purchase window asks for its products; its answer comes before the stages reopen.
+      ASSERT_TRUE(world.StepUntil([] { return !card_net::NetworkSender::Instance().busy; }));
       root->LoadPveBossList();
       continue;
     }
