@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "BenchClient.h"
@@ -37,12 +38,29 @@ msg::CardInfo MakeCard(int64_t guid) {
 const std::vector<uint8_t>& LargestUserData() {
   static const std::vector<uint8_t> bytes = [] {
     msg::SCAskUserData reply;
-    reply.MutableBaseData().SetName("bench");
-    reply.MutableBaseData().SetLevel(30);
-    const size_t perCard = MakeCard(0).ToByteArray().size() + 4;  // field tag and length
-    const size_t cards = (card_net::HTTPClientAPI::maxReplyBytes - 1024) / perCard;
-    for (size_t i = 0; i < cards; ++i) reply.MutableBagData().AddCardInfo(MakeCard(static_cast<int64_t>(i)));
-    return reply.ToByteArray();
+    msg::PBUserBaseData& base = reply.MutableBaseData();
+    base.SetName("bench");
+    base.SetMail(0);
+    base.SetLevel(30);
+    base.SetExp(0);
+    base.SetMoney(1000);
+    base.SetDollar(10);
+    base.SetPower(50);
+    base.SetLeadership(100);
+    base.SetFriendpoint(0);
+    reply.MutableBagData().SetBagCapacity(100000);
+    // A card takes its encoding, a tag and a length of up to two bytes each.
+    const size_t limit = card_net::HTTPClientAPI::maxReplyBytes;
+    size_t size = static_cast<size_t>(reply.SerializedSize()) + 8;  // the bag's own tag and length
+    for (int64_t i = 0;; ++i) {
+      msg::CardInfo card = MakeCard(i);
+      size += static_cast<size_t>(card.SerializedSize()) + 3;
+      if (size > limit) break;
+      reply.MutableBagData().AddCardInfo(std::move(card));
+    }
+    std::vector<uint8_t> bytes = reply.ToByteArray();
+    if (bytes.size() > limit) std::abort();  // the client would refuse it
+    return bytes;
   }();
   return bytes;
 }
@@ -54,10 +72,14 @@ void SetCounters(benchmark::State& state) {
 
 void BM_BareParseUserData(benchmark::State& state) {
   const std::vector<uint8_t>& bytes = LargestUserData();
+  // Held until the next parse replaces it, as the player model holds its bag: freeing all of it
+  // at once would hand the pages back to the system and make every parse fault them in again.
+  msg::SCAskUserData kept;
   for (auto _ : state) {
     msg::SCAskUserData reply;
     reply.ParseFrom(bytes);
-    benchmark::DoNotOptimize(reply);
+    kept = std::move(reply);
+    benchmark::DoNotOptimize(kept);
   }
   SetCounters(state);
 }
