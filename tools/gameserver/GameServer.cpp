@@ -285,38 +285,30 @@ GameServer::Answer GameServer::Handle(int32_t id, const std::string& session, co
     }
   }
   const std::optional<int64_t> account = store_.SessionAccount(session);
-  Player* me = account ? store_.Find(*account) : nullptr;
-  if (!me) return refuse(Refusal::kSessionMissing, 0, "");
+  if (!account || !store_.Find(*account)) return refuse(Refusal::kSessionMissing, 0, "");
   const HandlerTable::Handler* handler = handlers_.Find(id);
   if (!handler) return refuse(Refusal::kServerError, *account, session);
   me->lastSeen = now;  // kept even when the request is refused
 
-  // A refused or failed request leaves every account as it was.
-  const std::vector<Player*> all = store_.All();
-  std::vector<Player> before;
-  for (const Player* p : all) before.push_back(*p);
-  const auto restore = [&] {
-    for (size_t i = 0; i < all.size(); ++i) *all[i] = before[i];
-  };
+  // A refused or failed request leaves every account as it was; one that changes nothing
+  // writes nothing.
+  store_.BeginRequest();
+  Player* me = store_.Find(*account);
   rules_.Regain(*me, now);
   Exchange exchange{store_, rules_, *me, now, body, {}};
   try {
     Exchange::Reply reply = (*handler)(exchange);
     std::string error;
-    exchange.touched.insert(*account);
-    for (const int64_t changed : exchange.touched) {
-      if (!store_.Save(changed, error)) {
-        Log("save failed: " + error);
-        restore();
-        return refuse(Refusal::kServerError, *account, session);
-      }
+    if (!store_.CommitRequest(exchange.touched, error)) {
+      Log("save failed: " + error);
+      return refuse(Refusal::kServerError, *account, session);
     }
     return {reply.id, std::move(reply.body), session, "ok", *account};
   } catch (const Refusal& refusal) {
-    restore();
+    store_.RollbackRequest();
     return refuse(refusal.code(), *account, session);
   } catch (const std::exception& e) {
-    restore();
+    store_.RollbackRequest();
     Log(std::to_string(id) + " failed: " + e.what());
     return refuse(Refusal::kServerError, *account, session);
   }

@@ -33,27 +33,65 @@ PlayerStore::PlayerStore(std::string dataDir, int64_t firstAccountId)
   }
 }
 
+Player* PlayerStore::Reach(Player* player) {
+  if (player && reached_ && !reached_->count(player->accountId)) reached_->emplace(player->accountId, *player);
+  return player;
+}
+
 Player* PlayerStore::Find(int64_t accountId) {
   const auto found = players_.find(accountId);
-  return found == players_.end() ? nullptr : &found->second;
+  return Reach(found == players_.end() ? nullptr : &found->second);
 }
 
 Player* PlayerStore::FindByUsername(const std::string& username) {
   for (auto& [id, player] : players_)
-    if (!username.empty() && player.username == username) return &player;
+    if (!username.empty() && player.username == username) return Reach(&player);
   return nullptr;
 }
 
 Player* PlayerStore::FindByName(const std::string& name) {
   for (auto& [id, player] : players_)
-    if (!name.empty() && player.name == name) return &player;
+    if (!name.empty() && player.name == name) return Reach(&player);
   return nullptr;
 }
 
 std::vector<Player*> PlayerStore::All() {
   std::vector<Player*> all;
-  for (auto& [id, player] : players_) all.push_back(&player);
+  for (auto& [id, player] : players_) all.push_back(Reach(&player));
   return all;
+}
+
+void PlayerStore::BeginRequest() { reached_.emplace(); }
+
+bool PlayerStore::CommitRequest(const std::set<int64_t>& alsoSave, std::string& error) {
+  if (!reached_) return true;
+  std::set<int64_t> changed;
+  if (!dataDir_.empty()) {
+    // What the file would hold decides: a read leaves every file as it is.
+    for (const auto& [id, before] : *reached_) {
+      const Player* now = Find(id);
+      if (now && PlayerFile::ToText(*now) != PlayerFile::ToText(before)) changed.insert(id);
+    }
+    for (const int64_t id : alsoSave) changed.insert(id);
+  }
+  for (const int64_t id : changed) {
+    if (!Save(id, error)) {
+      RollbackRequest();
+      return false;
+    }
+  }
+  reached_.reset();
+  return true;
+}
+
+void PlayerStore::RollbackRequest() {
+  if (!reached_) return;
+  std::map<int64_t, Player> before = std::move(*reached_);
+  reached_.reset();
+  for (auto& [id, player] : before) {
+    const auto found = players_.find(id);
+    if (found != players_.end()) found->second = std::move(player);
+  }
 }
 
 Player& PlayerStore::Put(Player player) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,14 @@ class PlayerStore {
   // Saves the account's file; false with the reason when the write failed (memory only: true).
   bool Save(int64_t accountId, std::string& error);
 
+  // One request's change, whole or not at all, touching only its players: from BeginRequest
+  // on, every player handed out (Find, FindByUsername, FindByName, All) is copied the first time.
+  // CommitRequest saves those whose file would change, and the named ones; when a save fails,
+  // or on RollbackRequest, every copied player is put back.
+  void BeginRequest();
+  bool CommitRequest(const std::set<int64_t>& alsoSave, std::string& error);
+  void RollbackRequest();
+
   // A fresh random session value for the account; the account's older session ends.
   std::string OpenSession(int64_t accountId);
   std::optional<int64_t> SessionAccount(const std::string& session) const;
@@ -45,4 +54,8 @@ class PlayerStore {
   int64_t nextAccountId_;
   int64_t nextMailId_ = 1;
   std::vector<std::string> loadErrors_;
+  // The request's players as they were before it; none outside a request.
+  std::optional<std::map<int64_t, Player>> reached_;
+
+  Player* Reach(Player* player);
 };

@@ -314,6 +314,39 @@ TEST(GameServerTest, AccountsServedAtOnceKeepTheirState) {
   }
 }
 
+// The player file is taken away after the login: a read or a refused change must not write it
+// back, a change must.
+TEST(GameServerTest, AReadWritesNoFileAndAChangeWritesItsPlayers) {
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("gameserver-read-test-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  ServerOptions options = TestOptions();
+  options.dataDir = data.string();
+  options.readyGuest = true;
+  GameServer server(options);
+  ServerTestClient client(server);
+  const int64_t account = client.Login().AccountId();
+  const std::filesystem::path file = data / "players" / (std::to_string(account) + ".json");
+  ASSERT_TRUE(std::filesystem::remove(file));
+
+  const msg::SCAskUserData before = client.UserData();
+  ASSERT_EQ(before.BagData().cardInfoCount(), 22);
+  EXPECT_EQ(client.UserData().BagData().cardInfoCount(), 22);
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  msg::CSChangeMember unknown;
+  unknown.AddCardguidList(987654321);
+  client.Send(ID::CSChangeMember, unknown);  // refused in its reply: nothing changes
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  msg::CSChangeMember change;
+  change.AddCardguidList(before.BagData().cardInfoList()[2].CardId());
+  client.Send(ID::CSChangeMember, change);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(server.GetPlayer(account)->team, change.cardguidListList());
+  std::filesystem::remove_all(data);
+}
+
 TEST(GameServerTest, ARestartedServerKnowsItsAccounts) {
   const std::filesystem::path data =
       std::filesystem::temp_directory_path() / ("gameserver-test-" + std::to_string(::getpid()));
