@@ -288,7 +288,9 @@ GameServer::Answer GameServer::Handle(int32_t id, const std::string& session, co
   if (!account || !store_.Find(*account)) return refuse(Refusal::kSessionMissing, 0, "");
   const HandlerTable::Handler* handler = handlers_.Find(id);
   if (!handler) return refuse(Refusal::kServerError, *account, session);
-  me->lastSeen = now;  // kept even when the request is refused
+  // The time of the last request counts even for a refused one; it is kept in memory and saved
+  // with the account's next change, so that a read still writes nothing.
+  store_.Find(*account)->lastSeen = now;
 
   // A refused or failed request leaves every account as it was; one that changes nothing
   // writes nothing.
