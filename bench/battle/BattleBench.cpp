@@ -134,6 +134,17 @@ ServerOptions StageServerOptions() {
 
 // ---------------------------------------------------------------- a stage headless
 
+constexpr size_t kFightsPerStage = 3;
+constexpr int32_t kStrongCardLevel = 40;
+constexpr int32_t kCSBattleData = 20015;
+
+// The fight requests the server has answered so far.
+size_t FightsAsked(::GameServer& server) {
+  size_t n = 0;
+  for (const auto& r : server.Requests()) n += r.messageId == kCSBattleData ? 1 : 0;
+  return n;
+}
+
 // The first stage's three fights from the fight request to the main scene, at speed 3 with
 // auto-forward, as the pre-battle screen starts them.
 void BM_StageOfThreeFights(benchmark::State& state) {
@@ -141,7 +152,11 @@ void BM_StageOfThreeFights(benchmark::State& state) {
   StartNetwork();
   ::GameServer server(StageServerOptions());
   HTTPClientAPI::serverUri = server.BaseUrl() + ::GameServer::GamePath;
-  const int64_t guest = server.PutPlayer(server.NewPlayer());
+  // The team's last card strong enough to win all three fights.
+  Player ready = server.NewPlayer();
+  if (Player::Card* strong = ready.team.empty() ? nullptr : ready.FindCard(ready.team.back()))
+    strong->level = kStrongCardLevel;
+  const int64_t guest = server.PutPlayer(ready);
   if (!Deliver([&](auto done) { NetworkSender::Instance().Login(done, std::to_string(guest), 0); }) ||
       !Deliver([](auto done) { NetworkSender::Instance().GetUserInfo(done); })) {
     state.SkipWithError("the guest did not log in");
@@ -160,6 +175,8 @@ void BM_StageOfThreeFights(benchmark::State& state) {
     auto player = server.GetPlayer(guest);
     player->power = kFullStamina;
     server.PutPlayer(*player);
+    const int32_t clearedBefore = player->stages[me->normalCopys.front()->id];
+    const size_t fightsBefore = FightsAsked(server);
     eng::Debug::Clear();
     me->curSubCopy = me->normalCopys.front();
     me->battleSpeed = kTopSpeed;
@@ -188,6 +205,17 @@ void BM_StageOfThreeFights(benchmark::State& state) {
       state.SkipWithError(where.c_str());
       return;
     }
+    // Only a won stage of three fights counts: a stage lost early reaches the main scene too.
+    state.PauseTiming();
+    const size_t fights = FightsAsked(server) - fightsBefore;
+    const int32_t cleared = server.GetPlayer(guest)->stages[me->curSubCopy->id];
+    if (fights != kFightsPerStage || cleared != clearedBefore + 1) {
+      const std::string lost = "the stage was not won in three fights (" + std::to_string(fights) + " fought, " +
+                               (me->battleRoundData->isWin ? "the last won" : "the last lost") + ")";
+      state.SkipWithError(lost.c_str());
+      return;
+    }
+    state.ResumeTiming();
   }
   state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
   state.counters["game_per_real"] = realSeconds > 0 ? gameSeconds / realSeconds : 0;

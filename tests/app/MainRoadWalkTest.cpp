@@ -138,6 +138,15 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
   EXPECT_EQ(friendship[1], chosen[1]);
   EXPECT_EQ(std::stoll(friendship[2]), friendGuid);
   EXPECT_GT(std::stoi(totals[1]), 0);
+  // The result shows what the stage paid: the bar's money before the road and after the stage.
+  const std::regex barMoney("  bar: .*, money (\\d+), diamonds ");
+  std::vector<int64_t> moneyOnBar;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), barMoney); it != std::sregex_iterator(); ++it)
+    moneyOnBar.push_back(std::stoll((*it)[1]));
+  ASSERT_GE(moneyOnBar.size(), 2u) << out;
+  EXPECT_EQ(moneyOnBar.back() - moneyOnBar.front(), std::stoll(totals[1])) << out;
+  // Every picture and stage row the walk meets exists: no error line.
+  EXPECT_EQ(out.find("\nerror: "), std::string::npos) << out;
 
   // The requests of the road, in order: the candidates, the fights with the chosen friend, the
   // close and the friend request to that friend. The first fight is started by the pre-battle

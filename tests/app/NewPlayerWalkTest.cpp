@@ -31,6 +31,8 @@ TEST_F(NewPlayerWalkTest, TapsThroughTheStoryReplaysTheStoredFightAndChoosesACar
                             "scene: MainScene\n",   "main screen reached at tutorial step 101\n"}));
   EXPECT_EQ(out.find("walk failed"), std::string::npos) << out;
   EXPECT_EQ(out.find("  request: "), std::string::npos) << out;
+  // Every picture and stage row the walk meets exists: no error line.
+  EXPECT_EQ(out.find("\nerror: "), std::string::npos) << out;
   // The login, then the card choice's user data; the stored fight neither asks for a fight nor
   // closes one.
   std::vector<int32_t> asked;

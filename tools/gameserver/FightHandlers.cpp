@@ -126,8 +126,8 @@ void GiveBags(const SampleTables& tables, int32_t stage, int32_t round, std::vec
 
 // What closing the account's fight pays: the kept money, items and cards (a card that finds
 // the bag full waits in the mailbox as goods to collect; without a store, as in a preview, the
-// mail is left out), a won stage counted and the next one opened, the assist points and the
-// experience. The fight is over afterwards.
+// mail is left out), a won stage counted and the next one opened, the assist points (none for a
+// lost fight) and the experience. The fight is over afterwards.
 void Settle(const GameRules& rules, Player& me, PlayerStore* store, int64_t now) {
   const SampleTables& tables = rules.tables();
   Player::Fight& fight = me.fight;
@@ -153,7 +153,7 @@ void Settle(const GameRules& rules, Player& me, PlayerStore* store, int64_t now)
     if (const int32_t next = rules.NextStage(fight.missionId)) me.stages.emplace(next, 0);
     rules.CountTask(me, GameRules::kQuestStages, 1);
   }
-  if (fight.friendId != 0) {
+  if (fight.friendId != 0 && fight.won) {
     me.friendPoint += fight.friendPoints;
     if (Player::Friend* link = me.FindFriend(fight.friendId)) link->friendship += fight.friendPoints;
   }
@@ -217,9 +217,17 @@ Exchange::Reply StageFight(Exchange& ex) {
   ex.me.money -= revive;
   fight.round = round;
   fight.won = won;
+  // The stage's last log lists the whole stage's drops, as the result window shows them.
+  const std::vector<Player::Drop> earlier = last ? fight.drops : std::vector<Player::Drop>{};
   for (const auto& drop : battle.dropsList()) {
     fight.drops.push_back({drop.Type(), drop.Value()});
     if (drop.Type() == kDropMoney) fight.money += drop.Value();
+  }
+  for (const auto& drop : earlier) {
+    msg::DropBag bag;
+    bag.SetType(drop.type);
+    bag.SetValue(drop.value);
+    battle.AddDrops(std::move(bag));
   }
   const int32_t exp = won && last ? tables.Int("Copydetail", stage, kStageExp) : 0;
   fight.exp += exp;
@@ -233,7 +241,8 @@ Exchange::Reply StageFight(Exchange& ex) {
     battle.SetFriendlevel(assist->level);
     const Player::Card* lent = assist->team.empty() ? nullptr : assist->FindCard(assist->team.front());
     battle.SetFriendCardLev(lent ? lent->level : 1);
-    battle.SetGetFriendPoint(kAssistPoints);
+    // A lost fight earns the assist nothing.
+    battle.SetGetFriendPoint(won ? kAssistPoints : 0);
     battle.SetIsFriend(ex.me.FindFriend(assist->accountId) ? 0 : 1);
   }
   fight.log = battle.ToByteArray();

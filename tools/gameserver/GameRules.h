@@ -59,9 +59,11 @@
 //   card. A won third fight earns CopyExprience. The fight stays the unfinished fight (user
 //   data LastBattleData and beforeDrops) until CSClearBattleData, which pays the kept money,
 //   items and cards (a card finding the bag full comes as a system mail), the experience, 10
-//   friendship points for an assist, counts the stage cleared after a won third fight and
-//   opens the next stage of the normal chapters. Each fight's reply carries the bag and stage
-//   records as that close would leave them, since the client applies them once it has closed.
+//   friendship points for an assist (none when the last fight was lost), counts the stage
+//   cleared after a won third fight and opens the next stage of the normal chapters. Each
+//   fight's reply carries the bag and stage records as that close would leave them, since the
+//   client applies them once it has closed. The stage's last log (a lost fight or fight 3)
+//   lists the drops of all its fights, so that the result shows what the close pays.
 // - Ranked fights: against another account's team; a win is +20 score, a loss -10 (not below
 //   0); each uses one of the ranked fights left (10 at start, +5 per shop kind 5).
 // - Ranked shop (CSPVPShop): a PvpShop row of Type 1 (Num attack trainings) or 2 (Num

@@ -26,11 +26,11 @@ class Fighter {
     client.Login(std::to_string(id));
   }
 
-  ServerTestClient::Reply Fight(int32_t round, int32_t stage = 1) {
+  ServerTestClient::Reply Fight(int32_t round, int32_t stage = 1, int64_t assist = 0) {
     msg::CSBattleData ask;
     ask.SetMissionID(stage);
     ask.SetRound(round);
-    ask.SetFriendguid(0);
+    ask.SetFriendguid(static_cast<uint64_t>(assist));
     for (size_t i = 0; i < team.size(); ++i) {
       msg::BattleCard card;
       card.SetCardguid(static_cast<uint64_t>(team[i]));
@@ -128,6 +128,49 @@ TEST(FightTest, TheLastFightCarriesTheBagAndStagesAsTheCloseLeavesThem) {
   const msg::SCAskUserData data = f.client.UserData();
   EXPECT_EQ(last.BagData().ToByteArray(), data.BagData().ToByteArray());
   EXPECT_EQ(last.CopyData().ToByteArray(), data.CopyData().ToByteArray());
+}
+
+// The result window reads the stage's last log: it lists every drop of the stage, so its money
+// is what the close pays. The assist's friendship points come only with a won stage.
+TEST(FightTest, TheStagesLastLogListsAllItsDropsAndALostStagePaysNoFriendship) {
+  struct Case {
+    const char* name;
+    bool feeble;
+    int32_t points;
+  };
+  for (const Case& c : {Case{"won", false, 10}, Case{"lost", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    GameServer server(TestOptions());
+    Player lender = server.NewPlayer();
+    lender.name = "Lender";
+    lender.team.push_back(lender.AddCard(1391));
+    const int64_t assist = server.PutPlayer(lender);
+    Fighter f(server, {1391, 1391, 1391, 1391});
+    if (c.feeble) {
+      Player p = *server.GetPlayer(f.id);
+      for (Player::Card& card : p.cards) card.hpTimes = card.attackTimes = -1000;
+      server.PutPlayer(p);
+    }
+    const Player before = *server.GetPlayer(f.id);
+    msg::DataBattle last;
+    for (int32_t round = 1; round <= 3; ++round) {
+      last = ServerTestClient::Parse<msg::SCBattleData>(f.Fight(round, 1, assist)).Battle();
+      if (last.Win_idx() != 0) break;
+    }
+    EXPECT_EQ(last.Win_idx() == 0, !c.feeble);
+    const Player open = *server.GetPlayer(f.id);
+    ASSERT_EQ(static_cast<size_t>(last.dropsCount()), open.fight.drops.size());
+    int32_t money = 0;
+    for (const auto& drop : last.dropsList())
+      if (drop.Type() == 1) money += drop.Value();
+    EXPECT_EQ(money, open.fight.money);
+    EXPECT_EQ(last.GetFriendPoint(), c.points);
+    msg::CSClearBattleData close;
+    ASSERT_EQ(ServerTestClient::Parse<msg::SCClearBattleData>(f.client.Send(ID::CSClearBattleData, close)).Result(), 0);
+    const Player after = *server.GetPlayer(f.id);
+    EXPECT_EQ(after.money, before.money + money);
+    EXPECT_EQ(after.friendPoint, before.friendPoint + c.points);
+  }
 }
 
 TEST(FightTest, ACardDropThatFindsTheBagFullComesByMail) {

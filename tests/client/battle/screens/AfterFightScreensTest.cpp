@@ -275,32 +275,43 @@ TEST_F(AfterFightTest, AWinCountsUpAndFadesItsDropsInOneAfterAnother) {
   EXPECT_TRUE(c->rewardPanel->activeSelf());
   EXPECT_EQ(c->titleSprite->spriteName(), E::kVictoryTitleSprite);
 
-  // Card and item: both shown, each its own way.
-  ASSERT_EQ(c->shownDropSlots.size(), 2u);
+  // The stage's cards and items (the last log lists every fight's): all shown, each its own way.
   int32_t card = -1;
-  for (const auto& drop : me->battleRoundData->dropList)
+  size_t shown = 0;
+  int32_t money = 0;
+  // In the log's order: the card's head or the item's icon.
+  std::vector<std::string> icons;
+  for (const auto& drop : me->battleRoundData->dropList) {
     if (drop.type == 2) card = drop.value;
-  for (const auto& slot : c->shownDropSlots) {
+    if (drop.type == 2) icons.push_back("head_" + std::to_string(drop.value));
+    if (drop.type == 3) icons.push_back(QvGame::Table::TableManager::GetItemByID(drop.value)->get_Icon());
+    if (drop.type == 2 || drop.type == 3) ++shown;
+    if (drop.type == 1 && drop.value >= 1) money += drop.value;
+  }
+  ASSERT_GE(shown, 2u);
+  ASSERT_EQ(c->shownDropSlots.size(), shown);
+  for (size_t i = 0; i < c->shownDropSlots.size(); ++i) {
+    const auto& slot = c->shownDropSlots[i];
     const auto frame = Part(slot, E::SlotFrameChild);
     const auto icon = Part(slot, E::SlotIconChild);
     EXPECT_EQ(icon->transform()->localScale().x, E::kIconScale);
-    if (frame->activeSelf())
-      EXPECT_EQ(SpriteOf(icon), "head_" + std::to_string(card));
-    else
-      EXPECT_EQ(SpriteOf(icon), "item_attack");
+    EXPECT_EQ(frame->activeSelf(), icons[i].starts_with("head_")) << i;
+    EXPECT_EQ(SpriteOf(icon), icons[i]) << i;
   }
   bool raised = false;
   for (const auto& info : me->heroInfoList) raised |= info->templateId == card && info->state == 2;
   EXPECT_TRUE(raised) << "the card's handbook entry";
 
-  // Timeline: the counters' totals on frames 60 and 30; each fade starts the frame after the
-  // previous one reached 0.8.
+  // Timeline: the money's total after total / step frames (a step of a fiftieth), the
+  // experience's on frame 30; each fade starts the frame after the previous one reached 0.8.
+  const int moneyStep = std::max(1, money / 50);
+  const int moneyFrames = (money + moneyStep - 1) / moneyStep;
   int moneyFrame = 0, expFrame = 0;
   std::vector<int> started(c->shownDropSlots.size(), 0), reached(c->shownDropSlots.size(), 0);
   // The window opened, filled and counted once in the scene's first frame: frame 1.
-  for (int frame = 1; frame <= 70; ++frame) {
+  for (int frame = 1; frame <= 100; ++frame) {
     if (frame > 1) world.Step();
-    if (!moneyFrame && Text(c->moneyLabel) == "120") moneyFrame = frame;
+    if (!moneyFrame && Text(c->moneyLabel) == std::to_string(money)) moneyFrame = frame;
     if (!expFrame && Text(c->expLabel) == "30") expFrame = frame;
     for (size_t i = 0; i < started.size(); ++i) {
       const auto fade = FadeOf(c->shownDropSlots[i]);
@@ -308,7 +319,7 @@ TEST_F(AfterFightTest, AWinCountsUpAndFadesItsDropsInOneAfterAnother) {
       if (!reached[i] && fade->alpha() >= E::kNextRevealAlpha) reached[i] = frame;
     }
   }
-  EXPECT_EQ(moneyFrame, 60);
+  EXPECT_EQ(moneyFrame, moneyFrames);
   EXPECT_EQ(expFrame, 30);
   EXPECT_EQ(started[0], 1);
   ASSERT_GT(reached[0], 1);
@@ -318,7 +329,7 @@ TEST_F(AfterFightTest, AWinCountsUpAndFadesItsDropsInOneAfterAnother) {
   root->UnActiveWindow(Index::BattleEnd);
   root->ActiveWindow(Index::BattleEnd);
   world.Step();
-  ASSERT_EQ(c->shownDropSlots.size(), 2u);
+  ASSERT_EQ(c->shownDropSlots.size(), shown);
   EXPECT_GT(FadeOf(c->shownDropSlots[0])->alpha(), 0.0f);
   EXPECT_LT(FadeOf(c->shownDropSlots[0])->alpha(), E::kNextRevealAlpha);
   EXPECT_EQ(FadeOf(c->shownDropSlots[1])->alpha(), 0.0f);
