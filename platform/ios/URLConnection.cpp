@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/Reset.h"
@@ -42,15 +43,22 @@ class URLLoader {
       return false;
     }
     c->easy_ = easy;
+    c->idleSeconds_ = timeoutSeconds;
     active_[easy] = c;
+    Arm(c);
+    return true;
+  }
+
+  // (Re)starts the time-out: it limits the time without news from the server, not the load.
+  void Arm(const std::shared_ptr<URLConnection>& c) {
+    if (c->timeout_) RunLoop::Main().CancelTimer(c->timeout_);
     std::weak_ptr<URLConnection> weak = c;
-    c->timeout_ = RunLoop::Main().ScheduleTimer(timeoutSeconds, [weak] {
+    c->timeout_ = RunLoop::Main().ScheduleTimer(c->idleSeconds_, [weak] {
       if (auto c = weak.lock()) {
         c->timeout_ = 0;
         Get().Fail(c, {URLError::TimedOut, "The request timed out."});
       }
     });
-    return true;
   }
 
   void Remove(URLConnection& c) {
@@ -94,13 +102,24 @@ class URLLoader {
     multi_ = curl_multi_init();
   }
 
+  // Bytes held for the delegate between two run-loop turns; past this, curl waits.
+  static constexpr size_t kMaxPending = 256 * 1024;
+  // A response whose header lines exceed this fails.
+  static constexpr size_t kMaxHeaderBytes = 64 * 1024;
+
   // Nothing may be thrown through libcurl's C frames: a short count ends the transfer instead.
   static size_t OnData(char* data, size_t size, size_t count, void* user) {
+    auto* c = static_cast<URLConnection*>(user);
+    if (c->pending_.size() >= kMaxPending) {
+      c->paused_ = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
     try {
-      static_cast<URLConnection*>(user)->pending_.append(data, size * count);
+      c->pending_.append(data, size * count);
     } catch (...) {
       return 0;
     }
+    c->news_ = true;
     return size * count;
   }
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -111,6 +130,9 @@ class URLLoader {
     }
   }
   static size_t ReadHeader(URLConnection* c, std::string_view line) {
+    c->headerBytes_ += line.size();
+    if (c->headerBytes_ > kMaxHeaderBytes) return 0;  // curl ends the transfer with a write error
+    c->news_ = true;
     if (line == "\r\n" || line == "\n") {
       c->headersDone_ = true;
     } else if (line.rfind("HTTP/", 0) == 0) {
@@ -166,7 +188,12 @@ class URLLoader {
         if (c->delegate_) c->delegate_->DidReceiveData(*c, bytes);
         if (c->done_) continue;
       }
-      if (end != finished.end()) Finish(c, nullptr);
+      if (end != finished.end()) {
+        Finish(c, nullptr);
+        continue;
+      }
+      if (std::exchange(c->news_, false)) Arm(c);
+      if (std::exchange(c->paused_, false)) curl_easy_pause(static_cast<CURL*>(easy), CURLPAUSE_CONT);
     }
   }
 

@@ -18,8 +18,11 @@ struct URLError {
 
 // An asynchronous HTTP GET over libcurl, driven by the main run loop: every callback runs on a
 // run-loop turn, in the order response, data (any number of pieces), then either finished or
-// failed, after which the connection is done and lets its delegate go. The time-out is a
-// run-loop timer, so it follows the run loop's clock. Only http and https addresses whose host
+// failed, after which the connection is done and lets its delegate go. The time-out limits the
+// time without news from the server (a response line, header or data restarts it), not the
+// whole load; it is a run-loop timer, so it follows the run loop's clock. At most 256 KiB wait
+// for the delegate between two turns (curl holds the rest back), and a response whose headers
+// pass 64 KiB fails. Only http and https addresses whose host
 // is a loopback address (127.0.0.0/8, ::1, localhost) are loaded; no proxy, no redirects.
 class URLConnection : public std::enable_shared_from_this<URLConnection> {
  public:
@@ -70,6 +73,11 @@ class URLConnection : public std::enable_shared_from_this<URLConnection> {
   long long expectedContentLength_ = -1;
   bool responseDelivered_ = false;
   std::string pending_;
+  double idleSeconds_ = 60;
+  size_t headerBytes_ = 0;
+  // Bytes came since the last turn; the transfer waits for the delegate to catch up.
+  bool news_ = false;
+  bool paused_ = false;
   bool done_ = false;
 };
 

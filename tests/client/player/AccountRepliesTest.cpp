@@ -33,7 +33,12 @@ Message FromBytes(const std::vector<uint8_t>& bytes) {
 
 // One length-delimited field holding an encoded record.
 std::vector<uint8_t> Field(uint8_t tag, const std::vector<uint8_t>& record) {
-  std::vector<uint8_t> bytes{tag, static_cast<uint8_t>(record.size())};
+  // Reserved first: GCC 12 takes the insert's growth out of a two-byte vector for an access past it
+  // (a false -Warray-bounds at -O2).
+  std::vector<uint8_t> bytes;
+  bytes.reserve(2 + record.size());
+  bytes.push_back(tag);
+  bytes.push_back(static_cast<uint8_t>(record.size()));
   bytes.insert(bytes.end(), record.begin(), record.end());
   return bytes;
 }

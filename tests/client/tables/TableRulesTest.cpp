@@ -15,6 +15,11 @@
 #include "tables/SkillLevelUpChance.h"
 #include "tables/TableManager.h"
 
+// GCC 12 at -O2 reports a -Wrestrict overlap inside std::string's operator+(const char*, string&&)
+// (its bug 105651, a known false positive): nothing here overlaps.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 namespace QvGame::Table {
 namespace {
 
@@ -215,3 +220,5 @@ TEST_F(TableRulesTest, NoticeDrawOnAnEmptyCategoryGivesNone) {
 
 }  // namespace
 }  // namespace QvGame::Table
+
+#pragma GCC diagnostic pop

@@ -16,6 +16,11 @@
 #include "player/SubCopy.h"
 #include "tutorial/GuideController.h"
 
+// GCC 12 at -O2 reports a -Wrestrict overlap inside std::string's operator+(const char*, string&&)
+// (its bug 105651, a known false positive): nothing here overlaps.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 namespace {
 
 using Games::CharacterLogic::Obj_MyselfPlayer;
@@ -136,3 +141,5 @@ TEST_F(MissingStoredFightTest, AMissingStoredFightLogsAnErrorAndKeepsTheLastPage
 }
 
 }  // namespace
+
+#pragma GCC diagnostic pop

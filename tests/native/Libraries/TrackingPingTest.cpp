@@ -12,6 +12,11 @@
 #include "engine/test/World.h"
 #include "ios/URLConnection.h"
 
+// GCC 12 at -O2 reports a -Wrestrict overlap inside std::string's operator+(const char*, string&&)
+// (its bug 105651, a known false positive): nothing here overlaps.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 namespace {
 
 constexpr const char* kKey = "7302958146203";
@@ -116,3 +121,5 @@ TEST(TrackingPingTest, AnAddressOffThisMachineIsRefusedBeforeAnythingIsSent) {
 }
 
 }  // namespace
+
+#pragma GCC diagnostic pop

@@ -1,8 +1,13 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -61,6 +66,68 @@ TEST(URLConnectionTest, TheTimeOutFollowsTheRunLoopClockAndCancelStopsEverything
   ios::RunLoop::Main().Run(20);
   EXPECT_TRUE(quiet->events.empty());
   EXPECT_EQ(quiet.use_count(), 1);  // the connection let its delegate go
+}
+
+// Answers one request with the headers of a body of `pieces` bytes, then sends one byte each time
+// Send is called (after the client has connected).
+class TrickleServer {
+ public:
+  explicit TrickleServer(int pieces) : pieces_(pieces) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    listen(listener_, 1);
+    thread_ = std::thread([this] {
+      client_ = accept(listener_, nullptr, nullptr);
+      char request[4096];
+      (void)!recv(client_, request, sizeof request, 0);
+      const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(pieces_) + "\r\n\r\n";
+      (void)!send(client_, head.data(), head.size(), MSG_NOSIGNAL);
+    });
+  }
+  ~TrickleServer() {
+    if (thread_.joinable()) thread_.join();
+    if (client_ >= 0) close(client_);
+    close(listener_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/slow"; }
+  void Send() {
+    if (thread_.joinable()) thread_.join();
+    (void)!send(client_, "x", 1, MSG_NOSIGNAL);
+  }
+
+ private:
+  int pieces_;
+  int listener_ = -1;
+  int client_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST(URLConnectionTest, TheTimeOutLimitsIdleTimeNotAnActiveTransfer) {
+  eng::test::World world;
+  TrickleServer server(4);
+  auto journal = std::make_shared<Journal>();
+  auto c = ios::URLConnection::Start({server.url(), 10}, journal);
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(TurnUntil([&] { return !journal->events.empty(); }));  // the response line and headers
+  // Three bytes, 8 s apart: 24 s in all, never 10 s without news.
+  for (int i = 1; i <= 3; ++i) {
+    server.Send();
+    ASSERT_TRUE(TurnUntil([&] { return journal->body.size() == static_cast<size_t>(i); }));
+    ios::RunLoop::Main().Run(8);
+    EXPECT_FALSE(Idle()) << i;
+  }
+  EXPECT_EQ(journal->events, (std::vector<std::string>{"response 200"}));
+  // Then silence: 10 s later it has timed out.
+  ios::RunLoop::Main().Run(2);
+  EXPECT_EQ(journal->events, (std::vector<std::string>{"response 200", "failed The request timed out."}));
+  EXPECT_TRUE(Idle());
 }
 
 TEST(URLConnectionTest, AClosedPortFailsWithoutNamingTheAddress) {

@@ -15,6 +15,11 @@
 #include "protocol/messages/SCAskPVPList.h"
 #include "tables/TableManager.h"
 
+// GCC 12 at -O2 reports a -Wrestrict overlap inside std::string's operator+(const char*, string&&)
+// (its bug 105651, a known false positive): nothing here overlaps.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 namespace {
 
 namespace msg = kelgame::message;
@@ -258,3 +263,5 @@ TEST_F(RankedRoadTest, RankedStartWithoutAnOpponentSendsNothing) {
 }
 
 }  // namespace
+
+#pragma GCC diagnostic pop

@@ -107,7 +107,12 @@ std::vector<uint8_t> FightReply(int32_t winIdx, int32_t addExp) {
   battle.SetRound_count(1);
   battle.SetAdd_exp(addExp);
   const std::vector<uint8_t> log = battle.ToByteArray();
-  std::vector<uint8_t> body{0x0A, static_cast<uint8_t>(log.size())};
+  // Reserved first: GCC 12 takes the insert's growth out of a two-byte vector for an access past it
+  // (a false -Warray-bounds at -O2).
+  std::vector<uint8_t> body;
+  body.reserve(2 + log.size());
+  body.push_back(0x0A);
+  body.push_back(static_cast<uint8_t>(log.size()));
   body.insert(body.end(), log.begin(), log.end());
   return body;
 }

@@ -160,7 +160,12 @@ Bytes FightReplyBytes(int32_t winIdx, int32_t addExp) {
   battle.SetRound_count(1);
   battle.SetAdd_exp(addExp);
   const Bytes log = battle.ToByteArray();
-  Bytes body{0x0A, static_cast<uint8_t>(log.size())};
+  // Reserved first: GCC 12 takes the insert's growth out of a two-byte vector for an access past it
+  // (a false -Warray-bounds at -O2).
+  Bytes body;
+  body.reserve(2 + log.size());
+  body.push_back(0x0A);
+  body.push_back(static_cast<uint8_t>(log.size()));
   body.insert(body.end(), log.begin(), log.end());
   return body;
 }

@@ -19,6 +19,11 @@
 #include "screens/world/SelectTeamMemberController.h"
 #include "screens/world/TeamListRow.h"
 
+// GCC 12 at -O2 reports a -Wrestrict overlap inside std::string's operator+(const char*, string&&)
+// (its bug 105651, a known false positive): nothing here overlaps.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 namespace {
 
 using Games::CharacterLogic::Obj_MyselfPlayer;
@@ -335,3 +340,5 @@ TEST_F(TeamRoadTest, ACardIdAboveThirtyTwoBitsShowsItsOwnInformation) {
 }
 
 }  // namespace
+
+#pragma GCC diagnostic pop
