@@ -12,6 +12,7 @@
 
 #include "ALSystemLib/LinuxSystem.h"
 #include "CardsWalk.h"
+#include "FriendsWalk.h"
 #include "LevelUpWalk.h"
 #include "LotteryWalk.h"
 #include "MainRoadWalk.h"
@@ -135,6 +136,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     walk = std::make_unique<LevelUpWalk>(out);
   else if (options.walk == ClientOptions::Walk::Lottery)
     walk = std::make_unique<LotteryWalk>(out);
+  else if (options.walk == ClientOptions::Walk::Friends)
+    walk = std::make_unique<FriendsWalk>(out);
   else
     walk = std::make_unique<MainRoadWalk>(out);
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;

@@ -46,6 +46,8 @@ std::string ClientOptions::Usage() {
          "                    chosen in the picker and fed; exits 0 once the result has played\n"
          "  --walk=lottery    the road to the main screen, then one diamond draw in the lottery;\n"
          "                    exits 0 once the drawn card and the closing controls show\n"
+         "  --walk=friends    the road to the main screen, then the friend list, a friend's detail, a\n"
+         "                    search and the mailbox; exits 0 back at the main screen\n"
          "  --help            show this text\n";
 }
 
@@ -68,8 +70,11 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         options.walk = Walk::LevelUp;
       } else if (*inlineValue == "lottery") {
         options.walk = Walk::Lottery;
+      } else if (*inlineValue == "friends") {
+        options.walk = Walk::Friends;
       } else {
-        error = "--walk takes no value, 'new-player', 'cards', 'levelup' or 'lottery', not '" + *inlineValue + "'";
+        error = "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery' or 'friends', not '" +
+                *inlineValue + "'";
         return std::nullopt;
       }
       continue;

@@ -15,8 +15,9 @@ class ClientOptions {
   bool dump = false;
   // The road a scripted player plays: none, the main road (--walk), a new player's
   // (--walk=new-player), or the main road on to the card screens (--walk=cards), to one
-  // level-up (--walk=levelup) or to one diamond draw (--walk=lottery).
-  enum class Walk { None, MainRoad, NewPlayer, Cards, LevelUp, Lottery };
+  // level-up (--walk=levelup), to one diamond draw (--walk=lottery) or through the friend and mail
+  // windows (--walk=friends).
+  enum class Walk { None, MainRoad, NewPlayer, Cards, LevelUp, Lottery, Friends };
   Walk walk = Walk::None;
   bool help = false;
 

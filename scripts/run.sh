@@ -9,7 +9,9 @@
 # run finds the preferences of the first. Extra arguments go to the client (see
 # build/run/app/cardclient --help). With --walk=new-player the server makes each new guest a
 # brand-new account and the client starts from a fresh data folder (build/run/data-new-player):
-# the walk then plays the story, the first fight and the starting card choice.
+# the walk then plays the story, the first fight and the starting card choice. With
+# --walk=friends a fresh ready guest (build/run/data-friends) gets friends, mails and an
+# application, and the walk goes through the friend and mail windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -30,6 +32,13 @@ for arg in "$@"; do
     server_data="$root/build/run/server-new-player"
     server_args=()
     walk_args=()
+    rm -rf "$data" "$server_data"
+  fi
+  # A new ready guest with friends, mails and an application, in folders of its own.
+  if [ "$arg" = "--walk=friends" ]; then
+    data="$root/build/run/data-friends"
+    server_data="$root/build/run/server-friends"
+    server_args+=(--ready-company 1)
     rm -rf "$data" "$server_data"
   fi
 done
