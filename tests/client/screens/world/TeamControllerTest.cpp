@@ -94,6 +94,9 @@ TEST_F(TeamControllerTest, ButtonsCountTheirUsageAndOpenTheirWindow) {
       {TeamController::SlotChildren[2], true, 13, Index::SelectMember},
       {TeamController::ShopButtonChild, false, 0, Index::Purchase},
   };
+  // The mailbox asks for its list as it opens; no server answers here.
+  world.ExpectLog(eng::LogType::Error, "request failed");
+  world.ExpectLog(eng::LogType::Error, "request ended without a reply");
   Boot();
   const auto root = WorldScreensWorld::MainRoot();
   for (const auto& c : cases) {
