@@ -13,6 +13,7 @@
 
 #include "ALSystemLib/LinuxSystem.h"
 #include "CardsWalk.h"
+#include "FriendsWalk.h"
 #include "LevelUpWalk.h"
 #include "LotteryWalk.h"
 #include "MainRoadWalk.h"
@@ -154,6 +155,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     walk = std::make_unique<TasksWalk>(out);
   else if (options.walk == ClientOptions::Walk::Shop)
     walk = std::make_unique<ShopWalk>(out);
+  else if (options.walk == ClientOptions::Walk::Friends)
+    walk = std::make_unique<FriendsWalk>(out);
   else
     walk = std::make_unique<MainRoadWalk>(out);
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;

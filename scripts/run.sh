@@ -10,7 +10,9 @@
 # build/run/app/cardclient --help). With --walk=new-player the server makes each new guest a
 # brand-new account and the client starts from a fresh data folder (build/run/data-new-player):
 # the walk then plays the story, the first fight and the starting card choice. The server's
-# folder (build/run/server) is kept too; each login tops the ready guest's consumables up.
+# folder (build/run/server) is kept too; each login tops the ready guest's consumables up. With
+# --walk=friends a fresh ready guest (build/run/data-friends) gets friends, mails and an
+# application, and the walk goes through the friend and mail windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -38,6 +40,13 @@ for arg in "$@"; do
   if [ "$arg" = "--walk=tasks" ]; then
     data="$root/build/run/data-tasks"
     server_data="$root/build/run/server-tasks"
+    rm -rf "$data" "$server_data"
+  fi
+  # A new ready guest with friends, mails and an application, in folders of its own.
+  if [ "$arg" = "--walk=friends" ]; then
+    data="$root/build/run/data-friends"
+    server_data="$root/build/run/server-friends"
+    server_args+=(--ready-company 1)
     rm -rf "$data" "$server_data"
   fi
 done

@@ -1,5 +1,7 @@
 #include "screens/world/SendMailController.h"
 
+#include <cstdio>
+
 #include "core/BoxManager.h"
 #include "core/MainUILogic.h"
 #include "core/TextConvert.h"
@@ -44,12 +46,21 @@ void SendMailController::Update() {
 
 int32_t SendMailController::CompName(const std::string& text) {
   static const std::u16string symbols = TextConvert::Utf16FromUtf8(AllowedMailSymbols);
+  // The characters checked, on one line.
+  std::string checked = "Mail characters checked:";
+  int32_t result = kAllowed;
   for (const char16_t c : TextConvert::Utf16FromUtf8(text)) {
-    eng::Debug::Log("Mail character U+" + std::to_string(static_cast<int>(c)));
+    char code[8];
+    std::snprintf(code, sizeof(code), " %04X", static_cast<unsigned>(c));
+    checked += code;
     const bool ideograph = c >= kFirstIdeograph && c <= kLastIdeograph;
-    if (!ideograph && c >= kFirstNonAscii && symbols.find(c) == std::u16string::npos) return kForbidden;
+    if (!ideograph && c >= kFirstNonAscii && symbols.find(c) == std::u16string::npos) {
+      result = kForbidden;
+      break;
+    }
   }
-  return kAllowed;
+  eng::Debug::Log(checked);
+  return result;
 }
 
 void SendMailController::SendMail() {

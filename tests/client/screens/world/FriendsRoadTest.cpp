@@ -18,6 +18,7 @@
 #include "screens/world/FriendController.h"
 #include "screens/world/FriendInfoController.h"
 #include "screens/world/FriendItemLook.h"
+#include "screens/world/SendMailController.h"
 
 namespace {
 
@@ -180,6 +181,19 @@ TEST_F(FriendsRoadTest, TheDetailCollectsSendsWritesAndDeletes) {
   ASSERT_TRUE(world.MainRoot()->mailTarget);
   EXPECT_EQ(world.MainRoot()->mailTarget->guid, giver);
   EXPECT_EQ(world.MainRoot()->mailFromFriend, D::kMailFromDetail);
+  // From the detail, both cancel and send lead back to it.
+  auto composer = world.WaitFor<SendMailController>(Index::SendMail);
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(WorldScreensWorld::Text(composer->targetLabel), "Giver");
+  ASSERT_TRUE(world.Tap(FriendsWorld::ChildOf(composer->gameObject(), SendMailController::BackButtonChild)));
+  EXPECT_TRUE(world.WaitFor<FriendInfoController>(Index::FriendInfo));
+  ASSERT_TRUE(world.Tap(FriendsWorld::ChildOf(detail->gameObject(), D::MailButtonChild)));
+  composer = world.WaitFor<SendMailController>(Index::SendMail);
+  composer->contentInput->SetText("hello");
+  ASSERT_TRUE(world.Tap(FriendsWorld::ChildOf(composer->gameObject(), SendMailController::SendButtonChild)));
+  ASSERT_TRUE(world.Settle());
+  EXPECT_TRUE(world.WaitFor<FriendInfoController>(Index::FriendInfo));
+  EXPECT_EQ(world.server.GetPlayer(giver)->mails.back().content, "hello");
 
   // Back in the list the gift mark is gone and the detail opens with the sent text.
   list = OpenList();

@@ -140,6 +140,14 @@ TEST_F(MailRoadTest, TakingGoodsAndDeletingFetchAgainAndRefreshTheBars) {
   EXPECT_EQ(world.server.GetPlayer(world.self)->mails.size(), 7u);
 }
 
+TEST_F(MailRoadTest, ACardMailWithAFullBagShowsThePopUpAndSendsNothing) {
+  Obj_MyselfPlayer::GetMe()->bagMax = static_cast<int32_t>(Obj_MyselfPlayer::GetMe()->cardBagList.size());
+  ASSERT_TRUE(TapButton(card, M::ItemReceiveChild));
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "Your card bag is full.");
+  EXPECT_TRUE(world.server.Sent(20059).empty());
+  EXPECT_EQ(Buttons(card), "Receive ");
+}
+
 TEST_F(MailRoadTest, AReadMailIsAnsweredThroughTheReaderAndTheComposer) {
   ASSERT_TRUE(TapButton(unread, M::ItemReadChild));
   const auto reader = world.WaitFor<MailCheckController>(Index::MailCheck);

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+
+#include "MainRoadWalk.h"
+
+// The road to the main screen, then the friend and mail windows as a player uses them: the
+// friend list (window 5), the first friend's detail (collect and send stamina, a mail written
+// and sent, back), a search for that friend with its add, then the mailbox (window 0): a mail
+// read and answered, goods taken, an application agreed to and a mail deleted; each window
+// printed with what it shows. Needs the server's ready guest with its company (--ready-company).
+class FriendsWalk : public MainRoadWalk {
+ public:
+  explicit FriendsWalk(std::ostream& out) : MainRoadWalk(out) {}
+
+ private:
+  enum class Step {
+    Main,
+    List,
+    Detail,
+    Collected,
+    Sent,
+    Compose,
+    Written,
+    ListAgain,
+    Search,
+    Found,
+    Added,
+    Mailbox,
+    Reader,
+    Reply,
+    Replied,
+    Goods,
+    Taken,
+    Applications,
+    Agreed,
+    Delete,
+    Deleted,
+    Home,
+    Done
+  };
+
+  void LookAtMainScene() override;
+  void TakeStep(MainUILogic& root);
+  bool Tap(const eng::Ref<eng::GameObject>& button, const std::string& what);
+
+  Step step_ = Step::Main;
+  int64_t friendId_ = 0;
+  int64_t mailId_ = 0;
+};

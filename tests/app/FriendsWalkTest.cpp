@@ -1,0 +1,58 @@
+#include <string>
+#include <vector>
+
+#include "WalkTest.h"
+
+namespace {
+
+// The client run with --walk=friends against the ready guest with its company.
+class FriendsWalkTest : public WalkTest {
+ protected:
+  FriendsWalkTest() : WalkTest(WithCompany(), "friends-walk-test") {}
+  static ServerOptions WithCompany() {
+    ServerOptions options = Options(true);
+    options.readyGuestCompany = true;
+    return options;
+  }
+};
+
+TEST_F(FriendsWalkTest, GoesThroughTheFriendAndMailWindowsAndBackToTheMainScreen) {
+  std::string out;
+  ASSERT_EQ(Walk("--walk=friends", out, 30), 0) << out;
+  EXPECT_TRUE(InOrder(out, {"main screen reached\n",
+                            "window: Friend\n",
+                            "  friend: Willow, level 14, Online 3 h ago, stamina to collect\n",
+                            "  friend: Rook, level 9, Not seen lately\n",
+                            "window: FriendInfo\n",
+                            "  press: collect stamina\n",
+                            "  press: send stamina\n",
+                            "  send: Sent today\n",
+                            "window: SendMail\n",
+                            "  to: Willow, text: Thanks for the stamina!\n",
+                            "  mail sent\n",
+                            "window: FriendAdd\n",
+                            "  found: Willow, level 14, Last online 3 h ago\n",
+                            "  press: add\n",
+                            "pop-up: ",
+                            "window: Mail\n",
+                            "  unread 4, applications 1, 3 pc\n",
+                            "  press: read Willow's mail\n",
+                            "window: MailCheck\n",
+                            "  from: Willow, text: Good luck on the road!\n",
+                            "  to: Willow, text: Thank you!\n",
+                            "  reply sent\n",
+                            "  press: take the goods of System's mail\n",
+                            "  gold 50000, cards 23, 3 pc\n",
+                            "  application: Sparrow, level 11\n",
+                            "  press: agree\n",
+                            "  applications left 0\n",
+                            "  press: delete System's mail\n",
+                            "window: Main\n",
+                            "friends walk done\n"}));
+  // The mail and the reply went out; the application became a friend on the server.
+  int sent = 0;
+  for (const auto& r : server.Requests()) sent += r.messageId == 20055 ? 1 : 0;
+  EXPECT_EQ(sent, 2);
+}
+
+}  // namespace
