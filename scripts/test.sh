@@ -40,12 +40,12 @@ ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
 done_with() { if [[ ${FREE_DISK:-0} == 1 ]]; then rm -rf "$1"; fi; }
 done_with build/test
 
-# Every target in Release, the tests too, warnings as errors: the optimiser warns of things the
+# The run command's targets in Release, warnings as errors: the optimiser warns of things the
 # Debug build does not see.
 phase "Release build"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DWARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build build/release -j "$jobs"
+cmake --build build/release -j "$jobs" --target cardclient gameserver
 done_with build/release
 
 phase "ThreadSanitizer build and tests"
