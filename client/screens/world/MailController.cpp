@@ -60,8 +60,6 @@ int32_t StarOf(int32_t templateId) {
   return card ? card->get_Star() : -1;
 }
 
-bool InFlight() { return card_net::NetworkSender::Instance().busy.load(); }
-
 }  // namespace
 
 void MailController::Messages(eng::MessageTable<MailController>& t) {
@@ -213,14 +211,14 @@ void MailController::DestroyItems() {
 }
 
 void MailController::ShowFriendApply() {
-  if (InFlight()) return;
+  if (card_net::NetworkSender::Instance().busy) return;
   showFriendApply = true;
   FetchList();
 }
 
 void MailController::ReturnToMainUI() {
   if (showFriendApply) {
-    if (InFlight()) return;
+    if (card_net::NetworkSender::Instance().busy) return;
     showFriendApply = false;
     FetchList();
     return;
@@ -238,7 +236,7 @@ std::shared_ptr<MailInfo> MailController::FindMail(const eng::Ref<eng::GameObjec
 
 void MailController::ShowMailContent(eng::Ref<eng::GameObject> button) {
   const auto mail = FindMail(button);
-  if (!mail || InFlight()) return;
+  if (!mail || card_net::NetworkSender::Instance().busy) return;
   Obj_MyselfPlayer::GetMe()->curMail = mail;
   card_net::NetworkSender::Instance().readMail(
       [self = eng::Ref<MailController>(this)](bool ok) {
@@ -255,7 +253,7 @@ void MailController::OnShowMailContentDone(bool) {
 
 void MailController::ReceiveMail(eng::Ref<eng::GameObject> button) {
   const auto mail = FindMail(button);
-  if (!mail || InFlight()) return;
+  if (!mail || card_net::NetworkSender::Instance().busy) return;
   const auto* me = Obj_MyselfPlayer::GetMe();
   if (mail->itemType == kGoodsCard && static_cast<int32_t>(me->cardBagList.size()) >= me->bagMax)
     return BoxManager::showMessageByID(kBagFullPopup);
@@ -268,7 +266,7 @@ void MailController::ReceiveMail(eng::Ref<eng::GameObject> button) {
 
 void MailController::DeleteMail(eng::Ref<eng::GameObject> button) {
   const auto mail = FindMail(button);
-  if (!mail || InFlight()) return;
+  if (!mail || card_net::NetworkSender::Instance().busy) return;
   card_net::NetworkSender::Instance().deleteMail(
       [self = eng::Ref<MailController>(this)](bool ok) {
         if (self) self->RestartWindow(ok);
@@ -281,7 +279,7 @@ void MailController::RefuseFriendApply(eng::Ref<eng::GameObject> button) { Answe
 
 void MailController::Answer(eng::Ref<eng::GameObject> button, int32_t answer) {
   const auto mail = FindMail(button);
-  if (!mail || InFlight()) return;
+  if (!mail || card_net::NetworkSender::Instance().busy) return;
   card_net::NetworkSender::Instance().sendFriendApplyResult(
       [self = eng::Ref<MailController>(this)](bool ok) {
         if (self) self->RestartWindow(ok);

@@ -36,8 +36,6 @@ constexpr int32_t kQuestCards = 5;
 constexpr int32_t kQuestSpecial = 12;
 constexpr int32_t kNoReward = -1;
 
-bool InFlight() { return card_net::NetworkSender::Instance().busy; }
-
 bool Claimable(const UserTask& task) { return task.state == UserTask::kClaimableState; }
 
 std::string Goal(std::string_view prefix, int32_t value, std::string_view suffix) {
@@ -65,7 +63,7 @@ void TaskController::OnDisable() {
 void TaskController::Update() { UiEdits::FreashScroll(scrollBar, dragPanel); }
 
 void TaskController::FetchList() {
-  if (InFlight()) return;
+  if (card_net::NetworkSender::Instance().busy) return;
   card_net::NetworkSender::Instance().getTaskList([self = eng::Ref<TaskController>(this)](bool ok) {
     if (self) self->UpdateTaskListDone(ok);
   });
@@ -184,7 +182,7 @@ void TaskController::DestroyItems() {
 }
 
 void TaskController::FinishTask(eng::Ref<eng::GameObject> item) {
-  if (InFlight()) return;
+  if (card_net::NetworkSender::Instance().busy) return;
   const auto id = ObjectNames::IdOf(item);
   if (!id) return;
   auto* me = Obj_MyselfPlayer::GetMe();
@@ -215,7 +213,7 @@ void TaskController::FinishTask(eng::Ref<eng::GameObject> item) {
 }
 
 void TaskController::SureToGetPower(eng::Ref<eng::GameObject>) {
-  if (pendingPowerTaskId == kNoTask || InFlight()) return;
+  if (pendingPowerTaskId == kNoTask || card_net::NetworkSender::Instance().busy) return;
   SendClaim(pendingPowerTaskId);
   pendingPowerTaskId = kNoTask;
 }
