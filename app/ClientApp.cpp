@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ALSystemLib/LinuxSystem.h"
+#include "AccountWalk.h"
 #include "CardsWalk.h"
 #include "LevelUpWalk.h"
 #include "LotteryWalk.h"
@@ -154,6 +155,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     walk = std::make_unique<TasksWalk>(out);
   else if (options.walk == ClientOptions::Walk::Shop)
     walk = std::make_unique<ShopWalk>(out);
+  else if (options.walk == ClientOptions::Walk::Account)
+    walk = std::make_unique<AccountWalk>(out);
   else
     walk = std::make_unique<MainRoadWalk>(out);
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;

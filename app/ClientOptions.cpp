@@ -53,6 +53,9 @@ std::string ClientOptions::Usage() {
          "                    menu's settings, pages and handbook, and logout; exits 0 back at the main screen\n"
          "  --walk=shop       the road to the main screen, then the shop, bag slots, one currency\n"
          "                    purchase and the ranked-fight shop; exits 0 back on the ranked screen\n"
+         "  --walk=account    on a fresh data folder: a guest bound to a new maker account, a rename,\n"
+         "                    logins with the account and its picker, the web registration's answer;\n"
+         "                    exits 0 back at the main screen\n"
          "  --help            show this text\n";
 }
 
@@ -79,9 +82,12 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         options.walk = Walk::Tasks;
       } else if (*inlineValue == "shop") {
         options.walk = Walk::Shop;
+      } else if (*inlineValue == "account") {
+        options.walk = Walk::Account;
       } else {
-        error = "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery', 'tasks' or 'shop', not '" +
-                *inlineValue + "'";
+        error =
+            "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery', 'tasks', 'shop' or 'account', not '" +
+            *inlineValue + "'";
         return std::nullopt;
       }
       continue;

@@ -21,8 +21,9 @@ class ClientOptions {
   // The road a scripted player plays: none, the main road (--walk), a new player's
   // (--walk=new-player), or the main road on to the card screens (--walk=cards), to one
   // level-up (--walk=levelup), to one diamond draw (--walk=lottery), through the tasks, the gift
-  // code and the more menu (--walk=tasks) or through the shops (--walk=shop).
-  enum class Walk { None, MainRoad, NewPlayer, Cards, LevelUp, Lottery, Tasks, Shop };
+  // code and the more menu (--walk=tasks), through the shops (--walk=shop) or through the maker
+  // account's forms (--walk=account).
+  enum class Walk { None, MainRoad, NewPlayer, Cards, LevelUp, Lottery, Tasks, Shop, Account };
   Walk walk = Walk::None;
   bool help = false;
 

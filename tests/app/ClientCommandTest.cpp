@@ -69,7 +69,8 @@ TEST_F(ClientCommandTest, BadCommandLinesExitWithOneLineAndStatusTwo) {
   std::vector<Case> cases = {
       {"--bogus", "unknown option '--bogus'"},
       {"--dump=yes", "unknown option"},
-      {"--walk=old-player", "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery', 'tasks' or 'shop'"},
+      {"--walk=old-player",
+       "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery', 'tasks', 'shop' or 'account'"},
       {"--frames", "needs a value"},
       {"--frames 0", "--frames needs a positive whole number"},
       {"--frames 12x", "--frames needs a positive whole number"},
