@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ALSystemLib/LinuxSystem.h"
+#include "AccountWalk.h"
 #include "CardsWalk.h"
 #include "FriendsWalk.h"
 #include "LevelUpWalk.h"
@@ -157,6 +158,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     walk = std::make_unique<ShopWalk>(out);
   else if (options.walk == ClientOptions::Walk::Friends)
     walk = std::make_unique<FriendsWalk>(out);
+  else if (options.walk == ClientOptions::Walk::Account)
+    walk = std::make_unique<AccountWalk>(out);
   else
     walk = std::make_unique<MainRoadWalk>(out);
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;

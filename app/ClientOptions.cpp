@@ -55,6 +55,9 @@ std::string ClientOptions::Usage() {
          "                    purchase and the ranked-fight shop; exits 0 back on the ranked screen\n"
          "  --walk=friends    the road to the main screen, then the friend list, a friend's detail, a\n"
          "                    search and the mailbox; exits 0 back at the main screen\n"
+         "  --walk=account    on a fresh data folder: a guest bound to a new maker account, a rename,\n"
+         "                    logins with the account and its picker, the web registration's answer;\n"
+         "                    exits 0 back at the main screen\n"
          "  --help            show this text\n";
 }
 
@@ -83,9 +86,12 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         options.walk = Walk::Shop;
       } else if (*inlineValue == "friends") {
         options.walk = Walk::Friends;
+      } else if (*inlineValue == "account") {
+        options.walk = Walk::Account;
       } else {
         error =
-            "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery', 'tasks', 'shop' or 'friends', not '" +
+            "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery', 'tasks', 'shop', 'friends' or "
+            "'account', not '" +
             *inlineValue + "'";
         return std::nullopt;
       }

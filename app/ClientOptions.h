@@ -21,9 +21,9 @@ class ClientOptions {
   // The road a scripted player plays: none, the main road (--walk), a new player's
   // (--walk=new-player), or the main road on to the card screens (--walk=cards), to one
   // level-up (--walk=levelup), to one diamond draw (--walk=lottery), through the tasks, the gift
-  // code and the more menu (--walk=tasks), through the shops (--walk=shop) or through the friend
-  // and mail windows (--walk=friends).
-  enum class Walk { None, MainRoad, NewPlayer, Cards, LevelUp, Lottery, Tasks, Shop, Friends };
+  // code and the more menu (--walk=tasks), through the shops (--walk=shop), through the friend
+  // and mail windows (--walk=friends) or through the maker account's forms (--walk=account).
+  enum class Walk { None, MainRoad, NewPlayer, Cards, LevelUp, Lottery, Tasks, Shop, Friends, Account };
   Walk walk = Walk::None;
   bool help = false;
 

@@ -49,6 +49,12 @@ for arg in "$@"; do
     server_args+=(--ready-company 1)
     rm -rf "$data" "$server_data"
   fi
+  # A guest is bound to a maker account once: a fresh client and server each run.
+  if [ "$arg" = "--walk=account" ]; then
+    data="$root/build/run/data-account"
+    server_data="$root/build/run/server-account"
+    rm -rf "$data" "$server_data"
+  fi
 done
 mkdir -p "$data"
 server_log="$root/build/run/gameserver.log"
@@ -79,6 +85,7 @@ server_list_url=http://127.0.0.1:$port/serverlist.txt
 update_server_url=http://127.0.0.1:$port/update/
 update_server_root=card/
 notice_url=http://127.0.0.1:$port/notice.html
+register_url=http://127.0.0.1:$port/webregister/form.html
 SETTINGS
 cat >"$data/settings/device.txt" <<SETTINGS
 server_list_url=http://127.0.0.1:$port/serverlist.txt
