@@ -237,10 +237,14 @@ void GameServer::ServeGame(const httplib::Request& req, httplib::Response& res) 
     res.status = 500;
     return;
   } else {
-    if (fault && fault->kind == Fault::Kind::Late)
-      std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
     answer = Handle(id, session, body);
     if (fault && fault->kind == Fault::Kind::CutBody) answer.body.resize(answer.body.size() / 2);
+    // The request has run; only its reply waits (cut short when the fault is cleared or the server stops).
+    if (fault && fault->kind == Fault::Kind::Late) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      faultsChanged_.wait_for(lock, std::chrono::milliseconds(fault->delayMs),
+                              [&] { return stopping_.load() || !faults_.count(id); });
+    }
   }
   Log(std::to_string(id) + " account " + std::to_string(answer.account) + " -> " + std::to_string(answer.id) + " " +
       answer.result);

@@ -1,0 +1,255 @@
+// A game killed in the middle of a store purchase, and the next run on the same data folder: no
+// paid order lost, none credited twice, none credited without a payment. The killed run is a
+// process of its own against this test's local game server.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ShopWorld.h"
+#include "core/GlobalSave.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
+#include "ios/PurchaseKit.h"
+#include "protocol/net/HTTPClientAPI.h"
+#include "screens/world/IAPHelper.h"
+#include "screens/world/PurchaseController.h"
+#include "screens/world/PurchaseHelper.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int32_t kStoreVerify = 20101;
+constexpr int32_t kDearest = 6480;  // the diamonds of the product the window shows first
+// How the killed run finds the server, the data folder, its account and where to die.
+constexpr const char* kCrashServer = "PURCHASE_CRASH_SERVER";
+constexpr const char* kCrashData = "PURCHASE_CRASH_DATA";
+constexpr const char* kCrashAccount = "PURCHASE_CRASH_ACCOUNT";
+constexpr const char* kCrashPoint = "PURCHASE_CRASH_POINT";
+// How a killed run that was not killed ended.
+constexpr int kNoWindow = 3;
+constexpr int kNotKilled = 4;
+
+// Where the first run dies.
+constexpr const char* kPaidUnanswered = "paid";  // the store took the money, the game not told
+constexpr const char* kPaymentOpen = "open";     // the store holds the payment, nothing paid
+constexpr const char* kVerifySent = "sent";      // the server has the verification, no answer
+constexpr const char* kCreditHeld = "credited";  // the server credited it, its reply held
+
+eng::Ref<PurchaseController> Window() {
+  const auto go = ShopWorld::MainRoot()->getController(MainUILogic::ChildIndex::Purchase);
+  return go ? go->GetComponent<PurchaseController>() : eng::Ref<PurchaseController>();
+}
+
+void WriteStoreSettings(const std::filesystem::path& data, const std::string& outcome, const std::string& server) {
+  const auto path = data / ios::PurchaseKit::kSettingsFile;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << "outcome=" << outcome << "\npay_url=" << server << GameServer::PaymentPath << "\n";
+}
+
+// Login as the account with its data, the main scene and window 36 opened.
+bool OpenWindowAs(ShopWorld& world, int64_t account) {
+  world.account = account;
+  world.BootMainScene();
+  if (!world.Call([&](auto done) { card_net::NetworkSender::Instance().Login(done, std::to_string(account), 0); }))
+    return false;
+  if (!world.Call([&](auto done) { card_net::NetworkSender::Instance().GetUserInfo(done); })) return false;
+  // The main scene opens after the login, as in the game: its start takes up the store's leftovers.
+  world.BootMainScene();
+  if (!world.Settle()) return false;
+  ShopWorld::MainRoot()->ReturnToMainUI();
+  ShopWorld::MainRoot()->OnPurchaseWindow();
+  return ShopWorld::Current() == MainUILogic::ChildIndex::Purchase;
+}
+bool ListShown(ShopWorld& world) {
+  return world.StepUntil([] { return Window() && !Window()->items.empty(); }, 30.0f);
+}
+
+// The first run: buys the dearest product through the store kit and dies at the point, by
+// itself or killed by the test watching the server.
+TEST(PurchaseCrashFirstRun, DISABLED_KilledMidPurchase) {
+  const char* server = std::getenv(kCrashServer);
+  const char* data = std::getenv(kCrashData);
+  const char* account = std::getenv(kCrashAccount);
+  const char* point = std::getenv(kCrashPoint);
+  ASSERT_TRUE(server && data && account && point);
+  ShopWorld world;
+  card_net::HTTPClientAPI::serverUri = std::string(server) + GameServer::GamePath;
+  eng::Application::SetPersistentDataPath(data);
+  eng::PlayerPrefs::ResetForTests(false);
+  // A killed run never removes its own folder.
+  std::filesystem::remove_all(world.data());
+  const std::string where = point;
+  WriteStoreSettings(data, where == kPaymentOpen ? "hold" : "approve", server);
+  if (!OpenWindowAs(world, std::stoll(account)) || !ListShown(world)) std::_Exit(kNoWindow);
+  if (where == kPaidUnanswered) {
+    // The store's answer never reaches the game.
+    ios::PurchaseKit::Instance().SetEvents({&IAPHelper::OnProductList, nullptr,
+                                            [](const ios::PurchaseKit::Transaction&) { ::kill(::getpid(), SIGKILL); },
+                                            nullptr, nullptr});
+  }
+  world.Tap(Window()->items[0]);
+  if (where == kPaymentOpen) {
+    world.StepUntil([] { return false; }, 0.5f);
+    ::kill(::getpid(), SIGKILL);
+  }
+  world.StepUntil([] { return false; }, 20.0f);
+  std::_Exit(kNotKilled);
+}
+
+class PurchaseCrashTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  // Back to the store in memory, so that nothing writes into the world's folder once it is gone.
+  ~PurchaseCrashTest() override { eng::PlayerPrefs::ResetForTests(); }
+  // Runs the first run as the account to the point; fails when it was not killed there.
+  void KillFirstRun(int64_t account, const std::string& point) {
+    const std::string base = world.server.BaseUrl();
+    std::vector<std::string> environment{
+        std::string(kCrashServer) + "=" + base, std::string(kCrashData) + "=" + world.data().string(),
+        std::string(kCrashAccount) + "=" + std::to_string(account), std::string(kCrashPoint) + "=" + point};
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe", filter = "--gtest_filter=PurchaseCrashFirstRun.*",
+                disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+    if (point == kVerifySent) world.server.SetFault(kStoreVerify, Fault::Silent());
+    if (point == kCreditHeld) world.server.SetFault(kStoreVerify, Fault::Delay(20000));
+    const size_t verifications = world.server.Sent(kStoreVerify).size();
+    const auto reached = [&] {
+      if (point == kVerifySent) return world.server.Sent(kStoreVerify).size() > verifications;
+      if (point == kCreditHeld) return world.server.GetPlayer(account)->dollar > 0;
+      return false;
+    };
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; ++waited) {
+      if (reached() || waited == 6000) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        ASSERT_LT(waited, 6000) << "the first run did not reach " << point;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    world.server.ClearFaults();
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the first run was not killed " << point << ": status " << status;
+    // The next run reads what the killed one left.
+    eng::PlayerPrefs::ResetForTests(false);
+  }
+  // The ledger of the account: the orders paid and those credited.
+  std::pair<std::vector<std::string>, std::vector<std::string>> Ledger(int64_t account) {
+    std::vector<std::string> paid, credited;
+    const auto player = world.server.GetPlayer(account);
+    for (const auto& code : player->usedCodes) {
+      if (code.rfind("paid:", 0) == 0) paid.push_back(code.substr(5));
+      if (code.rfind("order:", 0) == 0) credited.push_back(code.substr(6));
+    }
+    return {paid, credited};
+  }
+  // After the second run has settled: nothing saved, nothing unfinished, one credit per payment.
+  void ExpectSettled(int64_t account, size_t payments) {
+    ASSERT_TRUE(world.StepUntil(
+        [] {
+          return !GlobalSave::GetAppStoreOrder() && ios::PurchaseKit::Instance().Unfinished().empty() &&
+                 !card_net::NetworkSender::Instance().busy;
+        },
+        30.0f))
+        << "left: saved order " << GlobalSave::GetAppStoreOrder().has_value() << ", unfinished "
+        << ios::PurchaseKit::Instance().Unfinished().size() << ", box " << WorldScreensWorld::OpenBoxText();
+    const auto [paid, credited] = Ledger(account);
+    EXPECT_EQ(paid.size(), payments);
+    EXPECT_EQ(credited, paid);
+    EXPECT_EQ(world.server.GetPlayer(account)->dollar, static_cast<int32_t>(kDearest * payments));
+  }
+
+  ShopWorld world;
+};
+
+TEST_P(PurchaseCrashTest, TheNextRunCreditsEachPaymentOnceAndNothingElse) {
+  IAPHelper::store = {};
+  const std::string point = GetParam();
+  const int64_t a = world.server.PutPlayer(world.Shopper(0));
+  ASSERT_NO_FATAL_FAILURE(KillFirstRun(a, point));
+  const size_t payments = point == kPaymentOpen ? 0 : 1;
+  EXPECT_EQ(Ledger(a).first.size(), payments);
+  WriteStoreSettings(world.data(), "approve", world.server.BaseUrl());
+  ASSERT_TRUE(OpenWindowAs(world, a));
+  ExpectSettled(a, payments);
+}
+
+INSTANTIATE_TEST_SUITE_P(KilledWhen, PurchaseCrashTest,
+                         ::testing::Values(kPaidUnanswered, kPaymentOpen, kVerifySent, kCreditHeld));
+
+TEST_F(PurchaseCrashTest, APayersOrderOutlivesAnotherAccountsSessionAndIsCreditedToThePayer) {
+  IAPHelper::store = {};
+  const int64_t a = world.server.PutPlayer(world.Shopper(0));
+  const int64_t b = world.server.PutPlayer(world.Shopper(0));
+  ASSERT_NO_FATAL_FAILURE(KillFirstRun(a, kVerifySent));
+  ASSERT_EQ(GlobalSave::GetAppStoreOrder()->payer, a);
+  WriteStoreSettings(world.data(), "approve", world.server.BaseUrl());
+
+  const size_t verifications = world.server.Sent(kStoreVerify).size();
+  ASSERT_TRUE(OpenWindowAs(world, b));
+  ASSERT_TRUE(ListShown(world));
+  EXPECT_EQ(world.server.Sent(kStoreVerify).size(), verifications);
+  EXPECT_EQ(GlobalSave::GetAppStoreOrder()->payer, a);
+  EXPECT_EQ(ios::PurchaseKit::Instance().Unfinished().size(), 1u);
+  EXPECT_EQ(world.server.GetPlayer(b)->dollar, 0);
+
+  ASSERT_TRUE(OpenWindowAs(world, a));
+  ExpectSettled(a, 1);
+  EXPECT_EQ(world.server.GetPlayer(b)->dollar, 0);
+}
+
+// A purchase from the list to the credit writes neither the receipt nor the session into the
+// client's log or the server's.
+TEST(PurchaseLogTest, NoReceiptOrSessionIsLogged) {
+  IAPHelper::store = {};
+  ShopWorld world;
+  ServerOptions options = LocalGameServer::Options();
+  options.logRequests = true;
+  LocalGameServer logged(options);
+  const int64_t account = logged.PutPlayer(world.Shopper(0));
+  WriteStoreSettings(world.data(), "approve", logged.BaseUrl());
+  eng::Debug::Clear();
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(OpenWindowAs(world, account));
+  ASSERT_TRUE(ListShown(world));
+  ASSERT_TRUE(world.Tap(Window()->items[0]));
+  ASSERT_TRUE(world.StepUntil(
+      [] { return WorldScreensWorld::OpenBoxText() == PurchaseHelper::GetDicTip(PurchaseTip::Verified); }));
+  const std::string serverLog = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(logged.GetPlayer(account)->dollar, kDearest);
+
+  std::vector<std::string> secrets;
+  for (const auto& r : logged.Requests())
+    if (!r.session.empty()) secrets.push_back(r.session);
+  ASSERT_FALSE(secrets.empty());
+  ASSERT_EQ(logged.Sent(kStoreVerify).size(), 1u);
+  // The kit's receipts start so; the verification carries one.
+  secrets.push_back("receipt-");
+  EXPECT_NE(logged.Sent(kStoreVerify)[0].body.find(secrets.back()), std::string::npos);
+  EXPECT_NE(serverLog.find(std::to_string(kStoreVerify)), std::string::npos) << "the server logged no verification";
+  for (const auto& secret : secrets) {
+    EXPECT_EQ(serverLog.find(secret), std::string::npos) << "the server logged " << secret;
+    for (const auto& entry : eng::Debug::Entries())
+      EXPECT_EQ(entry.message.find(secret), std::string::npos) << "the client logged " << secret;
+  }
+}
+
+}  // namespace
