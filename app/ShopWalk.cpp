@@ -136,7 +136,7 @@ void ShopWalk::TakeStep(MainUILogic& root) {
       out_ << "  score " << me->pvpScore << "\n";
       Window<PvPShopControl>(root, Index::PvPShop)->ReturnToPvP();
       if (root.getCurrentWindowIndex() != Index::PVP) return Fail("the ranked shop did not lead back");
-      out_ << "window: " << MainUILogic::ChildIndexName(Index::PVP) << "\n";
+      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::PVP)), root.getController(Index::PVP));
       out_ << "shop walk done\n";
       step_ = Step::Done;
       state_ = State::Arrived;
