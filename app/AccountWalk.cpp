@@ -54,7 +54,7 @@ std::string MadeUp(std::mt19937& random, size_t length) {
   return text;
 }
 
-std::string TextOf(const eng::Ref<eng::GameObject>& holder) {
+std::string LabelText(const eng::Ref<eng::GameObject>& holder) {
   const auto label = holder ? holder->GetComponent<UILabel>() : eng::Ref<UILabel>();
   return label ? label->text() : std::string();
 }
@@ -110,7 +110,7 @@ bool AccountWalk::PopupIs(int32_t id) {
   const auto controller = box ? box->GetComponent<MessageBoxController>() : eng::Ref<MessageBoxController>();
   if (!controller) return false;
   const auto* row = QvGame::Table::TableManager::GetPopupByID(id);
-  const std::string shown = TextOf(controller->textLabel);
+  const std::string shown = LabelText(controller->textLabel);
   if (!row || shown != row->get_Content()) {
     Fail("the pop-up shows \"" + shown + "\", not pop-up " + std::to_string(id));
     return false;
@@ -135,7 +135,7 @@ bool AccountWalk::PressMore(MainUILogic& root) {
 bool AccountWalk::SamePlayer(MainUILogic& root) {
   const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
   if (bar) bar->updateUserInfo();
-  const std::string name = bar ? TextOf(bar->nameLabelObject) : std::string();
+  const std::string name = bar ? LabelText(bar->nameLabelObject) : std::string();
   const int64_t id = Obj_MyselfPlayer::GetMe()->accountID;
   out_ << "  player: account " << id << ", " << name << "\n";
   if (id != accountId_ || name != newName_) {
@@ -176,8 +176,8 @@ void AccountWalk::TakeLoginStep() {
   const auto splash = eng::Object::FindObjectOfType<SplashController>();
   const auto gameLogin = ChildOf(splash->loginPanel, LoginPrefabs::LoginButtonChild);
   const auto panelName = [&] {
-    return TextOf(ChildOf(accounts->curAccountUI, std::string(VeloAccounts::AccountGroupChild) + "/" +
-                                                      std::string(VeloAccounts::NameLabelChild)));
+    return LabelText(ChildOf(accounts->curAccountUI, std::string(VeloAccounts::AccountGroupChild) + "/" +
+                                                         std::string(VeloAccounts::NameLabelChild)));
   };
   switch (step_) {
     case Step::Panel:
@@ -313,7 +313,7 @@ void AccountWalk::TakeMainStep(MainUILogic& root) {
       if (BoxManager::getCurrentBox()) return Fail("the registration stopped on a pop-up (at " + Where() + ")");
       if (!shown(Index::BindSuccess)) return;
       const auto done = window("BindSuccess", Index::BindSuccess);
-      const std::string bound = TextOf(ChildOf(done, BindSuccessController::NameLabelChild));
+      const std::string bound = LabelText(ChildOf(done, BindSuccessController::NameLabelChild));
       if (bound != fullName) return Fail("window 20 shows \"" + bound + "\", not " + fullName);
       if (Obj_MyselfPlayer::GetMe()->accountID != accountId_)
         return Fail("the registration bound another account than the guest in play");
@@ -339,7 +339,7 @@ void AccountWalk::TakeMainStep(MainUILogic& root) {
       if (!BoxManager::getCurrentBox()) return;
       // The bar as the rename's reply left it, before the walk prints it.
       const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
-      const std::string onBar = bar ? TextOf(bar->nameLabelObject) : std::string();
+      const std::string onBar = bar ? LabelText(bar->nameLabelObject) : std::string();
       if (!PopupIs(45)) return;
       out_ << "  bar name: " << onBar << "\n";
       if (onBar != newName_) return Fail("the bar shows \"" + onBar + "\", not the new name " + newName_);
