@@ -128,7 +128,7 @@ void MainController::ReportMissingLevel(int32_t level) {
                            "; the bar shows the raw numbers and regains no energy";
   // Level 0 is the model before the first base-data reply, a state and not a fault.
   if (level == 0) {
-    eng::Debug::LogWarning(text);
+    eng::Debug::Log(text);
   } else {
     eng::Debug::LogError(text);
   }

@@ -115,7 +115,7 @@ TEST_F(MainControllerTest, LevelWithoutARowShowsRawNumbersAndLogsOncePerLevel) {
     EXPECT_FLOAT_EQ(SliderOf(bar->expSliderObject), 0.0f);
     EXPECT_FALSE(bar->countdownLabel->gameObject()->activeSelf());
   }
-  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Warning, "no Idexperience row for level 0"), 1u);
+  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, "no Idexperience row for level 0"), 1u);
   EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Error, "no Idexperience row for level 999"), 1u);
 }
 
