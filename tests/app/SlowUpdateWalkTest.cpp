@@ -1,6 +1,6 @@
 // The client run as the run command runs it, against an update server that sends its version
 // file one byte every two seconds: the blocking check must not hold the client past the
-// pre-login watchdog.
+// pre-login watchdog. What is asserted is read from the client's own log lines (--verbose).
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "GameServer.h"
 
@@ -79,6 +81,22 @@ class TrickleServer {
   std::thread thread_;
 };
 
+// The updater's event for a version check that failed and is tried again.
+constexpr const char* kCheckFailedLine = "Update event 10020";
+constexpr const char* kFinishedLine = "Update event 10010";
+constexpr const char* kWatchdogLine = "error: Resource update took too long; going on without it";
+constexpr const char* kAbandonedPrefix = "Resource update abandoned after ";
+constexpr float kWatchdogSeconds = 10.0f;
+// The frame that ends a blocking check counts its time in the next one, when the watchdog fires.
+constexpr float kOneFrameLate = 1.0f;
+
+// The index of the first line from `from` on that starts with the text; -1 when none does.
+long FirstLine(const std::vector<std::string>& lines, const std::string& text, long from = 0) {
+  for (auto i = static_cast<size_t>(std::max(from, 0L)); i < lines.size(); ++i)
+    if (lines[i].rfind(text, 0) == 0) return static_cast<long>(i);
+  return -1;
+}
+
 ServerOptions Options() {
   ServerOptions options;
   options.serverState = 1;
@@ -101,24 +119,45 @@ TEST(SlowUpdateWalkTest, ATricklingVersionCheckIsAbandonedAndTheLoginGoesOn) {
                                                  << "notice_url=" << server.BaseUrl() << "/notice.html\n";
   // The walk goes on to fight a stage after the main screen; what is timed is the road to it,
   // read from the output as it comes.
-  const std::string command =
-      std::string("'") + CARDCLIENT_PATH + "' --fast --walk --seconds 240 --data '" + data.string() + "' 2>&1";
+  const std::string command = std::string("'") + CARDCLIENT_PATH + "' --fast --verbose --walk --seconds 240 --data '" +
+                              data.string() + "' 2>&1";
   const auto begin = std::chrono::steady_clock::now();
   std::chrono::steady_clock::duration took = std::chrono::hours(1);
   std::stringstream out;
+  std::vector<std::string> lines;
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   char line[4096];
   while (std::fgets(line, sizeof line, pipe)) {
     out << line;
-    if (std::string(line) == "main screen reached\n") took = std::chrono::steady_clock::now() - begin;
+    std::string text(line);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (text == "main screen reached") took = std::chrono::steady_clock::now() - begin;
+    lines.push_back(std::move(text));
   }
   const int raw = ::pclose(pipe);
   fs::remove_all(data);
 
   EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << out.str();
-  EXPECT_NE(out.str().find("main screen reached\n"), std::string::npos) << out.str();
-  EXPECT_GE(server.ListRequests(), 1);
+  // The version check failed while the update ran, and no update finished.
+  const long failed = FirstLine(lines, kCheckFailedLine);
+  EXPECT_GE(failed, 0) << out.str();
+  EXPECT_EQ(FirstLine(lines, kFinishedLine), -1) << out.str();
+  // The watchdog abandoned the update after its 10 s of game time, the blocking check in them.
+  const long watchdog = FirstLine(lines, kWatchdogLine, failed);
+  const long abandoned = FirstLine(lines, kAbandonedPrefix, watchdog);
+  ASSERT_GE(watchdog, 0) << out.str();
+  ASSERT_GE(abandoned, 0) << out.str();
+  const float ran = std::stof(lines[static_cast<size_t>(abandoned)].substr(std::string(kAbandonedPrefix).size()));
+  EXPECT_GE(ran, kWatchdogSeconds);
+  EXPECT_LT(ran, kWatchdogSeconds + kOneFrameLate);
+  // Then the list was fetched from the game server and read, once, and the login went on.
+  const long requested =
+      FirstLine(lines, "Requesting the server list from " + server.BaseUrl() + "/serverlist.txt", abandoned);
+  EXPECT_GE(requested, 0) << out.str();
+  EXPECT_GE(FirstLine(lines, "Server 1 \"Local\" at " + server.BaseUrl(), requested), 0) << out.str();
+  EXPECT_EQ(server.ListRequests(), 1);
+  EXPECT_GE(FirstLine(lines, "main screen reached", requested), 0) << out.str();
   // One check waited out the window; the retry within the same update did not block again.
   EXPECT_EQ(updates.connections(), 1);
   // Unbounded, the trickle alone would take minutes; the window is 10 seconds.

@@ -38,6 +38,7 @@ GameServer::GameServer(ServerOptions options, int port)
       server_(std::make_unique<httplib::Server>()),
       faults_(options_.faults) {
   rules_.giftCodes = options_.giftCodes;
+  store_.DieAtSaveStep(options_.dieAtSaveStep);
   if (!options_.updateDir.empty()) {
     std::string error;
     update_ = UpdatePackage::Build(options_.updateDir, error);

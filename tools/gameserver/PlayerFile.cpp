@@ -260,24 +260,30 @@ bool PlayerFile::Save(const std::string& dataDir, const Player& player, std::str
     error = "cannot make " + fs::path(path).parent_path().string() + ": " + ec.message();
     return false;
   }
-  const std::string text = ToText(player);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(temporary.c_str(), "wb"), &std::fclose);
-  if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || std::fflush(file.get()) != 0 ||
-      ::fsync(::fileno(file.get())) != 0) {
-    error = "cannot write " + temporary;
-    file.reset();
-    fs::remove(temporary, ec);
-    return false;
-  }
-  if (std::fclose(file.release()) != 0) {
-    error = "cannot close " + temporary;
-    fs::remove(temporary, ec);
-    return false;
-  }
+  if (!WriteFile(temporary, ToText(player), error)) return false;
   fs::rename(temporary, path, ec);
   if (ec) {
     error = "cannot replace " + path + ": " + ec.message();
     fs::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}
+
+bool PlayerFile::WriteFile(const std::string& path, const std::string& text, std::string& error) {
+  std::error_code ec;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || std::fflush(file.get()) != 0 ||
+      ::fsync(::fileno(file.get())) != 0) {
+    error = "cannot write " + path;
+    const bool opened = file != nullptr;
+    file.reset();
+    if (opened) std::filesystem::remove(path, ec);
+    return false;
+  }
+  if (std::fclose(file.release()) != 0) {
+    error = "cannot close " + path;
+    std::filesystem::remove(path, ec);
     return false;
   }
   return true;

@@ -12,6 +12,8 @@ class PlayerFile {
   static std::string PathOf(const std::string& dataDir, int64_t accountId);
   // Writes atomically: a temporary file beside it, flushed, then renamed over it.
   static bool Save(const std::string& dataDir, const Player& player, std::string& error);
+  // Writes the text to the path and flushes it to the disk; on failure nothing is left there.
+  static bool WriteFile(const std::string& path, const std::string& text, std::string& error);
   // Nothing when the file is missing or not a player; error then says why.
   static std::optional<Player> Load(const std::string& path, std::string& error);
 

@@ -1,11 +1,15 @@
 #include "PlayerStore.h"
 
 #include <openssl/rand.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
 #include "PlayerFile.h"
+#include "PlayerJournal.h"
 
 namespace {
 
@@ -17,6 +21,11 @@ PlayerStore::PlayerStore(std::string dataDir, int64_t firstAccountId)
     : dataDir_(std::move(dataDir)), nextAccountId_(firstAccountId) {
   if (dataDir_.empty()) return;
   namespace fs = std::filesystem;
+  std::string recovery;
+  if (!PlayerJournal::Recover(dataDir_, recovery)) {
+    loadErrors_.push_back(recovery);
+    return;
+  }
   std::error_code ec;
   const fs::path folder = fs::path(PlayerFile::PathOf(dataDir_, 0)).parent_path();
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -74,13 +83,41 @@ bool PlayerStore::CommitRequest(const std::set<int64_t>& alsoSave, std::string& 
     }
     for (const int64_t id : alsoSave) changed.insert(id);
   }
-  for (const int64_t id : changed) {
-    if (!Save(id, error)) {
-      RollbackRequest();
-      return false;
-    }
+  if (!SaveTogether(changed, error)) {
+    RollbackRequest();
+    return false;
   }
   reached_.reset();
+  return true;
+}
+
+bool PlayerStore::SaveTogether(const std::set<int64_t>& ids, std::string& error) {
+  if (dataDir_.empty() || ids.empty()) return true;
+  std::vector<const Player*> players;
+  for (const int64_t id : ids)
+    if (const auto found = players_.find(id); found != players_.end()) players.push_back(&found->second);
+  // One file's rename is whole already.
+  if (players.size() < 2) return players.empty() || Save(players.front()->accountId, error);
+  if (!FinishJournal(error)) return false;
+  const auto step = [this] {
+    if (dieAtSaveStep_ > 0 && ++saveSteps_ == dieAtSaveStep_) ::kill(::getpid(), SIGKILL);
+  };
+  switch (PlayerJournal::Save(dataDir_, players, error, step)) {
+    case PlayerJournal::Outcome::NotSaved: return false;
+    case PlayerJournal::Outcome::Saved: return true;
+    case PlayerJournal::Outcome::Unfinished:
+      // Saved, since the journal holds it; replacing the files is tried again before the next save.
+      std::fprintf(stderr, "gameserver: error: %s; the change stays in the journal\n", error.c_str());
+      journalPending_ = true;
+      return true;
+  }
+  return false;
+}
+
+bool PlayerStore::FinishJournal(std::string& error) {
+  if (!journalPending_) return true;
+  if (!PlayerJournal::Recover(dataDir_, error)) return false;
+  journalPending_ = false;
   return true;
 }
 
@@ -108,7 +145,7 @@ bool PlayerStore::Save(int64_t accountId, std::string& error) {
   if (dataDir_.empty()) return true;
   const Player* player = Find(accountId);
   if (!player) return true;
-  return PlayerFile::Save(dataDir_, *player, error);
+  return FinishJournal(error) && PlayerFile::Save(dataDir_, *player, error);
 }
 
 std::string PlayerStore::OpenSession(int64_t accountId) {

@@ -12,7 +12,8 @@
 // Every account the server knows, with the sessions that reach them. Callers hold mutex()
 // while they read or change anything here: one lock for all players keeps a change that
 // touches two accounts (a friend, a mail) whole. With a data folder, each account is loaded
-// from its player file at start and saved atomically after every change.
+// from its player file at start and saved atomically after every change; a change to several
+// accounts is saved through a journal (PlayerJournal), so that their files agree after a crash.
 class PlayerStore {
  public:
   // dataDir empty: accounts live in memory only.
@@ -36,8 +37,8 @@ class PlayerStore {
 
   // One request's change, whole or not at all, touching only its players: from BeginRequest
   // on, every player handed out (Find, FindByUsername, FindByName, All) is copied the first time.
-  // CommitRequest saves those whose file would change, and the named ones; when a save fails,
-  // or on RollbackRequest, every copied player is put back.
+  // CommitRequest saves those whose file would change, and the named ones, all or none of their
+  // files; when that fails, or on RollbackRequest, every copied player is put back.
   void BeginRequest();
   bool CommitRequest(const std::set<int64_t>& alsoSave, std::string& error);
   void RollbackRequest();
@@ -45,6 +46,10 @@ class PlayerStore {
   // A fresh random session value for the account; the account's older session ends.
   std::string OpenSession(int64_t accountId);
   std::optional<int64_t> SessionAccount(const std::string& session) const;
+
+  // For crash tests: the process kills itself (SIGKILL) at this step of saving a change to
+  // several accounts, counted over the store's life (0: never).
+  void DieAtSaveStep(int32_t step) { dieAtSaveStep_ = step; }
 
  private:
   std::string dataDir_;
@@ -56,6 +61,13 @@ class PlayerStore {
   std::vector<std::string> loadErrors_;
   // The request's players as they were before it; none outside a request.
   std::optional<std::map<int64_t, Player>> reached_;
+  // A change held by the journal whose files are not all replaced yet: done before any save.
+  bool journalPending_ = false;
+  int32_t dieAtSaveStep_ = 0;
+  int32_t saveSteps_ = 0;
 
   Player* Reach(Player* player);
+  // Saves the players' files, all or none of them.
+  bool SaveTogether(const std::set<int64_t>& ids, std::string& error);
+  bool FinishJournal(std::string& error);
 };

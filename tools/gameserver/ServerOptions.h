@@ -50,6 +50,9 @@ struct ServerOptions {
   size_t maxBodyBytes = size_t{1} << 20;
   // The request log (GameServer::Requests) keeps the latest requests, at most this many.
   size_t requestLogLength = 4096;
+  // For crash tests: the server kills itself at this step of saving a change to several
+  // accounts (PlayerStore::DieAtSaveStep; 0: never).
+  int32_t dieAtSaveStep = 0;
 
   // The option text that --help prints.
   static std::string Help();

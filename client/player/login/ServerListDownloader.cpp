@@ -1,5 +1,6 @@
 #include "player/login/ServerListDownloader.h"
 
+#include <cstdio>
 #include <system_error>
 
 #include "core/BoxManager.h"
@@ -159,6 +160,10 @@ void ServerListDownloader::OnDestroy() {
 }
 
 void ServerListDownloader::ForceFinishUpdate() {
+  // The game time the watchdog counted, a blocking check included.
+  char ran[32];
+  std::snprintf(ran, sizeof ran, "%.2f", updateTimeout - updateTimer);
+  Debug::Log(std::string("Resource update abandoned after ") + ran + " s");
   ResUpdate::ExitUpdate();
   isUpdating = false;
   SetSliderValue(kUpdatingBarLimit);
