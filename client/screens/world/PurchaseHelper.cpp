@@ -94,6 +94,7 @@ void PurchaseHelper::MakePurchase(const PurchaseInfo* product, OnPayFinish callb
     case kPP:
       order.orderId = GenerateOrderString(order.goodsId);
       SaveOrder();
+      PPHelper::Ensure();
       PPHelper::callback = [](const std::string& text) { Instance().PPPayResult(text); };
       if (!DeviceHelper::PPBuy(order.price, order.orderId, order.goodsName, order.userId, order.zoneId)) {
         PPHelper::callback = nullptr;
