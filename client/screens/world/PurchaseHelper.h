@@ -49,6 +49,8 @@ class PurchaseHelper {
   static PurchaseHelper& Instance();
 
   void MakePurchase(const PurchaseInfo* product, OnPayFinish callback);
+  // Takes up the logged-in payer's saved order, unless it is the one whose payment the channel
+  // still holds open.
   bool BeginCheckOrder(OnPayFinish callback);
   // The current channel's saved order when the logged-in account paid it.
   std::optional<GlobalSave::SOrder> CheckOrder() const;

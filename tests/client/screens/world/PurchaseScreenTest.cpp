@@ -335,19 +335,23 @@ TEST_F(SecondServiceTest, EachOtherAnswerEndsInItsTipWithNothingSavedOrPaid) {
   EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 0);
 }
 
-TEST_F(SecondServiceTest, AnUnansweredPaymentStaysSavedUntilTheNextOpeningFindsItUnpaid) {
+TEST_F(SecondServiceTest, AnUnansweredPaymentKeepsItsOrderWhileTheServiceHoldsItOpen) {
   ASSERT_NO_FATAL_FAILURE(Buy("hold"));
   world.StepUntil([] { return false; }, 2.0f);
-  EXPECT_TRUE(GlobalSave::GetIAppPayOrder());
+  const auto saved = GlobalSave::GetIAppPayOrder();
+  ASSERT_TRUE(saved);
   EXPECT_EQ(Verifications(), 0u);
   // A tap while the service holds the payment starts nothing.
-  const auto saved = GlobalSave::GetIAppPayOrder();
   world.Tap(Purchase()->items[0]);
   EXPECT_EQ(GlobalSave::GetIAppPayOrder()->orderId, saved->orderId);
+  // Opened again, the window does not check the open payment (found unpaid, it would be dropped):
+  // the list shows, and a tap still starts nothing.
   Open();
-  ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(124); }, 30.0f));
-  EXPECT_EQ(Verifications(), 6u);
-  EXPECT_FALSE(GlobalSave::GetIAppPayOrder());
+  ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
+  world.Tap(Purchase()->items[0]);
+  world.StepUntil([] { return false; }, 2.0f);
+  EXPECT_EQ(Verifications(), 0u);
+  EXPECT_EQ(GlobalSave::GetIAppPayOrder()->orderId, saved->orderId);
   EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 0);
 }
 
