@@ -157,8 +157,8 @@ class GameRules {
   void MakeReadyGuest(Player& player, int32_t level, int32_t stages) const;
   // What every walk of the run command spends, given back at each login of the ready guest
   // (ServerOptions::readyTopUp): money, diamonds, ranked score, stamina, lucky and friendship
-  // points, the strengthen items, and the ready bag's cards that were sold, fed or evolved. The account,
-  // friends, stages, team and the levels gained stay.
+  // points, the strengthen items, and the ready bag's cards that were sold, fed or evolved. The
+  // account, friends, stages, team and the levels gained stay.
   void TopUpReadyGuest(Player& player) const;
   // The account's tasks from the Quest table, with their progress.
   void RefreshTasks(Player& player) const;
