@@ -11,6 +11,7 @@
 #include "protocol/net/NetworkSender.h"
 #include "screens/lottery/LotteryAnimationController.h"
 #include "screens/lottery/LotteryController.h"
+#include "screens/world/ShopController.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -29,7 +30,7 @@ void LotteryWalk::LookAtMainScene() {
   if (step_ == Step::Main) {
     // The main screen is where the draw starts, not where the walk ends.
     if (!ReachMainScreen()) return;
-    step_ = Step::Lottery;
+    step_ = Step::Shop;
   }
   const auto root = eng::Object::FindObjectOfType<MainUILogic>();
   if (!root) return Fail("the main scene has no root");
@@ -41,8 +42,16 @@ void LotteryWalk::TakeStep(MainUILogic& root) {
   if (card_net::NetworkSender::Instance().busy) return;
   switch (step_) {
     case Step::Main: return;
+    case Step::Shop: {
+      root.OnShopWindow();
+      const auto shop = Window<ShopController>(root, Index::Shop);
+      if (!shop || root.getCurrentWindowIndex() != Index::Shop) return Fail("the shop did not open");
+      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Shop)), shop->gameObject());
+      if (!Press(shop->getDiamondLotteryButton(), "diamond draw")) return;
+      step_ = Step::Lottery;
+      return;
+    }
     case Step::Lottery: {
-      root.OnDiamondLotteryWindow();
       const auto lottery = Window<LotteryController>(root, Index::Lottery);
       if (!lottery || root.getCurrentWindowIndex() != Index::Lottery) return Fail("the lottery did not open");
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Lottery)), lottery->gameObject());

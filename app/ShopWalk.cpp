@@ -118,6 +118,8 @@ void ShopWalk::TakeStep(MainUILogic& root) {
       const auto shop = Window<PvPShopControl>(root, Index::PvPShop);
       if (!shop || root.getCurrentWindowIndex() != Index::PvPShop) return Fail("the ranked shop did not open");
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::PvPShop)), shop->gameObject());
+      out_ << "  score " << me->pvpScore << "\n";
+      // The first row the score covers: rows 1 to 4 come first, each with its pop-up.
       for (const auto& row : shop->items) {
         if (!Buyable(row)) continue;
         out_ << "  press: row " << row->name() << "\n";
@@ -126,12 +128,10 @@ void ShopWalk::TakeStep(MainUILogic& root) {
         step_ = Step::RankedBought;
         return;
       }
-      out_ << "  score " << me->pvpScore << " buys no row\n";
-      step_ = Step::RankedBought;
-      return;
+      return Fail("the ranked score " + std::to_string(me->pvpScore) + " buys no row");
     }
     case Step::RankedBought: {
-      PrintBox();
+      if (!PrintBox()) return;
       BoxManager::removeMessage();
       out_ << "  score " << me->pvpScore << "\n";
       Window<PvPShopControl>(root, Index::PvPShop)->ReturnToPvP();

@@ -23,10 +23,10 @@ cmake --build build/run --target cardclient gameserver -j "$(nproc)"
 
 data="$root/build/run/data"
 server_data="$root/build/run/server"
-# Level 10: the walk fights at speed 3, and the speed button opens at that level. One open stage:
-# winning it opens the next. Each login tops the guest's consumables up, so every walk finds
-# what it spends run after run.
-server_args=(--ready-guest 1 --ready-level 10 --ready-stages 1 --ready-top-up 1)
+# Level 16: the walk fights at speed 3 (the speed button opens at 10), and the shop sells ranked
+# tickets from 16 on. One open stage: winning it opens the next. Each login tops the guest's
+# consumables up, so every walk finds what it spends run after run.
+server_args=(--ready-guest 1 --ready-level 16 --ready-stages 1 --ready-top-up 1)
 walk_args=(--walk)
 for arg in "$@"; do
   if [ "$arg" = "--walk=new-player" ]; then
@@ -95,7 +95,8 @@ config_ip=127.0.0.1:$port
 tracking_base_url=http://127.0.0.1:$port/adapi/
 account_site=http://127.0.0.1:$port
 SETTINGS
-# The store kit's stand-in approves each purchase and pays through this server.
+# The store kit's and the second payment service's stand-ins approve each purchase and pay
+# through this server.
 cat >"$data/settings/payment.txt" <<SETTINGS
 outcome=approve
 pay_url=http://127.0.0.1:$port/pay/

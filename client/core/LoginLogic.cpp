@@ -13,6 +13,7 @@
 #include "engine/Transform.h"
 #include "native/DeviceHelper.h"
 #include "player/login/AccountManager.h"
+#include "screens/world/PPHelper.h"
 #include "tutorial/GuideManager.h"
 
 bool LoginLogic::needReset = false;
@@ -64,7 +65,11 @@ void LoginLogic::Start() {
   } else {
     GameManager::get_Instance()->initGame();
     AccountManager::get_Instance()->initAccount();
-    if (DeviceHelper::GetChannelID() == DeviceHelper::PPChannelID) DeviceHelper::PPLogin();
+    if (DeviceHelper::GetChannelID() == DeviceHelper::PPChannelID) {
+      // The store's token comes back by message to its receiver.
+      PPHelper::Ensure();
+      DeviceHelper::PPLogin();
+    }
     ActiveWindow(ChildIndex::Splash);
   }
   AudioManager::get_Instance()->PlayBackgroundMusic(SoundResource::ToString(SoundResource::LoginSceneMusic));

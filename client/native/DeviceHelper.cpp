@@ -5,6 +5,7 @@
 #include "Libraries/DevicePlugin.h"
 #include "core/Utils.h"
 #include "engine/Application.h"
+#include "player/Obj_MyselfPlayer.h"
 #include "player/login/LoginSettings.h"
 
 namespace {
@@ -90,7 +91,9 @@ void DeviceHelper::PPCenter() {
 int32_t DeviceHelper::IAPStyle() { return OnDevice() ? _iapStyle() : kAppStoreStyle; }
 
 bool DeviceHelper::IAppPayBuy(const std::string& orderId, int32_t waresId) {
-  return OnDevice() && _iAppPayBuy(orderId.c_str(), waresId);
+  // The service charges the logged-in account, so that only its payer can have the order credited.
+  return OnDevice() &&
+         _iAppPayBuy(orderId.c_str(), waresId, Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID);
 }
 
 bool DeviceHelper::PPBuy(int32_t price, const std::string& orderId, const std::string& goodsName,

@@ -60,7 +60,8 @@ class DeviceHelper {
   // The build's payment channel: 3 App Store, 2 the second service, 4 the PP store. The device
   // reads its setting (2 when unset); anywhere else 3.
   static int32_t IAPStyle();
-  // Open the channel's payment screen; false when it did not open (always off the device).
+  // Open the channel's payment screen; false when it did not open (always off the device). The
+  // second service is paid by the logged-in account.
   static bool IAppPayBuy(const std::string& orderId, int32_t waresId);
   static bool PPBuy(int32_t price, const std::string& orderId, const std::string& goodsName, const std::string& userId,
                     int32_t zoneId);

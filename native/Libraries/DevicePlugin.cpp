@@ -9,6 +9,7 @@
 #include "Libraries/Platform.h"
 #include "ios/DeviceFacts.h"
 #include "ios/NetworkInterfaces.h"
+#include "ios/PaymentService.h"
 #include "ios/Reachability.h"
 
 namespace {
@@ -88,8 +89,9 @@ int _iapStyle() {
   return text.empty() || ec != std::errc() || ptr != text.data() + text.size() ? kDefaultIapStyle : style;
 }
 
-// This build has no second payment service and the PP store's calls do nothing: no payment
-// screen opens.
-bool _iAppPayBuy(const char*, int) { return false; }
+bool _iAppPayBuy(const char* orderId, int waresId, long long payer) {
+  return orderId && ios::PaymentService::Instance().Pay(orderId, waresId, payer);
+}
+// The PP store's calls do nothing on this build: no payment screen opens.
 bool _ppBuy(int, const char*, const char*, const char*, int) { return false; }
 }

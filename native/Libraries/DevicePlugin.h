@@ -34,7 +34,9 @@ void _ppLogin();
 void _ppCenter();
 // The payment channel: the "iap_style" setting, 2 when it is unset or not a number.
 int _iapStyle();
-// Opens the channel's payment screen for the order; false when it did not open.
-bool _iAppPayBuy(const char* orderId, int waresId);
+// Opens the second payment service's screen for the order, paid by the account; false when it
+// did not open. The result text comes later by script message (ios::PaymentService).
+bool _iAppPayBuy(const char* orderId, int waresId, long long payer);
+// The PP store's payment does nothing on this build: false, nothing opens.
 bool _ppBuy(int price, const char* orderId, const char* goodsName, const char* userId, int zoneId);
 }

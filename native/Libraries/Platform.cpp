@@ -8,6 +8,7 @@
 #include "ios/ConversionTrackers.h"
 #include "ios/DeviceFacts.h"
 #include "ios/NetworkInterfaces.h"
+#include "ios/PaymentService.h"
 
 Platform& Platform::Instance() {
   static Platform platform;
@@ -20,6 +21,7 @@ void Platform::InitState() {
   ios::ConversionTrackers::ReportConversion(DeviceSettings::Get(DeviceSettings::kConversionId),
                                             DeviceSettings::Get(DeviceSettings::kConversionLabel), kConversionValue,
                                             false);
+  ios::PaymentService::Instance().Start();
 }
 
 void Platform::SetupAnalytics() {

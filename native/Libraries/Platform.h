@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-// The device plug-in's singleton: starts the install-conversion trackers and sends the
-// tracking pings with the device identifier and the tracking key (read from the device
-// settings each time a ping is built).
+// The device plug-in's singleton: starts the install-conversion trackers and the second payment
+// service, and sends the tracking pings with the device identifier and the tracking key (read
+// from the device settings each time a ping is built).
 class Platform {
  public:
   static constexpr std::string_view kLoginTrack = "login";

@@ -187,7 +187,7 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
   ASSERT_NE(request, lender->mails.end());
   const auto guest = server.GetPlayer(request->fromId);
   ASSERT_TRUE(guest);
-  EXPECT_EQ(guest->level, 10);
+  EXPECT_EQ(guest->level, RunCommandOptions().readyGuestLevel);
   EXPECT_EQ(guest->exp, std::stoi(totals[2]));
 }
 

@@ -6,11 +6,11 @@
 
 namespace {
 
-// The client run with --walk=shop against the local game server's ready guest, whose store
-// kit approves and pays through that server.
+// The client run with --walk=shop against the run command's ready guest (level 16, a ranked
+// score of 100), whose store kit approves and pays through that server.
 class ShopWalkTest : public WalkTest {
  protected:
-  ShopWalkTest() : WalkTest(Options(true), "shop-walk-test") {
+  ShopWalkTest() : WalkTest(RunCommandOptions(), "shop-walk-test") {
     std::ofstream(data / "settings" / "payment.txt")
         << "outcome=approve\npay_url=" << server.BaseUrl() << GameServer::PaymentPath << "\n";
   }
@@ -23,11 +23,16 @@ TEST_F(ShopWalkTest, BuysBagSlotsAndCurrencyThenVisitsTheRankedShop) {
       out,
       {"main screen reached\n", "window: Shop\n", "  press: AddBag\n", "  pop-up: Your card bag is full. Expand it?\n",
        "  pop-up: Purchase complete.\n", "window: Purchase\n", "  pop-up: Thank you! Your diamonds have been added.\n",
-       "window: Shop\n", "window: PVP\n", "window: PvPShop\n", "window: PVP\n", "shop walk done\n"}))
+       "window: Shop\n", "window: PVP\n", "window: PvPShop\n", "  score 100\n", "  press: row 1\n",
+       "  pop-up: You bought a stamina potion.\n", "  score 0\n", "window: PVP\n", "shop walk done\n"}))
       << out;
-  int bags = 0;
-  for (const auto& r : server.Requests()) bags += r.messageId == 20070 ? 1 : 0;
+  int bags = 0, rows = 0;
+  for (const auto& r : server.Requests()) {
+    bags += r.messageId == 20070 ? 1 : 0;
+    rows += r.messageId == 20086 ? 1 : 0;
+  }
   EXPECT_EQ(bags, 1);
+  EXPECT_EQ(rows, 1);
 }
 
 }  // namespace

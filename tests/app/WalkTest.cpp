@@ -21,7 +21,7 @@ ServerOptions WalkTest::Options(bool readyGuest, int32_t serverState) {
 
 ServerOptions WalkTest::RunCommandOptions(int32_t serverState) {
   ServerOptions options = Options(true, serverState);
-  options.readyGuestLevel = 10;
+  options.readyGuestLevel = 16;
   options.readyGuestStages = 1;
   return options;
 }

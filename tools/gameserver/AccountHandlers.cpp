@@ -17,6 +17,7 @@ namespace {
 
 constexpr int32_t kNewUser = 1;
 constexpr int32_t kRegisterType = 2;
+constexpr int32_t kStoreTokenType = -1;
 constexpr int32_t kRetOk = 0;
 constexpr int32_t kRetWrongLogin = 1;  // "The user name or password is wrong."
 constexpr int32_t kRetNameExists = 2;  // "This user name already exists."
@@ -210,6 +211,29 @@ Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, con
   if (!request.IsInitialized()) throw Refusal(Refusal::kServerError);
   msg::SCLoginRet reply;
   outcome = {};
+  // The game login's answer for the account.
+  const auto logInto = [&](Player& player) {
+    rules.Regain(player, setup.now);
+    if (setup.readyTopUp) rules.TopUpReadyGuest(player);
+    outcome.account = player.accountId;
+    reply.SetState(player.username.empty() ? 1 : 0);
+    reply.SetAccountId(player.accountId);
+    reply.SetGuide_finished_step(player.finishStep);
+    reply.SetRetCode(kRetOk);
+    reply.SetUid("uid-" + std::to_string(player.accountId));
+    if (!player.username.empty()) reply.SetUsername(player.username);
+    reply.SetGiftison(1);
+    return Exchange::Answer(static_cast<int32_t>(ID::SCLoginRet), reply);
+  };
+  if (request.HasType() && request.Type() == kStoreTokenType) {
+    const auto* tokens = setup.storeTokens;
+    const auto found = tokens ? tokens->find(request.Token()) : std::map<std::string, int64_t>::const_iterator();
+    Player* player = tokens && !request.Token().empty() && found != tokens->end() ? store.Find(found->second) : nullptr;
+    if (player) return logInto(*player);
+    reply.SetType(request.Type());
+    reply.SetRetCode(kRetWrongLogin);
+    return Exchange::Answer(static_cast<int32_t>(ID::SCLoginRet), reply);
+  }
   if (request.HasType()) {
     reply.SetType(request.Type());
     Player* owner = store.FindByUsername(request.Username());
@@ -240,15 +264,5 @@ Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, con
   const auto [ptr, ec] = std::from_chars(given.data(), given.data() + given.size(), asked);
   Player* player = ec == std::errc() && ptr == given.data() + given.size() ? store.Find(asked) : nullptr;
   if (!player) player = &NewAccount(store, rules, setup);
-  rules.Regain(*player, setup.now);
-  if (setup.readyTopUp) rules.TopUpReadyGuest(*player);
-  outcome.account = player->accountId;
-  reply.SetState(player->username.empty() ? 1 : 0);
-  reply.SetAccountId(player->accountId);
-  reply.SetGuide_finished_step(player->finishStep);
-  reply.SetRetCode(kRetOk);
-  reply.SetUid("uid-" + std::to_string(player->accountId));
-  if (!player->username.empty()) reply.SetUsername(player->username);
-  reply.SetGiftison(1);
-  return Exchange::Answer(static_cast<int32_t>(ID::SCLoginRet), reply);
+  return logInto(*player);
 }

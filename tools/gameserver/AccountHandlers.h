@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,15 @@ class AccountHandlers {
     bool developer = false;          // new accounts may send game-master commands
     bool readyGuestCompany = false;  // the ready guest gets friends and mails (SocialHandlers::GiveCompany)
     bool readyTopUp = false;         // each login tops the account's consumables up (ServerOptions)
+    // The PP store's session tokens and their accounts; a token login (type -1) names one.
+    const std::map<std::string, int64_t>* storeTokens = nullptr;
   };
   struct LoginOutcome {
     int64_t account = 0;  // the account logged in, 0 when none (a registration, a refusal)
     int64_t changed = 0;  // an account a registration made or bound, to be saved
   };
-  // Answers CSLogin.
+  // Answers CSLogin. A PP store token the store issued logs its account in as a game login
+  // does; any other token is refused with result 1.
   static Exchange::Reply Login(PlayerStore& store, GameRules& rules, const LoginSetup& setup,
                                const std::vector<uint8_t>& body, LoginOutcome& outcome);
 };

@@ -50,6 +50,8 @@ constexpr int64_t kWideCardIdOffset = int64_t{1} << 32;
 constexpr int32_t kReadyLuckyPoints = 100;
 constexpr int32_t kReadyFriendPoints = 2000;
 constexpr int32_t kReadyItems = 10;
+// A ranked score that buys the ranked shop's first row (100), which has a pop-up of its own.
+constexpr int32_t kReadyPvpScore = 100;
 
 // A card of the ready guest's bag outside the team.
 struct ReadyCard {
@@ -94,6 +96,7 @@ void GameRules::MakeReadyGuest(Player& player, int32_t level, int32_t stages) co
   player.level = level;
   player.money = kReadyMoney;
   player.dollar = kReadyDollar;
+  player.pvpScore = kReadyPvpScore;
   player.power = StaminaCap(level);
   player.bagCapacity = tables_.Int("Idexperience", level, kBagLimit, player.bagCapacity);
   player.friendMax = tables_.Int("Idexperience", level, kFriendLimit, player.friendMax);
@@ -124,6 +127,7 @@ void GameRules::MakeReadyGuest(Player& player, int32_t level, int32_t stages) co
 void GameRules::TopUpReadyGuest(Player& player) const {
   player.money = std::max(player.money, kReadyMoney);
   player.dollar = std::max(player.dollar, kReadyDollar);
+  player.pvpScore = std::max(player.pvpScore, kReadyPvpScore);
   player.power = std::max(player.power, StaminaCap(player.level));
   player.luckyPoint = std::max(player.luckyPoint, kReadyLuckyPoints);
   player.friendPoint = std::max(player.friendPoint, kReadyFriendPoints);

@@ -156,9 +156,9 @@ class GameRules {
   // team of five and the first `stages` stages open.
   void MakeReadyGuest(Player& player, int32_t level, int32_t stages) const;
   // What every walk of the run command spends, given back at each login of the ready guest
-  // (ServerOptions::readyTopUp): money, diamonds, stamina, lucky and friendship points, the
-  // strengthen items, and the ready bag's cards that were sold, fed or evolved. The account,
-  // friends, stages, team and the levels gained stay.
+  // (ServerOptions::readyTopUp): money, diamonds, ranked score, stamina, lucky and friendship
+  // points, the strengthen items, and the ready bag's cards that were sold, fed or evolved. The
+  // account, friends, stages, team and the levels gained stay.
   void TopUpReadyGuest(Player& player) const;
   // The account's tasks from the Quest table, with their progress.
   void RefreshTasks(Player& player) const;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <random>
 
 #include "AccountHandlers.h"
 #include "PurchaseHandlers.h"
@@ -127,6 +128,15 @@ bool GameServer::RecordPayment(int64_t accountId, const std::string& orderId) {
   std::string error;
   if (!store_.Save(accountId, error)) Log("payment not saved: " + error);
   return true;
+}
+
+std::string GameServer::IssueStoreToken(int64_t accountId) {
+  std::random_device random;
+  std::string token = "pp-";
+  for (int i = 0; i < 4; ++i) token += std::to_string(random());
+  std::lock_guard<std::mutex> lock(store_.mutex());
+  storeTokens_[token] = accountId;
+  return token;
 }
 
 void GameServer::SetFault(int32_t requestId, Fault fault) {
@@ -265,11 +275,11 @@ GameServer::Answer GameServer::Handle(int32_t id, const std::string& session, co
     try {
       AccountHandlers::LoginOutcome outcome;
       const int64_t caller = store_.SessionAccount(session).value_or(0);
-      Exchange::Reply reply =
-          AccountHandlers::Login(store_, rules_,
-                                 {options_.readyGuest, options_.readyGuestLevel, options_.readyGuestStages, now, caller,
-                                  options_.developerGuests, options_.readyGuestCompany, options_.readyTopUp},
-                                 body, outcome);
+      Exchange::Reply reply = AccountHandlers::Login(
+          store_, rules_,
+          {options_.readyGuest, options_.readyGuestLevel, options_.readyGuestStages, now, caller,
+           options_.developerGuests, options_.readyGuestCompany, options_.readyTopUp, &storeTokens_},
+          body, outcome);
       const int64_t account = outcome.account;
       if (Player* seen = store_.Find(account)) seen->lastSeen = now;
       std::string error;

@@ -98,6 +98,10 @@ class GameServer {
   // The pay channel took the account's money for the order: the ledger's paid entry, saved.
   // False for an unknown account.
   bool RecordPayment(int64_t accountId, const std::string& orderId);
+  // The PP store's login for the account: a fresh session token that a token login (CSLogin
+  // type -1) takes in place of a saved account. The store's own account service is not built;
+  // its sessions live in this server's memory.
+  std::string IssueStoreToken(int64_t accountId);
   // Moves the server's clock on (stamina, the free draw).
   void AdvanceClock(int64_t seconds);
   // The server's clock, in seconds.
@@ -137,4 +141,5 @@ class GameServer {
   std::condition_variable faultsChanged_;
   std::deque<Request> requests_;
   std::map<int32_t, Fault> faults_;
+  std::map<std::string, int64_t> storeTokens_;  // under the store's mutex
 };

@@ -11,14 +11,17 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Transform.h"
 #include "native/DeviceHelper.h"
+#include "ngui/UIEventListener.h"
 #include "ngui/UILabel.h"
 #include "ngui/UIPopupList.h"
+#include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
 #include "player/login/ServerListDownloader.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/world/MainController.h"
+#include "screens/world/PPHelper.h"
 #include "tutorial/GuideManager.h"
 
 using eng::Debug;
@@ -131,10 +134,38 @@ void SplashController::OnServerChange(std::string serverName) {
 }
 
 void SplashController::OnGameLogin() {
-  // The PP store's road needs its account service, which this build does not have; its channel
-  // id is never this build's, so the login always takes the saved or guest account.
+  if (DeviceHelper::GetChannelID() == DeviceHelper::PPChannelID) return PPLogin();
   VEloLogin();
 }
+
+void SplashController::PPLogin() {
+  PPHelper::Ensure();
+  if (PPHelper::tokenKey.empty()) {
+    // The token arrives later through PPHelper; the player presses login again.
+    DeviceHelper::PPLogin();
+    return;
+  }
+  eng::Ref<SplashController> self(this);
+  card_net::NetworkSender::Instance().VeloLogin(
+      [self](bool ok) {
+        if (self) self->Ret_PPAccountVarify(ok);
+      },
+      kPPLoginType, "", PPHelper::tokenKey,
+      PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey), ""));
+}
+
+void SplashController::Ret_PPAccountVarify(bool ok) {
+  if (!ok) return;
+  if (Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->loginRetCode == kPPTokenRefused) {
+    BoxManager::showMessageByID(kReLogPPPopup);
+    if (const auto yes = BoxManager::getYesButton())
+      UIEventListener::Get(yes)->onClick += eng::Bind(this, &SplashController::ReLogPP);
+    return;
+  }
+  OnGameLoginDone(true);
+}
+
+void SplashController::ReLogPP(eng::Ref<eng::GameObject>) { DeviceHelper::PPLogin(); }
 
 void SplashController::VEloLogin() {
   if (isMaintenance) {

@@ -25,6 +25,10 @@ class SplashController : public eng::Script<SplashController> {
   static constexpr std::string_view OnGuideWindowMessage = "OnGuideWindow";
   // Login type of a login from this window.
   static constexpr int32_t kWindowLoginType = 1;
+  // The PP store's road: its token login's type, and the pop-up of a refused token.
+  static constexpr int32_t kPPLoginType = -1;
+  static constexpr int32_t kPPTokenRefused = 1;
+  static constexpr int32_t kReLogPPPopup = 171;
 
   static void Messages(eng::MessageTable<SplashController>& t);
 
@@ -52,6 +56,10 @@ class SplashController : public eng::Script<SplashController> {
   void OnGameLoginDone(bool ok);
   void OnGetUserInfo();
   void OnGetUserInfoDone(bool ok);
+  // The PP store's road: with no token yet the store's login, else the token login.
+  void PPLogin();
+  void Ret_PPAccountVarify(bool ok);
+  void ReLogPP(eng::Ref<eng::GameObject> button);
 
   // Whether a list address can be a game server's address: http or https, a host, an optional
   // decimal port and an optional path.

@@ -4,14 +4,15 @@
 #include <string_view>
 
 #include "engine/Script.h"
+#include "ios/PaymentService.h"
 
 // Receives the second payment service's result text: the native side sends it by engine
 // message to the object named "IAppPayManager", method "IAppPayReuslt". Kept across scenes,
 // so a result that arrives after a scene change still reaches the order.
 class IAppPayManager : public eng::Script<IAppPayManager> {
  public:
-  static constexpr std::string_view kObjectName = "IAppPayManager";
-  static constexpr std::string_view kIAppPayReuslt = "IAppPayReuslt";
+  static constexpr std::string_view kObjectName = ios::PaymentService::kResultObject;
+  static constexpr std::string_view kIAppPayReuslt = ios::PaymentService::kResultMethod;
 
   // The waiting order's handler; used once.
   static std::function<void(const std::string&)> callback;

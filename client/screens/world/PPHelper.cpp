@@ -4,6 +4,7 @@
 #include "core/LoginLogic.h"
 #include "core/MainUILogic.h"
 #include "core/SceneNames.h"
+#include "engine/GameObject.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "screens/world/PurchaseHelper.h"
@@ -16,6 +17,13 @@ void PPHelper::Messages(eng::MessageTable<PPHelper>& t) {
   t.On(std::string(kGetTokenKey), &PPHelper::GetTokenKey);
   t.On(std::string(kPPLogout), &PPHelper::PPLogout);
   t.On(std::string(kPPPayResult), &PPHelper::PPPayResult);
+}
+
+void PPHelper::Ensure() {
+  if (eng::GameObject::Find(kObjectName)) return;
+  auto go = eng::GameObject::Create(std::string(kObjectName));
+  go->AddComponent<PPHelper>();
+  eng::Object::DontDestroyOnLoad(go);
 }
 
 void PPHelper::GetTokenKey(std::string token) { tokenKey = std::move(token); }

@@ -94,6 +94,7 @@ void PurchaseHelper::MakePurchase(const PurchaseInfo* product, OnPayFinish callb
     case kPP:
       order.orderId = GenerateOrderString(order.goodsId);
       SaveOrder();
+      PPHelper::Ensure();
       PPHelper::callback = [](const std::string& text) { Instance().PPPayResult(text); };
       if (!DeviceHelper::PPBuy(order.price, order.orderId, order.goodsName, order.userId, order.zoneId)) {
         PPHelper::callback = nullptr;
@@ -123,6 +124,9 @@ void PurchaseHelper::SaveOrder() const {
 bool PurchaseHelper::BeginCheckOrder(OnPayFinish callback) {
   auto saved = CheckOrder();
   if (!saved) return false;
+  // The payer has not decided on the channel's open payment yet: checked now, it would be found
+  // unpaid and dropped, and a payment made after that would be lost.
+  if ((IAppPayManager::callback || PPHelper::callback) && saved->orderId == order.orderId) return false;
   order = *saved;
   payFinish = std::move(callback);
   BeginVarify();

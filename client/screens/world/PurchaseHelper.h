@@ -7,6 +7,7 @@
 
 #include "core/GlobalSave.h"
 #include "engine/GameObject.h"
+#include "ios/PaymentService.h"
 #include "screens/world/PurchaseTip.h"
 
 class PurchaseInfo;
@@ -33,11 +34,11 @@ class PurchaseHelper {
   static constexpr int32_t kNoResult = -100;
   static constexpr int32_t kRetryLimit = 5;
   static constexpr float kWaitSeconds = 15.0f;
-  // The second service's answers.
-  static constexpr std::string_view kPaySuccess = "0";
-  static constexpr std::string_view kPayRefusedFirst = "1";
-  static constexpr std::string_view kPayRefusedSecond = "2";
-  static constexpr std::string_view kPayFailure = "-1";
+  // The second service's answers; the PP store's success is the same text.
+  static constexpr std::string_view kPaySuccess = ios::PaymentService::kSuccess;
+  static constexpr std::string_view kPayRefusedFirst = ios::PaymentService::kRefusedFirst;
+  static constexpr std::string_view kPayRefusedSecond = ios::PaymentService::kRefusedSecond;
+  static constexpr std::string_view kPayFailure = ios::PaymentService::kFailure;
   static constexpr std::string_view kEarlierOrderText =
       "An earlier purchase is still being verified. Please try again later.";
 
@@ -48,6 +49,8 @@ class PurchaseHelper {
   static PurchaseHelper& Instance();
 
   void MakePurchase(const PurchaseInfo* product, OnPayFinish callback);
+  // Takes up the logged-in payer's saved order, unless it is the one whose payment the channel
+  // still holds open.
   bool BeginCheckOrder(OnPayFinish callback);
   // The current channel's saved order when the logged-in account paid it.
   std::optional<GlobalSave::SOrder> CheckOrder() const;

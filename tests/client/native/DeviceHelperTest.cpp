@@ -17,6 +17,7 @@
 #include "ios/DeviceFacts.h"
 #include "ios/EngineView.h"
 #include "ios/NetworkInterfaces.h"
+#include "ios/PaymentService.h"
 #include "ios/Reachability.h"
 #include "ios/URLConnection.h"
 #include "native/DeviceHelper.h"
@@ -141,11 +142,13 @@ TEST_F(DeviceHelperTest, BuildSettingsAndFactsReachTheScripts) {
   EXPECT_EQ(DeviceHelper::GetDeviceName(), "Player's iPhone");
 }
 
-TEST_F(DeviceHelperTest, InitStateStartsBothConversionTrackers) {
+TEST_F(DeviceHelperTest, InitStateStartsBothConversionTrackersAndTheSecondPaymentService) {
   DeviceSettingsFolder folder("tracker_app_id=11\nconversion_id=22\nconversion_label=lab\n");
+  EXPECT_FALSE(ios::PaymentService::Instance().started());
   DeviceHelper::InitState();
   EXPECT_EQ(ios::ConversionTrackers::calls(),
             (std::vector<std::string>{"start 11", "goal application download", "conversion 22 lab 0 once"}));
+  EXPECT_TRUE(ios::PaymentService::Instance().started());
 }
 
 TEST(DeviceHelperElsewhereTest, OffTheDeviceTheFixedAnswersStandAndNothingIsSent) {
@@ -164,6 +167,8 @@ TEST(DeviceHelperElsewhereTest, OffTheDeviceTheFixedAnswersStandAndNothingIsSent
   DeviceHelper::InitState();
   EXPECT_EQ(ios::URLConnection::ActiveCount(), 0u);
   EXPECT_TRUE(ios::ConversionTrackers::calls().empty());
+  EXPECT_FALSE(ios::PaymentService::Instance().started());
+  EXPECT_FALSE(DeviceHelper::IAppPayBuy("10016", 106));
 }
 
 TEST(ApplicationShellTest, AudioSessionFollowsLaunchBackgroundAndForeground) {

@@ -38,6 +38,39 @@ msg::SCBindAccount Bind(ServerTestClient& client, int64_t guest, const std::stri
   return ServerTestClient::Parse<msg::SCBindAccount>(client.Send(ID::CSBindAccount, bind));
 }
 
+// The PP store's token logs its account in as a game login does; a token the store did not
+// issue, or none, is refused with result 1 and opens no session.
+TEST(AccountTest, AStoreTokenLogsItsAccountInAndAnyOtherTokenIsRefused) {
+  GameServer server(TestOptions());
+  const int64_t account = ServerTestClient(server).Login().AccountId();
+  const std::string token = server.IssueStoreToken(account);
+  const auto tokenLogin = [](ServerTestClient& client, const std::string& text) {
+    msg::CSLogin login;
+    login.SetMid("00:11:22:33:44:55");
+    login.SetVersion("1.0.0.0");
+    login.SetType(-1);
+    login.SetUsername("");
+    login.SetPassword("");
+    login.SetToken(text);
+    return ServerTestClient::Parse<msg::SCLoginRet>(client.Send(ID::CSLogin, login));
+  };
+  msg::CSAskUserData ask;
+  ask.SetIsNewUser(2);
+  for (const std::string& wrong : {std::string(), token + "x", std::string("pp-1")}) {
+    ServerTestClient client(server);
+    const msg::SCLoginRet refused = tokenLogin(client, wrong);
+    EXPECT_EQ(refused.RetCode(), 1) << wrong;
+    EXPECT_EQ(refused.Type(), -1) << wrong;
+    EXPECT_EQ(ServerTestClient::ErrorOf(client.Send(ID::CSAskUserData, ask)), 7) << wrong;
+  }
+  ServerTestClient client(server);
+  const msg::SCLoginRet in = tokenLogin(client, token);
+  EXPECT_EQ(in.RetCode(), 0);
+  EXPECT_FALSE(in.HasType());
+  EXPECT_EQ(in.AccountId(), account);
+  EXPECT_TRUE(client.UserData().BaseData().HasMoney());
+}
+
 // A registration in the game's session binds that guest; a bind of the same pair then answers 0
 // and a game login with the account reaches the same player.
 TEST(AccountTest, ARegistrationInTheGameBindsItsGuestAndTheBindOfThePairSucceeds) {

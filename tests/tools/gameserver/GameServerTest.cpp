@@ -433,6 +433,7 @@ TEST(GameServerTest, TheReadyGuestIsToppedUpAtEachLoginAndKeepsItsProgress) {
   Player spent = *server.GetPlayer(std::stoll(account));
   const Player first = spent;
   spent.money = spent.dollar = spent.power = spent.luckyPoint = spent.friendPoint = 0;
+  spent.pvpScore = 0;
   spent.items.clear();
   std::erase_if(spent.cards, [&](const Player::Card& c) { return !spent.InTeam(c.id) && c.templateId == 1388; });
   spent.FindCard(spent.team[0])->level = 9;
@@ -444,6 +445,8 @@ TEST(GameServerTest, TheReadyGuestIsToppedUpAtEachLoginAndKeepsItsProgress) {
   EXPECT_EQ(topped.money, first.money);
   EXPECT_EQ(topped.dollar, first.dollar);
   EXPECT_EQ(topped.power, first.power);
+  EXPECT_GT(first.pvpScore, 0);
+  EXPECT_EQ(topped.pvpScore, first.pvpScore);
   EXPECT_GE(topped.luckyPoint, 100);
   EXPECT_GT(topped.friendPoint, 0);
   for (const int32_t item : {GameRules::kAttackItem, GameRules::kHpItem}) EXPECT_GT(topped.items.at(item), 0) << item;

@@ -9,19 +9,27 @@
 #include "GameServer.h"
 #include "LoginWorld.h"
 #include "PingServer.h"
+#include "core/BoxManager.h"
 #include "core/CoreScenes.h"
 #include "core/LoginLogic.h"
+#include "core/MessageBoxController.h"
 #include "core/SceneNames.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
+#include "engine/Debug.h"
 #include "engine/Scenes.h"
 #include "engine/Transform.h"
 #include "ios/DeviceFacts.h"
+#include "ios/ScriptMessages.h"
+#include "native/DeviceHelper.h"
 #include "native/NativeBridge.h"
+#include "player/Obj_MyselfPlayer.h"
 #include "player/login/LoginPrefabs.h"
 #include "player/login/ServerListDownloader.h"
 #include "player/login/SplashController.h"
 #include "protocol/messages/CSLogin.h"
+#include "screens/world/PPHelper.h"
+#include "tables/TableManager.h"
 
 namespace {
 
@@ -139,6 +147,70 @@ TEST_F(NewDevicePlayerTest, ANewAccountsFirstLoginSendsTheLoginPing) {
   ASSERT_TRUE(StepUntil([&] { return root->currentIndex == LoginLogic::ChildIndex::Guide && tracking.requests() == 2; },
                         10.0f));
   EXPECT_EQ(PingPaths(), (std::vector<std::string>{"GET /adapi/activate", "GET /adapi/login"}));
+}
+
+// A build of the PP store's channel: the login goes by the store's token, which arrives by
+// message to PPHelper; the store's own calls do nothing here.
+class PPLoginRoadTest : public DeviceLoginRoadTest {
+ protected:
+  PPLoginRoadTest() {
+    std::ofstream(world.data() / "settings" / "device.txt", std::ios::app)
+        << "channel_id=" << DeviceHelper::PPChannelID << "\n";
+    PPHelper::tokenKey.clear();
+  }
+  ~PPLoginRoadTest() override { PPHelper::tokenKey.clear(); }
+  std::vector<msg::CSLogin> Logins() const {
+    std::vector<msg::CSLogin> out;
+    for (const auto& r : server.Requests()) {
+      if (r.messageId != kDeviceCSLogin) continue;
+      out.emplace_back();
+      out.back().ParseFrom(std::vector<uint8_t>(r.body.begin(), r.body.end()));
+    }
+    return out;
+  }
+  static std::string BoxText() {
+    const auto box = ClientWorld::OpenBox();
+    return box ? ClientWorld::LabelText(box->textLabel) : std::string();
+  }
+  static void StoreGivesToken(const std::string& token) {
+    ios::ScriptMessages::Send(std::string(PPHelper::kObjectName), std::string(PPHelper::kGetTokenKey), token);
+  }
+};
+
+TEST_F(PPLoginRoadTest, TheStoresTokenLogsInARefusedOneAsksForTheStoresLoginAgainAndNoTokenIsLogged) {
+  const int64_t account = server.PutPlayer(server.NewPlayer());
+  world.Boot(SceneNames::LoginScene);
+  ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
+
+  // No token yet: the press asks the store to log in and sends nothing.
+  ASSERT_TRUE(PressLogin());
+  world.Steps(16);
+  EXPECT_TRUE(Logins().empty());
+
+  // A token the store did not issue: pop-up 171, whose button asks the store again.
+  StoreGivesToken("pp-not-issued");
+  ASSERT_TRUE(PressLogin());
+  const std::string refused = QvGame::Table::TableManager::GetPopupByID(SplashController::kReLogPPPopup)->get_Content();
+  ASSERT_TRUE(StepUntil([&] { return BoxText() == refused; }, 10.0f)) << BoxText();
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  world.Steps(16);
+  EXPECT_FALSE(ClientWorld::OpenBox());
+  EXPECT_EQ(Logins().size(), 1u);
+  EXPECT_EQ(eng::Application::loadedLevelName(), SceneNames::LoginScene);
+
+  // The store's token: the token login, then the account's data and the main scene.
+  const std::string token = server.IssueStoreToken(account);
+  StoreGivesToken(token);
+  ASSERT_TRUE(PressLogin());
+  ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
+  EXPECT_EQ(Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID, account);
+  const auto logins = Logins();
+  ASSERT_EQ(logins.size(), 2u);
+  EXPECT_EQ(logins[1].Type(), SplashController::kPPLoginType);
+  EXPECT_EQ(logins[1].Token(), token);
+  EXPECT_EQ(logins[1].Username(), "");
+  for (const auto& entry : eng::Debug::Entries())
+    EXPECT_EQ(entry.message.find(token), std::string::npos) << "the client logged the token: " << entry.message;
 }
 
 }  // namespace

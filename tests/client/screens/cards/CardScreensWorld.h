@@ -5,6 +5,7 @@
 
 #include "../world/WorldScreensWorld.h"
 #include "LocalGameServer.h"
+#include "native/NativeBridge.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
 
@@ -21,6 +22,7 @@ class CardScreensWorld : public WorldScreensWorld {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       card_net::NetManager::tick();
       Step();
+      if (turnRunLoop) NativeBridge::RunFrame(kStep);
     }
     return pred();
   }
@@ -30,4 +32,6 @@ class CardScreensWorld : public WorldScreensWorld {
   }
 
   LocalGameServer server;
+  // The main run loop turns once a frame too, as in the client: native answers and pings.
+  bool turnRunLoop = false;
 };

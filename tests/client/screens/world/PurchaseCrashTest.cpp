@@ -1,6 +1,6 @@
-// A game killed in the middle of a store purchase, and the next run on the same data folder: no
-// paid order lost, none credited twice, none credited without a payment. The killed run is a
-// process of its own against this test's local game server.
+// A game killed in the middle of a purchase on each payment channel, and the next run on the same
+// data folder: no paid order lost, none credited twice, none credited without a payment. The
+// killed run is a process of its own against this test's local game server.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "ios/PurchaseKit.h"
+#include "ios/ScriptMessages.h"
+#include "ios/SynchronousLoad.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "screens/world/IAPHelper.h"
 #include "screens/world/PurchaseController.h"
@@ -32,18 +35,20 @@ namespace {
 
 constexpr int32_t kStoreVerify = 20101;
 constexpr int32_t kDearest = 6480;  // the diamonds of the product the window shows first
+constexpr int32_t kDearestGoods = 6;
 // How the killed run finds the server, the data folder, its account and where to die.
 constexpr const char* kCrashServer = "PURCHASE_CRASH_SERVER";
 constexpr const char* kCrashData = "PURCHASE_CRASH_DATA";
 constexpr const char* kCrashAccount = "PURCHASE_CRASH_ACCOUNT";
 constexpr const char* kCrashPoint = "PURCHASE_CRASH_POINT";
+constexpr const char* kCrashStyle = "PURCHASE_CRASH_STYLE";
 // How a killed run that was not killed ended.
 constexpr int kNoWindow = 3;
 constexpr int kNotKilled = 4;
 
 // Where the first run dies.
-constexpr const char* kPaidUnanswered = "paid";  // the store took the money, the game not told
-constexpr const char* kPaymentOpen = "open";     // the store holds the payment, nothing paid
+constexpr const char* kPaidUnanswered = "paid";  // the channel took the money, the game not told
+constexpr const char* kPaymentOpen = "open";     // the channel holds the payment, nothing paid
 constexpr const char* kVerifySent = "sent";      // the server has the verification, no answer
 constexpr const char* kCreditHeld = "credited";  // the server credited it, its reply held
 
@@ -53,13 +58,27 @@ eng::Ref<PurchaseController> Window() {
 }
 
 void WriteStoreSettings(const std::filesystem::path& data, const std::string& outcome, const std::string& server) {
-  const auto path = data / ios::PurchaseKit::kSettingsFile;
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path) << "outcome=" << outcome << "\npay_url=" << server << GameServer::PaymentPath << "\n";
+  ShopWorld::WritePaymentSettings(data, outcome, server);
 }
 
-// Login as the account with its data, the main scene and window 36 opened.
-bool OpenWindowAs(ShopWorld& world, int64_t account) {
+const PayChannel& ChannelOf(int32_t style) {
+  for (const PayChannel* c : {&kIAppPayChannel, &kPPChannel})
+    if (c->style == style) return *c;
+  return kAppStoreChannel;
+}
+
+// The game with the channel: the store kit's off the device, the others on it with the plug-in
+// started; pings go to the local server.
+void UseChannel(const std::filesystem::path& data, const PayChannel& channel, const std::string& server) {
+  if (channel.style == kAppStoreChannel.style) return;
+  ShopWorld::WriteDeviceSettings(data, channel, server);
+  eng::Application::SetPlatform(eng::RuntimePlatform::IPhonePlayer);
+  DeviceHelper::InitState();
+}
+
+// Login as the account with its data, the main scene and window 36 opened; `beforeOpen` runs
+// once the account is in.
+bool OpenWindowAs(ShopWorld& world, int64_t account, const std::function<void()>& beforeOpen = {}) {
   world.account = account;
   world.BootMainScene();
   if (!world.Call([&](auto done) { card_net::NetworkSender::Instance().Login(done, std::to_string(account), 0); }))
@@ -68,6 +87,7 @@ bool OpenWindowAs(ShopWorld& world, int64_t account) {
   // The main scene opens after the login, as in the game: its start takes up the store's leftovers.
   world.BootMainScene();
   if (!world.Settle()) return false;
+  if (beforeOpen) beforeOpen();
   ShopWorld::MainRoot()->ReturnToMainUI();
   ShopWorld::MainRoot()->OnPurchaseWindow();
   return ShopWorld::Current() == MainUILogic::ChildIndex::Purchase;
@@ -76,14 +96,16 @@ bool ListShown(ShopWorld& world) {
   return world.StepUntil([] { return Window() && !Window()->items.empty(); }, 30.0f);
 }
 
-// The first run: buys the dearest product through the store kit and dies at the point, by
-// itself or killed by the test watching the server.
+// The first run: buys the dearest product on the channel and dies at the point, by itself or
+// killed by the test watching the server. The PP store pays nothing on this build: its run
+// starts from the order that store's success saves, paid, and has window 36 verify it.
 TEST(PurchaseCrashFirstRun, DISABLED_KilledMidPurchase) {
   const char* server = std::getenv(kCrashServer);
   const char* data = std::getenv(kCrashData);
   const char* account = std::getenv(kCrashAccount);
   const char* point = std::getenv(kCrashPoint);
-  ASSERT_TRUE(server && data && account && point);
+  const char* style = std::getenv(kCrashStyle);
+  ASSERT_TRUE(server && data && account && point && style);
   ShopWorld world;
   card_net::HTTPClientAPI::serverUri = std::string(server) + GameServer::GamePath;
   eng::Application::SetPersistentDataPath(data);
@@ -91,13 +113,28 @@ TEST(PurchaseCrashFirstRun, DISABLED_KilledMidPurchase) {
   // A killed run never removes its own folder.
   std::filesystem::remove_all(world.data());
   const std::string where = point;
+  const PayChannel& channel = ChannelOf(std::stoi(style));
   WriteStoreSettings(data, where == kPaymentOpen ? "hold" : "approve", server);
-  if (!OpenWindowAs(world, std::stoll(account)) || !ListShown(world)) std::_Exit(kNoWindow);
+  UseChannel(data, channel, server);
+  const std::function<void()> paidByPP = [&] {
+    const std::string order = PurchaseHelper::GenerateOrderString(kDearestGoods);
+    ShopWorld::SaveOrder(channel, order, kDearestGoods, std::stoll(account));
+    ios::SynchronousLoad::Get(std::string(server) + GameServer::PaymentPath + account + "/" + order);
+  };
+  if (!OpenWindowAs(world, std::stoll(account), channel.style == kPPChannel.style ? paidByPP : std::function<void()>()))
+    std::_Exit(kNoWindow);
+  if (channel.style == kPPChannel.style) {
+    world.StepUntil([] { return false; }, 20.0f);
+    std::_Exit(kNotKilled);
+  }
+  if (!ListShown(world)) std::_Exit(kNoWindow);
   if (where == kPaidUnanswered) {
-    // The store's answer never reaches the game.
+    // The channel's answer never reaches the game.
     ios::PurchaseKit::Instance().SetEvents({&IAPHelper::OnProductList, nullptr,
                                             [](const ios::PurchaseKit::Transaction&) { ::kill(::getpid(), SIGKILL); },
                                             nullptr, nullptr});
+    ios::ScriptMessages::SetHandler(
+        [](const std::string&, const std::string&, const std::string&) { ::kill(::getpid(), SIGKILL); });
   }
   world.Tap(Window()->items[0]);
   if (where == kPaymentOpen) {
@@ -108,16 +145,24 @@ TEST(PurchaseCrashFirstRun, DISABLED_KilledMidPurchase) {
   std::_Exit(kNotKilled);
 }
 
-class PurchaseCrashTest : public ::testing::TestWithParam<const char*> {
+// Where the first run dies, on which channel.
+struct KillPoint {
+  PayChannel channel;
+  const char* point;
+};
+
+class PurchaseCrashTest : public ::testing::TestWithParam<KillPoint> {
  protected:
   // Back to the store in memory, so that nothing writes into the world's folder once it is gone.
   ~PurchaseCrashTest() override { eng::PlayerPrefs::ResetForTests(); }
   // Runs the first run as the account to the point; fails when it was not killed there.
   void KillFirstRun(int64_t account, const std::string& point) {
     const std::string base = world.server.BaseUrl();
+    const int32_t verify = channel.verifyRequest;
     std::vector<std::string> environment{
         std::string(kCrashServer) + "=" + base, std::string(kCrashData) + "=" + world.data().string(),
-        std::string(kCrashAccount) + "=" + std::to_string(account), std::string(kCrashPoint) + "=" + point};
+        std::string(kCrashAccount) + "=" + std::to_string(account), std::string(kCrashPoint) + "=" + point,
+        std::string(kCrashStyle) + "=" + std::to_string(channel.style)};
     for (char** e = environ; *e; ++e) environment.emplace_back(*e);
     std::vector<char*> envp;
     for (auto& e : environment) envp.push_back(e.data());
@@ -125,11 +170,11 @@ class PurchaseCrashTest : public ::testing::TestWithParam<const char*> {
     std::string self = "/proc/self/exe", filter = "--gtest_filter=PurchaseCrashFirstRun.*",
                 disabled = "--gtest_also_run_disabled_tests";
     char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
-    if (point == kVerifySent) world.server.SetFault(kStoreVerify, Fault::Silent());
-    if (point == kCreditHeld) world.server.SetFault(kStoreVerify, Fault::Delay(20000));
-    const size_t verifications = world.server.Sent(kStoreVerify).size();
+    if (point == kVerifySent) world.server.SetFault(verify, Fault::Silent());
+    if (point == kCreditHeld) world.server.SetFault(verify, Fault::Delay(20000));
+    const size_t verifications = world.server.Sent(verify).size();
     const auto reached = [&] {
-      if (point == kVerifySent) return world.server.Sent(kStoreVerify).size() > verifications;
+      if (point == kVerifySent) return world.server.Sent(verify).size() > verifications;
       if (point == kCreditHeld) return world.server.GetPlayer(account)->dollar > 0;
       return false;
     };
@@ -164,12 +209,12 @@ class PurchaseCrashTest : public ::testing::TestWithParam<const char*> {
   // After the second run has settled: nothing saved, nothing unfinished, one credit per payment.
   void ExpectSettled(int64_t account, size_t payments) {
     ASSERT_TRUE(world.StepUntil(
-        [] {
-          return !GlobalSave::GetAppStoreOrder() && ios::PurchaseKit::Instance().Unfinished().empty() &&
+        [&] {
+          return !ShopWorld::SavedOrder(channel) && ios::PurchaseKit::Instance().Unfinished().empty() &&
                  !card_net::NetworkSender::Instance().busy;
         },
         30.0f))
-        << "left: saved order " << GlobalSave::GetAppStoreOrder().has_value() << ", unfinished "
+        << "left: saved order " << ShopWorld::SavedOrder(channel).has_value() << ", unfinished "
         << ios::PurchaseKit::Instance().Unfinished().size() << ", box " << WorldScreensWorld::OpenBoxText();
     const auto [paid, credited] = Ledger(account);
     EXPECT_EQ(paid.size(), payments);
@@ -178,43 +223,69 @@ class PurchaseCrashTest : public ::testing::TestWithParam<const char*> {
   }
 
   ShopWorld world;
+  PayChannel channel = GetParam().channel;
 };
 
 TEST_P(PurchaseCrashTest, TheNextRunCreditsEachPaymentOnceAndNothingElse) {
   IAPHelper::store = {};
-  const std::string point = GetParam();
+  const std::string point = GetParam().point;
   const int64_t a = world.server.PutPlayer(world.Shopper(0));
   ASSERT_NO_FATAL_FAILURE(KillFirstRun(a, point));
   const size_t payments = point == kPaymentOpen ? 0 : 1;
   EXPECT_EQ(Ledger(a).first.size(), payments);
+  // Saved as started before the channel opened, and still there: the first run never decided.
+  if (channel.style != kAppStoreChannel.style || point == kVerifySent || point == kCreditHeld) {
+    const auto saved = ShopWorld::SavedOrder(channel);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->payer, a);
+  }
   WriteStoreSettings(world.data(), "approve", world.server.BaseUrl());
+  UseChannel(world.data(), channel, world.server.BaseUrl());
   ASSERT_TRUE(OpenWindowAs(world, a));
   ExpectSettled(a, payments);
 }
 
-INSTANTIATE_TEST_SUITE_P(KilledWhen, PurchaseCrashTest,
-                         ::testing::Values(kPaidUnanswered, kPaymentOpen, kVerifySent, kCreditHeld));
+INSTANTIATE_TEST_SUITE_P(
+    KilledWhen, PurchaseCrashTest,
+    ::testing::Values(KillPoint{kAppStoreChannel, kPaidUnanswered}, KillPoint{kAppStoreChannel, kPaymentOpen},
+                      KillPoint{kAppStoreChannel, kVerifySent}, KillPoint{kAppStoreChannel, kCreditHeld},
+                      KillPoint{kIAppPayChannel, kPaidUnanswered}, KillPoint{kIAppPayChannel, kPaymentOpen},
+                      KillPoint{kIAppPayChannel, kVerifySent}, KillPoint{kIAppPayChannel, kCreditHeld},
+                      KillPoint{kPPChannel, kVerifySent}, KillPoint{kPPChannel, kCreditHeld}),
+    [](const auto& info) { return std::string(info.param.channel.name) + "_" + info.param.point; });
 
-TEST_F(PurchaseCrashTest, APayersOrderOutlivesAnotherAccountsSessionAndIsCreditedToThePayer) {
+// Another account's session on the same installation: the payer's saved order waits for it.
+using PayerCrashTest = PurchaseCrashTest;
+
+TEST_P(PayerCrashTest, APayersOrderOutlivesAnotherAccountsSessionAndIsCreditedToThePayer) {
   IAPHelper::store = {};
   const int64_t a = world.server.PutPlayer(world.Shopper(0));
   const int64_t b = world.server.PutPlayer(world.Shopper(0));
   ASSERT_NO_FATAL_FAILURE(KillFirstRun(a, kVerifySent));
-  ASSERT_EQ(GlobalSave::GetAppStoreOrder()->payer, a);
+  ASSERT_TRUE(ShopWorld::SavedOrder(channel));
+  ASSERT_EQ(ShopWorld::SavedOrder(channel)->payer, a);
   WriteStoreSettings(world.data(), "approve", world.server.BaseUrl());
+  UseChannel(world.data(), channel, world.server.BaseUrl());
 
-  const size_t verifications = world.server.Sent(kStoreVerify).size();
+  const size_t verifications = world.server.Sent(channel.verifyRequest).size();
   ASSERT_TRUE(OpenWindowAs(world, b));
   ASSERT_TRUE(ListShown(world));
-  EXPECT_EQ(world.server.Sent(kStoreVerify).size(), verifications);
-  EXPECT_EQ(GlobalSave::GetAppStoreOrder()->payer, a);
-  EXPECT_EQ(ios::PurchaseKit::Instance().Unfinished().size(), 1u);
+  EXPECT_EQ(world.server.Sent(channel.verifyRequest).size(), verifications);
+  EXPECT_EQ(ShopWorld::SavedOrder(channel)->payer, a);
+  if (channel.style == kAppStoreChannel.style) {
+    EXPECT_EQ(ios::PurchaseKit::Instance().Unfinished().size(), 1u);
+  }
   EXPECT_EQ(world.server.GetPlayer(b)->dollar, 0);
 
   ASSERT_TRUE(OpenWindowAs(world, a));
   ExpectSettled(a, 1);
   EXPECT_EQ(world.server.GetPlayer(b)->dollar, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(OnEveryChannel, PayerCrashTest,
+                         ::testing::Values(KillPoint{kAppStoreChannel, kVerifySent},
+                                           KillPoint{kIAppPayChannel, kVerifySent}, KillPoint{kPPChannel, kVerifySent}),
+                         [](const auto& info) { return std::string(info.param.channel.name); });
 
 // A purchase from the list to the credit writes neither the receipt nor the session into the
 // client's log or the server's.

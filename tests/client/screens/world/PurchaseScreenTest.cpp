@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PingServer.h"
 #include "ShopWorld.h"
 #include "core/GlobalSave.h"
 #include "engine/Application.h"
@@ -111,56 +112,77 @@ TEST_F(PurchaseScreenTest, ASavedOrderIsVerifiedBeforeAnyListAndCreditedOnce) {
   EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, before + 300);
 }
 
-TEST_F(PurchaseScreenTest, EachVerificationCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
+// The verification table on every channel, the game on the device: each code ends in its tip,
+// only a decided order is removed, and the first credit sends the one payment ping.
+class VerificationTest : public PurchaseScreenTest, public ::testing::WithParamInterface<PayChannel> {};
+
+TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
+  const PayChannel& channel = GetParam();
+  const std::string noAnswer = "The server did not answer. Tap OK to try again.";
   const struct {
     const char* why;
-    std::optional<int32_t> stored;  // a recorded reply; none: the ledger decides
+    std::optional<Fault> fault;     // none: the ledger decides
+    std::optional<int32_t> stored;  // a recorded reply's result
     bool paidHere, paidElsewhere;
-    int32_t tip;
+    std::string text;
     bool kept;
     size_t requests;
   } cases[] = {
-      {"paid here: credited", std::nullopt, true, false, 129, false, 1},
-      {"never paid", std::nullopt, false, false, 124, false, 6},
-      {"paid by another account", std::nullopt, false, true, 127, false, 6},
-      {"refused", -4, false, false, 128, false, 6},
-      {"not verified six times", 1, false, false, 125, false, 6},
-      {"pending", -2, false, false, 126, true, 6},
-      {"an unknown code", 7, false, false, 123, true, 6},
-      {"no result at all", PurchaseHelper::kNoResult, false, false, 123, true, 6},
+      {"paid here: credited", std::nullopt, std::nullopt, true, false, Tip(129), false, 1},
+      {"never paid", std::nullopt, std::nullopt, false, false, Tip(124), false, 6},
+      {"paid by another account", std::nullopt, std::nullopt, false, true, Tip(127), false, 6},
+      {"refused", std::nullopt, -4, false, false, Tip(128), false, 6},
+      {"not verified six times", std::nullopt, 1, false, false, Tip(125), false, 6},
+      {"pending", std::nullopt, -2, false, false, Tip(126), true, 6},
+      {"an unknown code", std::nullopt, 7, false, false, Tip(123), true, 6},
+      {"no result at all", std::nullopt, PurchaseHelper::kNoResult, false, false, Tip(123), true, 6},
+      {"a cut reply", Fault::Cut().Times(1), std::nullopt, true, false, noAnswer, true, 1},
+      {"no reply", Fault::Silent().Times(1), std::nullopt, true, false, noAnswer, true, 1},
   };
+  PingServer tracking(std::string(R"({"status":1})"));
   world.Enter(world.Shopper(0));
+  world.UseChannel(channel, tracking.url());
+  world.ExpectLog(eng::LogType::Error, "request ended without a reply");
+  world.ExpectLog(eng::LogType::Error, "request failed");
+  world.ExpectLog(eng::LogType::Error, "failed: Truncated or malformed");
   const int64_t other = world.server.PutPlayer(world.server.NewPlayer());
   int n = 0;
   for (const auto& c : cases) {
     world.server.ClearFaults();
     const std::string order = std::string(kOrder) + "-" + std::to_string(++n);
+    if (c.fault) world.server.SetFault(channel.verifyRequest, *c.fault);
     if (c.stored)
       world.server.SetFault(
-          kCSAppStoreVerify,
-          Fault::Stored(kSCAppStoreVerify,
-                        Verification(*c.stored == PurchaseHelper::kNoResult ? std::nullopt : c.stored)));
+          channel.verifyRequest,
+          Fault::Stored(channel.verifyReply,
+                        ShopWorld::Verification(
+                            channel, *c.stored == PurchaseHelper::kNoResult ? std::nullopt : c.stored, kGoods, order)));
     if (c.paidHere) world.server.RecordPayment(world.account, order);
     if (c.paidElsewhere) world.server.RecordPayment(other, order);
-    GlobalSave::SetAppStoreOrder(order, kGoods, "102", "receipt", world.account);
-    const size_t sent = world.server.Sent(kCSAppStoreVerify).size();
+    ShopWorld::SaveOrder(channel, order, kGoods, world.account);
+    const size_t sent = world.server.Sent(channel.verifyRequest).size();
     std::vector<float> at;
     Open();
     ASSERT_TRUE(world.StepUntil(
         [&] {
-          const size_t now = world.server.Sent(kCSAppStoreVerify).size() - sent;
+          const size_t now = world.server.Sent(channel.verifyRequest).size() - sent;
           while (at.size() < now) at.push_back(eng::Time::time());
-          return WorldScreensWorld::OpenBoxText() == Tip(c.tip) && !card_net::NetworkSender::Instance().busy;
+          return WorldScreensWorld::OpenBoxText() == c.text && !card_net::NetworkSender::Instance().busy;
         },
         30.0f))
         << c.why << ": " << WorldScreensWorld::OpenBoxText();
-    EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size() - sent, c.requests) << c.why;
+    EXPECT_EQ(world.server.Sent(channel.verifyRequest).size() - sent, c.requests) << c.why;
+    EXPECT_TRUE(world.server.Sent(channel.listRequest).empty()) << c.why;
     // Retry i waits i seconds of game time after the answer before it (which takes a few frames).
     for (size_t i = 1; i < at.size(); ++i) {
       EXPECT_GE(at[i] - at[i - 1], static_cast<float>(i) - 0.05f) << c.why << " retry " << i;
       EXPECT_LT(at[i] - at[i - 1], static_cast<float>(i) + 1.0f) << c.why << " retry " << i;
     }
-    EXPECT_EQ(GlobalSave::GetAppStoreOrder().has_value(), c.kept) << c.why;
+    EXPECT_EQ(ShopWorld::SavedOrder(channel).has_value(), c.kept) << c.why;
+    if (n == 1) {
+      EXPECT_EQ(Model().purchaseDollar, 1);
+      EXPECT_TRUE(world.StepUntil([&] { return tracking.requests() > 0; }, 5.0f)) << "no payment ping";
+    }
     BoxManager::removeMessage();
     if (c.kept) {
       // Verified again at the next opening.
@@ -168,11 +190,20 @@ TEST_F(PurchaseScreenTest, EachVerificationCodeEndsInItsTipAndRemovesOnlyADecide
       world.server.RecordPayment(world.account, order);
       Open();
       ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }, 30.0f)) << c.why;
-      EXPECT_FALSE(GlobalSave::GetAppStoreOrder()) << c.why;
+      EXPECT_FALSE(ShopWorld::SavedOrder(channel)) << c.why;
       BoxManager::removeMessage();
     }
   }
+  // Later credits send no ping.
+  world.StepUntil([] { return false; }, 1.0f);
+  std::vector<std::string> pings;
+  for (const auto& line : tracking.requestLines()) pings.push_back(line.substr(0, line.find('?')));
+  EXPECT_EQ(pings, std::vector<std::string>{"GET /adapi/payment"});
 }
+
+INSTANTIATE_TEST_SUITE_P(OnEveryChannel, VerificationTest,
+                         ::testing::Values(kAppStoreChannel, kIAppPayChannel, kPPChannel),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PurchaseScreenTest, ASilentServerKeepsTheOrderAndAnotherAccountsOrderIsLeftAlone) {
   world.Enter(world.Shopper(0));
@@ -244,6 +275,84 @@ TEST_F(PurchaseScreenTest, AStorePurchaseIsSavedBeforeVerifyingAndItsTransaction
   EXPECT_EQ(WorldScreensWorld::OpenBoxText(), Tip(120));
   EXPECT_FALSE(GlobalSave::GetAppStoreOrder());
   EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), sent);
+}
+
+// The second payment service as the channel, on the device: it pays through the local server's
+// payment route and answers on a later run-loop turn by message to "IAppPayManager".
+class SecondServiceTest : public PurchaseScreenTest {
+ protected:
+  void SetUp() override {
+    world.Enter(world.Shopper(0));
+    world.UseChannel(kIAppPayChannel);
+  }
+  // Taps the dearest product (6480 diamonds) with the payer doing as the outcome says.
+  void Buy(const std::string& outcome) {
+    ShopWorld::WritePaymentSettings(world.data(), outcome, world.server.BaseUrl());
+    Open();
+    ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
+    ASSERT_TRUE(world.Tap(Purchase()->items[0]));
+  }
+  size_t Verifications() { return world.server.Sent(kIAppPayChannel.verifyRequest).size(); }
+  size_t Paid() {
+    size_t n = 0;
+    const auto player = world.server.GetPlayer(world.account);
+    for (const auto& code : player->usedCodes) n += code.rfind("paid:", 0) == 0;
+    return n;
+  }
+};
+
+TEST_F(SecondServiceTest, AnApprovedPaymentIsSavedBeforeTheServiceOpensThenPaidAndCreditedOnce) {
+  ASSERT_NO_FATAL_FAILURE(Buy("approve"));
+  // Saved as started, bound to the payer, before the service has answered or taken the money.
+  const auto started = GlobalSave::GetIAppPayOrder();
+  ASSERT_TRUE(started);
+  EXPECT_EQ(started->payer, world.account);
+  EXPECT_EQ(started->goodsId, 6);
+  EXPECT_EQ(started->orderId.rfind(std::to_string(world.account) + "6", 0), 0u) << started->orderId;
+  EXPECT_EQ(Paid(), 0u);
+  EXPECT_EQ(Verifications(), 0u);
+  ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }));
+  EXPECT_EQ(Model().dollar, 6480);
+  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 6480);
+  EXPECT_EQ(world.server.GetPlayer(world.account)->usedCodes.count("order:" + started->orderId), 1u);
+  EXPECT_FALSE(GlobalSave::GetIAppPayOrder());
+  EXPECT_EQ(Verifications(), 1u);
+}
+
+TEST_F(SecondServiceTest, EachOtherAnswerEndsInItsTipWithNothingSavedOrPaid) {
+  const struct {
+    const char* outcome;
+    int32_t tip;
+  } answers[] = {{"refuse", 121}, {"cancel", 122}, {"fail", 120}, {"odd", 123}};
+  for (const auto& a : answers) {
+    ASSERT_NO_FATAL_FAILURE(Buy(a.outcome));
+    ASSERT_TRUE(world.StepUntil([&] { return WorldScreensWorld::OpenBoxText() == Tip(a.tip); })) << a.outcome;
+    EXPECT_FALSE(GlobalSave::GetIAppPayOrder()) << a.outcome;
+    BoxManager::removeMessage();
+  }
+  EXPECT_EQ(Verifications(), 0u);
+  EXPECT_EQ(Paid(), 0u);
+  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 0);
+}
+
+TEST_F(SecondServiceTest, AnUnansweredPaymentKeepsItsOrderWhileTheServiceHoldsItOpen) {
+  ASSERT_NO_FATAL_FAILURE(Buy("hold"));
+  world.StepUntil([] { return false; }, 2.0f);
+  const auto saved = GlobalSave::GetIAppPayOrder();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(Verifications(), 0u);
+  // A tap while the service holds the payment starts nothing.
+  world.Tap(Purchase()->items[0]);
+  EXPECT_EQ(GlobalSave::GetIAppPayOrder()->orderId, saved->orderId);
+  // Opened again, the window does not check the open payment (found unpaid, it would be dropped):
+  // the list shows, and a tap still starts nothing.
+  Open();
+  ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
+  world.Tap(Purchase()->items[0]);
+  world.StepUntil([] { return false; }, 2.0f);
+  EXPECT_EQ(Verifications(), 0u);
+  EXPECT_EQ(GlobalSave::GetIAppPayOrder()->orderId, saved->orderId);
+  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 0);
 }
 
 // The phone's store kit as the App Store channel, paying through the local server's payment route.

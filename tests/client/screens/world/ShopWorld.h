@@ -1,18 +1,46 @@
 #pragma once
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../lottery/LotteryWorld.h"
 #include "core/BoxManager.h"
+#include "core/GlobalSave.h"
+#include "engine/Application.h"
+#include "ios/PurchaseKit.h"
+#include "native/DeviceHelper.h"
+#include "native/NativeBridge.h"
 #include "protocol/messages/CSPVPShop.h"
 #include "protocol/messages/CSShop.h"
+#include "protocol/messages/SC30039.h"
+#include "protocol/messages/SC30041.h"
+#include "protocol/messages/SCPPVerifyCharge.h"
 #include "screens/world/PvPShopControl.h"
 #include "screens/world/ShopController.h"
+
+// A payment channel as the tests drive it: its style and the ids of its product list and
+// verification requests and of the verification reply.
+struct PayChannel {
+  int32_t style = 0;
+  const char* name = "";
+  int32_t listRequest = 0, verifyRequest = 0, verifyReply = 0;
+};
+inline constexpr PayChannel kAppStoreChannel{3, "AppStore", 20099, 20101, 20102};
+inline constexpr PayChannel kIAppPayChannel{2, "IAppPay", 20095, 20097, 20098};
+inline constexpr PayChannel kPPChannel{4, "PP", 20109, 20111, 20112};
 
 // The main scene with the shop windows and the lottery, logged in over loopback to a local game
 // server that holds the test's player.
 class ShopWorld : public LotteryWorld {
  public:
+  // Native answers (the second service's result, the pings) come on the main run loop.
+  ShopWorld() {
+    turnRunLoop = true;
+    NativeBridge::WireMessages();
+  }
+
   static constexpr int32_t kCSShop = 20070;
   static constexpr int32_t kCSPVPShop = 20086;
 
@@ -48,6 +76,55 @@ class ShopWorld : public LotteryWorld {
   static T Parsed(const GameServer::Request& r) {
     return LocalGameServer::Parsed<T>(r);
   }
+  // The game on the device with the channel: the build's style and the tracking server in the
+  // device settings, the plug-in started. Pings go to `tracking` ("" : the local game server).
+  void UseChannel(const PayChannel& channel, const std::string& tracking = {}) {
+    WriteDeviceSettings(data(), channel, tracking.empty() ? server.BaseUrl() : tracking);
+    eng::Application::SetPlatform(eng::RuntimePlatform::IPhonePlayer);
+    DeviceHelper::InitState();
+  }
+  static void WriteDeviceSettings(const std::filesystem::path& folder, const PayChannel& channel,
+                                  const std::string& tracking) {
+    std::filesystem::create_directories(folder / "settings");
+    std::ofstream(folder / "settings" / "device.txt")
+        << "iap_style=" << channel.style << "\ntracking_base_url=" << tracking << "/adapi/\n";
+  }
+  // The store kit's and the second service's outcome, paying through the server.
+  static void WritePaymentSettings(const std::filesystem::path& folder, const std::string& outcome,
+                                   const std::string& server) {
+    const auto path = folder / ios::PurchaseKit::kSettingsFile;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "outcome=" << outcome << "\npay_url=" << server << GameServer::PaymentPath << "\n";
+  }
+  // The channel's saved order, as the purchase would have saved it.
+  static void SaveOrder(const PayChannel& channel, const std::string& order, int32_t goods, int64_t payer) {
+    const std::string product = std::to_string(100 + goods);
+    if (channel.style == kAppStoreChannel.style) GlobalSave::SetAppStoreOrder(order, goods, product, "receipt", payer);
+    if (channel.style == kIAppPayChannel.style) GlobalSave::SetIAppPayOrder(order, goods, product, payer);
+    if (channel.style == kPPChannel.style) GlobalSave::SetPPPayOrder(goods, product, order, 30, "uid", 0, payer);
+  }
+  static std::optional<GlobalSave::SOrder> SavedOrder(const PayChannel& channel) {
+    if (channel.style == kIAppPayChannel.style) return GlobalSave::GetIAppPayOrder();
+    if (channel.style == kPPChannel.style) return GlobalSave::GetPPPayOrder();
+    return GlobalSave::GetAppStoreOrder();
+  }
+  // The channel's verification reply; without a result it is written by hand, as the encoder
+  // refuses it.
+  static std::vector<uint8_t> Verification(const PayChannel& channel, std::optional<int32_t> result, int32_t goods,
+                                           const std::string& order) {
+    if (!result) return {0x10, static_cast<uint8_t>(goods), 0x18, 0x00, 0x22, 0x01, 'x'};
+    const auto make = [&](auto reply) {
+      reply.SetResult(*result);
+      reply.SetGoodsId(goods);
+      reply.SetPlayerDollar(0);
+      reply.SetOrderId(order);
+      return reply.ToByteArray();
+    };
+    if (channel.style == kIAppPayChannel.style) return make(kelgame::message::SC30039());
+    if (channel.style == kPPChannel.style) return make(kelgame::message::SCPPVerifyCharge());
+    return make(kelgame::message::SC30041());
+  }
+
   // Taps the open box's yes button.
   bool TapYes() {
     const auto yes = BoxManager::getYesButton();
