@@ -5,6 +5,7 @@
 #include "core/MainUILogic.h"
 #include "core/SceneNames.h"
 #include "engine/GameObject.h"
+#include "engine/Reset.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "screens/world/PurchaseHelper.h"
@@ -12,6 +13,19 @@
 
 std::string PPHelper::tokenKey;
 std::function<void(const std::string&)> PPHelper::callback;
+
+namespace {
+
+// A reset engine starts without the last session's store token or a waiting order's handler.
+const bool g_ppResetHooked = [] {
+  eng::OnReset([] {
+    PPHelper::tokenKey.clear();
+    PPHelper::callback = nullptr;
+  });
+  return true;
+}();
+
+}  // namespace
 
 void PPHelper::Messages(eng::MessageTable<PPHelper>& t) {
   t.On(std::string(kGetTokenKey), &PPHelper::GetTokenKey);

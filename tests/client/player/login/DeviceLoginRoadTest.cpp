@@ -156,9 +156,7 @@ class PPLoginRoadTest : public DeviceLoginRoadTest {
   PPLoginRoadTest() {
     std::ofstream(world.data() / "settings" / "device.txt", std::ios::app)
         << "channel_id=" << DeviceHelper::PPChannelID << "\n";
-    PPHelper::tokenKey.clear();
   }
-  ~PPLoginRoadTest() override { PPHelper::tokenKey.clear(); }
   std::vector<msg::CSLogin> Logins() const {
     std::vector<msg::CSLogin> out;
     for (const auto& r : server.Requests()) {
