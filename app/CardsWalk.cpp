@@ -8,7 +8,6 @@
 #include "core/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
-#include "engine/TouchInput.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -46,13 +45,6 @@ void CardsWalk::LookAtMainScene() {
   TakeStep(*root);
 }
 
-bool CardsWalk::Tap(const eng::Ref<eng::GameObject>& target, const std::string& what) {
-  out_ << "  press: " << what << "\n";
-  if (target && eng::TouchInput::Tap(target)) return true;
-  Fail("the " + what + " did not take the press");
-  return false;
-}
-
 void CardsWalk::TakeStep(MainUILogic& root) {
   // Nothing moves on while a request is in flight.
   if (card_net::NetworkSender::Instance().busy) return;
@@ -70,7 +62,8 @@ void CardsWalk::TakeStep(MainUILogic& root) {
              << (Text(item, HeroesController::TeamChild).empty() ? "" : ", in the team") << "\n";
       if (list->itemObjects.empty()) return Fail("the owned-card list is empty");
       protectedName_ = list->itemObjects.back()->name();
-      if (!Tap(list->itemObjects.back(), "card " + Text(list->itemObjects.back(), HeroesController::NameChild))) return;
+      if (!Press(list->itemObjects.back(), "card " + Text(list->itemObjects.back(), HeroesController::NameChild)))
+        return;
       step_ = Step::Detail;
       return;
     }
@@ -80,9 +73,9 @@ void CardsWalk::TakeStep(MainUILogic& root) {
       out_ << "pop-up: card detail: " << popup->nameLabel->text() << ", level " << popup->levelLabel->text() << ", hp "
            << popup->hpBaseLabel->text() << ", attack " << popup->attackBaseLabel->text() << ", "
            << popup->evolveLabel->text() << "\n";
-      if (!Tap(ChildOf(popup->gameObject(), CardInfoController::ProtectButtonChild), "protect")) return;
+      if (!Press(ChildOf(popup->gameObject(), CardInfoController::ProtectButtonChild), "protect")) return;
       out_ << "  protect icon: " << popup->protectIcon->spriteName() << "\n";
-      if (!Tap(ChildOf(popup->gameObject(), CardInfoController::CloseButtonChild), "close")) return;
+      if (!Press(ChildOf(popup->gameObject(), CardInfoController::CloseButtonChild), "close")) return;
       step_ = Step::Protected;
       return;
     }
@@ -93,7 +86,7 @@ void CardsWalk::TakeStep(MainUILogic& root) {
                               : eng::Ref<eng::GameObject>();
       out_ << "  protected: " << OwnedCard(std::stoll(protectedName_)) << ", marker "
            << (marker && marker->activeSelf() ? "shown" : "hidden") << "\n";
-      if (!list || !Tap(ChildOf(list->gameObject(), HeroesController::SellButtonChild), "sell")) return;
+      if (!list || !Press(ChildOf(list->gameObject(), HeroesController::SellButtonChild), "sell")) return;
       step_ = Step::Sale;
       return;
     }
@@ -104,14 +97,14 @@ void CardsWalk::TakeStep(MainUILogic& root) {
       out_ << "  cards for sale: " << sale->itemObjects.size() << "\n";
       if (sale->itemObjects.size() < 2) return Fail("fewer than two cards can be sold");
       for (size_t i = 0; i < 2; ++i)
-        if (!Tap(sale->itemObjects[i], "mark " + Text(sale->itemObjects[i], HeroesController::NameChild))) return;
+        if (!Press(sale->itemObjects[i], "mark " + Text(sale->itemObjects[i], HeroesController::NameChild))) return;
       out_ << "  marked: " << sale->countLabel->text() << ", price " << sale->moneyLabel->text() << "\n";
-      if (!Tap(ChildOf(sale->gameObject(), CardSellController::SellButtonChild), "sell")) return;
+      if (!Press(ChildOf(sale->gameObject(), CardSellController::SellButtonChild), "sell")) return;
       step_ = Step::Confirm;
       return;
     }
     case Step::Confirm:
-      if (!Tap(BoxManager::getYesButton(), "yes")) return;
+      if (!Press(BoxManager::getYesButton(), "yes")) return;
       step_ = Step::Selling;
       return;
     case Step::Selling: {
@@ -119,7 +112,7 @@ void CardsWalk::TakeStep(MainUILogic& root) {
       if (!sale || !sale->markedCards.empty()) return;
       out_ << "  sold: money " << Obj_MyselfPlayer::GetMe()->money << ", cards for sale " << sale->itemObjects.size()
            << ", marked " << sale->countLabel->text() << "\n";
-      if (!Tap(ChildOf(sale->gameObject(), CardSellController::BackButtonChild), "back")) return;
+      if (!Press(ChildOf(sale->gameObject(), CardSellController::BackButtonChild), "back")) return;
       step_ = Step::BackToList;
       return;
     }
@@ -140,7 +133,7 @@ void CardsWalk::TakeStep(MainUILogic& root) {
       const auto item = book->pageWidget->GetComponent<HeroInfoItem>();
       if (!item || !item->slots[0]) return Fail("the handbook's page shows no template");
       const std::string id = item->slots[0]->name();
-      if (!Tap(item->slots[0], CardName(std::atoi(id.c_str())) + ", template " + id)) return;
+      if (!Press(item->slots[0], CardName(std::atoi(id.c_str())) + ", template " + id)) return;
       step_ = Step::HandbookDetail;
       return;
     }

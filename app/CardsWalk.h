@@ -17,7 +17,6 @@ class CardsWalk : public MainRoadWalk {
 
   void LookAtMainScene() override;
   void TakeStep(MainUILogic& root);
-  bool Tap(const eng::Ref<eng::GameObject>& target, const std::string& what);
 
   Step step_ = Step::Main;
   std::string protectedName_;
