@@ -1,5 +1,6 @@
 #include "CardsWalk.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 
@@ -61,9 +62,16 @@ void CardsWalk::TakeStep(MainUILogic& root) {
              << Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(std::stoll(item->name()))->star
              << (Text(item, HeroesController::TeamChild).empty() ? "" : ", in the team") << "\n";
       if (list->itemObjects.empty()) return Fail("the owned-card list is empty");
-      protectedName_ = list->itemObjects.back()->name();
-      if (!Press(list->itemObjects.back(), "card " + Text(list->itemObjects.back(), HeroesController::NameChild)))
-        return;
+      // The last card shown that is not protected yet: the walk protects it and, after the sale,
+      // takes the protection back, so that no run leaves a card kept from the other walks.
+      const auto found =
+          std::find_if(list->itemObjects.rbegin(), list->itemObjects.rend(), [](const eng::Ref<eng::GameObject>& item) {
+            const auto card = Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(std::stoll(item->name()));
+            return card && !card->isProtected;
+          });
+      if (found == list->itemObjects.rend()) return Fail("every card the list shows is protected already");
+      protectedName_ = (*found)->name();
+      if (!Press(*found, "card " + Text(*found, HeroesController::NameChild))) return;
       step_ = Step::Detail;
       return;
     }
@@ -120,7 +128,32 @@ void CardsWalk::TakeStep(MainUILogic& root) {
       if (root.getCurrentWindowIndex() != Index::Hero) return;
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Hero)) + " (again)", {});
       const auto list = Window<HeroesController>(root, Index::Hero);
-      out_ << "  cards: " << (list ? list->itemObjects.size() : 0) << "\n";
+      if (!list) return Fail("the owned-card list did not come back");
+      out_ << "  cards: " << list->itemObjects.size() << "\n";
+      const auto item = std::find_if(list->itemObjects.begin(), list->itemObjects.end(),
+                                     [&](const auto& shown) { return shown->name() == protectedName_; });
+      if (item == list->itemObjects.end())
+        return Fail("the list no longer shows the protected " + OwnedCard(std::stoll(protectedName_)));
+      if (!Press(*item, "card " + Text(*item, HeroesController::NameChild))) return;
+      step_ = Step::Unprotect;
+      return;
+    }
+    case Step::Unprotect: {
+      const auto popup = eng::Object::FindObjectOfType<CardInfoController>();
+      if (!popup) return;
+      out_ << "pop-up: card detail: " << popup->nameLabel->text() << ", level " << popup->levelLabel->text() << "\n";
+      if (!Press(ChildOf(popup->gameObject(), CardInfoController::ProtectButtonChild), "protect")) return;
+      out_ << "  protect icon: " << popup->protectIcon->spriteName() << "\n";
+      if (!Press(ChildOf(popup->gameObject(), CardInfoController::CloseButtonChild), "close")) return;
+      step_ = Step::Unprotected;
+      return;
+    }
+    case Step::Unprotected: {
+      const auto marker = HeroesController::curItem
+                              ? ChildOf(HeroesController::curItem, HeroesController::ProtectedChild)
+                              : eng::Ref<eng::GameObject>();
+      out_ << "  unprotected: " << OwnedCard(std::stoll(protectedName_)) << ", marker "
+           << (marker && marker->activeSelf() ? "shown" : "hidden") << "\n";
       root.OnHeroInfoWindow();
       step_ = Step::Handbook;
       return;
