@@ -110,4 +110,26 @@ TEST_F(GrowthWalkTest, TrainsACardTwiceAndEvolvesOneWithTheTablesFigures) {
   EXPECT_EQ(evolutions, 1);
 }
 
+// Without the top-up the ready guest holds no training item (only the top-up gives them): the
+// walk stops at once on the strengthen window and names the item, not at its time limit.
+class GrowthWalkWithoutTopUpTest : public WalkTest {
+ protected:
+  static ServerOptions NoTopUp() {
+    ServerOptions options = Options(true);
+    options.readyTopUp = false;
+    return options;
+  }
+  GrowthWalkWithoutTopUpTest() : WalkTest(NoTopUp(), "growth-walk-no-top-up-test") {}
+};
+
+TEST_F(GrowthWalkWithoutTopUpTest, StopsAtOnceWithTheMissingItem) {
+  std::string out;
+  EXPECT_EQ(Walk("--walk=growth", out, 60), 3) << out;
+  EXPECT_TRUE(InOrder(out, {"window: CardStrengthen\n", "  attack training: cost 6000, stock x0, trained 0 times, ",
+                            "walk failed: no attack training item (item 10000) left\n",
+                            "walk stopped at scene MainScene, window CardStrengthen;"}));
+  EXPECT_EQ(out.find("  press: train attack\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("in time"), std::string::npos) << out;
+}
+
 }  // namespace
