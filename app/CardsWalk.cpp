@@ -1,5 +1,6 @@
 #include "CardsWalk.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 
@@ -8,7 +9,6 @@
 #include "core/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
-#include "engine/TouchInput.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -46,13 +46,6 @@ void CardsWalk::LookAtMainScene() {
   TakeStep(*root);
 }
 
-bool CardsWalk::Tap(const eng::Ref<eng::GameObject>& target, const std::string& what) {
-  out_ << "  press: " << what << "\n";
-  if (target && eng::TouchInput::Tap(target)) return true;
-  Fail("the " + what + " did not take the press");
-  return false;
-}
-
 void CardsWalk::TakeStep(MainUILogic& root) {
   // Nothing moves on while a request is in flight.
   if (card_net::NetworkSender::Instance().busy) return;
@@ -69,8 +62,16 @@ void CardsWalk::TakeStep(MainUILogic& root) {
              << Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(std::stoll(item->name()))->star
              << (Text(item, HeroesController::TeamChild).empty() ? "" : ", in the team") << "\n";
       if (list->itemObjects.empty()) return Fail("the owned-card list is empty");
-      protectedName_ = list->itemObjects.back()->name();
-      if (!Tap(list->itemObjects.back(), "card " + Text(list->itemObjects.back(), HeroesController::NameChild))) return;
+      // The last card shown that is not protected yet: the walk protects it and, after the sale,
+      // takes the protection back, so that no run leaves a card kept from the other walks.
+      const auto found =
+          std::find_if(list->itemObjects.rbegin(), list->itemObjects.rend(), [](const eng::Ref<eng::GameObject>& item) {
+            const auto card = Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(std::stoll(item->name()));
+            return card && !card->isProtected;
+          });
+      if (found == list->itemObjects.rend()) return Fail("every card the list shows is protected already");
+      protectedName_ = (*found)->name();
+      if (!Press(*found, "card " + Text(*found, HeroesController::NameChild))) return;
       step_ = Step::Detail;
       return;
     }
@@ -80,9 +81,9 @@ void CardsWalk::TakeStep(MainUILogic& root) {
       out_ << "pop-up: card detail: " << popup->nameLabel->text() << ", level " << popup->levelLabel->text() << ", hp "
            << popup->hpBaseLabel->text() << ", attack " << popup->attackBaseLabel->text() << ", "
            << popup->evolveLabel->text() << "\n";
-      if (!Tap(ChildOf(popup->gameObject(), CardInfoController::ProtectButtonChild), "protect")) return;
+      if (!Press(ChildOf(popup->gameObject(), CardInfoController::ProtectButtonChild), "protect")) return;
       out_ << "  protect icon: " << popup->protectIcon->spriteName() << "\n";
-      if (!Tap(ChildOf(popup->gameObject(), CardInfoController::CloseButtonChild), "close")) return;
+      if (!Press(ChildOf(popup->gameObject(), CardInfoController::CloseButtonChild), "close")) return;
       step_ = Step::Protected;
       return;
     }
@@ -93,7 +94,7 @@ void CardsWalk::TakeStep(MainUILogic& root) {
                               : eng::Ref<eng::GameObject>();
       out_ << "  protected: " << OwnedCard(std::stoll(protectedName_)) << ", marker "
            << (marker && marker->activeSelf() ? "shown" : "hidden") << "\n";
-      if (!list || !Tap(ChildOf(list->gameObject(), HeroesController::SellButtonChild), "sell")) return;
+      if (!list || !Press(ChildOf(list->gameObject(), HeroesController::SellButtonChild), "sell")) return;
       step_ = Step::Sale;
       return;
     }
@@ -104,14 +105,14 @@ void CardsWalk::TakeStep(MainUILogic& root) {
       out_ << "  cards for sale: " << sale->itemObjects.size() << "\n";
       if (sale->itemObjects.size() < 2) return Fail("fewer than two cards can be sold");
       for (size_t i = 0; i < 2; ++i)
-        if (!Tap(sale->itemObjects[i], "mark " + Text(sale->itemObjects[i], HeroesController::NameChild))) return;
+        if (!Press(sale->itemObjects[i], "mark " + Text(sale->itemObjects[i], HeroesController::NameChild))) return;
       out_ << "  marked: " << sale->countLabel->text() << ", price " << sale->moneyLabel->text() << "\n";
-      if (!Tap(ChildOf(sale->gameObject(), CardSellController::SellButtonChild), "sell")) return;
+      if (!Press(ChildOf(sale->gameObject(), CardSellController::SellButtonChild), "sell")) return;
       step_ = Step::Confirm;
       return;
     }
     case Step::Confirm:
-      if (!Tap(BoxManager::getYesButton(), "yes")) return;
+      if (!Press(BoxManager::getYesButton(), "yes")) return;
       step_ = Step::Selling;
       return;
     case Step::Selling: {
@@ -119,7 +120,7 @@ void CardsWalk::TakeStep(MainUILogic& root) {
       if (!sale || !sale->markedCards.empty()) return;
       out_ << "  sold: money " << Obj_MyselfPlayer::GetMe()->money << ", cards for sale " << sale->itemObjects.size()
            << ", marked " << sale->countLabel->text() << "\n";
-      if (!Tap(ChildOf(sale->gameObject(), CardSellController::BackButtonChild), "back")) return;
+      if (!Press(ChildOf(sale->gameObject(), CardSellController::BackButtonChild), "back")) return;
       step_ = Step::BackToList;
       return;
     }
@@ -127,7 +128,32 @@ void CardsWalk::TakeStep(MainUILogic& root) {
       if (root.getCurrentWindowIndex() != Index::Hero) return;
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Hero)) + " (again)", {});
       const auto list = Window<HeroesController>(root, Index::Hero);
-      out_ << "  cards: " << (list ? list->itemObjects.size() : 0) << "\n";
+      if (!list) return Fail("the owned-card list did not come back");
+      out_ << "  cards: " << list->itemObjects.size() << "\n";
+      const auto item = std::find_if(list->itemObjects.begin(), list->itemObjects.end(),
+                                     [&](const auto& shown) { return shown->name() == protectedName_; });
+      if (item == list->itemObjects.end())
+        return Fail("the list no longer shows the protected " + OwnedCard(std::stoll(protectedName_)));
+      if (!Press(*item, "card " + Text(*item, HeroesController::NameChild))) return;
+      step_ = Step::Unprotect;
+      return;
+    }
+    case Step::Unprotect: {
+      const auto popup = eng::Object::FindObjectOfType<CardInfoController>();
+      if (!popup) return;
+      out_ << "pop-up: card detail: " << popup->nameLabel->text() << ", level " << popup->levelLabel->text() << "\n";
+      if (!Press(ChildOf(popup->gameObject(), CardInfoController::ProtectButtonChild), "protect")) return;
+      out_ << "  protect icon: " << popup->protectIcon->spriteName() << "\n";
+      if (!Press(ChildOf(popup->gameObject(), CardInfoController::CloseButtonChild), "close")) return;
+      step_ = Step::Unprotected;
+      return;
+    }
+    case Step::Unprotected: {
+      const auto marker = HeroesController::curItem
+                              ? ChildOf(HeroesController::curItem, HeroesController::ProtectedChild)
+                              : eng::Ref<eng::GameObject>();
+      out_ << "  unprotected: " << OwnedCard(std::stoll(protectedName_)) << ", marker "
+           << (marker && marker->activeSelf() ? "shown" : "hidden") << "\n";
       root.OnHeroInfoWindow();
       step_ = Step::Handbook;
       return;
@@ -140,7 +166,7 @@ void CardsWalk::TakeStep(MainUILogic& root) {
       const auto item = book->pageWidget->GetComponent<HeroInfoItem>();
       if (!item || !item->slots[0]) return Fail("the handbook's page shows no template");
       const std::string id = item->slots[0]->name();
-      if (!Tap(item->slots[0], CardName(std::atoi(id.c_str())) + ", template " + id)) return;
+      if (!Press(item->slots[0], CardName(std::atoi(id.c_str())) + ", template " + id)) return;
       step_ = Step::HandbookDetail;
       return;
     }

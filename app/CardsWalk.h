@@ -6,18 +6,31 @@
 
 // The main road, then the card collection as a player goes through it: the owned-card list, one
 // card's detail pop-up (protected, then closed), the sale screen with two cards marked and
-// sold, back to the list, then the handbook and one template's detail page. Each step is
-// printed; a step that cannot be taken says why.
+// sold, back to the list and the protection taken back in the detail pop-up, then the handbook
+// and one template's detail page. Each step is printed; a step that cannot be taken says why.
 class CardsWalk : public MainRoadWalk {
  public:
   explicit CardsWalk(std::ostream& out) : MainRoadWalk(out) {}
 
  private:
-  enum class Step { Main, List, Detail, Protected, Sale, Confirm, Selling, BackToList, Handbook, HandbookDetail, Done };
+  enum class Step {
+    Main,
+    List,
+    Detail,
+    Protected,
+    Sale,
+    Confirm,
+    Selling,
+    BackToList,
+    Unprotect,
+    Unprotected,
+    Handbook,
+    HandbookDetail,
+    Done
+  };
 
   void LookAtMainScene() override;
   void TakeStep(MainUILogic& root);
-  bool Tap(const eng::Ref<eng::GameObject>& target, const std::string& what);
 
   Step step_ = Step::Main;
   std::string protectedName_;

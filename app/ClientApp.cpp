@@ -15,6 +15,7 @@
 #include "AccountWalk.h"
 #include "CardsWalk.h"
 #include "FriendsWalk.h"
+#include "GrowthWalk.h"
 #include "LevelUpWalk.h"
 #include "LotteryWalk.h"
 #include "MainRoadWalk.h"
@@ -160,6 +161,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     walk = std::make_unique<FriendsWalk>(out);
   else if (options.walk == ClientOptions::Walk::Account)
     walk = std::make_unique<AccountWalk>(out);
+  else if (options.walk == ClientOptions::Walk::Growth)
+    walk = std::make_unique<GrowthWalk>(out);
   else
     walk = std::make_unique<MainRoadWalk>(out);
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;

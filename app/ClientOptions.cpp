@@ -58,6 +58,8 @@ std::string ClientOptions::Usage() {
          "  --walk=account    on a fresh data folder: a guest bound to a new maker account, a rename,\n"
          "                    logins with the account and its picker, the web registration's answer;\n"
          "                    exits 0 back at the main screen\n"
+         "  --walk=growth     the road to the main screen, then a card's attack and HP trainings and one\n"
+         "                    evolution; exits 0 once the evolved card shows\n"
          "  --help            show this text\n";
 }
 
@@ -88,10 +90,12 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         options.walk = Walk::Friends;
       } else if (*inlineValue == "account") {
         options.walk = Walk::Account;
+      } else if (*inlineValue == "growth") {
+        options.walk = Walk::Growth;
       } else {
         error =
-            "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery', 'tasks', 'shop', 'friends' or "
-            "'account', not '" +
+            "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery', 'tasks', 'shop', 'friends', "
+            "'account' or 'growth', not '" +
             *inlineValue + "'";
         return std::nullopt;
       }

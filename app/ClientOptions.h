@@ -22,8 +22,9 @@ class ClientOptions {
   // (--walk=new-player), or the main road on to the card screens (--walk=cards), to one
   // level-up (--walk=levelup), to one diamond draw (--walk=lottery), through the tasks, the gift
   // code and the more menu (--walk=tasks), through the shops (--walk=shop), through the friend
-  // and mail windows (--walk=friends) or through the maker account's forms (--walk=account).
-  enum class Walk { None, MainRoad, NewPlayer, Cards, LevelUp, Lottery, Tasks, Shop, Friends, Account };
+  // and mail windows (--walk=friends), through the maker account's forms (--walk=account) or to
+  // one training and one evolution (--walk=growth).
+  enum class Walk { None, MainRoad, NewPlayer, Cards, LevelUp, Lottery, Tasks, Shop, Friends, Account, Growth };
   Walk walk = Walk::None;
   bool help = false;
 

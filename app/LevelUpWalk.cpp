@@ -7,7 +7,6 @@
 #include "core/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
-#include "engine/TouchInput.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -25,12 +24,6 @@ using Index = MainUILogic::ChildIndex;
 
 }  // namespace
 
-void LevelUpWalk::Press(const eng::Ref<eng::GameObject>& button, const std::string& what) {
-  if (!button) return Fail("no " + what + " to press");
-  out_ << "  press: " << what << "\n";
-  if (!eng::TouchInput::Tap(button)) Fail("the " + what + " did not take the press");
-}
-
 void LevelUpWalk::LookAtMainScene() {
   const auto root = eng::Object::FindObjectOfType<MainUILogic>();
   if (!root) return;
@@ -38,8 +31,8 @@ void LevelUpWalk::LookAtMainScene() {
   ReachWindow(std::string(MainUILogic::ChildIndexName(index)), root->getController(index));
   if (const auto box = BoxManager::getCurrentBox(); box && box->activeSelf()) {
     // The maximum-level and rare-material questions are answered yes; other boxes end the walk.
-    if (const auto yes = BoxManager::getYesButton(); yes && fed_) return Press(yes, "yes");
-    if (const auto yes = BoxManager::getYesButton(); yes && index == Index::CultivateSelect) return Press(yes, "yes");
+    if (const auto yes = BoxManager::getYesButton(); yes && (fed_ || index == Index::CultivateSelect))
+      Press(yes, "yes");
     return;
   }
   if (index == Index::Main) {
@@ -51,7 +44,8 @@ void LevelUpWalk::LookAtMainScene() {
     if (actedIn_ == window_) return;
     actedIn_ = window_;
     const auto tab = root->getController(Index::Main);
-    return Press(ChildOf(tab, TeamController::UpdateButtonChild), "level-up");
+    Press(ChildOf(tab, TeamController::UpdateButtonChild), "level-up");
+    return;
   }
   if (index == Index::CultivateSelect) return LookAtPicker(*root);
   if (index == Index::Update) return LookAtLevelUp(*root);
@@ -67,7 +61,8 @@ void LevelUpWalk::LookAtPicker(MainUILogic& root) {
   if (Obj_MyselfPlayer::GetMe()->selectHeroFlag) {
     if (items.empty()) return Fail("the picker lists no card to level up");
     out_ << "  target: " << OwnedCard(std::stoll(items.front()->name())) << "\n";
-    return Press(items.front(), "card");
+    Press(items.front(), "card");
+    return;
   }
   int taken = 0;
   for (const auto& item : items) {
@@ -75,7 +70,7 @@ void LevelUpWalk::LookAtPicker(MainUILogic& root) {
     const auto card = Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(std::stoll(item->name()));
     if (!card || card->star >= kRareStar) continue;
     out_ << "  material: " << OwnedCard(card->cardGuid) << "\n";
-    Press(item, "material");
+    if (!Press(item, "material")) return;
     ++taken;
   }
   if (taken == 0) return Fail("the bag holds no card to feed");
@@ -103,9 +98,14 @@ void LevelUpWalk::LookAtLevelUp(MainUILogic& root) {
       window_ + (me.curUpdateCard ? "/target" : "") + (screen->IsChoosedMaterials() ? "/fed" : "");
   if (actedIn_ == phase) return;
   actedIn_ = phase;
-  if (!screen->target()) return Press(ChildOf(window, CardUpdateController::TargetSlotChild), "card slot");
-  if (!screen->IsChoosedMaterials())
-    return Press(ChildOf(window, CardUpdateController::MaterialAreaChild), "material slot");
+  if (!screen->target()) {
+    Press(ChildOf(window, CardUpdateController::TargetSlotChild), "card slot");
+    return;
+  }
+  if (!screen->IsChoosedMaterials()) {
+    Press(ChildOf(window, CardUpdateController::MaterialAreaChild), "material slot");
+    return;
+  }
   fed_ = true;
   levelBefore_ = me.curUpdateCard ? me.curUpdateCard->level : 0;
   Press(ChildOf(window, CardUpdateController::ConfirmButtonChild), "feed");

@@ -22,7 +22,6 @@ class LevelUpWalk : public MainRoadWalk {
   void LookAtMainScene() override;
   void LookAtPicker(MainUILogic& root);
   void LookAtLevelUp(MainUILogic& root);
-  void Press(const eng::Ref<eng::GameObject>& button, const std::string& what);
 
   std::string actedIn_;
   bool barPrinted_ = false;

@@ -14,10 +14,12 @@ class CardsWalkTest : public WalkTest {
 TEST_F(CardsWalkTest, GoesThroughTheListADetailASaleAndTheHandbook) {
   std::string out;
   ASSERT_EQ(Walk("--walk=cards", out, 30), 0) << out;
-  EXPECT_TRUE(InOrder(out, {"main screen reached", "window: Hero", "  card: ", "pop-up: card detail: ",
-                            "  press: protect", "  protected: ", " (guid ", ", marker shown", "window: CardSell",
-                            "  marked: 2, price ", "  sold: money ", ", marked 0", "window: Hero (again)",
-                            "window: HeroInfo", "window: HeroInfoDetail", "  template: ", "card walk done"}));
+  EXPECT_TRUE(
+      InOrder(out, {"main screen reached",  "window: Hero",           "  card: ",        "pop-up: card detail: ",
+                    "  press: protect",     "  protected: ",          " (guid ",         ", marker shown",
+                    "window: CardSell",     "  marked: 2, price ",    "  sold: money ",  ", marked 0",
+                    "window: Hero (again)", "  press: protect",       "  unprotected: ", ", marker hidden",
+                    "window: HeroInfo",     "window: HeroInfoDetail", "  template: ",    "card walk done"}));
   EXPECT_EQ(out.find("walk failed"), std::string::npos) << out;
 }
 

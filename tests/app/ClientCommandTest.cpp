@@ -70,7 +70,8 @@ TEST_F(ClientCommandTest, BadCommandLinesExitWithOneLineAndStatusTwo) {
       {"--bogus", "unknown option '--bogus'"},
       {"--dump=yes", "unknown option"},
       {"--walk=old-player",
-       "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery', 'tasks', 'shop', 'friends' or 'account'"},
+       "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery', 'tasks', 'shop', 'friends', 'account' or "
+       "'growth'"},
       {"--frames", "needs a value"},
       {"--frames 0", "--frames needs a positive whole number"},
       {"--frames 12x", "--frames needs a positive whole number"},

@@ -63,11 +63,14 @@ struct ReadyCard {
 // Beside the team (1001, 1002, 1003, 1004, 1008, cost 20 against the leadership of 38):
 // 1020 (cost 23) in place of the member in slot 4 brings the cost exactly to 38, 1021 (cost 24)
 // exceeds it; stars 1 to 6, the experience cards 1388 to 1390, two 1021 at levels 40 and 12,
-// 1008 and 1012 at equal star and level, two equal 1016, trained cards, 1009 at its MaxLevel.
+// 1008 and 1012 at equal star and level, two equal 1016, trained cards, 1009 at its MaxLevel,
+// and 1001 at its MaxLevel with the Evolve row's second 1388 and 1389, so that it can evolve.
+// The last card keeps its place: its id is the wide one.
 constexpr ReadyCard kReadyBag[] = {
-    {1020, 10, 0, 0}, {1021, 40, 0, 0}, {1021, 12, 0, 0}, {1391, 15, 0, 0}, {1009, 50, 0, 0}, {1008, 10, 0, 0},
-    {1012, 10, 0, 0}, {1016, 8, 2, 0},  {1016, 8, 0, 0},  {1002, 6, 0, 1},  {1004, 15, 1, 3}, {1388, 1, 0, 0},
-    {1389, 1, 0, 0},  {1390, 1, 0, 0},  {1001, 3, 0, 0},  {1002, 7, 0, 0},  {1003, 5, 0, 0},
+    {1020, 10, 0, 0}, {1021, 40, 0, 0}, {1021, 12, 0, 0}, {1391, 15, 0, 0}, {1009, 50, 0, 0},
+    {1008, 10, 0, 0}, {1012, 10, 0, 0}, {1016, 8, 2, 0},  {1016, 8, 0, 0},  {1002, 6, 0, 1},
+    {1004, 15, 1, 3}, {1388, 1, 0, 0},  {1389, 1, 0, 0},  {1390, 1, 0, 0},  {1001, 3, 0, 0},
+    {1002, 7, 0, 0},  {1001, 20, 0, 0}, {1388, 1, 0, 0},  {1389, 1, 0, 0},  {1003, 5, 0, 0},
 };
 
 }  // namespace
@@ -132,22 +135,42 @@ void GameRules::TopUpReadyGuest(Player& player) const {
   player.luckyPoint = std::max(player.luckyPoint, kReadyLuckyPoints);
   player.friendPoint = std::max(player.friendPoint, kReadyFriendPoints);
   for (const int32_t item : {kAttackItem, kHpItem}) player.items[item] = std::max(player.items[item], kReadyItems);
-  // A bag card counts as there while a card of its template and level is outside the team.
-  std::vector<const Player::Card*> spare;
-  for (const Player::Card& card : player.cards)
+  // A bag card counts as there while a card of its template and level is outside the team, the
+  // one with its trainings first. Trainings a walk added are taken back, and a card a walk evolved
+  // from its MaxLevel (now the next template at its LevelBase, no experience) turns back, so that
+  // the next run pays and finds what this one did.
+  std::vector<Player::Card*> spare;
+  for (Player::Card& card : player.cards)
     if (!player.InTeam(card.id)) spare.push_back(&card);
   std::vector<ReadyCard> missing;
-  for (const ReadyCard& ready : kReadyBag) {
-    if (!tables_.Has("Card", ready.templateId)) continue;
-    const auto found = std::find_if(spare.begin(), spare.end(), [&](const Player::Card* card) {
-      return card->templateId == ready.templateId && card->level == ready.level;
-    });
-    if (found == spare.end()) {
-      missing.push_back(ready);
-    } else {
+  for (const ReadyCard& ready : kReadyBag)
+    if (tables_.Has("Card", ready.templateId)) missing.push_back(ready);
+  const auto setBack = [&](const auto& same) {
+    std::erase_if(missing, [&](const ReadyCard& ready) {
+      const auto found =
+          std::find_if(spare.begin(), spare.end(), [&](const Player::Card* c) { return same(*c, ready); });
+      if (found == spare.end()) return false;
+      Player::Card& card = **found;
+      card.templateId = ready.templateId;
+      card.level = ready.level;
+      card.attackTimes = ready.attackTimes;
+      card.hpTimes = ready.hpTimes;
       spare.erase(found);
-    }
-  }
+      return true;
+    });
+  };
+  setBack([](const Player::Card& c, const ReadyCard& ready) {
+    return c.templateId == ready.templateId && c.level == ready.level && c.attackTimes == ready.attackTimes &&
+           c.hpTimes == ready.hpTimes;
+  });
+  setBack([](const Player::Card& c, const ReadyCard& ready) {
+    return c.templateId == ready.templateId && c.level == ready.level;
+  });
+  setBack([&](const Player::Card& c, const ReadyCard& ready) {
+    const int32_t next = tables_.Int("Card", ready.templateId, kNextCard, -1);
+    return ready.level == tables_.Int("Card", ready.templateId, kMaxLevel, 1) && tables_.Has("Card", next) &&
+           c.templateId == next && c.level == tables_.Int("Card", next, kLevelBase, 1) && c.exp == 0;
+  });
   for (const ReadyCard& ready : missing) {
     Player::Card& card = *player.FindCard(player.AddCard(ready.templateId));
     card.level = ready.level;

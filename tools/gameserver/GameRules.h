@@ -18,8 +18,9 @@
 //   (a Card row) as its leader and only team card. Stage 1 of the normal chapters is open.
 // - Ready guest (ServerOptions::readyGuest): level 5 (readyGuestLevel), 50000 money, 500 diamonds, past the
 //   tutorial (step 900), the first five Card rows as a team of five at level 1, the first
-//   three stages open (readyGuestStages), all cleared but the last, and 17 cards outside the team (GameRules.cpp lists
-//   them), the last with an id above 2^31.
+//   three stages open (readyGuestStages), all cleared but the last, and 20 cards outside the team (GameRules.cpp lists
+//   them), the last with an id above 2^31; among them a card at its MaxLevel with the materials
+//   and money to evolve.
 // - Levels come from Idexperience: IDExperience is the experience a level needs,
 //   IDPhysicalValue the stamina cap, BagLimit the card bag, FriendLimit the friend list.
 //   Leadership (team cost limit) is 30 + 2 per level above 1; a team's cost is the sum of its
@@ -157,8 +158,9 @@ class GameRules {
   void MakeReadyGuest(Player& player, int32_t level, int32_t stages) const;
   // What every walk of the run command spends, given back at each login of the ready guest
   // (ServerOptions::readyTopUp): money, diamonds, ranked score, stamina, lucky and friendship
-  // points, the strengthen items, and the ready bag's cards that were sold, fed or evolved. The
-  // account, friends, stages, team and the levels gained stay.
+  // points, the strengthen items, and the ready bag's cards that were sold or fed; a ready bag
+  // card that was trained gets its trainings back, and one that was evolved its template and
+  // level. The account, friends, stages, team and the levels gained stay.
   void TopUpReadyGuest(Player& player) const;
   // The account's tasks from the Quest table, with their progress.
   void RefreshTasks(Player& player) const;

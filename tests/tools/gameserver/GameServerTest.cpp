@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include "GameRules.h"
 #include "SampleTables.h"
@@ -330,8 +331,8 @@ TEST(GameServerTest, AReadWritesNoFileAndAChangeWritesItsPlayers) {
   ASSERT_TRUE(std::filesystem::remove(file));
 
   const msg::SCAskUserData before = client.UserData();
-  ASSERT_EQ(before.BagData().cardInfoCount(), 22);
-  EXPECT_EQ(client.UserData().BagData().cardInfoCount(), 22);
+  ASSERT_EQ(before.BagData().cardInfoCount(), 25);
+  EXPECT_EQ(client.UserData().BagData().cardInfoCount(), 25);
   EXPECT_FALSE(std::filesystem::exists(file));
 
   msg::CSChangeMember unknown;
@@ -361,7 +362,7 @@ TEST(GameServerTest, ARestartedServerKnowsItsAccounts) {
     ServerTestClient client(server);
     account = client.Login().AccountId();
     const msg::SCAskUserData data0 = client.UserData();
-    ASSERT_EQ(data0.BagData().cardInfoCount(), 22);
+    ASSERT_EQ(data0.BagData().cardInfoCount(), 25);
     msg::CSChangeMember change;
     change.AddCardguidList(data0.BagData().cardInfoList()[2].CardId());
     change.AddCardguidList(data0.BagData().cardInfoList()[0].CardId());
@@ -374,7 +375,7 @@ TEST(GameServerTest, ARestartedServerKnowsItsAccounts) {
     ServerTestClient client(server);
     EXPECT_EQ(client.Login(std::to_string(account)).AccountId(), account);
     const msg::SCAskUserData again = client.UserData();
-    EXPECT_EQ(again.BagData().cardInfoCount(), 22);
+    EXPECT_EQ(again.BagData().cardInfoCount(), 25);
     EXPECT_EQ(again.BaseData().Finish_step(), 900);
     EXPECT_EQ(server.GetPlayer(account)->team, team);
     EXPECT_GE(again.CopyData().normalCopyCount(), 3);
@@ -435,7 +436,25 @@ TEST(GameServerTest, TheReadyGuestIsToppedUpAtEachLoginAndKeepsItsProgress) {
   spent.money = spent.dollar = spent.power = spent.luckyPoint = spent.friendPoint = 0;
   spent.pvpScore = 0;
   spent.items.clear();
-  std::erase_if(spent.cards, [&](const Player::Card& c) { return !spent.InTeam(c.id) && c.templateId == 1388; });
+  // A growth run: the ready 1001 at its MaxLevel evolved (same id, the next template at level 1)
+  // with its materials, and 1391 trained.
+  const auto spare = [&](int32_t templateId, int32_t level) -> Player::Card* {
+    const auto found = std::find_if(spent.cards.begin(), spent.cards.end(), [&](const Player::Card& c) {
+      return !spent.InTeam(c.id) && c.templateId == templateId && c.level == level;
+    });
+    return found == spent.cards.end() ? nullptr : &*found;
+  };
+  Player::Card* evolved = spare(1001, 20);
+  Player::Card* trained = spare(1391, 15);
+  ASSERT_TRUE(evolved && trained);
+  evolved->templateId = 1002;
+  evolved->level = 1;
+  const int64_t evolvedId = evolved->id;
+  trained->attackTimes = 1;
+  trained->hpTimes = 2;
+  std::erase_if(spent.cards, [&](const Player::Card& c) {
+    return !spent.InTeam(c.id) && (c.templateId == 1388 || c.templateId == 1389 || c.templateId == 1390);
+  });
   spent.FindCard(spent.team[0])->level = 9;
   spent.friends.push_back({10002});
   server.PutPlayer(spent);
@@ -451,11 +470,16 @@ TEST(GameServerTest, TheReadyGuestIsToppedUpAtEachLoginAndKeepsItsProgress) {
   EXPECT_GT(topped.friendPoint, 0);
   for (const int32_t item : {GameRules::kAttackItem, GameRules::kHpItem}) EXPECT_GT(topped.items.at(item), 0) << item;
   const auto templates = [](const Player& p) {
-    std::multiset<std::pair<int32_t, int32_t>> bag;
-    for (const auto& c : p.cards) bag.insert({c.templateId, p.InTeam(c.id) ? -1 : c.level});
+    std::multiset<std::tuple<int32_t, int32_t, int32_t, int32_t>> bag;
+    for (const auto& c : p.cards)
+      bag.insert(p.InTeam(c.id) ? std::tuple(c.templateId, -1, 0, 0)
+                                : std::tuple(c.templateId, c.level, c.attackTimes, c.hpTimes));
     return bag;
   };
   EXPECT_EQ(templates(topped), templates(first));
+  ASSERT_TRUE(topped.FindCard(evolvedId));
+  EXPECT_EQ(topped.FindCard(evolvedId)->templateId, 1001);
+  EXPECT_EQ(topped.FindCard(evolvedId)->level, 20);
   EXPECT_EQ(topped.FindCard(topped.team[0])->level, 9);
   ASSERT_EQ(topped.friends.size(), 1u);
   EXPECT_EQ(topped.stages, first.stages);
@@ -477,6 +501,7 @@ TEST(GameServerTest, TheReadyGuestsBagHoldsTheCardScreensCases) {
   const SampleTables tables(options.tablesDir);
   const GameRules rules(tables, 1);
   constexpr int kStar = 3;
+  constexpr int kNextCard = 4;
   constexpr int kMaxLevel = 6;
 
   EXPECT_GT(data.BagData().cardInfoCount(), 20);
@@ -511,7 +536,21 @@ TEST(GameServerTest, TheReadyGuestsBagHoldsTheCardScreensCases) {
   EXPECT_TRUE(atMaxLevel);
   EXPECT_TRUE(wideId);
   for (const int32_t star : {1, 2, 3, 4, 5, 6}) EXPECT_TRUE(stars.count(star)) << star;
-  for (const int32_t experienceCard : {1388, 1389, 1390}) EXPECT_EQ(byTemplate[experienceCard].size(), 1u);
+  for (const int32_t experienceCard : {1388, 1389, 1390}) EXPECT_FALSE(byTemplate[experienceCard].empty());
+  // A card at its MaxLevel whose NextCard is a Card row, with the Evolve row's materials outside
+  // the team (a template named twice takes two cards) and the money for it.
+  bool evolvable = false;
+  for (const Player::Card& card : guest.cards) {
+    if (guest.InTeam(card.id) || card.level != tables.Int("Card", card.templateId, kMaxLevel) ||
+        !tables.Has("Card", tables.Int("Card", card.templateId, kNextCard)))
+      continue;
+    std::map<int32_t, size_t> needed;
+    for (const int32_t material : rules.EvolveMaterials(card)) ++needed[material];
+    evolvable = evolvable || (!needed.empty() && std::all_of(needed.begin(), needed.end(), [&](const auto& n) {
+                  return byTemplate[n.first].size() >= n.second;
+                }) && guest.money >= tables.Int("Card", card.templateId, kStar) * 10000);
+  }
+  EXPECT_TRUE(evolvable);
   ASSERT_EQ(byTemplate[1021].size(), 2u);
   EXPECT_EQ(byTemplate[1021][0]->level, 40);
   EXPECT_EQ(byTemplate[1021][1]->level, 12);

@@ -41,7 +41,7 @@ ServerOptions ReadyGuests() {
 }
 
 // The server's ready guest logged in and its main scene up, against the local game server
-// over loopback: team 1001, 1002, 1003, 1004, 1008 (cost 20 of 38) and 17 cards outside it.
+// over loopback: team 1001, 1002, 1003, 1004, 1008 (cost 20 of 38) and 20 cards outside it.
 class TeamRoadTest : public ::testing::Test {
  protected:
   TeamRoadTest() : server(ReadyGuests()) {
@@ -137,7 +137,7 @@ TEST_F(TeamRoadTest, TheMemberPickerListsTheTeamFirstAndGuardsTheCostLimit) {
   ASSERT_TRUE(picker);
   EXPECT_EQ(WorldScreensWorld::Text(picker->costLabel), "20/38");
   EXPECT_EQ(WorldScreensWorld::Text(picker->memberCountLabel), "4");
-  EXPECT_EQ(WorldScreensWorld::Text(picker->bagCountLabel), "22/125");
+  EXPECT_EQ(WorldScreensWorld::Text(picker->bagCountLabel), "25/125");
   EXPECT_FALSE(WorldScreensWorld::Bar()->bottomBarParts[0]->activeSelf()) << "the bottom bar hides";
 
   // Leader, members in slot order, then cost down, template up, level down (20 a page).
@@ -157,7 +157,7 @@ TEST_F(TeamRoadTest, TheMemberPickerListsTheTeamFirstAndGuardsTheCostLimit) {
                                                                                   {1002, 7},
                                                                                   {1002, 6},
                                                                                   {1389, 1},
-                                                                                  {1001, 3}})
+                                                                                  {1389, 1}})
     for (const auto& card : me->cardBagList)
       if (card->templateID == templateId && card->level == level &&
           std::find(expected.begin(), expected.end(), card->cardGuid) == expected.end() &&
@@ -325,9 +325,9 @@ TEST_F(TeamRoadTest, ACardIdAboveThirtyTwoBitsShowsItsOwnInformation) {
   ASSERT_NE(found, me->cardBagList.end());
   const auto wide = *found;  // the picker sorts the bag itself
   auto picker = Open<SelectTeamMemberController>(TeamController::SlotChildren[1]);
-  // The wide card (1003, level 5) is on page 2.
+  // The wide card (1003, level 5) is on page 2, after 1001 at 20 and 3, before the two 1388.
   picker->GetComponent<BagItemsPage>()->OnDragonItemFinished(UIDraggablePanel::DragonMode::Next);
-  EXPECT_EQ(RowIds(picker).size(), 2u);
+  EXPECT_EQ(RowIds(picker).size(), 5u);
   const auto row = Row(picker, wide->cardGuid);
   ASSERT_TRUE(row);
   ASSERT_TRUE(world.Tap(TeamListRow::Part(row, TeamListRow::PictureChild)));
