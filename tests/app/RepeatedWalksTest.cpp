@@ -92,7 +92,8 @@ class RepeatedWalksTest : public ::testing::Test {
 // Each walk spends what the ready guest holds; the server's top-up at login gives it back, and
 // what stays (the account, the friend request, the cleared stage) does not stop the next run.
 TEST_F(RepeatedWalksTest, EveryWalkPassesThreeRunsInARowOnOneDataAndServerFolder) {
-  for (const std::string walk : {"--walk", "--walk=cards", "--walk=levelup", "--walk=lottery", "--walk=growth"}) {
+  for (const std::string walk :
+       {"--walk", "--walk=cards", "--walk=levelup", "--walk=lottery", "--walk=growth", "--walk=shop"}) {
     for (int run = 1; run <= 3; ++run) {
       std::string out;
       EXPECT_EQ(Run(walk, out), 0) << walk << ", run " << run << "\n" << out;

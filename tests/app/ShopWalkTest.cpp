@@ -1,5 +1,3 @@
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "WalkTest.h"
@@ -7,13 +5,10 @@
 namespace {
 
 // The client run with --walk=shop against the run command's ready guest (level 16, a ranked
-// score of 100), whose store kit approves and pays through that server.
+// score of 100), whose store kit approves and pays through that server, as the run command sets it.
 class ShopWalkTest : public WalkTest {
  protected:
-  ShopWalkTest() : WalkTest(RunCommandOptions(), "shop-walk-test") {
-    std::ofstream(data / "settings" / "payment.txt")
-        << "outcome=approve\npay_url=" << server.BaseUrl() << GameServer::PaymentPath << "\n";
-  }
+  ShopWalkTest() : WalkTest(RunCommandOptions(), "shop-walk-test") {}
 };
 
 TEST_F(ShopWalkTest, BuysBagSlotsAndCurrencyThenVisitsTheRankedShop) {

@@ -32,6 +32,9 @@ void WalkTest::PointAt(const fs::path& folder, const std::string& baseUrl) {
                                                    << "update_server_url=" << baseUrl << "/update/\n"
                                                    << "update_server_root=card/\n"
                                                    << "notice_url=" << baseUrl << "/notice.html\n";
+  // As the run command: the store stand-ins approve each purchase and pay through this server.
+  std::ofstream(folder / "settings" / "payment.txt")
+      << "outcome=approve\npay_url=" << baseUrl << GameServer::PaymentPath << "\n";
 }
 
 std::string WalkTest::Command(const fs::path& folder, const std::string& walkArgument, int seconds) {

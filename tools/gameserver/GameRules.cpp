@@ -132,6 +132,10 @@ void GameRules::TopUpReadyGuest(Player& player) const {
   player.dollar = std::max(player.dollar, kReadyDollar);
   player.pvpScore = std::max(player.pvpScore, kReadyPvpScore);
   player.power = std::max(player.power, StaminaCap(player.level));
+  // Bag slots a walk bought go back to the level's bag, never below the cards held, so that the
+  // shop's bag purchase stays open run after run.
+  player.bagCapacity = std::max(tables_.Int("Idexperience", player.level, kBagLimit, player.bagCapacity),
+                                static_cast<int32_t>(player.cards.size()));
   player.luckyPoint = std::max(player.luckyPoint, kReadyLuckyPoints);
   player.friendPoint = std::max(player.friendPoint, kReadyFriendPoints);
   for (const int32_t item : {kAttackItem, kHpItem}) player.items[item] = std::max(player.items[item], kReadyItems);

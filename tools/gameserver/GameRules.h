@@ -158,7 +158,7 @@ class GameRules {
   void MakeReadyGuest(Player& player, int32_t level, int32_t stages) const;
   // What every walk of the run command spends, given back at each login of the ready guest
   // (ServerOptions::readyTopUp): money, diamonds, ranked score, stamina, lucky and friendship
-  // points, the strengthen items, and the ready bag's cards that were sold or fed; a ready bag
+  // points, the strengthen items, the bag slots bought, and the ready bag's cards that were sold or fed; a ready bag
   // card that was trained gets its trainings back, and one that was evolved its template and
   // level. The account, friends, stages, team and the levels gained stay.
   void TopUpReadyGuest(Player& player) const;

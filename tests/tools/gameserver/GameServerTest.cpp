@@ -436,6 +436,7 @@ TEST(GameServerTest, TheReadyGuestIsToppedUpAtEachLoginAndKeepsItsProgress) {
   spent.money = spent.dollar = spent.power = spent.luckyPoint = spent.friendPoint = 0;
   spent.pvpScore = 0;
   spent.items.clear();
+  spent.bagCapacity = GameRules::kMaxBag;  // the shop's bag purchase bought to the top
   // A growth run: the ready 1001 at its MaxLevel evolved (same id, the next template at level 1)
   // with its materials, and 1391 trained.
   const auto spare = [&](int32_t templateId, int32_t level) -> Player::Card* {
@@ -466,6 +467,7 @@ TEST(GameServerTest, TheReadyGuestIsToppedUpAtEachLoginAndKeepsItsProgress) {
   EXPECT_EQ(topped.power, first.power);
   EXPECT_GT(first.pvpScore, 0);
   EXPECT_EQ(topped.pvpScore, first.pvpScore);
+  EXPECT_EQ(topped.bagCapacity, first.bagCapacity);
   EXPECT_GE(topped.luckyPoint, 100);
   EXPECT_GT(topped.friendPoint, 0);
   for (const int32_t item : {GameRules::kAttackItem, GameRules::kHpItem}) EXPECT_GT(topped.items.at(item), 0) << item;
