@@ -170,8 +170,9 @@ Exchange::Reply Assistance(Exchange& ex) {
   // Friends first (none in the tutorial's first lessons), then other accounts, each with a team
   // leader to lend.
   std::vector<const Player*> offers;
-  for (const auto& f : ex.me.friends)
-    if (const Player* other = ex.store.Find(f.id); other && !GameRules::StrangersOnly(ex.me)) offers.push_back(other);
+  if (!GameRules::StrangersOnly(ex.me))
+    for (const auto& f : ex.me.friends)
+      if (const Player* other = ex.store.Find(f.id)) offers.push_back(other);
   for (const Player* other : ex.store.All())
     if (other->accountId != ex.me.accountId && !ex.me.FindFriend(other->accountId)) offers.push_back(other);
   const auto lending = [](const Player* p) { return !p->team.empty(); };
