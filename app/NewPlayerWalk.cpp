@@ -136,7 +136,8 @@ void NewPlayerWalk::WatchProgress(const std::string& state) {
     progressSince_ = now;
     return;
   }
-  if (now - progressSince_ >= kStallSeconds) Stop("nothing moved for " + std::to_string(int(kStallSeconds)) + " s");
+  if (now - progressSince_ >= kStallSeconds)
+    Stop("nothing moved for " + std::to_string(static_cast<int>(kStallSeconds)) + " s");
 }
 
 void NewPlayerWalk::LookAtLoginScene() {
