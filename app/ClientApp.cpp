@@ -43,6 +43,7 @@
 #include "engine/WWW.h"
 #include "native/NativeBridge.h"
 #include "player/login/LoginPrefabs.h"
+#include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/cards/CardsPrefabs.h"
 #include "screens/lottery/LotteryPrefabs.h"
@@ -176,11 +177,11 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   // A frame advances the game by the wall time it took, so that a call that blocked the frame
   // counts in full against the timers that watch it; the first frame takes one nominal step.
   float dt = 0.0f;
+  const double walkSeconds = options.walk == ClientOptions::Walk::NewPlayer ? NewPlayerWalkSeconds : DefaultWalkSeconds;
   for (long frame = 0; !gStop; ++frame) {
     if (options.frames && frame >= *options.frames) break;
     if (options.seconds && static_cast<double>(eng::Time::time()) >= *options.seconds) break;
-    if (walking && !options.seconds && !options.frames && static_cast<double>(eng::Time::time()) >= DefaultWalkSeconds)
-      break;
+    if (walking && !options.seconds && !options.frames && static_cast<double>(eng::Time::time()) >= walkSeconds) break;
     const int fps = eng::Time::targetFrameRate() > 0 ? eng::Time::targetFrameRate() : DefaultFrameRate;
     const float step = 1.0f / static_cast<float>(fps);
     const float frameDt = frame == 0 ? step : dt;
@@ -190,7 +191,10 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     if (options.dump && eng::Application::loadedLevelName() != scene) PrintDump(out, "scene loaded");
     scene = eng::Application::loadedLevelName();
     auto now = Clock::now();
-    const bool inFlight = card_net::NetworkSender::Instance().busy.load() || eng::WWW::InFlight() > 0;
+    // A reply already queued only waits for the game's reply tick: stepping fast goes on.
+    const bool awaitingReply =
+        card_net::NetworkSender::Instance().busy.load() && card_net::NetManager::pendingCount() == 0;
+    const bool inFlight = awaitingReply || eng::WWW::InFlight() > 0;
     if (options.fast && !inFlight) {
       // A frame that blocked still counts in full.
       dt = std::max(step, std::chrono::duration<float>(now - frameStart).count());

@@ -16,6 +16,8 @@ class ClientApp {
   // How much game time a --walk gets when no run length is given: the main road and a stage of
   // three fights at speed 3.
   static constexpr double DefaultWalkSeconds = 240.0;
+  // The same for --walk=new-player: the whole tutorial, six stages of three fights at speed 1.
+  static constexpr double NewPlayerWalkSeconds = 600.0;
 
   // The exit status: 0, 1 when the preferences could not be saved, 2 for unusable folders.
   static int Run(const ClientOptions& options, const std::string& executablePath, std::ostream& out, std::ostream& err);

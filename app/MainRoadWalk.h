@@ -21,10 +21,11 @@
 //
 // A walk takes the game as it finds it: a fight the server resumes at login is played out and
 // its way home taken before the walk's own road starts at the main window. Subclasses write
-// their own road in LookAtMainScene, which is called once no fight's way home is under way;
-// they print with the same prefixes ("window: ", "  press: ", labels as "  Widget: text") and
-// press through Press, which prints the press before the request it sends. ClientApp ends
-// every walk with PrintSummary.
+// their own road in LookAtMainScene, which is called once no fight's way home is under way
+// (one that leads the windows after a fight itself overrides TakeWayHome); they print with
+// the same prefixes ("window: ", "  press: ", labels as "  Widget: text") and press through
+// Press, which prints the press before the request it sends. ClientApp ends every walk with
+// PrintSummary.
 class MainRoadWalk {
  public:
   enum class State { Walking, Arrived, Failed };
@@ -35,7 +36,7 @@ class MainRoadWalk {
   // Looks at the screen after a frame; the state tells whether the walk is over.
   State AfterFrame();
   // Ends a walk that ran out of time, printing where it stood.
-  void GiveUp();
+  virtual void GiveUp();
   // The walk's last line: where it ended, game and wall time, requests sent and replies
   // applied, error and warning lines logged.
   void PrintSummary(double wallSeconds) const;
@@ -63,6 +64,9 @@ class MainRoadWalk {
   static std::string CardName(int32_t templateId);
   // An owned card as the walks print it: "name (guid G, level L)"; "card G" when not owned.
   static std::string OwnedCard(int64_t guid);
+  // Takes a fight's way home by the window shown (result, friendship, defeat, stage and chapter
+  // lists) until the main window; false when no way home is under way.
+  virtual bool TakeWayHome(MainUILogic& root);
   // Whether an object is there and shown in the scene.
   static bool Shown(const eng::Ref<eng::GameObject>& go) { return go && go->activeInHierarchy(); }
   // The controller of a loaded window of the main scene; none while it is not loaded.
@@ -88,9 +92,6 @@ class MainRoadWalk {
   static bool Filled(const MainUILogic& root, MainUILogic::ChildIndex index);
   static MainUILogic::ChildIndex WindowOf(Road step);
   void TakeRoad(MainUILogic& root);
-  // Takes a fight's way home by the window shown (result, friendship, defeat, stage and chapter
-  // lists) until the main window; false when no way home is under way.
-  bool TakeWayHome(MainUILogic& root);
   // Prints the stages the stage list shows; false when it does not list `wanted`.
   bool PrintStages(const MainUILogic& root, int32_t wanted);
   void PrintCandidates(const MainUILogic& root);

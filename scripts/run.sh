@@ -9,7 +9,8 @@
 # run finds the preferences of the first. Extra arguments go to the client (see
 # build/run/app/cardclient --help). With --walk=new-player the server makes each new guest a
 # brand-new account and the client starts from a fresh data folder (build/run/data-new-player):
-# the walk then plays the story, the first fight and the starting card choice. The server's
+# the walk then plays the story, the first fight, the starting card choice and every lesson of
+# the tutorial, by its overlay, to the main screen at tutorial step 900. The server's
 # folder (build/run/server) is kept too; each login tops the ready guest's consumables up. With
 # --walk=friends a fresh ready guest (build/run/data-friends) gets friends, mails and an
 # application, and the walk goes through the friend and mail windows.
@@ -28,12 +29,15 @@ server_data="$root/build/run/server"
 # consumables up, so every walk finds what it spends run after run.
 server_args=(--ready-guest 1 --ready-level 16 --ready-stages 1 --ready-top-up 1)
 walk_args=(--walk)
+server_seconds=300
 for arg in "$@"; do
   if [ "$arg" = "--walk=new-player" ]; then
     data="$root/build/run/data-new-player"
     server_data="$root/build/run/server-new-player"
     server_args=()
     walk_args=()
+    # The whole tutorial in real time: the server outlasts the walk's 600 s of game time.
+    server_seconds=900
     rm -rf "$data" "$server_data"
   fi
   # A task is claimed and a gift code taken once per account: a fresh guest each run.
@@ -59,7 +63,7 @@ done
 mkdir -p "$data"
 server_log="$root/build/run/gameserver.log"
 build/run/tools/gameserver/gameserver --tables "$root/resources/tables" --data "$server_data" \
-  "${server_args[@]}" --seconds 300 >"$server_log" 2>&1 &
+  "${server_args[@]}" --seconds "$server_seconds" >"$server_log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/MainUILogic.h"
@@ -11,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/Script.h"
+#include "engine/Transform.h"
 
 class GuidePlayer;
 class UIPanel;
@@ -71,6 +73,11 @@ class GuideBasic : public eng::Script<GuideBasic> {
   eng::Coroutine WaitForWindow(MainUILogic::ChildIndex index, Found found);
   // The main screen's bar object (the one carrying MainController).
   eng::Coroutine WaitForMainBar(Found found);
+  // The anchor a window's controller offers, its getter read afresh at every poll; a getter
+  // that gives a Transform yields its GameObject, and a window without the controller reads as
+  // not there yet.
+  template <class Screen, class Getter>
+  eng::Coroutine WaitForAnchor(eng::Ref<eng::GameObject> window, Getter getter, Found found);
   // keyObj := anchor, highlighted, with the arrow on it; the next button does nothing.
   void PointAt(eng::Ref<eng::GameObject> anchor, Arrow arrow);
   // Stops the list of that window scrolling away from the pointed item, and lets it scroll
@@ -98,6 +105,22 @@ class GuideBasic : public eng::Script<GuideBasic> {
   // The objects whose panel UpdateGameObject added.
   std::vector<eng::Ref<eng::GameObject>> addedPanels_;
 };
+
+template <class Screen, class Getter>
+eng::Coroutine GuideBasic::WaitForAnchor(eng::Ref<eng::GameObject> window, Getter getter, Found found) {
+  return WaitFor(
+      [window = std::move(window), getter]() -> eng::Ref<eng::GameObject> {
+        const auto screen = window ? window->GetComponent<Screen>() : eng::Ref<Screen>();
+        if (!screen) return {};
+        const auto anchor = std::invoke(getter, *screen);
+        if constexpr (std::is_same_v<std::decay_t<decltype(anchor)>, eng::Ref<eng::Transform>>) {
+          return anchor ? anchor->gameObject() : eng::Ref<eng::GameObject>();
+        } else {
+          return anchor;
+        }
+      },
+      std::move(found));
+}
 
 template <class Screen>
 void GuideBasic::FreezeList(eng::Ref<eng::GameObject> window) {

@@ -19,4 +19,7 @@ class GuideChoose : public GuideScript<GuideChoose> {
   };
 
   void PlayGuide(int32_t sub);
+  // The greeting, then the overlay hidden and the script gone; the new-user reply ends the step.
+  void ShowGuideChoose(int32_t step);
+  static constexpr auto kBody = &GuideChoose::ShowGuideChoose;
 };

@@ -29,4 +29,11 @@ class GuideCopy1_1 : public GuideScript<GuideCopy1_1> {
   };
 
   void PlayGuide(int32_t sub);
+  eng::Coroutine ShowGuideLeader(int32_t step);
+  static constexpr auto kBody = &GuideCopy1_1::ShowGuideLeader;
+
+ private:
+  // The two formation slots raised above the mask for the drag lesson, until it is done.
+  eng::Ref<eng::GameObject> raisedSlot2_;
+  eng::Ref<eng::GameObject> raisedSlot5_;
 };

@@ -18,4 +18,13 @@ class GuideCopy1_1_End : public GuideScript<GuideCopy1_1_End> {
   };
 
   void PlayGuide(int32_t sub);
+  // The talk, then the step finished and the road taken on to the next stage.
+  void ShowGuideLeader(int32_t step);
+  static constexpr auto kBody = &GuideCopy1_1_End::ShowGuideLeader;
+
+  // Back to the stage road after a stage: the chapter list when the stage list is to reopen,
+  // else the stage list, of a newly opened chapter the player may enter; a newly opened
+  // chapter 2 leads to the main window instead. Missing stage or chapter rows, a level too
+  // low or a cleared chapter leave the current stage list.
+  void ReturnToPVEList();
 };

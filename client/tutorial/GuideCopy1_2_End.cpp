@@ -1,3 +1,27 @@
 #include "tutorial/GuideCopy1_2_End.h"
 
+#include "battle/screens/FriendShipSettleController.h"
+#include "tutorial/GuideManager.h"
+
 void GuideCopy1_2_End::PlayGuide(int32_t /*sub*/) { PlayKindA(); }
+
+eng::Coroutine GuideCopy1_2_End::ShowGuideCopyEnd(int32_t step) {
+  switch (step) {
+    case STEP_0:
+    case STEP_1: Speak(0); break;
+    case STEP_2: {
+      Hide();
+      auto window = NewFound();
+      co_await WaitForWindow(MainUILogic::ChildIndex::FriendShipSettle, window);
+      auto button = NewFound();
+      co_await WaitForAnchor<FriendShipSettleController>(*window, &FriendShipSettleController::getGuideItem, button);
+      PointAt(*button, Arrow::S);
+      break;
+    }
+    case STEP_3:
+      RecoverKeyObject();
+      GuideManager::get_Instance()->FinishedStep(GuideManager::GUIDE_COPY1_2_END);
+      break;
+    default: break;
+  }
+}

@@ -20,4 +20,6 @@ class GuideCopy1_2_End : public GuideScript<GuideCopy1_2_End> {
   };
 
   void PlayGuide(int32_t sub);
+  eng::Coroutine ShowGuideCopyEnd(int32_t step);
+  static constexpr auto kBody = &GuideCopy1_2_End::ShowGuideCopyEnd;
 };

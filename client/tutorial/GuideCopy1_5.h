@@ -24,4 +24,7 @@ class GuideCopy1_5 : public GuideScript<GuideCopy1_5> {
   };
 
   void PlayGuide(int32_t sub);
+  // The stage road's sub-steps (GuideStageRoad::Run).
+  eng::Coroutine ShowGuideCopy(int32_t step);
+  static constexpr auto kBody = &GuideCopy1_5::ShowGuideCopy;
 };

@@ -24,4 +24,7 @@ class GuideCopy2_1 : public GuideScript<GuideCopy2_1> {
   };
 
   void PlayGuide(int32_t sub);
+  // The stage road's sub-steps (GuideStageRoad::Run).
+  eng::Coroutine ShowGuideCopy(int32_t step);
+  static constexpr auto kBody = &GuideCopy2_1::ShowGuideCopy;
 };

@@ -22,4 +22,6 @@ class GuideGift : public GuideScript<GuideGift> {
   };
 
   void PlayGuide(int32_t sub);
+  eng::Coroutine ShowGuideGift(int32_t step);
+  static constexpr auto kBody = &GuideGift::ShowGuideGift;
 };

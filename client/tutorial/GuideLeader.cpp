@@ -1,6 +1,71 @@
 #include "tutorial/GuideLeader.h"
 
+#include <string>
+
+#include "engine/Object.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "player/UserCardItem.h"
+#include "screens/world/SelectTeamHeaderController.h"
+#include "screens/world/TeamController.h"
+#include "tutorial/GuideManager.h"
+#include "tutorial/GuideTeamRoad.h"
+
+namespace {
+
+// The leader's words by the starting card that leads; the index into GuideLeader::kTipIds.
+int32_t LeaderTipIndex(int32_t templateId) {
+  switch (templateId) {
+    case 1012: return 0;
+    case 1008: return 1;
+    case 1016: return 2;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
 void GuideLeader::PlayGuide(int32_t /*sub*/) {
   eng::Debug::Log("GuideLeader: the leader lesson starts");
   PlayKindB();
+}
+
+eng::Coroutine GuideLeader::ShowGuideLeader(int32_t step) {
+  switch (step) {
+    case STEP_0: co_await GuideTeamRoad::PointAtSlot(this, &TeamController::getGuideHeadButton); break;
+    case STEP_1: {
+      Hide();
+      RecoverKeyObject();
+      auto window = NewFound();
+      co_await WaitForWindow(MainUILogic::ChildIndex::SelectHeader, window);
+      auto item = NewFound();
+      co_await WaitForAnchor<SelectTeamHeaderController>(*window, &SelectTeamHeaderController::getGuideItem, item);
+      FreezeList<SelectTeamHeaderController>(*window);
+      PointAt(*item, Arrow::GS);
+      break;
+    }
+    case STEP_2: {
+      UnfreezeList<SelectTeamHeaderController>();
+      RecoverKeyObject();
+      Hide();
+      const auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+      const auto leader = me->GetUserCardByGUID(me->teamCards[0]);
+      const int32_t tip = leader ? LeaderTipIndex(leader->templateID) : -1;
+      if (tip >= 0) {
+        ShowLabel(0, kTipIds[static_cast<size_t>(tip)]);
+      } else {
+        // No words for this leader; the mask still comes up, since it is the next button.
+        eng::Debug::Log(name() + ": no words for the leader " +
+                        (leader ? std::to_string(leader->templateID) : "(none)"));
+        ShowLabel(0, std::string());
+      }
+      Listen(NextStepCallback());
+      break;
+    }
+    case STEP_3:
+      GuideManager::get_Instance()->FinishedStep(GuideManager::GUIDE_LEADER);
+      GuideManager::get_Instance()->checkGuideState(1);
+      eng::Object::Destroy(gameObject());
+      break;
+    default: break;
+  }
 }

@@ -20,4 +20,6 @@ class GuideLeader : public GuideScript<GuideLeader> {
   };
 
   void PlayGuide(int32_t sub);
+  eng::Coroutine ShowGuideLeader(int32_t step);
+  static constexpr auto kBody = &GuideLeader::ShowGuideLeader;
 };

@@ -23,4 +23,6 @@ class GuideLottery : public GuideScript<GuideLottery> {
   };
 
   void PlayGuide(int32_t sub);
+  eng::Coroutine ShowGuideLottery(int32_t step);
+  static constexpr auto kBody = &GuideLottery::ShowGuideLottery;
 };

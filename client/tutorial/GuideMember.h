@@ -21,4 +21,6 @@ class GuideMember : public GuideScript<GuideMember> {
   };
 
   void PlayGuide(int32_t sub);
+  eng::Coroutine ShowGuideMember(int32_t step);
+  static constexpr auto kBody = &GuideMember::ShowGuideMember;
 };

@@ -21,4 +21,6 @@ class GuideMember2 : public GuideScript<GuideMember2> {
   };
 
   void PlayGuide(int32_t sub);
+  eng::Coroutine ShowGuideMember(int32_t step);
+  static constexpr auto kBody = &GuideMember2::ShowGuideMember;
 };

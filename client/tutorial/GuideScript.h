@@ -14,7 +14,7 @@
 // Screens advance the running script with `GuideLeader::get_Instance()->NextStep()` when the
 // player did what the current sub-step asks for (after testing GuideManager::guideStep), and the
 // overlay's next button does so through its callback while a speech shows. NextStep runs
-// sub-step `subStep`, then adds 1; at -1 it only adds 1.
+// sub-step `subStep`, then adds 1; at -1, or before the lesson has its overlay, it only adds 1.
 //
 // A script class names its object (kObjectName), its tips (kTipIds, Language rows taken in
 // order through labelIndex), its sub-step enum, and PlayGuide with its start kind
@@ -43,14 +43,20 @@ class GuideScript : public eng::Script<Self, GuideBasic> {
     t.On("ButtonNextStep", &Self::ButtonNextStep);
   }
 
-  // A new run from the first sub-step.
+  // A new run from the first sub-step. The sub-steps of an earlier run that still wait end, and
+  // the object it raised goes back, so that only the new run points.
   void Init(eng::Ref<GuidePlayer> player, eng::Ref<MainUILogic> root) {
+    this->StopAllCoroutines();
+    this->RecoverKeyObject();
     this->InitGuide(std::move(player), std::move(root));
     this->subStep = 0;
   }
 
+  // A lesson that has no overlay (never started in this scene) runs no sub-step: the screens
+  // advance every lesson of their step, started or not, and it would raise screen objects that
+  // nothing puts back.
   void NextStep() {
-    if (this->subStep != -1) RunBody(this->subStep);
+    if (this->subStep != -1 && this->guidePlayer) RunBody(this->subStep);
     ++this->subStep;
   }
 

@@ -30,4 +30,10 @@ class GuideUpdate : public GuideScript<GuideUpdate> {
   };
 
   void PlayGuide();
+  eng::Coroutine ShowGuideUpdate(int32_t step);
+  static constexpr auto kBody = &GuideUpdate::ShowGuideUpdate;
+
+ private:
+  // The arrow hidden, the mask left as it is; the next button does nothing.
+  void ArrowOff();
 };

@@ -81,6 +81,8 @@ Exchange::Reply AskUserData(Exchange& ex) {
     if (!ex.rules.tables().Has("Card", request.CardTempletId())) throw Refusal(Refusal::kCardNotUsable);
     ex.me.name = request.UserName();
     ex.me.team = {ex.me.AddCard(request.CardTempletId())};
+    ex.rules.GiveTutorialHoldings(ex.me, request.CardTempletId());
+    ex.rules.AdvanceTutorial(ex.me, GameRules::TutorialEvent::CardChosen);
     ex.rules.RefreshTasks(ex.me);
   }
   return Exchange::Answer(static_cast<int32_t>(ID::SCAskUserData), UserData(ex));

@@ -69,6 +69,7 @@ msg::DataBattle BattleLog::Fight(const SampleTables& tables, const std::vector<F
     card.attack = tables.Int("Card", f.templateId, kAttackBase, 10) +
                   grown * tables.Int("Card", f.templateId, kAttackGrow) +
                   f.attackTimes * tables.Int("Item", kAttackItem, kItemValue);
+    if (f.hitPoints > 0) card.hp = f.hitPoints;
     card.hp = std::max(1, card.hp);
     card.maxHp = card.hp;
     card.comm = tables.Int("Card", f.templateId, kSkillComm);

@@ -9,8 +9,9 @@
 // Computes one fight between two sides and writes it as the client's battle log.
 //
 // The fight is plain and deterministic for a given random engine state:
-// - Hit points: HpBase + (level - LevelBase) x HpGrow, plus each HP training's item Value;
-//   attack: AttackBase + (level - LevelBase) x AttackGrow, plus each attack training's Value.
+// - Hit points: HpBase + (level - LevelBase) x HpGrow, plus each HP training's item Value (or
+//   the fighter's own hitPoints); attack: AttackBase + (level - LevelBase) x AttackGrow, plus each attack training's
+//   Value.
 // - Turn order: every living card once a turn, by attack (highest first), then by slot.
 // - Each card plays its SkillVol skill on every third action of its own, SkillComm otherwise
 //   (a skill id without a Skill row is not played: the card plays the other one).
@@ -32,6 +33,7 @@ class BattleLog {
     int32_t hpTimes = 0;
     bool isFriend = false;
     bool dead = false;               // fell in an earlier fight of the stage
+    int32_t hitPoints = 0;           // above 0: its hit points, in place of its Card row's
     kelgame::message::DropBag drop;  // what it leaves when it dies; Type 0: nothing
   };
   static constexpr int32_t kMaxTurns = 20;

@@ -56,6 +56,7 @@ Exchange::Reply ChangeMember(Exchange& ex) {
     throw Refusal(Refusal::kLeadership);
   } else {
     ex.me.team = team;
+    ex.rules.AdvanceTutorial(ex.me, GameRules::TutorialEvent::TeamChanged);
     reply.SetIssuccess(kDone);
   }
   reply.SetBagData(Snapshot::Bag(ex.me));
@@ -86,6 +87,7 @@ Exchange::Reply Combine(Exchange& ex) {
   ex.rules.GainCardExp(*hero, exp);
   ex.rules.RaiseSkill(*hero, fed);
   RemoveCards(ex.me, gone);
+  ex.rules.AdvanceTutorial(ex.me, GameRules::TutorialEvent::Feed);
   ex.rules.RefreshTasks(ex.me);
   reply.SetCombine_result(kDone);
   reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
@@ -182,6 +184,10 @@ void CheckRoom(const Exchange& ex, int32_t cards) {
 std::vector<int32_t> AddDrawn(Exchange& ex, int32_t kind, int32_t times) {
   std::vector<int32_t> drawn = ex.rules.Draw(kind, times);
   if (drawn.empty()) throw Refusal(Refusal::kCannotDraw);
+  // The tutorial's first diamond draw brings the card of its next lesson.
+  if (kind == kDiamondDraw && ex.rules.tables().Has("Card", GameRules::kTutorialDrawCard) &&
+      ex.rules.AdvanceTutorial(ex.me, GameRules::TutorialEvent::DiamondDraw))
+    drawn.front() = GameRules::kTutorialDrawCard;
   for (const int32_t templateId : drawn) ex.me.AddCard(templateId);
   ex.rules.RefreshTasks(ex.me);
   return drawn;

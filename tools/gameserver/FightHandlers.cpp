@@ -149,9 +149,10 @@ void Settle(const GameRules& rules, Player& me, PlayerStore* store, int64_t now)
     }
   }
   if (fight.won && fight.round == kFightsPerStage) {
-    ++me.stages[fight.missionId];
+    const bool first = me.stages[fight.missionId]++ == 0;
     if (const int32_t next = rules.NextStage(fight.missionId)) me.stages.emplace(next, 0);
     rules.CountTask(me, GameRules::kQuestStages, 1);
+    if (first) rules.AdvanceTutorial(me, GameRules::TutorialEvent::StageCleared, fight.missionId);
   }
   if (fight.friendId != 0 && fight.won) {
     me.friendPoint += fight.friendPoints;
@@ -201,6 +202,11 @@ Exchange::Reply StageFight(Exchange& ex) {
   }
 
   std::vector<BattleLog::Fighter> enemies = Enemies(tables, stage, round);
+  if (ex.rules.TutorialFight(ex.me, stage)) {
+    // A lesson's fight is short and won: one enemy that falls at the first blow.
+    enemies.resize(std::min<size_t>(enemies.size(), 1));
+    for (auto& enemy : enemies) enemy.hitPoints = 1;
+  }
   GiveBags(tables, stage, round, enemies);
   sides.insert(sides.end(), enemies.begin(), enemies.end());
   std::mt19937 random = FightRandom(ex, stage, round);

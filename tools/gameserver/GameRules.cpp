@@ -36,6 +36,38 @@ constexpr int kCopyType = 3;
 constexpr int kSubcopyFirst = 11;
 constexpr int kSubcopyCount = 15;
 
+// Copy column: the player level a chapter needs.
+constexpr int kPlayerLevel = 10;
+// GambleCost: the diamond draw's row and its one-draw column.
+constexpr int32_t kDiamondCostRow = 1;
+constexpr int kOneDrawCost = 1;
+
+// The tutorial's road: from the finished step, the event (with the stage's place on the road
+// or the task it names, -1 for any) gives the next finished step.
+struct TutorialMove {
+  int32_t from;
+  GameRules::TutorialEvent event;
+  int32_t what;
+  int32_t to;
+};
+using Event = GameRules::TutorialEvent;
+constexpr TutorialMove kTutorialMoves[] = {
+    {0, Event::CardChosen, -1, 100},    {100, Event::TeamChanged, -1, 101},
+    {101, Event::TeamChanged, -1, 102}, {102, Event::StageCleared, 0, 103},
+    {103, Event::StageCleared, 1, 104}, {104, Event::StageCleared, 2, 105},
+    {105, Event::DiamondDraw, -1, 106}, {106, Event::TeamChanged, -1, 107},
+    {107, Event::StageCleared, 3, 108}, {108, Event::Feed, -1, 109},
+    {109, Event::StageCleared, 4, 110}, {110, Event::TaskClaimed, GameRules::kTutorialTask, 111},
+    {111, Event::StageCleared, 5, 112},
+};
+// The lessons' stages: the first five of chapter 1, then the first of chapter 2.
+constexpr int32_t kFirstChapter = 1;
+constexpr int32_t kSecondChapter = 2;
+constexpr int32_t kFirstChapterLessons = 5;
+// The step whose clear opens chapter 2, and the step below which the assists are strangers.
+constexpr int32_t kSecondChapterOpens = 110;
+constexpr int32_t kFriendLesson = 104;
+
 constexpr int32_t kStartMoney = 1000;
 constexpr int32_t kStartDollar = 50;
 constexpr int32_t kBaseLeadership = 30;
@@ -354,6 +386,43 @@ int32_t GameRules::NextStage(int32_t stageId) const {
   const auto at = std::find(order.begin(), order.end(), stageId);
   return at == order.end() || at + 1 == order.end() ? 0 : *(at + 1);
 }
+
+void GameRules::GiveTutorialHoldings(Player& player, int32_t startingTemplate) const {
+  for (const int32_t templateId : {startingTemplate, kTutorialMemberCard, kTutorialFeedCard})
+    if (tables_.Has("Card", templateId)) player.AddCard(templateId);
+  player.dollar = std::max(player.dollar, tables_.Int("GambleCost", kDiamondCostRow, kOneDrawCost, 0));
+}
+
+int32_t GameRules::TutorialStage(int32_t stageId) const {
+  for (int i = 0; i < kFirstChapterLessons; ++i)
+    if (tables_.Int("Copy", kFirstChapter, kSubcopyFirst + i, -1) == stageId) return i;
+  return tables_.Int("Copy", kSecondChapter, kSubcopyFirst, -1) == stageId ? kFirstChapterLessons : -1;
+}
+
+bool GameRules::AdvanceTutorial(Player& player, TutorialEvent event, int32_t what) const {
+  const int32_t asked = event == TutorialEvent::StageCleared ? TutorialStage(what) : what;
+  const auto move = std::find_if(std::begin(kTutorialMoves), std::end(kTutorialMoves), [&](const TutorialMove& m) {
+    return m.from == player.finishStep && m.event == event && (m.what == -1 || m.what == asked);
+  });
+  if (move == std::end(kTutorialMoves)) return false;
+  player.finishStep = move->to;
+  if (move->to == kSecondChapterOpens) {
+    // Chapter 2's lesson comes right after: the experience its level asks for.
+    const int32_t needed = tables_.Int("Copy", kSecondChapter, kPlayerLevel, 0);
+    while (player.level < needed && tables_.Has("Idexperience", player.level + 1)) {
+      const int32_t before = player.level;
+      GainExp(player, std::max(1, tables_.Int("Idexperience", player.level, kLevelExp, 0) - player.exp));
+      if (player.level == before) break;
+    }
+  }
+  return true;
+}
+
+bool GameRules::TutorialFight(const Player& player, int32_t stageId) const {
+  return player.finishStep < kFinishedStep && TutorialStage(stageId) >= 0;
+}
+
+bool GameRules::StrangersOnly(const Player& player) { return player.finishStep < kFriendLesson; }
 
 bool GameRules::Command(Player& player, const std::string& command) const {
   std::istringstream in(command);

@@ -15,7 +15,25 @@
 // RULES
 // - New account: level 1, 1000 money, 50 diamonds, full stamina, tutorial step 0, no name and
 //   no cards; the first user-data request with IsNewUser 1 names it and gives the chosen card
-//   (a Card row) as its leader and only team card. Stage 1 of the normal chapters is open.
+//   (a Card row) as its leader and only team card, and what the tutorial's lessons spend
+//   (GiveTutorialHoldings): outside the team a second card of the chosen template (the leader
+//   lesson picks the first card after the leader, the costliest), 1190 (the member lesson's) and
+//   1388 (the feed's material); diamonds raised to one diamond draw (GambleCost row 1). The
+//   1000 money pays one feed (100 per material at card level 1), and the leadership of level 1
+//   holds the leader and two members. Stage 1 of the normal chapters is open.
+// - Tutorial (the account's finished step, reported by the login and by every base record, so
+//   also by the end-of-stage reply): each step moves on one event, only from the step before it
+//   (TutorialMoves in GameRules.cpp): the card choice at 0 gives 100; a team change at 100
+//   gives 101, at 101 102, at 106 107; the first clear of chapter 1's stages 1, 2, 3 (Copy row
+//   1's first Subcopy entries) at 102, 103, 104 gives 103, 104, 105, stage 4 at 107 108, stage
+//   5 at 109 110; the first diamond draw (paid or free) at 105 gives 106 and draws 1321 as its
+//   first card; a feed at 108 gives 109; the claim of task 1009 at 110 gives 111; the first
+//   clear of chapter 2's first stage at 111 gives 112. The clear that gives 110 also raises the
+//   account to chapter 2's PlayerLevel (by experience), so that chapter is open from then on.
+//   The skip (CSGuide 901) sets 900. While the tutorial runs (below 900), each fight of the
+//   lessons' stages (chapter 1's five, chapter 2's first) faces one stand-in enemy with one hit
+//   point, so it is won at the first blow, and while the step is below 104 the assist offers
+//   leave friends out, so that the assist of the second stage can be asked to be a friend.
 // - Ready guest (ServerOptions::readyGuest): level 5 (readyGuestLevel), 50000 money, 500 diamonds, past the
 //   tutorial (step 900), the first five Card rows as a team of five at level 1, the first
 //   three stages open (readyGuestStages), all cleared but the last, and 20 cards outside the team (GameRules.cpp lists
@@ -144,6 +162,15 @@ class GameRules {
   static constexpr int32_t kQuestCards = 5;
   static constexpr int32_t kQuestEvolve = 6;
 
+  // What moves the tutorial's finished step.
+  enum class TutorialEvent { CardChosen, TeamChanged, StageCleared, DiamondDraw, Feed, TaskClaimed };
+  // The card the tutorial's first diamond draw brings, for the second member lesson.
+  static constexpr int32_t kTutorialDrawCard = 1321;
+  // The cards the tutorial's member lesson and feed use.
+  static constexpr int32_t kTutorialMemberCard = 1190;
+  static constexpr int32_t kTutorialFeedCard = 1388;
+  static constexpr int32_t kTutorialTask = 1009;
+
   GameRules(const SampleTables& tables, uint32_t seed);
 
   // The gift codes honoured, as typed (no case folding or trimming).
@@ -191,6 +218,17 @@ class GameRules {
   std::vector<int32_t> Draw(int32_t kind, int32_t times);
   // The next normal stage after the given one, or 0.
   int32_t NextStage(int32_t stageId) const;
+  // What the tutorial's lessons spend, given beside the starting card.
+  void GiveTutorialHoldings(Player& player, int32_t startingTemplate) const;
+  // Moves the account's finished tutorial step when the event is the one its step waits for;
+  // `what` names the stage cleared or the task claimed. True when the step moved.
+  bool AdvanceTutorial(Player& player, TutorialEvent event, int32_t what = 0) const;
+  // The place of a stage on the tutorial's road (0 to 4 chapter 1's, 5 chapter 2's first), or -1.
+  int32_t TutorialStage(int32_t stageId) const;
+  // The account fights that stage as a tutorial lesson: one enemy with one hit point.
+  bool TutorialFight(const Player& player, int32_t stageId) const;
+  // The assist offers leave the account's friends out.
+  static bool StrangersOnly(const Player& player);
   // Applies a game-master command; false when it is not one.
   bool Command(Player& player, const std::string& command) const;
 

@@ -167,10 +167,12 @@ Exchange::Reply DeleteFriend(Exchange& ex) {
 Exchange::Reply Assistance(Exchange& ex) {
   ex.Request<msg::CSGetRandomAssistanceList>();
   msg::SCGetRandomAssistanceList reply;
-  // Friends first, then other accounts, each with a team leader to lend.
+  // Friends first (none in the tutorial's first lessons), then other accounts, each with a team
+  // leader to lend.
   std::vector<const Player*> offers;
-  for (const auto& f : ex.me.friends)
-    if (const Player* other = ex.store.Find(f.id)) offers.push_back(other);
+  if (!GameRules::StrangersOnly(ex.me))
+    for (const auto& f : ex.me.friends)
+      if (const Player* other = ex.store.Find(f.id)) offers.push_back(other);
   for (const Player* other : ex.store.All())
     if (other->accountId != ex.me.accountId && !ex.me.FindFriend(other->accountId)) offers.push_back(other);
   const auto lending = [](const Player* p) { return !p->team.empty(); };
@@ -318,6 +320,7 @@ Exchange::Reply FinishTask(Exchange& ex) {
   if (card > 0 && tables.Has("Card", card) && static_cast<int32_t>(ex.me.cards.size()) >= ex.me.bagCapacity)
     throw Refusal(Refusal::kBagFull);
   task->state = GameRules::kTaskClaimed;
+  ex.rules.AdvanceTutorial(ex.me, GameRules::TutorialEvent::TaskClaimed, id);
   ex.me.money += std::max(0, tables.Int("Quest", id, kRewardGold, -1));
   ex.me.dollar += std::max(0, tables.Int("Quest", id, kRewardDollar, -1));
   ex.me.power += std::max(0, tables.Int("Quest", id, kRewardPower, -1));

@@ -33,7 +33,7 @@ TEST_F(SampleTablesTest, RowsThatTheGameNamesByIdArePresent) {
   EXPECT_NE(TableManager::GetPopupByID(61)->get_Content().find("{0}"), std::string::npos);
   for (int id = 3050; id <= 3067; ++id) EXPECT_NE(TableManager::GetLanguageByID(id), nullptr) << id;
   for (int id = 4000; id <= 4026; ++id) EXPECT_NE(TableManager::GetLanguageByID(id), nullptr) << id;
-  for (int id : {1008, 1012, 1016, 1190, 1388, 1389, 1390, 1391})
+  for (int id : {1008, 1012, 1016, 1190, 1321, 1388, 1389, 1390, 1391})
     EXPECT_NE(TableManager::GetCardByID(id), nullptr) << id;
   for (int id : {10000, 10001}) EXPECT_NE(TableManager::GetItemByID(id), nullptr) << id;
   for (int id : {0, 1}) EXPECT_NE(TableManager::GetGambleCostByID(id), nullptr) << id;

@@ -627,6 +627,8 @@ TEST_F(StoredResultTest, WithoutAnAssistTheFriendshipWindowKeepsItsPrefabAndAsks
 }
 
 TEST_F(StoredResultTest, TheTutorialStepsOfTheFriendshipWindow) {
+  // The leader speaks the lesson of step 104.
+  StandInAssets::RegisterCardPicture("heti_1001", 64, 64);
   Prepare(7, 20);
   auto ally = std::make_shared<AssistFriend>();
   ally->guid = 4242;

@@ -354,11 +354,13 @@ TEST_F(LevelUpScreenTest, AtStep109TheScreensAdvanceTheLessonAndShowTheirAnchors
   world.Enter(world.TestPlayer());
   GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_UPDATE;
   const auto guide = GuideUpdate::get_Instance();
-  guide->subStep = 0;
+  // Past the lesson's last sub-step: only the count moves.
+  const int32_t base = GuideUpdate::STEP_13 + 1;
+  guide->subStep = base;
   const auto& i = world.ids;
   // Shown, card slot, card picked, shown again, material slot, material picked, shown again.
   world.Choose(i.twinA, {i.small1001});
-  EXPECT_EQ(guide->subStep, 7);
+  EXPECT_EQ(guide->subStep, base + 7);
   EXPECT_EQ(GuideManager::get_Instance()->selectedTempletID(), 1012);
   const auto screen = LevelUpWorld::Screen();
   EXPECT_EQ(screen->getGuideCardItem(), LevelUpWorld::ChildOf(screen, U::TargetSlotChild));
@@ -370,9 +372,9 @@ TEST_F(LevelUpScreenTest, AtStep109TheScreensAdvanceTheLessonAndShowTheirAnchors
   EXPECT_EQ(picker->getGuideConfirmButton(), LevelUpWorld::ChildOf(picker, S::ConfirmButtonChild));
   // The feed button, then the reply.
   ASSERT_TRUE(world.TapChild(screen, U::ConfirmButtonChild));
-  EXPECT_EQ(guide->subStep, 8);
+  EXPECT_EQ(guide->subStep, base + 8);
   ASSERT_TRUE(world.StepUntil([&] { return screen->counting(); }));
-  EXPECT_EQ(guide->subStep, 9);
+  EXPECT_EQ(guide->subStep, base + 9);
 }
 
 TEST_F(LevelUpScreenTest, TheEvolutionListShowsStatusInColour) {

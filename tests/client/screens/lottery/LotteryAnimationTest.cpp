@@ -13,6 +13,7 @@
 #include "ngui/TweenScale.h"
 #include "ngui/UISprite.h"
 #include "player/UserCardItem.h"
+#include "tutorial/GuideLottery.h"
 #include "tutorial/GuideManager.h"
 
 namespace {
@@ -242,6 +243,8 @@ TEST_F(LotteryAnimationTest, ATapOnARevealedCardOpensItsInformationExceptAtTheLo
   world.BootMainScene();
   for (const bool lesson : {false, true}) {
     GuideManager::get_Instance()->guideStep = lesson ? GuideManager::GUIDE_LOTTERY : GuideManager::GUIDE_END;
+    // Past the lesson's last sub-step, so the shown card only counts.
+    GuideLottery::get_Instance()->subStep = GuideLottery::STEP_6 + 1;
     for (const auto& ids : {std::vector<int32_t>{1016}, kTen}) {
       LotteryWorld::MainRoot()->ReturnToMainUI();
       OpenOn(ids);

@@ -219,6 +219,8 @@ TEST_F(LotteryScreenTest, AtTheLotteryStepThePressMovesTheLessonOnAndTheDrawName
   Open(1);
   GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_LOTTERY;
   const auto lesson = GuideLottery::get_Instance();
+  // Past the lesson's last sub-step: only the count moves.
+  lesson->subStep = GuideLottery::STEP_6 + 1;
   const int32_t before = lesson->subStep;
   // Refused for a full bag, the press still counts for the lesson.
   const size_t cards = Model().cardBagList.size();

@@ -177,6 +177,8 @@ TEST_F(ShopScreensTest, TheEntriesOpenTheLotteryOfTheirKindAndTheLessonMovesOnFi
   OpenShop();
   GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_LOTTERY;
   const auto lesson = GuideLottery::get_Instance();
+  // Past the lesson's last sub-step: only the count moves.
+  lesson->subStep = GuideLottery::STEP_6 + 1;
   const int32_t before = lesson->subStep;
   ASSERT_EQ(ShopWorld::Shop()->getDiamondLotteryButton(),
             ShopWorld::ChildOf(ShopWorld::Shop(), S::DiamondLotteryChild));

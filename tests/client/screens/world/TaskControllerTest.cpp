@@ -288,21 +288,23 @@ TEST_F(TaskControllerTest, ARefusedClaimLeavesTheList) {
 
 TEST_F(TaskControllerTest, EachListReplyAdvancesTheGiftLessonAtItsStep) {
   auto lesson = GuideGift::get_Instance();
-  lesson->subStep = 5;
+  // Past the lesson's last sub-step: only the count moves.
+  const int32_t base = GuideGift::STEP_5 + 1;
+  lesson->subStep = base;
   GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_GIFT;
   // The claim's reply does not; the list fetched by the pop-up's yes does.
   ASSERT_NO_FATAL_FAILURE(Claim(1));
-  EXPECT_EQ(lesson->subStep, 5);
+  EXPECT_EQ(lesson->subStep, base);
   ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
   ASSERT_TRUE(world.Settle());
-  EXPECT_EQ(lesson->subStep, 6);
+  EXPECT_EQ(lesson->subStep, base + 1);
   tasks->GetTaskList({});
   ASSERT_TRUE(world.Settle());
-  EXPECT_EQ(lesson->subStep, 7);
+  EXPECT_EQ(lesson->subStep, base + 2);
   GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_END;
   tasks->GetTaskList({});
   ASSERT_TRUE(world.Settle());
-  EXPECT_EQ(lesson->subStep, 7);
+  EXPECT_EQ(lesson->subStep, base + 2);
 }
 
 }  // namespace
