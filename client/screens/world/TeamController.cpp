@@ -123,15 +123,15 @@ void TeamController::UpdateGuide() {
   }
   switch (guide->guideStep) {
     case GuideManager::GUIDE_LEADER:
-      eng::Debug::LogWarning("TeamController: the leader lesson goes on");
+      eng::Debug::Log("TeamController: the leader lesson goes on");
       GuideLeader::get_Instance()->NextStep();
       break;
     case GuideManager::GUIDE_MEMBER:
-      eng::Debug::LogWarning("TeamController: the member lesson goes on");
+      eng::Debug::Log("TeamController: the member lesson goes on");
       GuideMember::get_Instance()->NextStep();
       break;
     case GuideManager::GUIDE_MEMBER2:
-      eng::Debug::LogWarning("TeamController: the second member lesson goes on");
+      eng::Debug::Log("TeamController: the second member lesson goes on");
       GuideMember2::get_Instance()->NextStep();
       break;
     default: break;
