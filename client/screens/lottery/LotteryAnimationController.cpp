@@ -334,7 +334,7 @@ void LotteryAnimationController::showCard() {
     }
     if (LotteryController::AtLotteryStep()) {
       GuideLottery::get_Instance()->NextStep();
-      eng::Debug::LogWarning("LotteryAnimationController: the lesson's card is shown");
+      eng::Debug::Log("LotteryAnimationController: the lesson's card is shown");
     }
     finalWait = kOneCardWait;
   } else if (ids.size() == static_cast<size_t>(kTenCards)) {

@@ -147,14 +147,14 @@ void SelectTeamHeaderController::SelectHeader(eng::Ref<eng::GameObject> item) {
   if (!id || !TeamCards::Find(me->cardBagList, *id)) return;
   TeamCards::MakeLeader(me->teamCards, *id);
   me->RefreshBattleArray();
-  eng::Debug::LogWarning("SelectTeamHeaderController: card " + std::to_string(*id) + " leads the team; storing it");
+  eng::Debug::Log("SelectTeamHeaderController: card " + std::to_string(*id) + " leads the team; storing it");
   const std::vector<int64_t> slots(me->teamCards.begin(), me->teamCards.end());
   card_net::NetworkSender::Instance().sendChangeMember(
       [self = eng::Ref<SelectTeamHeaderController>(this)](bool ok) {
         if (self) self->SelectHeaderDone(ok);
       },
       slots);
-  eng::Debug::LogWarning("SelectTeamHeaderController: the team request is sent");
+  eng::Debug::Log("SelectTeamHeaderController: the team request is sent");
 }
 
 void SelectTeamHeaderController::SelectHeaderDone(bool ok) {
