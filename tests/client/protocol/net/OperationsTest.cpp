@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "NetTestSupport.h"
 #include "battle/field/BattleCardManager.h"
@@ -334,8 +336,13 @@ TEST_F(OperationsTest, LaterFightTakesStatesFromTheBattleScreenAndPaysForRevives
     EXPECT_EQ(card.State(), expected[i].state);
     EXPECT_EQ(card.Isfriend(), expected[i].isFriend);
   }
-  // The missing bag card and the card missing from the screen are both reported.
-  EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 2u);
+  // The missing bag card and the card missing from the screen are both reported. The request's
+  // transfer, which no server answers, may log its own failure from its worker at any time.
+  std::vector<std::string> reported;
+  for (const auto& entry : eng::Debug::Entries())
+    if (entry.type == eng::LogType::Error && entry.message.find("request") == std::string::npos)
+      reported.push_back(entry.message);
+  EXPECT_EQ(reported, (std::vector<std::string>{"formation card not found: 999", "card not on the battle screen: 8"}));
 }
 
 TEST_F(OperationsTest, RankedFightMarksThePlayerModelAndSendsRoundThreeWithLiveCards) {
