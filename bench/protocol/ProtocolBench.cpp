@@ -225,6 +225,32 @@ void DecodeRef(benchmark::State& state, const Ours& message) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
+// Encoding a message and decoding its bytes into a fresh one, in one loop.
+template <class Ours>
+void EncodeDecodeOurs(benchmark::State& state, const Ours& message) {
+  for (auto _ : state) {
+    const std::vector<uint8_t> bytes = message.ToByteArray();
+    Ours parsed;
+    parsed.ParseFrom(bytes);
+    benchmark::DoNotOptimize(&parsed);
+  }
+}
+
+template <class Ours, class Ref>
+void EncodeDecodeRef(benchmark::State& state, const Ours& message) {
+  const std::vector<uint8_t> bytes = message.ToByteArray();
+  Ref ref;
+  ref.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
+  for (auto _ : state) {
+    const std::string out = ref.SerializeAsString();
+    Ref parsed;
+    if (!parsed.ParseFromString(out)) {
+      state.SkipWithError("protoc classes refused the bytes");
+    }
+    benchmark::DoNotOptimize(&parsed);
+  }
+}
+
 void UserDataEncodeOurs(benchmark::State& s) { EncodeOurs(s, UserData()); }
 void UserDataEncodeProtoc(benchmark::State& s) { EncodeRef<km::SCAskUserData, ref::SCAskUserData>(s, UserData()); }
 void UserDataDecodeOurs(benchmark::State& s) { DecodeOurs(s, UserData()); }
@@ -233,23 +259,35 @@ void BattleEncodeOurs(benchmark::State& s) { EncodeOurs(s, BattleReply()); }
 void BattleEncodeProtoc(benchmark::State& s) { EncodeRef<km::SCBattleData, ref::SCBattleData>(s, BattleReply()); }
 void BattleDecodeOurs(benchmark::State& s) { DecodeOurs(s, BattleReply()); }
 void BattleDecodeProtoc(benchmark::State& s) { DecodeRef<km::SCBattleData, ref::SCBattleData>(s, BattleReply()); }
+void UserDataBothOurs(benchmark::State& s) { EncodeDecodeOurs(s, UserData()); }
+void UserDataBothProtoc(benchmark::State& s) { EncodeDecodeRef<km::SCAskUserData, ref::SCAskUserData>(s, UserData()); }
+void BattleBothOurs(benchmark::State& s) { EncodeDecodeOurs(s, BattleReply()); }
+void BattleBothProtoc(benchmark::State& s) { EncodeDecodeRef<km::SCBattleData, ref::SCBattleData>(s, BattleReply()); }
 
 }  // namespace
 
-BENCHMARK(UserDataEncodeOurs);
-BENCHMARK(UserDataEncodeProtoc);
-BENCHMARK(UserDataDecodeOurs);
-BENCHMARK(UserDataDecodeProtoc);
-BENCHMARK(BattleEncodeOurs);
-BENCHMARK(BattleEncodeProtoc);
-BENCHMARK(BattleDecodeOurs);
-BENCHMARK(BattleDecodeProtoc);
+// Repeated and compared by median: the machines other load moves single runs a lot.
+BENCHMARK(UserDataEncodeOurs)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(UserDataEncodeProtoc)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(UserDataDecodeOurs)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(UserDataDecodeProtoc)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BattleEncodeOurs)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BattleEncodeProtoc)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BattleDecodeOurs)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BattleDecodeProtoc)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(UserDataBothOurs)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(UserDataBothProtoc)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BattleBothOurs)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BattleBothProtoc)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-  RatioReporter reporter({{"UserDataEncodeOurs", "UserDataEncodeProtoc"},
-                          {"UserDataDecodeOurs", "UserDataDecodeProtoc"},
-                          {"BattleEncodeOurs", "BattleEncodeProtoc"},
-                          {"BattleDecodeOurs", "BattleDecodeProtoc"}},
+  // Each of encoding and decoding at most protoc's time, and the two together well below it.
+  RatioReporter reporter({{"UserDataEncodeOurs", "UserDataEncodeProtoc", 1.0},
+                          {"UserDataDecodeOurs", "UserDataDecodeProtoc", 1.0},
+                          {"BattleEncodeOurs", "BattleEncodeProtoc", 1.0},
+                          {"BattleDecodeOurs", "BattleDecodeProtoc", 1.0},
+                          {"UserDataBothOurs", "UserDataBothProtoc", 0.8},
+                          {"BattleBothOurs", "BattleBothProtoc", 0.8}},
                          {});
   return reporter.Main(argc, argv);
 }
