@@ -126,7 +126,7 @@ Vars FieldVars(const Schema::Message& message, const Schema::Field& field, int b
   const uint32_t tag = Tag(field);
   std::string key;
   for (const uint32_t byte : KeyBytes(tag)) {
-    key += (key.empty() ? "" : " ") + std::string("*ptr++ = ") + std::to_string(byte) + ";";
+    key.append(key.empty() ? "" : " ").append("*ptr++ = ").append(std::to_string(byte)).append(";");
   }
   const std::string word = std::to_string(bit / 32);
   Vars vars{
@@ -383,7 +383,7 @@ std::string CppGenerator::ClassHeader(const Schema::File& file, const Schema::Me
     }
     const Vars vars = FieldVars(m, f, bit, ValueType(m, f, IsRecord(f) ? Qualified(f.recordName) : ""));
     bit += IsRepeated(f) ? 0 : 1;
-    accessors += (accessors.empty() ? "" : "\n") + Accessors(f, vars);
+    accessors.append(accessors.empty() ? "" : "\n").append(Accessors(f, vars));
     members += MemberDeclaration(f, vars);
   }
   std::string includes;
