@@ -210,7 +210,10 @@ std::string IndexedGetter(const Vars& vars) {
               vars);
 }
 
-std::string ReadCase(const Schema::Field& field, const Vars& vars) {
+// A field's case of the reader's switch. The fields come in number order, so after a field the
+// next one's tag is tried first: when it is there, the case falls into the next field's case
+// without going through the switch; a list tries its own tag first.
+std::string ReadCase(const Schema::Field& field, const Vars& vars, const Schema::Field* next) {
   const Kind& kind = KindOf(field.type);
   std::string read;
   if (IsRepeated(field)) {
@@ -226,12 +229,25 @@ std::string ReadCase(const Schema::Field& field, const Vars& vars) {
   }
   Vars with = vars;
   with["read"] = read;
-  with["mark"] = IsRepeated(field) ? "" : Fill("                $word$ |= $mask$;\n", vars);
-  return Fill(R"(            case $tag$: {  // $schema$
-                $read$
-$mark$                break;
-            }
+  with["next"] = next == nullptr ? "                break;\n"
+                                 : Fill(R"(                if (!::CodedWire::ExpectNext(input, end, $next$)) {
+                    break;
+                }
+                [[fallthrough]];
 )",
+                                        {{"next", std::to_string(Tag(*next))}});
+  if (IsRepeated(field)) {
+    return Fill(R"(            case $tag$:  // $schema$
+                do {
+                    $read$
+                } while (::CodedWire::ExpectNext(input, end, $tag$));
+$next$)",
+                with);
+  }
+  return Fill(R"(            case $tag$:  // $schema$
+                $read$
+                $word$ |= $mask$;
+$next$)",
               with);
 }
 
@@ -496,7 +512,8 @@ std::string CppGenerator::ClassSource(const Schema::File& file, const Schema::Me
   int bit = 0;
   bool holdsRecords = false;
   std::set<int> testedWords;  // records are written whether present or not
-  for (const Schema::Field& f : m.fields) {
+  for (size_t i = 0; i < m.fields.size(); ++i) {
+    const Schema::Field& f = m.fields[i];
     const Vars vars = FieldVars(m, f, bit, ValueType(m, f, IsRecord(f) ? Qualified(f.recordName) : ""));
     if (!IsRepeated(f) && !IsRecord(f)) {
       testedWords.insert(bit / 32);
@@ -506,7 +523,7 @@ std::string CppGenerator::ClassSource(const Schema::File& file, const Schema::Me
     if (IsRepeated(f)) {
       getters += IndexedGetter(vars);
     }
-    cases += ReadCase(f, vars);
+    cases += ReadCase(f, vars, i + 1 < m.fields.size() ? &m.fields[i + 1] : nullptr);
     sizes += SizeTerm(f, vars);
     writes += WriteStep(f, vars);
   }

@@ -48,6 +48,12 @@ class CodedWire {
     return value;
   }
 
+  // Reads the tag when the field it names comes next, before the position end; false, reading
+  // nothing, otherwise.
+  [[gnu::always_inline]] static bool ExpectNext(google::protobuf::io::CodedInputStream& input, int end, uint32_t tag) {
+    return input.CurrentPosition() < end && input.ExpectTag(tag);
+  }
+
   static void ReadString(google::protobuf::io::CodedInputStream& input, std::string& value) {
     int length = 0;
     if (!input.ReadVarintSizeAsInt(&length) || !input.ReadString(&value, length)) {

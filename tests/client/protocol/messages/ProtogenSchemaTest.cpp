@@ -88,7 +88,7 @@ TEST(ProtogenSchemaTest, AcceptsARecordListingItselfAndTakesItsIdFromAnIdEnumOfA
   ASSERT_EQ(files.count("gen/tree_messages.cpp"), 1u);
   const std::string& source = files.at("gen/tree_messages.cpp");
   EXPECT_NE(source.find("from tree.proto;"), std::string::npos);
-  EXPECT_NE(source.find("case 10: {  // repeated Tree kids = 1;"), std::string::npos) << source;
+  EXPECT_NE(source.find("case 10:  // repeated Tree kids = 1;"), std::string::npos) << source;
   // The class's id, the factory's range and its list of ids all come from the table.
   const std::string& factory = files.at("gen/MessageFactory.h");
   EXPECT_NE(factory.find("kClassCount = 1;"), std::string::npos) << factory;
