@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs every one of them; then prints the round trip's two
-# patterns with their ratios to the bare POST and to the same POST on a woken thread.
+# patterns, for a change and for a read, with their ratios to the bare POST and to the same POST
+# on a woken thread.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,9 +12,14 @@ find build/bench/bench -type f -executable -name '*_bench' | sort | while read -
 done
 network=build/bench/bench/network/network_bench.out
 if [[ -f $network ]]; then
-  echo "== round trip / bare libcurl POST, and / the same POST on a woken thread (medians)"
-  awk 'function ratios(label) { for (i = 1; i <= NF; i++) { if ($i ~ /^ratio=/) r = substr($i, 7); if ($i ~ /^ratio_to_bare_worker=/) w = substr($i, 22) }
-                               print label r "   " w }
-       /BM_SideBySide\/idle:1\/.*_median/ { ratios("  one at a time, worker idle between: ") }
-       /BM_SideBySide\/idle:0\/.*_median/ { ratios("  back to back:                       ") }' "$network"
+  # Medians of the repetitions; each repetition's own figures are medians (means in *_mean).
+  echo "== round trip / bare libcurl POST by the same connection policy (medians, then means), / the"
+  echo "   same POST on a woken thread, and a read on its kept connection / a fresh-connection bare POST"
+  awk 'function value(name,   i) { for (i = 1; i <= NF; i++) if (index($i, name "=") == 1) return substr($i, length(name) + 2); return "" }
+       function goal(r, g) { return r == "" ? "" : (r + 0 <= g ? "goal <= " g ": met" : "goal <= " g ": not met") }
+       /BM_SideBySide\/idle:[01]\/asks:[01]\/.*_median/ {
+         label = ($0 ~ /idle:1/ ? "one at a time" : "back to back ") ($0 ~ /asks:1/ ? ", a read  (kept connection)" : ", a change (fresh connection)")
+         printf "  %s: %s (mean %s)  %s;  / woken thread %s", label, value("ratio"), value("ratio_mean"), goal(value("ratio"), 1.1), value("ratio_to_bare_worker")
+         if ($0 ~ /asks:1/) printf ";  / fresh bare %s  %s", value("ratio_to_fresh_bare"), goal(value("ratio_to_fresh_bare"), 1.0)
+         printf "\n" }' "$network"
 fi

@@ -1,19 +1,28 @@
 // A request's round trip (encode, post, reply queued, then parsed and applied by the tick, the
 // tick's one-second wait left out) against a bare libcurl POST of the same bytes to the same
-// server, side by side in one run, in the game's two patterns: one request at a time with the
+// server, side by side in one loop, in the game's two patterns: one request at a time with the
 // transfer worker gone idle in between (the game applies replies on a one-second tick), and back
-// to back. The bare POST always runs alone, with no transfer of the pool running. The same POST
-// handed to a sleeping thread of its own is measured beside them, as the floor of the ratio.
+// to back. Each pattern is measured for a request that changes the player (a purchase: a fresh
+// connection for the client and for the bare POST) and for one that only asks (the ranked score:
+// a kept connection for both). The bare POST always runs alone, with no transfer of the pool
+// running. The same POST handed to a sleeping thread of its own is measured beside them, as the
+// floor of the ratio. Every time is summarised by its median and its mean.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <numeric>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/Debug.h"
 #include "http/HttpClient.h"
@@ -22,26 +31,43 @@
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
+#include "protocol/net/RequestKinds.h"
 
 namespace msg = kelgame::message;
 using namespace card_net;
 
 namespace {
 
-// Answers every POST with a score reply, as the game server would.
+constexpr int32_t kScoreRequest = 20084;  // only asks
+constexpr int32_t kPurchaseRequest = 20070;
+
+std::string Encoded(const PacketDistributed& message) {
+  const std::vector<uint8_t> bytes = message.ToByteArray();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Answers the score request with a score reply and the purchase with a shop reply, as the game
+// server would; both small.
 class Server {
  public:
   Server() {
-    msg::SCAskScoreShopFresh reply;
-    reply.SetNScore(42);
-    const std::vector<uint8_t> bytes = reply.ToByteArray();
-    body_.assign(bytes.begin(), bytes.end());
-    server_.Post("/", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_header(HTTPClientAPI::MessageIdHeader, "20085");
+    msg::SCAskScoreShopFresh score;
+    score.SetNScore(42);
+    msg::SCShopRet bought;
+    bought.SetResult(0);
+    replies_ = {{std::to_string(kScoreRequest), {"20085", Encoded(score)}},
+                {std::to_string(kPurchaseRequest), {"20071", Encoded(bought)}}};
+    server_.Post("/", [this](const httplib::Request& req, httplib::Response& res) {
+      const auto it = replies_.find(req.get_header_value(HTTPClientAPI::MessageIdHeader));
+      if (it == replies_.end()) {
+        res.status = 500;
+        return;
+      }
+      res.set_header(HTTPClientAPI::MessageIdHeader, it->second.first);
       res.set_header(HTTPClientAPI::SessionHeader, "bench-session");
-      res.set_content(body_, "application/octet-stream");
+      res.set_content(it->second.second, "application/octet-stream");
     });
-    // As the game server: a small reply goes out at once.
+    // As the game server: a small reply goes out at once; keep-alive as the library sets it.
     server_.set_tcp_nodelay(true);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -55,7 +81,7 @@ class Server {
 
  private:
   httplib::Server server_;
-  std::string body_;
+  std::map<std::string, std::pair<std::string, std::string>> replies_;  // request id -> reply id, body
   std::thread thread_;
   int port_ = 0;
 };
@@ -65,9 +91,15 @@ Server& TheServer() {
   return server;
 }
 
-std::shared_ptr<PacketDistributed> Request() {
-  std::shared_ptr<PacketDistributed> packet = PacketDistributed::CreatePacket(20084);
-  static_cast<msg::CSAskScoreShopFresh&>(*packet).SetGuid(7);
+std::shared_ptr<PacketDistributed> Request(int32_t id) {
+  std::shared_ptr<PacketDistributed> packet = PacketDistributed::CreatePacket(id);
+  if (id == kScoreRequest) {
+    static_cast<msg::CSAskScoreShopFresh&>(*packet).SetGuid(7);
+  } else {
+    auto& purchase = static_cast<msg::CSShop&>(*packet);
+    purchase.SetPlayer_guid(7);
+    purchase.SetType(2);
+  }
   return packet;
 }
 
@@ -76,37 +108,56 @@ size_t Collect(char* data, size_t size, size_t count, void* out) {
   return size * count;
 }
 
-// One POST on the calling thread with a fresh handle, as the transport makes one per request.
-bool BarePost(const std::string& url, const std::vector<uint8_t>& body) {
-  {
-    CURL* curl = curl_easy_init();
+// Bare libcurl POSTs on the calling thread: with a fresh handle each, as the transport treats a
+// request that changes the player, or all on one kept handle and its connection.
+class BarePoster {
+ public:
+  BarePoster(std::string url, int32_t id, bool keepConnection)
+      : url_(std::move(url)),
+        idHeader_(std::string(HTTPClientAPI::MessageIdHeader) + ": " + std::to_string(id)),
+        body_(Request(id)->ToByteArray()),
+        kept_(keepConnection ? curl_easy_init() : nullptr) {}
+  ~BarePoster() {
+    if (kept_) curl_easy_cleanup(kept_);
+  }
+  BarePoster(const BarePoster&) = delete;
+  BarePoster& operator=(const BarePoster&) = delete;
+
+  bool Post() {
+    CURL* curl = kept_ ? kept_ : curl_easy_init();
     std::string reply;
     curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers, "X-Message-Id: 20084");
-    headers = curl_slist_append(headers, "X-Session-Id;");
+    headers = curl_slist_append(headers, idHeader_.c_str());
+    headers = curl_slist_append(headers, (std::string(HTTPClientAPI::SessionHeader) + ";").c_str());
     headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body_.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body_.size()));
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     const bool ok = curl_easy_perform(curl) == CURLE_OK;
     curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    if (!kept_) curl_easy_cleanup(curl);
     benchmark::DoNotOptimize(reply);
-    return ok;
+    return ok && !reply.empty();
   }
-}
+
+ private:
+  const std::string url_;
+  const std::string idHeader_;
+  const std::vector<uint8_t> body_;
+  CURL* const kept_;
+};
 
 // The same bare POST run on a thread of its own that sleeps until it is handed the job, and
 // waited for as the round trip waits for its reply: the least any transport that keeps the
 // transfer off the caller's thread pays, and so the floor under the round trip's ratio.
 class BareWorker {
  public:
-  BareWorker(std::string url, std::vector<uint8_t> body) : url_(std::move(url)), body_(std::move(body)) {}
+  BareWorker(std::string url, int32_t id, bool keepConnection) : poster_(std::move(url), id, keepConnection) {}
   ~BareWorker() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -135,14 +186,13 @@ class BareWorker {
       if (stopping_) return;
       job_ = false;
       lock.unlock();
-      ok_ = BarePost(url_, body_);
+      ok_ = poster_.Post();
       done_ = true;
       lock.lock();
     }
   }
 
-  const std::string url_;
-  const std::vector<uint8_t> body_;
+  BarePoster poster_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool job_ = false;
@@ -155,85 +205,102 @@ class BareWorker {
 // One request through the sender, from building it to its callback in the tick. The wait gives up
 // the core, as the game's frame loop sleeps between frames: a spinning main thread would take the
 // time the transfer worker and the server need, which the game never does.
-void RoundTrip(NetworkSender& sender, const UIListener::OnReceive& callback) {
-  sender.send(callback, Request(), false);
+void RoundTrip(NetworkSender& sender, const UIListener::OnReceive& callback, int32_t id) {
+  sender.send(callback, Request(id), false);
   while (NetManager::pendingCount() == 0 && sender.busy.load()) std::this_thread::yield();
   NetManager::tick();
 }
 
-void BM_BareCurlPost(benchmark::State& state) {
-  const std::string url = TheServer().url();
-  const std::vector<uint8_t> body = Request()->ToByteArray();
-  for (auto _ : state)
-    if (!BarePost(url, body)) state.SkipWithError("bare POST failed");
-}
+// The times of one thing measured once per iteration, in microseconds.
+class Times {
+ public:
+  using Clock = std::chrono::steady_clock;
 
-void BM_RequestRoundTrip(benchmark::State& state) {
-  HTTPClientAPI::serverUri = TheServer().url();
-  eng::Debug::SetEcho(false);
-  NetworkSender& sender = NetworkSender::Instance();
-  int applied = 0;
-  auto callback = [&applied](bool) { ++applied; };
-  for (auto _ : state) {
-    RoundTrip(sender, callback);
-    state.PauseTiming();
-    eng::Debug::Clear();  // the kept log would otherwise grow with every request
-    state.ResumeTiming();
+  template <class Work>
+  bool Measure(Work&& work) {
+    const auto start = Clock::now();
+    const bool ok = work();
+    samples_.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    return ok;
   }
-  if (applied != static_cast<int>(state.iterations())) state.SkipWithError("a reply was not applied");
-  http::HttpClient::WaitForAll();
-  Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
-}
+  double Median() const {
+    std::vector<double> sorted = samples_;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    return n == 0 ? 0 : n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+  }
+  double Mean() const {
+    return samples_.empty() ? 0 : std::accumulate(samples_.begin(), samples_.end(), 0.0) / samples_.size();
+  }
+
+ private:
+  std::vector<double> samples_;
+};
 
 // How long the worker is left idle between requests in the game's pattern: long enough for it to
 // be asleep, as it is through the game's one-second tick.
 constexpr auto kIdleGap = std::chrono::milliseconds(5);
 
-// The three alternated in one loop, so that all meet the same machine load; reports their mean
-// times, round_trip / bare and round_trip / bare_worker. Argument: 1 leaves the workers idle
-// before each request, 0 sends back to back.
+// The measured things alternated in one loop, so that all meet the same machine load. Arguments:
+// idle (1 leaves the workers idle before each request, 0 sends back to back) and asks (1 the
+// score request, which only asks and reuses its connection; 0 the purchase, which takes a fresh
+// one). Reports each time's median and mean (in microseconds), round_trip / bare and
+// round_trip / bare_worker by median and by mean, and for the request that only asks
+// round_trip / fresh_bare, the bare POST on a connection of its own.
 void BM_SideBySide(benchmark::State& state) {
   const bool idle = state.range(0) != 0;
+  const int32_t id = state.range(1) != 0 ? kScoreRequest : kPurchaseRequest;
+  const bool reuse = RequestKinds::OnlyAsks(*Request(id));
   const std::string url = TheServer().url();
-  const std::vector<uint8_t> body = Request()->ToByteArray();
   HTTPClientAPI::serverUri = url;
   eng::Debug::SetEcho(false);
   NetworkSender& sender = NetworkSender::Instance();
-  const UIListener::OnReceive callback = [](bool) {};
-  using Clock = std::chrono::steady_clock;
-  BareWorker worker(url, body);
-  Clock::duration bare{}, bareWorker{}, roundTrip{};
+  int applied = 0;
+  const UIListener::OnReceive callback = [&applied](bool) { ++applied; };
+  BarePoster bare(url, id, reuse);
+  BarePoster freshBare(url, id, false);
+  BareWorker worker(url, id, reuse);
+  Times bareTimes, freshBareTimes, workerTimes, roundTripTimes;
+  const auto gap = [&state, idle] {
+    state.PauseTiming();
+    if (idle) std::this_thread::sleep_for(kIdleGap);
+    state.ResumeTiming();
+  };
   for (auto _ : state) {
     state.PauseTiming();
-    http::HttpClient::WaitForAll();  // the bare POST runs alone
-    if (idle) std::this_thread::sleep_for(kIdleGap);
+    http::HttpClient::WaitForAll();  // the bare POSTs run alone
     state.ResumeTiming();
-    const auto start = Clock::now();
-    if (!BarePost(url, body)) state.SkipWithError("bare POST failed");
-    bare += Clock::now() - start;
+    if (reuse) {
+      gap();
+      if (!freshBareTimes.Measure([&] { return freshBare.Post(); })) state.SkipWithError("fresh bare POST failed");
+    }
+    gap();
+    if (!bareTimes.Measure([&] { return bare.Post(); })) state.SkipWithError("bare POST failed");
+    gap();
+    if (!workerTimes.Measure([&] { return worker.Post(); })) state.SkipWithError("bare POST on the worker failed");
+    gap();
+    roundTripTimes.Measure([&] {
+      RoundTrip(sender, callback, id);
+      return true;
+    });
     state.PauseTiming();
-    if (idle) std::this_thread::sleep_for(kIdleGap);
-    state.ResumeTiming();
-    const auto handed = Clock::now();
-    if (!worker.Post()) state.SkipWithError("bare POST on the worker failed");
-    bareWorker += Clock::now() - handed;
-    state.PauseTiming();
-    if (idle) std::this_thread::sleep_for(kIdleGap);
-    state.ResumeTiming();
-    const auto sent = Clock::now();
-    RoundTrip(sender, callback);
-    roundTrip += Clock::now() - sent;
-    state.PauseTiming();
-    eng::Debug::Clear();
+    eng::Debug::Clear();  // the kept log would otherwise grow with every request
     state.ResumeTiming();
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bare).count() / n;
-  state.counters["bare_worker_us"] = std::chrono::duration<double, std::micro>(bareWorker).count() / n;
-  state.counters["round_trip_us"] = std::chrono::duration<double, std::micro>(roundTrip).count() / n;
-  state.counters["ratio"] = static_cast<double>(roundTrip.count()) / static_cast<double>(bare.count());
-  state.counters["ratio_to_bare_worker"] =
-      static_cast<double>(roundTrip.count()) / static_cast<double>(bareWorker.count());
+  if (applied != static_cast<int>(state.iterations())) state.SkipWithError("a reply was not applied");
+  state.counters["bare_us"] = bareTimes.Median();
+  state.counters["bare_mean_us"] = bareTimes.Mean();
+  state.counters["bare_worker_us"] = workerTimes.Median();
+  state.counters["round_trip_us"] = roundTripTimes.Median();
+  state.counters["round_trip_mean_us"] = roundTripTimes.Mean();
+  state.counters["ratio"] = roundTripTimes.Median() / bareTimes.Median();
+  state.counters["ratio_mean"] = roundTripTimes.Mean() / bareTimes.Mean();
+  state.counters["ratio_to_bare_worker"] = roundTripTimes.Median() / workerTimes.Median();
+  state.counters["ratio_to_bare_worker_mean"] = roundTripTimes.Mean() / workerTimes.Mean();
+  if (reuse) {
+    state.counters["fresh_bare_us"] = freshBareTimes.Median();
+    state.counters["ratio_to_fresh_bare"] = roundTripTimes.Median() / freshBareTimes.Median();
+  }
   http::HttpClient::WaitForAll();
   Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
 }
@@ -241,12 +308,12 @@ void BM_SideBySide(benchmark::State& state) {
 }  // namespace
 
 // Repeated and summarised by median: the machine's other load moves single runs a lot.
-BENCHMARK(BM_BareCurlPost)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RequestRoundTrip)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SideBySide)
-    ->ArgName("idle")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"idle", "asks"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
     ->UseRealTime()
     ->MinTime(1.0)
     ->Repetitions(5)

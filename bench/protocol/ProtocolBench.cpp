@@ -1,15 +1,18 @@
 // Encoding and decoding a user-data reply and a battle reply: our classes against protoc's lite
-// classes built from the same schemas, side by side. Every record is filled, since protoc's
-// classes leave absent records out and the two encodings must be the same bytes.
+// classes built from the same schemas, alternated in one loop. Every record is filled, since
+// protoc's classes leave absent records out and the two encodings must be the same bytes.
 #include <benchmark/benchmark.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "RatioReporter.h"
 #include "account.pb.h"
 #include "battle.pb.h"
 #include "protocol/messages/Messages.h"
@@ -182,74 +185,153 @@ const km::SCBattleData& BattleReply() {
   return reply;
 }
 
-template <class Ours>
-void EncodeOurs(benchmark::State& state, const Ours& message) {
-  for (auto _ : state) {
-    std::vector<uint8_t> bytes = message.ToByteArray();
-    benchmark::DoNotOptimize(bytes.data());
-  }
+// The CPU time the calling thread spends in work, in microseconds: the machine may be shared.
+template <class Work>
+double CpuMicros(const Work& work) {
+  timespec start{}, end{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+  work();
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+  return static_cast<double>(end.tv_sec - start.tv_sec) * 1e6 + static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e3;
 }
 
+double Median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  const size_t n = samples.size();
+  return n == 0 ? 0 : n % 2 == 1 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+}
+
+// Our work and protoc's alternated in one loop, each first every other time, so that both meet
+// the same load. Reports each one's median time (ours_us, protoc_us) and ours / protoc.
 template <class Ours, class Ref>
-void EncodeRef(benchmark::State& state, const Ours& message) {
-  const std::vector<uint8_t> bytes = message.ToByteArray();
-  Ref ref;
-  ref.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
+void SideBySide(benchmark::State& state, const Ours& ours, const Ref& ref) {
+  std::vector<double> oursTimes, refTimes;
+  bool oursFirst = true;
   for (auto _ : state) {
-    std::string out = ref.SerializeAsString();
+    if (oursFirst) oursTimes.push_back(CpuMicros(ours));
+    refTimes.push_back(CpuMicros(ref));
+    if (!oursFirst) oursTimes.push_back(CpuMicros(ours));
+    oursFirst = !oursFirst;
+  }
+  state.counters["ours_us"] = Median(oursTimes);
+  state.counters["protoc_us"] = Median(refTimes);
+  state.counters["ratio"] = Median(oursTimes) / Median(refTimes);
+}
+
+// What each row does, on our classes and on protoc's: encode the message, decode its bytes into
+// a fresh message, or both one after the other.
+template <class Ours>
+struct OursWork {
+  const Ours& message;
+  std::vector<uint8_t> bytes = message.ToByteArray();
+
+  void Encode() const {
+    std::vector<uint8_t> out = message.ToByteArray();
     benchmark::DoNotOptimize(out.data());
   }
-}
-
-template <class Ours>
-void DecodeOurs(benchmark::State& state, const Ours& message) {
-  const std::vector<uint8_t> bytes = message.ToByteArray();
-  for (auto _ : state) {
+  void Decode() const {
     Ours parsed;
     parsed.ParseFrom(bytes);
     benchmark::DoNotOptimize(&parsed);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-}
-
-template <class Ours, class Ref>
-void DecodeRef(benchmark::State& state, const Ours& message) {
-  const std::vector<uint8_t> bytes = message.ToByteArray();
-  for (auto _ : state) {
-    Ref parsed;
-    if (!parsed.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
-      state.SkipWithError("protoc classes refused the bytes");
-    }
+  void Both() const {
+    Ours parsed;
+    parsed.ParseFrom(message.ToByteArray());
     benchmark::DoNotOptimize(&parsed);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+};
+
+template <class Ref>
+struct RefWork {
+  Ref message;
+  std::string bytes;
+
+  template <class Ours>
+  explicit RefWork(const Ours& ours) {
+    const std::vector<uint8_t> encoded = ours.ToByteArray();
+    bytes.assign(encoded.begin(), encoded.end());
+    message.ParseFromString(bytes);
+  }
+  void Encode() const {
+    std::string out = message.SerializeAsString();
+    benchmark::DoNotOptimize(out.data());
+  }
+  void Decode() const {
+    Ref parsed;
+    if (!parsed.ParseFromString(bytes)) std::abort();
+    benchmark::DoNotOptimize(&parsed);
+  }
+  void Both() const {
+    Ref parsed;
+    if (!parsed.ParseFromString(message.SerializeAsString())) std::abort();
+    benchmark::DoNotOptimize(&parsed);
+  }
+};
+
+enum Step { kEncode, kDecode, kBoth };
+
+template <class Ours, class Ref>
+void Pair(benchmark::State& state, const Ours& message) {
+  const OursWork<Ours> ours{message};
+  const RefWork<Ref> ref(message);
+  switch (static_cast<Step>(state.range(0))) {
+    case kEncode:
+      SideBySide(
+          state, [&] { ours.Encode(); }, [&] { ref.Encode(); });
+      break;
+    case kDecode:
+      SideBySide(
+          state, [&] { ours.Decode(); }, [&] { ref.Decode(); });
+      break;
+    case kBoth:
+      SideBySide(
+          state, [&] { ours.Both(); }, [&] { ref.Both(); });
+      break;
+  }
 }
 
-void UserDataEncodeOurs(benchmark::State& s) { EncodeOurs(s, UserData()); }
-void UserDataEncodeProtoc(benchmark::State& s) { EncodeRef<km::SCAskUserData, ref::SCAskUserData>(s, UserData()); }
-void UserDataDecodeOurs(benchmark::State& s) { DecodeOurs(s, UserData()); }
-void UserDataDecodeProtoc(benchmark::State& s) { DecodeRef<km::SCAskUserData, ref::SCAskUserData>(s, UserData()); }
-void BattleEncodeOurs(benchmark::State& s) { EncodeOurs(s, BattleReply()); }
-void BattleEncodeProtoc(benchmark::State& s) { EncodeRef<km::SCBattleData, ref::SCBattleData>(s, BattleReply()); }
-void BattleDecodeOurs(benchmark::State& s) { DecodeOurs(s, BattleReply()); }
-void BattleDecodeProtoc(benchmark::State& s) { DecodeRef<km::SCBattleData, ref::SCBattleData>(s, BattleReply()); }
+void BM_UserData(benchmark::State& s) { Pair<km::SCAskUserData, ref::SCAskUserData>(s, UserData()); }
+void BM_Battle(benchmark::State& s) { Pair<km::SCBattleData, ref::SCBattleData>(s, BattleReply()); }
+
+// After the rows, each pair's ratio by the median of its repetitions, with its goal: each of
+// encoding and decoding at most protoc's time, the two together well below it.
+class PairReporter : public benchmark::ConsoleReporter {
+ public:
+  // Coloured only on a terminal.
+  PairReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto ratio = run.counters.find("ratio");
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && ratio != run.counters.end())
+        ratios_.emplace_back(run.run_name.function_name + "/" + run.run_name.args, ratio->second.value);
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const auto& [name, ratio] : ratios_) {
+      const double goal = name.find("step:2") != std::string::npos ? 0.8 : 1.0;
+      std::printf("ratio %-26s ours / protoc %6.2f  goal <= %g: %s\n", name.c_str(), ratio, goal,
+                  ratio <= goal ? "met" : "not met");
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, double>> ratios_;
+};
 
 }  // namespace
 
-BENCHMARK(UserDataEncodeOurs);
-BENCHMARK(UserDataEncodeProtoc);
-BENCHMARK(UserDataDecodeOurs);
-BENCHMARK(UserDataDecodeProtoc);
-BENCHMARK(BattleEncodeOurs);
-BENCHMARK(BattleEncodeProtoc);
-BENCHMARK(BattleDecodeOurs);
-BENCHMARK(BattleDecodeProtoc);
+// Repeated and compared by median: the machine's other load moves single runs a lot.
+BENCHMARK(BM_UserData)->ArgName("step")->DenseRange(kEncode, kBoth)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Battle)->ArgName("step")->DenseRange(kEncode, kBoth)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-  RatioReporter reporter({{"UserDataEncodeOurs", "UserDataEncodeProtoc"},
-                          {"UserDataDecodeOurs", "UserDataDecodeProtoc"},
-                          {"BattleEncodeOurs", "BattleEncodeProtoc"},
-                          {"BattleDecodeOurs", "BattleDecodeProtoc"}},
-                         {});
-  return reporter.Main(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  PairReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
 }

@@ -40,6 +40,11 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   void SetHandlerFailed(HandlerFailed handler);
   void SetTimeouts(Timeouts timeouts) { timeouts_ = timeouts; }
   void SetMaxReplyBytes(size_t bytes) { maxReplyBytes_ = bytes; }
+  // Whether the post may go on the connection kept from an earlier such post, and leave its own
+  // connection kept for the next. libcurl sends a request again, on a new connection, when a
+  // kept one proves dead under it, so only a request whose repetition is harmless may; any other
+  // opens a connection of its own and closes it after. Off by default.
+  void SetMayReuseConnection(bool may) { mayReuseConnection_ = may; }
 
   // Starts the POST and returns at once; the handler then runs exactly once on a worker
   // thread. Nothing thrown during the transfer leaves the worker: it ends the transfer as
@@ -54,6 +59,9 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
 
   // Waits until every started transfer has completed and its handler returned.
   static void WaitForAll();
+  // Closes the connection kept for a later post, unless a transfer holds it. A server that
+  // stops waits for the connections kept open to it; between test cases, for instance.
+  static void CloseKeptConnection();
 
  private:
   HttpClient() = default;
@@ -64,6 +72,7 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   HandlerFailed handlerFailed_;
   Timeouts timeouts_;
   size_t maxReplyBytes_ = kDefaultMaxReplyBytes;
+  bool mayReuseConnection_ = false;
   std::string uri_;
   std::vector<uint8_t> body_;
   std::atomic<bool> cancelled_{false};

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "http/HttpClient.h"
 
@@ -95,6 +96,7 @@ TransferPool::~TransferPool() {
   }
   wake_.notify_all();
   for (auto& worker : workers_) worker.join();
+  if (kept_) curl_easy_cleanup(kept_);
 }
 
 void TransferPool::Start(std::shared_ptr<HttpClient> client) {
@@ -110,6 +112,15 @@ void TransferPool::Start(std::shared_ptr<HttpClient> client) {
 void TransferPool::WaitForAll() {
   std::unique_lock<std::mutex> lock(mutex_);
   allDone_.wait(lock, [this] { return active_ == 0; });
+}
+
+void TransferPool::CloseKept() {
+  CURL* kept = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::swap(kept, kept_);
+  }
+  if (kept) curl_easy_cleanup(kept);
 }
 
 void TransferPool::Run() {
@@ -128,8 +139,9 @@ void TransferPool::Run() {
       jobs_.pop_front();
     }
     HttpResult result;
+    CURL* spent = nullptr;
     try {
-      result = Perform(*client);
+      result = Perform(*client, spent);
     } catch (const std::exception& e) {
       Fail(result, std::string("transfer failed: ") + e.what());
     } catch (...) {
@@ -160,6 +172,8 @@ void TransferPool::Run() {
         }
       }
     }
+    // Closing a connection is no part of the reply's way.
+    if (spent) curl_easy_cleanup(spent);
     client.reset();
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -169,12 +183,27 @@ void TransferPool::Run() {
   }
 }
 
-HttpResult TransferPool::Perform(HttpClient& client) {
+CURL* TransferPool::TakeHandle(const HttpClient& client) {
+  if (client.mayReuseConnection_) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (kept_) return std::exchange(kept_, nullptr);
+  }
+  return curl_easy_init();
+}
+
+CURL* TransferPool::PutBack(CURL* curl, bool keep) {
+  if (!keep) return curl;
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::swap(curl, kept_);
+  return curl;
+}
+
+HttpResult TransferPool::Perform(HttpClient& client, CURL*& spent) {
   HttpResult result;
   result.body.emplace();
   TransferState state{&client, &aborting_, &result, client.maxReplyBytes_};
 
-  CURL* curl = curl_easy_init();
+  CURL* curl = TakeHandle(client);
   if (!curl) {
     result.body.reset();
     result.error = "cannot start a transfer";
@@ -190,6 +219,9 @@ HttpResult TransferPool::Perform(HttpClient& client) {
     headerList = curl_slist_append(headerList, "Content-Type: application/octet-stream");
     char errorText[CURL_ERROR_SIZE] = "";
     curl_easy_setopt(curl, CURLOPT_URL, client.uri_.c_str());
+    // Every option is set for every transfer: the kept handle holds the last one's. A handle of
+    // its own has no connection to reuse; said once more for libcurl.
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, client.mayReuseConnection_ ? 0L : 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -224,7 +256,11 @@ HttpResult TransferPool::Perform(HttpClient& client) {
       result.body.reset();
       result.error = "HTTP error " + std::to_string(result.status);
     }
-    curl_easy_cleanup(curl);
+    // The handle outlives the buffer and the list, which lie in this frame.
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    spent = PutBack(curl, client.mayReuseConnection_ && code == CURLE_OK && !state.tooLarge && !state.outOfMemory &&
+                              !client.IsCancelled());
     curl_slist_free_all(headerList);
   }
   if (client.IsCancelled() && result.body) {

@@ -8,7 +8,8 @@
 namespace protogen {
 
 // Turns a validated schema into C++ classes on the message base: one header per class, one
-// source per schema file, the id enumeration, the id factory and an umbrella header.
+// source per schema file, the id enumeration, the id factory and an umbrella header. Every
+// generated file names the schema file it came from, and every field's code its schema line.
 class CppGenerator {
  public:
   // includePrefix is the folder, relative to an include root, that the files are written to
@@ -22,8 +23,10 @@ class CppGenerator {
   static std::string SourceName(const std::string& stem);
 
  private:
-  std::string ClassHeader(const Schema::Message& message) const;
+  std::string ClassHeader(const Schema::File& file, const Schema::Message& message) const;
   std::string FileSource(const Schema::File& file) const;
+  std::string ClassSource(const Schema::File& file, const Schema::Message& message) const;
+  std::string InitialisationTest(const Schema::Message& message) const;
   std::string MessageIdHeader() const;
   std::string FactoryHeader() const;
   std::string FactorySource() const;
@@ -31,9 +34,7 @@ class CppGenerator {
 
   std::string Namespace() const;
   std::string Qualified(const std::string& name) const;
-  std::string CppType(const Schema::Field& field) const;
   bool MayBeUninitialized(const std::string& name) const;
-  static bool HasRecords(const Schema::Message& message);
 
   const Schema& schema_;
   std::string prefix_;

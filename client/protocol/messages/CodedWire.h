@@ -25,6 +25,35 @@ class CodedWire {
   // ended; throws on invalid tags and truncated fields.
   static bool SkipUnknown(google::protobuf::io::CodedInputStream& input, uint32_t tag, int end);
 
+  // The value readers of the generated classes, forced inline: a call for each field would cost
+  // as much as the field. An int32 is read as a varint of up to ten bytes (a negative one is
+  // sign-extended on the wire) and keeps its low 32 bits.
+  [[gnu::always_inline]] static int32_t ReadInt32(google::protobuf::io::CodedInputStream& input) {
+    uint32_t value = 0;
+    if (!input.ReadVarint32(&value)) {
+      BadVarint();
+    }
+    return static_cast<int32_t>(value);
+  }
+
+  [[gnu::always_inline]] static int64_t ReadInt64(google::protobuf::io::CodedInputStream& input) {
+    return static_cast<int64_t>(ReadUInt64(input));
+  }
+
+  [[gnu::always_inline]] static uint64_t ReadUInt64(google::protobuf::io::CodedInputStream& input) {
+    uint64_t value = 0;
+    if (!input.ReadVarint64(&value)) {
+      BadVarint();
+    }
+    return value;
+  }
+
+  // Reads the tag when the field it names comes next, before the position end; false, reading
+  // nothing, otherwise.
+  [[gnu::always_inline]] static bool ExpectNext(google::protobuf::io::CodedInputStream& input, int end, uint32_t tag) {
+    return input.CurrentPosition() < end && input.ExpectTag(tag);
+  }
+
   static void ReadString(google::protobuf::io::CodedInputStream& input, std::string& value) {
     int length = 0;
     if (!input.ReadVarintSizeAsInt(&length) || !input.ReadString(&value, length)) {
@@ -63,8 +92,42 @@ class CodedWire {
 
   static constexpr int kNoEnd = INT32_MAX;
 
+  // The sizes of values without their keys.
+  static size_t Int32Size(int32_t value) {
+    return google::protobuf::io::CodedOutputStream::VarintSize32SignExtended(value);
+  }
+  static size_t Int64Size(int64_t value) { return UInt64Size(static_cast<uint64_t>(value)); }
+  static size_t UInt64Size(uint64_t value) { return google::protobuf::io::CodedOutputStream::VarintSize64(value); }
+  static size_t StringSize(const std::string& value) { return LengthDelimitedSize(value.size()); }
+  // Sizes the record afresh, leaving its size for WriteRecord.
+  template <class Record>
+  static size_t RecordSize(const Record& record) {
+    return LengthDelimitedSize(record.ComputeSize());
+  }
+
   static size_t LengthDelimitedSize(size_t length) {
     return google::protobuf::io::CodedOutputStream::VarintSize32(ClampLength(length)) + length;
+  }
+
+  // The value writers of the generated classes, after the key the class wrote: into an array
+  // sized beforehand, through the coded stream's array writers. The generated writers inline
+  // them with what they call.
+  static uint8_t* WriteInt32(int32_t value, uint8_t* ptr) {
+    return google::protobuf::io::CodedOutputStream::WriteVarint32SignExtendedToArray(value, ptr);
+  }
+  static uint8_t* WriteInt64(int64_t value, uint8_t* ptr) {
+    return google::protobuf::io::CodedOutputStream::WriteVarint64ToArray(static_cast<uint64_t>(value), ptr);
+  }
+  static uint8_t* WriteUInt64(uint64_t value, uint8_t* ptr) {
+    return google::protobuf::io::CodedOutputStream::WriteVarint64ToArray(value, ptr);
+  }
+  static uint8_t* WriteString(const std::string& value, uint8_t* ptr) {
+    return google::protobuf::io::CodedOutputStream::WriteStringWithSizeToArray(value, ptr);
+  }
+  // The size the record's last sizing left, then its fields.
+  template <class Record>
+  static uint8_t* WriteRecord(const Record& record, uint8_t* ptr) {
+    return record.WriteFields(WriteLength(record.CachedSize(), ptr));
   }
 
   static int32_t ClampSize(size_t size) {
@@ -92,6 +155,10 @@ class CodedWire {
   }
 
  private:
+  static uint8_t* WriteLength(int32_t length, uint8_t* ptr) {
+    return google::protobuf::io::CodedOutputStream::WriteVarint32ToArray(static_cast<uint32_t>(length), ptr);
+  }
+
   static uint32_t ClampLength(size_t length) {
     return length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length);
   }

@@ -38,7 +38,8 @@ class HTTPClientAPI {
   static void setSessionId(const std::string& value);
   static void cleanSessionId();
 
-  // Starts the POST and returns at once. A failure to start ends the request in flight.
+  // Starts the POST and returns at once. A failure to start ends the request in flight. Only a
+  // request that only asks (RequestKinds) may go on a connection kept from an earlier post.
   static void SendByProtoBuf(const PacketDistributed& packet);
   // Completion of the post of request number `request` (NetworkSender's count); runs on a
   // transfer thread. A failure ends that request only. A session header that is no valid

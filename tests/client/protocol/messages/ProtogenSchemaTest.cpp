@@ -63,7 +63,7 @@ TEST(ProtogenSchemaTest, RefusesSchemasThatCannotBecomeClasses) {
   }
 }
 
-TEST(ProtogenSchemaTest, AcceptsARecordListingItselfAndTakesItsIdFromAnIdEnumOfAnotherPackage) {
+TEST(ProtogenSchemaTest, AcceptsARecordListingItselfAndTakesItsIdFromAnIdEnumOfAnotherPackageAndSaysWhereItCameFrom) {
   protogen::Schema schema;
   schema.files.push_back(
       protogen::SchemaParser("ids.proto",
@@ -79,14 +79,22 @@ TEST(ProtogenSchemaTest, AcceptsARecordListingItselfAndTakesItsIdFromAnIdEnumOfA
   EXPECT_NE(ids.find("namespace t {"), std::string::npos) << "the enum sits beside the classes";
   EXPECT_NE(ids.find("Gone = -1,"), std::string::npos);
   ASSERT_EQ(files.count("gen/Tree.h"), 1u);
-  EXPECT_NE(files.at("gen/Tree.h").find("// Message 7."), std::string::npos);
+  // Each generated file names its schema file; the class its line, each field its schema line.
+  const std::string& header = files.at("gen/Tree.h");
+  EXPECT_NE(header.find("from tree.proto;"), std::string::npos) << header;
+  EXPECT_NE(header.find("// Message 7, from tree.proto line 3."), std::string::npos) << header;
+  EXPECT_NE(header.find("    // repeated Tree kids = 1;\n    const std::vector<Tree>& kidsList()"), std::string::npos)
+      << header;
+  ASSERT_EQ(files.count("gen/tree_messages.cpp"), 1u);
+  const std::string& source = files.at("gen/tree_messages.cpp");
+  EXPECT_NE(source.find("from tree.proto;"), std::string::npos);
+  EXPECT_NE(source.find("case 10:  // repeated Tree kids = 1;"), std::string::npos) << source;
   // The class's id, the factory's range and its list of ids all come from the table.
   const std::string& factory = files.at("gen/MessageFactory.h");
   EXPECT_NE(factory.find("kClassCount = 1;"), std::string::npos) << factory;
   EXPECT_NE(factory.find("kFirstId = 7;"), std::string::npos) << factory;
   EXPECT_NE(factory.find("kLastId = 7;"), std::string::npos) << factory;
   EXPECT_NE(files.at("gen/MessageFactory.cpp").find("case 7: return std::make_unique<Tree>()"), std::string::npos);
-  EXPECT_EQ(files.count("gen/tree_messages.cpp"), 1u);
 }
 
 }  // namespace

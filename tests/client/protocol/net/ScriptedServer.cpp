@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "http/HttpClient.h"
 #include "protocol/net/HTTPClientAPI.h"
 
 using card_net::HTTPClientAPI;
@@ -13,7 +14,7 @@ ScriptedServer::ScriptedServer() {
     std::unique_lock<std::mutex> guard(lock_);
     Request seen{req.get_header_value(HTTPClientAPI::MessageIdHeader),
                  req.get_header_value(HTTPClientAPI::SessionHeader),
-                 std::vector<uint8_t>(req.body.begin(), req.body.end())};
+                 std::vector<uint8_t>(req.body.begin(), req.body.end()), req.remote_port};
     requests_.push_back(seen);
     changed_.notify_all();
     auto found = script_.find(seen.idHeader);
@@ -32,6 +33,8 @@ ScriptedServer::ScriptedServer() {
 
 ScriptedServer::~ScriptedServer() {
   Release();
+  // The server's stop would wait for a connection the client keeps open to it.
+  http::HttpClient::CloseKeptConnection();
   server_.reset();
 }
 

@@ -19,6 +19,7 @@ class ScriptedServer {
     std::string idHeader;
     std::string session;
     std::vector<uint8_t> body;
+    int remotePort = 0;  // tells the client's connections apart
   };
   struct Reply {
     std::string idHeader;  // empty: no id header
