@@ -216,6 +216,10 @@ std::optional<Fault> GameServer::TakeFault(int32_t id) {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto found = faults_.find(id);
   if (found == faults_.end() || found->second.times == 0) return std::nullopt;
+  if (found->second.after > 0) {
+    --found->second.after;
+    return std::nullopt;
+  }
   Fault fault = found->second;
   if (found->second.times > 0) --found->second.times;
   return fault;
