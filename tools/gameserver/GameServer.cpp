@@ -45,6 +45,8 @@ GameServer::GameServer(ServerOptions options, int port)
     update_ = UpdatePackage::Build(options_.updateDir, error);
     if (!update_) throw std::runtime_error(error);
   }
+  if (!store_.recoveryError().empty())
+    throw std::runtime_error("cannot finish the saved change: " + store_.recoveryError());
   if (!store_.loadErrors().empty()) throw std::runtime_error("unreadable player file: " + store_.loadErrors().front());
   if (tables_.Empty())
     std::fprintf(stderr,
