@@ -32,6 +32,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // thrown through its C frames.
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
   auto* state = static_cast<TransferState*>(user);
+  if (!state) return 0;  // the transfer is over (see ForgetTransfer)
   auto& body = *state->result->body;
   const size_t bytes = size * count;
   if (bytes > state->maxReplyBytes - std::min(body.size(), state->maxReplyBytes)) {
@@ -49,6 +50,7 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
 
 size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
   auto* state = static_cast<TransferState*>(user);
+  if (!state) return 0;
   auto* result = state->result;
   try {
     std::string_view line(data, size * count);
@@ -76,7 +78,21 @@ void Fail(HttpResult& result, std::string error) {
 
 int CheckStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* state = static_cast<TransferState*>(user);
-  return state->client->IsCancelled() || state->aborting->load() ? 1 : 0;
+  return !state || state->client->IsCancelled() || state->aborting->load() ? 1 : 0;
+}
+
+// The handle outlives its transfer (kept for the next one, or closed after the handler): what
+// libcurl may still call while closing its connection must not reach the state, buffer and list
+// of the finished transfer's frame, nor the client's body. The next transfer sets them anew.
+void ForgetTransfer(CURL* curl) {
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
 }
 
 }  // namespace
@@ -256,9 +272,7 @@ HttpResult TransferPool::Perform(HttpClient& client, CURL*& spent) {
       result.body.reset();
       result.error = "HTTP error " + std::to_string(result.status);
     }
-    // The handle outlives the buffer and the list, which lie in this frame.
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    ForgetTransfer(curl);
     spent = PutBack(curl, client.mayReuseConnection_ && code == CURLE_OK && !state.tooLarge && !state.outOfMemory &&
                               !client.IsCancelled());
     curl_slist_free_all(headerList);

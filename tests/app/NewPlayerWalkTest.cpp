@@ -1,9 +1,6 @@
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "WalkTest.h"
@@ -53,22 +50,11 @@ class NewPlayerWalkTest : public WalkTest {
   }
   size_t Count(int32_t id) const { return Asked({id}).size(); }
 
-  // Runs the walk while the server refuses the next request of that id once `letThrough` more
-  // of them went through (a refusal runs nothing); the exit status and the whole output.
-  int WalkRefusing(int32_t id, int32_t code, size_t letThrough, std::string& out) {
-    const size_t before = Count(id);
-    std::atomic<bool> done{false};
-    std::thread watch([&] {
-      for (; !done; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
-        if (Count(id) < before + letThrough) continue;
-        server.SetFault(id, Fault::Error(code).Times(1));
-        return;
-      }
-    });
-    const int status = Walk("--walk=new-player", out, kNewPlayerSeconds);
-    done = true;
-    watch.join();
-    return status;
+  // Runs the walk while the server refuses the one request of that id that follows the next
+  // `letThrough` (a refusal runs nothing); the exit status and the whole output.
+  int WalkRefusing(int32_t id, int32_t code, int32_t letThrough, std::string& out) {
+    server.SetFault(id, Fault::Error(code).After(letThrough).Times(1));
+    return Walk("--walk=new-player", out, kNewPlayerSeconds);
   }
 };
 
@@ -154,7 +140,7 @@ TEST_F(NewPlayerWalkTest, ALoginAgainAt102Or106Or109StartsThatStepsLessonAnew) {
     const char* second;
     int32_t refused;  // the request refused, 0: none
     int32_t code;
-    size_t letThrough;
+    int32_t letThrough;
     const char* stoppedAt;
     int32_t finishedAfter;
   };

@@ -20,6 +20,7 @@ struct Fault {
   int32_t replyId = 0;
   std::vector<uint8_t> body;
   int32_t times = -1;  // how many requests it answers; -1: every one
+  int32_t after = 0;   // how many requests are answered as usual before it starts
 
   static Fault Error(int32_t code) { return Make(Kind::ErrorCode, code, 0, 0, {}); }
   static Fault Silent() { return Make(Kind::Silence, 0, 0, 0, {}); }
@@ -32,6 +33,13 @@ struct Fault {
   Fault Times(int32_t count) const {
     Fault copy = *this;
     copy.times = count;
+    return copy;
+  }
+  // The same fault once the next count requests have been answered as usual: counted by the
+  // server as they come, so a test need not watch for them.
+  Fault After(int32_t count) const {
+    Fault copy = *this;
+    copy.after = count;
     return copy;
   }
 

@@ -45,6 +45,8 @@ GameServer::GameServer(ServerOptions options, int port)
     update_ = UpdatePackage::Build(options_.updateDir, error);
     if (!update_) throw std::runtime_error(error);
   }
+  if (!store_.recoveryError().empty())
+    throw std::runtime_error("cannot finish the saved change: " + store_.recoveryError());
   if (!store_.loadErrors().empty()) throw std::runtime_error("unreadable player file: " + store_.loadErrors().front());
   if (tables_.Empty())
     std::fprintf(stderr,
@@ -216,6 +218,10 @@ std::optional<Fault> GameServer::TakeFault(int32_t id) {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto found = faults_.find(id);
   if (found == faults_.end() || found->second.times == 0) return std::nullopt;
+  if (found->second.after > 0) {
+    --found->second.after;
+    return std::nullopt;
+  }
   Fault fault = found->second;
   if (found->second.times > 0) --found->second.times;
   return fault;

@@ -46,6 +46,7 @@ struct Response;
 //   p.items[10000] = 3; p.stages[4] = 0;         // stage 4 open
 //   const int64_t id = server.PutPlayer(p);      // log in with CSLogin AccountId = id
 //   server.SetFault(20015, Fault::Error(46).Times(1)); // the next fight answers error 46
+//   server.SetFault(20015, Fault::Error(46).After(2).Times(1)); // the third one does
 //   server.SetFault(20004, Fault::Silent());     // also Delay(ms), Cut(), Stored(id, body)
 //   server.AdvanceClock(600);                    // stamina regains two points
 //   server.GetPlayer(id)->cards                  // the state after the requests

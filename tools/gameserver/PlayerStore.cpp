@@ -21,11 +21,8 @@ PlayerStore::PlayerStore(std::string dataDir, int64_t firstAccountId)
     : dataDir_(std::move(dataDir)), nextAccountId_(firstAccountId) {
   if (dataDir_.empty()) return;
   namespace fs = std::filesystem;
-  std::string recovery;
-  if (!PlayerJournal::Recover(dataDir_, recovery)) {
-    loadErrors_.push_back(recovery);
-    return;
-  }
+  if (!PlayerJournal::Recover(dataDir_, recoveryError_)) return;
+  recoveryError_.clear();
   std::error_code ec;
   const fs::path folder = fs::path(PlayerFile::PathOf(dataDir_, 0)).parent_path();
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {

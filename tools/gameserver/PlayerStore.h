@@ -20,6 +20,9 @@ class PlayerStore {
   PlayerStore(std::string dataDir, int64_t firstAccountId);
 
   std::mutex& mutex() { return mutex_; }
+  // Why a change the journal held at start could not be finished (no file is loaded then);
+  // empty when there was none or it is done.
+  const std::string& recoveryError() const { return recoveryError_; }
   // Files that could not be loaded at start, with the reason.
   const std::vector<std::string>& loadErrors() const { return loadErrors_; }
 
@@ -58,6 +61,7 @@ class PlayerStore {
   std::map<std::string, int64_t> sessions_;
   int64_t nextAccountId_;
   int64_t nextMailId_ = 1;
+  std::string recoveryError_;
   std::vector<std::string> loadErrors_;
   // The request's players as they were before it; none outside a request.
   std::optional<std::map<int64_t, Player>> reached_;

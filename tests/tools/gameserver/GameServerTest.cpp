@@ -199,6 +199,36 @@ TEST(GameServerTest, FaultsOnDemand) {
   release.join();
 }
 
+// A fault's counts: the requests it lets through first, then the ones it answers.
+TEST(GameServerTest, AFaultStartsAfterTheRequestsItLetsThroughAndAnswersAsManyAsAsked) {
+  struct Case {
+    const char* name;
+    Fault fault;
+    std::vector<bool> refused;  // of the next requests, in turn
+  };
+  const Fault error = Fault::Error(46);
+  const std::vector<Case> cases{
+      {"every one", error, {true, true, true, true}},
+      {"the next", error.Times(1), {true, false, false, false}},
+      {"after one", error.After(1), {false, true, true, true}},
+      {"the second", error.After(1).Times(1), {false, true, false, false}},
+      {"the third, counts set either way", error.Times(1).After(2), {false, false, true, false}},
+      {"two after none", error.After(0).Times(2), {true, true, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameServer server(TestOptions());
+    ServerTestClient client(server);
+    client.Login();
+    server.SetFault(static_cast<int32_t>(ID::CSAskUserData), c.fault);
+    std::vector<bool> refused;
+    for (size_t i = 0; i < c.refused.size(); ++i)
+      refused.push_back(
+          ServerTestClient::ErrorOf(client.SendRaw(static_cast<int32_t>(ID::CSAskUserData), "\x08\x02")) == 46);
+    EXPECT_EQ(refused, c.refused);
+  }
+}
+
 // A body over the limit is refused before it is read, and the log keeps only the latest
 // requests: neither grows with what a client sends.
 TEST(GameServerTest, AnOverLimitBodyIsRefusedAndTheRequestLogKeepsOnlyTheLatest) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -233,6 +234,31 @@ TEST_F(TwoPlayerSaveTest, AFileNotReplacedAfterTheJournalIsInPlaceIsReplacedBefo
   ServerTestClient(server).Login(std::to_string(kAda));  // saves Ada's file
   EXPECT_EQ(OfFiles(data), kAfter);
   EXPECT_EQ(FilesIn(data / "players"), (std::set<std::string>{"10001.json", "10002.json"}));
+}
+
+// A journal whose change cannot be finished, or a player file that cannot be read, keeps the
+// server from starting, and the reason names which of the two.
+TEST_F(TwoPlayerSaveTest, ADamagedJournalOrPlayerFileKeepsTheServerFromStartingAndSaysWhich) {
+  struct Case {
+    const char* file;  // in the players' folder
+    const char* text;
+    const char* reason;  // how the start's error begins
+  };
+  for (const Case& c : {Case{"change.journal", "10001\n", "cannot finish the saved change: "},
+                        Case{"10001.json", "{", "unreadable player file: "}}) {
+    SCOPED_TRACE(c.file);
+    const fs::path data = Fresh(std::string("damaged-") + c.file);
+    const fs::path damaged = data / "players" / c.file;
+    std::ofstream(damaged) << c.text;
+    try {
+      GameServer server(OptionsOn(data));
+      ADD_FAILURE() << "the server started";
+    } catch (const std::runtime_error& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind(c.reason, 0), 0u) << what;
+      EXPECT_NE(what.find(damaged.string()), std::string::npos) << what;
+    }
+  }
 }
 
 }  // namespace
