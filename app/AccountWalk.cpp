@@ -11,7 +11,6 @@
 #include "core/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
-#include "engine/TouchInput.h"
 #include "engine/Transform.h"
 #include "ios/EngineView.h"
 #include "ios/WebView.h"
@@ -68,7 +67,7 @@ std::string OriginOf(const std::string& url) {
 
 }  // namespace
 
-AccountWalk::AccountWalk(std::ostream& out) : MainRoadWalk(out) {
+AccountWalk::AccountWalk(std::ostream& out) : MainRoadWalk(out, "account") {
   std::random_device device;
   std::mt19937 random(device());
   userName_ = "walk" + MadeUp(random, 8);
@@ -124,12 +123,7 @@ bool AccountWalk::PressChild(const eng::Ref<eng::GameObject>& window, std::strin
 }
 
 bool AccountWalk::PressMore(MainUILogic& root) {
-  const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
-  if (!bar) {
-    Fail("the main scene has no bar");
-    return false;
-  }
-  return Press(ChildOf(bar->bottomBarParts[1], MainController::HelpButtonChild), "more");
+  return Press(BarButton(root, MainController::HelpButtonChild), "more");
 }
 
 bool AccountWalk::SamePlayer(MainUILogic& root) {

@@ -19,6 +19,9 @@
 #include "screens/cards/HeroInfoDetailController.h"
 #include "screens/cards/HeroInfoItem.h"
 #include "screens/cards/HeroesController.h"
+#include "screens/world/HelpWindowController.h"
+#include "screens/world/MainController.h"
+#include "screens/world/TeamController.h"
 
 namespace {
 
@@ -51,10 +54,13 @@ void CardsWalk::TakeStep(MainUILogic& root) {
   if (card_net::NetworkSender::Instance().busy) return;
   switch (step_) {
     case Step::Main: return;
-    case Step::List: {
-      root.onHeroWindow();
+    case Step::List:
+      if (Press(ChildOf(root.getController(Index::Main), TeamController::HeroButtonChild), "cards"))
+        step_ = Step::Listed;
+      return;
+    case Step::Listed: {
       const auto list = Window<HeroesController>(root, Index::Hero);
-      if (!list) return Fail("the owned-card list did not open");
+      if (!list || root.getCurrentWindowIndex() != Index::Hero) return Fail("the owned-card list did not open");
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Hero)), {});
       for (const auto& item : list->itemObjects)
         out_ << "  card: " << Text(item, HeroesController::NameChild) << ", level "
@@ -154,13 +160,27 @@ void CardsWalk::TakeStep(MainUILogic& root) {
                               : eng::Ref<eng::GameObject>();
       out_ << "  unprotected: " << OwnedCard(std::stoll(protectedName_)) << ", marker "
            << (marker && marker->activeSelf() ? "shown" : "hidden") << "\n";
-      root.OnHeroInfoWindow();
-      step_ = Step::Handbook;
+      // The handbook opens from the more menu, which the main window's bottom bar holds.
+      if (Press(ChildOf(root.getController(Index::Hero), HeroesController::BackButtonChild), "back"))
+        step_ = Step::Home;
       return;
     }
+    case Step::Home: {
+      if (root.getCurrentWindowIndex() != Index::Main) return;
+      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Main)), {});
+      if (Press(BarButton(root, MainController::HelpButtonChild), "more")) step_ = Step::Menu;
+      return;
+    }
+    case Step::Menu:
+      if (root.getCurrentWindowIndex() != Index::Help) return;
+      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Help)), {});
+      if (Press(ChildOf(root.getController(Index::Help), HelpWindowController::HandbookButtonChild), "handbook"))
+        step_ = Step::Handbook;
+      return;
     case Step::Handbook: {
       const auto book = Window<HeroInfoController>(root, Index::HeroInfo);
-      if (!book || !book->pageWidget) return Fail("the handbook did not open");
+      if (!book || root.getCurrentWindowIndex() != Index::HeroInfo || !book->pageWidget)
+        return Fail("the handbook did not open");
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::HeroInfo)), {});
       out_ << "  page " << book->pageLabel->text() << " of " << book->pageCountLabel->text() << "\n";
       const auto item = book->pageWidget->GetComponent<HeroInfoItem>();

@@ -8,7 +8,6 @@
 #include "core/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
-#include "engine/TouchInput.h"
 #include "engine/Transform.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UIInput.h"
@@ -23,13 +22,16 @@
 #include "screens/world/FriendItemLook.h"
 #include "screens/world/MailCheckController.h"
 #include "screens/world/MailController.h"
+#include "screens/world/MainController.h"
 #include "screens/world/SendMailController.h"
+#include "screens/world/TeamController.h"
 
 namespace {
 
 using Index = MainUILogic::ChildIndex;
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using M = MailController;
+using UiEdits::ChildOf;
 
 std::string TextOf(const eng::Ref<eng::GameObject>& parent, std::string_view path) {
   const auto t = parent ? parent->transform()->Find(path) : eng::Ref<eng::Transform>();
@@ -39,7 +41,7 @@ std::string TextOf(const eng::Ref<eng::GameObject>& parent, std::string_view pat
 
 // The button of a mail item's holder (named with the mail id).
 eng::Ref<eng::GameObject> MailButton(const eng::Ref<eng::GameObject>& item, std::string_view holder) {
-  return UiEdits::ChildOf(UiEdits::ChildOf(item, holder), item ? item->name() : std::string());
+  return ChildOf(ChildOf(item, holder), item ? item->name() : std::string());
 }
 
 bool Enabled(const eng::Ref<eng::GameObject>& button) {
@@ -52,31 +54,19 @@ bool Enabled(const eng::Ref<eng::GameObject>& button) {
 void FriendsWalk::LookAtMainScene() {
   if (step_ == Step::Main) {
     if (!ReachMainScreen()) return;
-    step_ = Step::List;
-    const auto root = eng::Object::FindObjectOfType<MainUILogic>();
-    if (!root) return Fail("the main scene has no root");
-    out_ << "  open: friends\n";
-    root->OnFriendWindow();
-    return;
+    step_ = Step::Open;
   }
   const auto root = eng::Object::FindObjectOfType<MainUILogic>();
   if (!root) return Fail("the main scene has no root");
   TakeStep(*root);
 }
 
-bool FriendsWalk::Tap(const eng::Ref<eng::GameObject>& button, const std::string& what) {
-  out_ << "  press: " << what << "\n";
-  out_.flush();
-  if (button && eng::TouchInput::Tap(button)) return true;
-  Fail("the " + what + " button did not take the press");
-  return false;
-}
-
 void FriendsWalk::TakeStep(MainUILogic& root) {
-  // Nothing moves on while a request is in flight; a pop-up, printed, is closed.
+  // Nothing moves on while a request is in flight; a pop-up, printed, is answered once it
+  // offers its button.
   if (card_net::NetworkSender::Instance().busy) return;
   if (BoxManager::getCurrentBox()) {
-    BoxManager::removeMessage();
+    if (Shown(BoxManager::getYesButton())) Press(BoxManager::getYesButton(), "OK");
     return;
   }
   const Index shown = root.getCurrentWindowIndex();
@@ -89,6 +79,9 @@ void FriendsWalk::TakeStep(MainUILogic& root) {
   const auto windowName = [&](Index index) { return std::string(MainUILogic::ChildIndexName(index)); };
   switch (step_) {
     case Step::Main: return;
+    case Step::Open:
+      if (Press(BarButton(root, MainController::FriendButtonChild), "friends")) step_ = Step::List;
+      return;
     case Step::List: {
       if (shown != Index::Friend || !list) return;
       ReachWindow(windowName(Index::Friend), {});
@@ -96,12 +89,11 @@ void FriendsWalk::TakeStep(MainUILogic& root) {
       for (const auto& item : list->items)
         out_ << "  friend: " << TextOf(item, FriendController::ItemNameChild) << ", level "
              << TextOf(item, FriendController::ItemLevelChild) << ", " << TextOf(item, FriendItemLook::OnlineChild)
-             << (UiEdits::ChildOf(item, FriendController::ItemGiftMarkChild)->activeSelf() ? ", stamina to collect"
-                                                                                           : "")
+             << (ChildOf(item, FriendController::ItemGiftMarkChild)->activeSelf() ? ", stamina to collect" : "")
              << "\n";
       if (list->items.empty()) return Fail("the friend list is empty");
       friendId_ = std::stoll(list->items.front()->name());
-      if (!Tap(list->items.front(), "the first friend")) return;
+      if (!Press(list->items.front(), "the first friend")) return;
       step_ = Step::Detail;
       return;
     }
@@ -112,20 +104,20 @@ void FriendsWalk::TakeStep(MainUILogic& root) {
       out_ << "  send: " << (Enabled(detail->giveButton) ? "on" : "off")
            << ", collect: " << (Enabled(detail->getButton) ? "on" : "off") << ", energy "
            << Obj_MyselfPlayer::GetMe()->power << "\n";
-      if (!Tap(detail->getButton, "collect stamina")) return;
+      if (!Press(detail->getButton, "collect stamina")) return;
       step_ = Step::Collected;
       return;
     }
     case Step::Collected: {
       out_ << "  energy " << Obj_MyselfPlayer::GetMe()->power
            << ", collect: " << (Enabled(detail->getButton) ? "on" : "off") << "\n";
-      if (!Tap(detail->giveButton, "send stamina")) return;
+      if (!Press(detail->giveButton, "send stamina")) return;
       step_ = Step::Sent;
       return;
     }
     case Step::Sent: {
       out_ << "  send: " << TextOf(detail->giveButton, FriendInfoController::GiveButtonLabelChild) << "\n";
-      if (!Tap(UiEdits::ChildOf(detail->gameObject(), FriendInfoController::MailButtonChild), "write a mail")) return;
+      if (!Press(ChildOf(detail->gameObject(), FriendInfoController::MailButtonChild), "write a mail")) return;
       step_ = Step::Compose;
       return;
     }
@@ -134,7 +126,7 @@ void FriendsWalk::TakeStep(MainUILogic& root) {
       ReachWindow(windowName(Index::SendMail), {});
       composer->contentInput->SetText("Thanks for the stamina!");
       out_ << "  to: " << composer->targetLabel->text() << ", text: " << composer->contentInput->text() << "\n";
-      if (!Tap(UiEdits::ChildOf(composer->gameObject(), SendMailController::SendButtonChild), "send the mail")) return;
+      if (!Press(ChildOf(composer->gameObject(), SendMailController::SendButtonChild), "send the mail")) return;
       step_ = Step::Written;
       return;
     }
@@ -142,7 +134,7 @@ void FriendsWalk::TakeStep(MainUILogic& root) {
       if (shown != Index::FriendInfo) return;
       ReachWindow(windowName(Index::FriendInfo), {});
       out_ << "  mail sent\n";
-      if (!Tap(UiEdits::ChildOf(detail->gameObject(), FriendInfoController::BackButtonChild), "back")) return;
+      if (!Press(ChildOf(detail->gameObject(), FriendInfoController::BackButtonChild), "back")) return;
       step_ = Step::ListAgain;
       return;
     }
@@ -150,7 +142,7 @@ void FriendsWalk::TakeStep(MainUILogic& root) {
       if (shown != Index::Friend || !list) return;
       ReachWindow(windowName(Index::Friend), {});
       out_ << "  friends " << list->countLabel->text() << "\n";
-      if (!Tap(UiEdits::ChildOf(list->gameObject(), FriendController::SearchButtonChild), "search")) return;
+      if (!Press(ChildOf(list->gameObject(), FriendController::SearchButtonChild), "search")) return;
       step_ = Step::Search;
       return;
     }
@@ -160,7 +152,7 @@ void FriendsWalk::TakeStep(MainUILogic& root) {
       out_ << "  own id: " << search->ownIdLabel->text() << "\n";
       search->input->SetText(std::to_string(friendId_));
       out_ << "  search: " << search->input->text() << "\n";
-      if (!Tap(UiEdits::ChildOf(search->gameObject(), FriendAddController::SearchButtonChild), "search")) return;
+      if (!Press(ChildOf(search->gameObject(), FriendAddController::SearchButtonChild), "search")) return;
       step_ = Step::Found;
       return;
     }
@@ -170,15 +162,22 @@ void FriendsWalk::TakeStep(MainUILogic& root) {
       out_ << "  found: " << TextOf(item, FriendController::ItemNameChild) << ", level "
            << TextOf(item, FriendController::ItemLevelChild) << ", " << TextOf(item, FriendItemLook::OnlineChild)
            << "\n";
-      if (!Tap(UiEdits::ChildOf(item, FriendAddController::ItemAddButtonChild), "add")) return;
+      if (!Press(ChildOf(item, FriendAddController::ItemAddButtonChild), "add")) return;
       step_ = Step::Added;
       return;
     }
     case Step::Added: {
       if (shown != Index::Friend) return;
       ReachWindow(windowName(Index::Friend), {});
-      out_ << "  open: mailbox\n";
-      root.OnMailWindow();
+      // The mailbox opens from the main window.
+      if (!Press(ChildOf(list->gameObject(), FriendController::BackButtonChild), "back")) return;
+      step_ = Step::MailHome;
+      return;
+    }
+    case Step::MailHome: {
+      if (shown != Index::Main) return;
+      ReachWindow(windowName(Index::Main), {});
+      if (!Press(ChildOf(root.getController(Index::Main), TeamController::MailButtonChild), "mailbox")) return;
       step_ = Step::Mailbox;
       return;
     }
@@ -203,7 +202,7 @@ void FriendsWalk::TakeStep(MainUILogic& root) {
         const std::string what = step_ == Step::Goods    ? "take the goods of "
                                  : step_ == Step::Delete ? "delete "
                                                          : "read ";
-        if (!Tap(wanted, what + TextOf(item, M::ItemFromChild) + "'s mail")) return;
+        if (!Press(wanted, what + TextOf(item, M::ItemFromChild) + "'s mail")) return;
         step_ = step_ == Step::Goods ? Step::Taken : step_ == Step::Delete ? Step::Deleted : Step::Reader;
         return;
       }
@@ -213,7 +212,7 @@ void FriendsWalk::TakeStep(MainUILogic& root) {
       if (shown != Index::MailCheck || !reader) return;
       ReachWindow(windowName(Index::MailCheck), {});
       out_ << "  from: " << reader->fromLabel->text() << ", text: " << reader->contentLabel->text() << "\n";
-      if (!Tap(UiEdits::ChildOf(reader->gameObject(), MailCheckController::ReplyButtonChild), "reply")) return;
+      if (!Press(ChildOf(reader->gameObject(), MailCheckController::ReplyButtonChild), "reply")) return;
       step_ = Step::Reply;
       return;
     }
@@ -222,7 +221,7 @@ void FriendsWalk::TakeStep(MainUILogic& root) {
       ReachWindow(windowName(Index::SendMail), {});
       composer->contentInput->SetText("Thank you!");
       out_ << "  to: " << composer->targetLabel->text() << ", text: " << composer->contentInput->text() << "\n";
-      if (!Tap(UiEdits::ChildOf(composer->gameObject(), SendMailController::SendButtonChild), "send the reply")) return;
+      if (!Press(ChildOf(composer->gameObject(), SendMailController::SendButtonChild), "send the reply")) return;
       step_ = Step::Replied;
       return;
     }
@@ -230,14 +229,14 @@ void FriendsWalk::TakeStep(MainUILogic& root) {
       if (shown != Index::MailCheck || !reader) return;
       ReachWindow(windowName(Index::MailCheck), {});
       out_ << "  reply sent\n";
-      if (!Tap(UiEdits::ChildOf(reader->gameObject(), MailCheckController::BackButtonChild), "back")) return;
+      if (!Press(ChildOf(reader->gameObject(), MailCheckController::BackButtonChild), "back")) return;
       step_ = Step::Goods;
       return;
     }
     case Step::Taken: {
       out_ << "  gold " << Obj_MyselfPlayer::GetMe()->money << ", cards "
            << Obj_MyselfPlayer::GetMe()->cardBagList.size() << ", " << box->countLabel->text() << "\n";
-      if (!Tap(box->applyButton, "applications")) return;
+      if (!Press(box->applyButton, "applications")) return;
       step_ = Step::Applications;
       return;
     }
@@ -249,19 +248,19 @@ void FriendsWalk::TakeStep(MainUILogic& root) {
       }
       if (box->items.empty()) return Fail("no application to agree to");
       mailId_ = std::stoll(box->items.front()->name());
-      if (!Tap(MailButton(box->items.front(), M::ItemAgreeChild), "agree")) return;
+      if (!Press(MailButton(box->items.front(), M::ItemAgreeChild), "agree")) return;
       step_ = Step::Agreed;
       return;
     }
     case Step::Agreed: {
       out_ << "  applications left " << box->items.size() << "\n";
-      if (!Tap(UiEdits::ChildOf(box->gameObject(), M::BackButtonChild), "back")) return;
+      if (!Press(ChildOf(box->gameObject(), M::BackButtonChild), "back")) return;
       step_ = Step::Delete;
       return;
     }
     case Step::Deleted: {
       out_ << "  " << box->countLabel->text() << "\n";
-      root.ReturnToMainUI();
+      if (!Press(ChildOf(box->gameObject(), M::BackButtonChild), "back")) return;
       step_ = Step::Home;
       return;
     }

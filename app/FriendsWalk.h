@@ -5,17 +5,19 @@
 #include "MainRoadWalk.h"
 
 // The road to the main screen, then the friend and mail windows as a player uses them: the
-// friend list (window 5), the first friend's detail (collect and send stamina, a mail written
-// and sent, back), a search for that friend with its add, then the mailbox (window 0): a mail
-// read and answered, goods taken, an application agreed to and a mail deleted; each window
-// printed with what it shows. Needs the server's ready guest with its company (--ready-company).
+// bottom bar's friend list (window 5), the first friend's detail (collect and send stamina, a
+// mail written and sent, back), a search for that friend with its add, back to the main window
+// and its mailbox (window 0): a mail read and answered, goods taken, an application agreed to
+// and a mail deleted, back to the main window; each window printed with what it shows. Needs the server's ready guest
+// with its company (--ready-company).
 class FriendsWalk : public MainRoadWalk {
  public:
-  explicit FriendsWalk(std::ostream& out) : MainRoadWalk(out) {}
+  explicit FriendsWalk(std::ostream& out) : MainRoadWalk(out, "friends") {}
 
  private:
   enum class Step {
     Main,
+    Open,
     List,
     Detail,
     Collected,
@@ -26,6 +28,7 @@ class FriendsWalk : public MainRoadWalk {
     Search,
     Found,
     Added,
+    MailHome,
     Mailbox,
     Reader,
     Reply,
@@ -42,7 +45,6 @@ class FriendsWalk : public MainRoadWalk {
 
   void LookAtMainScene() override;
   void TakeStep(MainUILogic& root);
-  bool Tap(const eng::Ref<eng::GameObject>& button, const std::string& what);
 
   Step step_ = Step::Main;
   int64_t friendId_ = 0;

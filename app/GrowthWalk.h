@@ -21,7 +21,7 @@ class SelectHeroController;
 // material short, a refusal, a pop-up) ends the walk at once with its reason.
 class GrowthWalk : public MainRoadWalk {
  public:
-  explicit GrowthWalk(std::ostream& out) : MainRoadWalk(out) {}
+  explicit GrowthWalk(std::ostream& out) : MainRoadWalk(out, "growth") {}
 
   // Frames a press may take to open its window before the walk says it did not.
   static constexpr int kWindowFrames = 10;

@@ -29,6 +29,8 @@ void LevelUpWalk::LookAtMainScene() {
   if (!root) return;
   const Index index = root->getCurrentWindowIndex();
   ReachWindow(std::string(MainUILogic::ChildIndexName(index)), root->getController(index));
+  // Nothing is pressed while a request is in flight.
+  if (card_net::NetworkSender::Instance().busy.load()) return;
   if (const auto box = BoxManager::getCurrentBox(); box && box->activeSelf()) {
     // The maximum-level and rare-material questions are answered yes; other boxes end the walk.
     if (const auto yes = BoxManager::getYesButton(); yes && (fed_ || index == Index::CultivateSelect))
@@ -36,11 +38,7 @@ void LevelUpWalk::LookAtMainScene() {
     return;
   }
   if (index == Index::Main) {
-    if (!barPrinted_) {
-      PrintBarAndTeam(*root);
-      out_ << "main screen reached\n";
-      barPrinted_ = true;
-    }
+    ReachMainScreen();
     if (actedIn_ == window_) return;
     actedIn_ = window_;
     const auto tab = root->getController(Index::Main);
@@ -82,8 +80,7 @@ void LevelUpWalk::LookAtLevelUp(MainUILogic& root) {
   const auto screen = window ? window->GetComponent<CardUpdateController>() : eng::Ref<CardUpdateController>();
   if (!screen) return Fail("window 29 has no level-up screen");
   if (fed_) {
-    ++framesSinceFeed_;
-    if (card_net::NetworkSender::Instance().busy || framesSinceFeed_ < 2) return;
+    if (++framesSinceFeed_ < 2) return;
     if (screen->counting() || screen->barAnimating() || screen->effectBusy()) return;
     const auto label = screen->curLevelLabel;
     const auto& card = Obj_MyselfPlayer::GetMe()->curUpdateCard;

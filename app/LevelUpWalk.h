@@ -13,7 +13,7 @@
 // and the card's final level; a bag without a card to feed ends the walk with a failure.
 class LevelUpWalk : public MainRoadWalk {
  public:
-  explicit LevelUpWalk(std::ostream& out) : MainRoadWalk(out) {}
+  explicit LevelUpWalk(std::ostream& out) : MainRoadWalk(out, "levelup") {}
 
   static constexpr int kMaterialsTaken = 2;
   static constexpr int kRareStar = 6;
@@ -24,7 +24,6 @@ class LevelUpWalk : public MainRoadWalk {
   void LookAtLevelUp(MainUILogic& root);
 
   std::string actedIn_;
-  bool barPrinted_ = false;
   bool fed_ = false;
   int32_t levelBefore_ = 0;
   int framesSinceFeed_ = 0;

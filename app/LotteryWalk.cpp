@@ -5,12 +5,12 @@
 #include "core/MainUILogic.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
-#include "engine/TouchInput.h"
 #include "engine/Transform.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/lottery/LotteryAnimationController.h"
 #include "screens/lottery/LotteryController.h"
+#include "screens/world/MainController.h"
 #include "screens/world/ShopController.h"
 #include "tables/TableManager.h"
 
@@ -42,8 +42,10 @@ void LotteryWalk::TakeStep(MainUILogic& root) {
   if (card_net::NetworkSender::Instance().busy) return;
   switch (step_) {
     case Step::Main: return;
-    case Step::Shop: {
-      root.OnShopWindow();
+    case Step::Shop:
+      if (Press(BarButton(root, MainController::ShopButtonChild), "shop")) step_ = Step::Entry;
+      return;
+    case Step::Entry: {
       const auto shop = Window<ShopController>(root, Index::Shop);
       if (!shop || root.getCurrentWindowIndex() != Index::Shop) return Fail("the shop did not open");
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Shop)), shop->gameObject());

@@ -23,6 +23,7 @@
 #include "core/LanguageManger.h"
 #include "core/LoginLogic.h"
 #include "core/MainUILogic.h"
+#include "core/MediaPrefabs.h"
 #include "core/MessageBoxController.h"
 #include "core/MoskWebView.h"
 #include "core/ObjectNames.h"
@@ -46,6 +47,7 @@
 #include "player/login/ServerListDownloader.h"
 #include "player/login/SplashController.h"
 #include "protocol/net/NetworkSender.h"
+#include "screens/cards/CardInfoController.h"
 #include "screens/world/MainController.h"
 #include "screens/world/TeamController.h"
 #include "tables/TableManager.h"
@@ -103,7 +105,8 @@ class MainRoadWalk::PhasePrinter : public BattleTrace {
   void RequestSent(float, std::string_view request) override { lines.push_back("  request: " + std::string(request)); }
 };
 
-MainRoadWalk::MainRoadWalk(std::ostream& out) : out_(out), phases_(std::make_unique<PhasePrinter>()) {
+MainRoadWalk::MainRoadWalk(std::ostream& out, std::string name)
+    : out_(out), name_(std::move(name)), phases_(std::make_unique<PhasePrinter>()) {
   BattleTrace::Set(phases_.get());
 }
 
@@ -128,7 +131,7 @@ MainRoadWalk::State MainRoadWalk::AfterFrame() {
   LookAtPopup();
   LookAtWebPage();
   if (scene == SceneNames::LoginScene) LookAtLoginScene();
-  if (scene == SceneNames::MainScene) {
+  if (scene == SceneNames::MainScene && !CloseNotice()) {
     const auto root = eng::Object::FindObjectOfType<MainUILogic>();
     if (!root || !TakeWayHome(*root)) LookAtMainScene();
   }
@@ -154,6 +157,13 @@ void MainRoadWalk::LookAtWebPage() {
   if (page == webPage_) return;
   webPage_ = page;
   if (!page.empty()) out_ << "web page: " << page << "\n";
+}
+
+bool MainRoadWalk::CloseNotice() {
+  if (mainReached_ || !Shown(MoskWebView::webBox)) return false;
+  if (!card_net::NetworkSender::Instance().busy.load())
+    Press(ChildOf(MoskWebView::webBox, MediaPrefabs::CloseButtonName), "close the notice");
+  return true;
 }
 
 void MainRoadWalk::ReachWindow(const std::string& window, const eng::Ref<eng::GameObject>& holder) {
@@ -185,12 +195,10 @@ void MainRoadWalk::LookAtLoginScene() {
       out_ << "  chosen: " << splash->serverPopup->selection() << "\n";
     }
   }
-  if (loginPressed_ || !splash->loginPanel) return;
-  const auto button = splash->loginPanel->transform()->Find(LoginPrefabs::LoginButtonChild);
-  if (!button) return Fail("the splash window has no login button");
+  // A pop-up over the splash (the server's maintenance notice) stops the login where it stands.
+  if (loginPressed_ || !splash->loginPanel || BoxManager::getCurrentBox()) return;
   loginPressed_ = true;
-  out_ << "  press: login\n";
-  if (!eng::TouchInput::Tap(button->gameObject())) Fail("the login button did not take the press");
+  Press(ChildOf(splash->loginPanel, LoginPrefabs::LoginButtonChild), "login");
 }
 
 void MainRoadWalk::LookAtMainScene() {
@@ -264,12 +272,9 @@ bool MainRoadWalk::TakeWayHome(MainUILogic& root) {
         return true;
       }
       // After a defeat the list's back leads to it again; the bottom bar's home leads on.
-      const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
-      const auto home =
-          bar ? ChildOf(bar->bottomBarParts[0], MainController::HomeButtonChild) : eng::Ref<eng::GameObject>();
       const auto stages = Window<PVESubController>(root, Index::PveBossList);
       if (won ? Press(ChildOf(stages->gameObject(), PVESubController::BackButtonChild), "back")
-              : Press(Shown(home) ? home : eng::Ref<eng::GameObject>(), "home"))
+              : Press(BarButton(root, MainController::HomeButtonChild), "home"))
         leftWindow_ = index;
       return true;
     }
@@ -325,9 +330,7 @@ void MainRoadWalk::TakeRoad(MainUILogic& root) {
       // The stages come with the user data, which may still be on its way; the walk's time
       // limit ends a wait for stages that never come.
       if (me->normalCopys.empty()) return;
-      const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
-      if (!bar) return Fail("the main scene has no bar");
-      if (Press(ChildOf(bar->bottomBarParts[0], MainController::StagesButtonChild), "stages")) road_ = Road::Chapter;
+      if (Press(BarButton(root, MainController::StagesButtonChild), "stages")) road_ = Road::Chapter;
       return;
     }
     case Road::Chapter: {
@@ -371,11 +374,42 @@ void MainRoadWalk::TakeRoad(MainUILogic& root) {
   }
 }
 
+std::string MainRoadWalk::Refusal(const eng::Ref<eng::GameObject>& button, const std::string& what) {
+  if (!button) return "there is no " + what + " button to press";
+  if (!button->activeInHierarchy()) return "the " + what + " button is hidden";
+  if (!eng::TouchInput::CanReceive(button)) return "the " + what + " button is disabled";
+  if (card_net::NetworkSender::Instance().busy.load())
+    return "the " + what + " button cannot be pressed while a request is in flight";
+  // The topmost pop-up takes every touch outside it: a box, then the card detail, then a web page.
+  const auto box = BoxManager::getCurrentBox();
+  const auto detail = eng::Object::FindObjectOfType<CardInfoController>();
+  const auto web = MoskWebView::webBox;
+  std::string cover;
+  eng::Ref<eng::GameObject> over;
+  if (Shown(box)) {
+    const auto controller = box->GetComponent<MessageBoxController>();
+    over = box;
+    cover = "the pop-up \"" + (controller ? LabelOf(controller->textLabel) : box->name()) + "\"";
+  } else if (detail && Shown(detail->gameObject())) {
+    over = detail->gameObject();
+    cover = "the card detail";
+  } else if (Shown(web)) {
+    const auto page = web->GetComponent<WebViewBox>();
+    over = web;
+    cover = "the web page " + (page ? page->url : web->name());
+  }
+  if (!over) return {};
+  for (auto at = button->transform(); at; at = at->parent())
+    if (at->gameObject() == over) return {};
+  return "the " + what + " button is under " + cover;
+}
+
 bool MainRoadWalk::Press(const eng::Ref<eng::GameObject>& button, const std::string& what) {
-  if (!button) {
-    Fail("there is no " + what + " button to press");
+  if (const std::string refused = Refusal(button, what); !refused.empty()) {
+    Fail(refused);
     return false;
   }
+  lastPress_ = what;
   // What the press sets off logs at once: print the walk's lines before it.
   out_ << "  press: " << what << "\n";
   out_.flush();
@@ -442,20 +476,23 @@ bool MainRoadWalk::ReachMainScreen() {
 
 void MainRoadWalk::LookAtBattleScene() {
   auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+  // Nothing is pressed while a request is in flight or a pop-up asks for an answer.
+  if (card_net::NetworkSender::Instance().busy.load() || BoxManager::getCurrentBox()) return;
   const auto accelerate = eng::GameObject::Find(BattleScenes::AccelerateButtonName);
   if (me->level >= BattlePlayer::kSpeedLevel && me->battleSpeed < kTopSpeed && Shown(accelerate)) {
-    if (!eng::TouchInput::Tap(accelerate)) return Fail("the speed button did not take the press");
-    out_ << "  press: speed (set " << me->battleSpeed << ")\n";
+    // Each press sets the next speed; one that set another fails the walk.
+    const int32_t wanted = me->battleSpeed + 1;
+    if (!Press(accelerate, "speed (set " + std::to_string(wanted) + ")")) return;
+    if (me->battleSpeed != wanted)
+      return Fail("the speed button set speed " + std::to_string(me->battleSpeed) + ", not " + std::to_string(wanted));
   }
   const auto forward = eng::GameObject::Find(BattleScenes::ForwardButtonName);
   const auto player = eng::Object::FindObjectOfType<BattlePlayer>();
-  if (player && player->battlePhase == BattlePlayer::BattlePhase::WaitingCmd && Shown(forward) &&
-      !card_net::NetworkSender::Instance().busy.load() && !BoxManager::getCurrentBox()) {
+  if (player && player->battlePhase == BattlePlayer::BattlePhase::WaitingCmd && Shown(forward)) {
     const auto now = eng::Time::realtimeSinceStartup();
     if (now - lastForwardTap_ >= kForwardTapGap) {
       lastForwardTap_ = now;
-      out_ << "  press: next fight\n";
-      if (!eng::TouchInput::Tap(forward)) return Fail("the next-fight button did not take the press");
+      Press(forward, "next fight");
     }
   }
 }
@@ -486,6 +523,14 @@ void MainRoadWalk::PrintBarAndTeam(const MainUILogic& root) {
        << (team->powerLabel ? team->powerLabel->text() : std::string()) << "\n";
 }
 
+eng::Ref<eng::GameObject> MainRoadWalk::BarButton(const MainUILogic& root, std::string_view name) {
+  const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
+  if (!bar) return {};
+  for (const auto& part : bar->bottomBarParts)
+    if (const auto button = ChildOf(part, name)) return button;
+  return {};
+}
+
 std::string MainRoadWalk::CardName(int32_t templateId) {
   const auto* card = QvGame::Table::TableManager::GetCardByID(templateId);
   const auto* appearance = card ? QvGame::Table::TableManager::GetAppearanceByID(card->get_Appearance()) : nullptr;
@@ -505,10 +550,14 @@ std::string MainRoadWalk::Where() const {
   return where;
 }
 
+std::string MainRoadWalk::LastPress() const {
+  return lastPress_.empty() ? "no press yet" : "last press: " + lastPress_;
+}
+
 void MainRoadWalk::GiveUp() {
   if (state_ != State::Walking) return;
-  Fail(std::string(mainReached_ ? "the stage's road did not end in time" : "the main screen was not reached in time") +
-       " (at " + Where() + ")");
+  Fail("the " + name_ + " walk " + (mainReached_ ? "did not end in time" : "did not reach the main screen in time") +
+       " (" + LastPress() + "; at " + Where() + ")");
 }
 
 void MainRoadWalk::PrintSummary(double wallSeconds) const {

@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/MainUILogic.h"
 #include "engine/GameObject.h"
@@ -24,18 +25,19 @@
 // their own road in LookAtMainScene, which is called once no fight's way home is under way
 // (one that leads the windows after a fight itself overrides TakeWayHome); they print with
 // the same prefixes ("window: ", "  press: ", labels as "  Widget: text") and press through
-// Press, which prints the press before the request it sends. ClientApp ends every walk with
-// PrintSummary.
+// Press, which presses only what a player could and prints the press before the request it
+// sends. The notice page the main scene opens over the main window is closed before the walk's
+// road starts. ClientApp ends every walk with PrintSummary.
 class MainRoadWalk {
  public:
   enum class State { Walking, Arrived, Failed };
 
-  explicit MainRoadWalk(std::ostream& out);
+  explicit MainRoadWalk(std::ostream& out) : MainRoadWalk(out, "main road") {}
   virtual ~MainRoadWalk();
 
   // Looks at the screen after a frame; the state tells whether the walk is over.
   State AfterFrame();
-  // Ends a walk that ran out of time, printing where it stood.
+  // Ends a walk that ran out of time, naming the walk, its last press and where it stood.
   virtual void GiveUp();
   // The walk's last line: where it ended, game and wall time, requests sent and replies
   // applied, error and warning lines logged.
@@ -43,6 +45,9 @@ class MainRoadWalk {
   State state() const { return state_; }
 
  protected:
+  // `name` is the walk's as the time-out names it ("the cards walk did not end in time").
+  MainRoadWalk(std::ostream& out, std::string name);
+
   virtual void LookAtLoginScene();
   virtual void LookAtMainScene();
   // Prints the main scene's current window; true once, when the main window first comes up
@@ -55,11 +60,15 @@ class MainRoadWalk {
   // Prints the window's name once it becomes current, with the texts its labels show.
   void ReachWindow(const std::string& window, const eng::Ref<eng::GameObject>& holder);
   void Fail(const std::string& reason);
-  // Presses a button, printing what was pressed first; a missing button or a press not taken
-  // fails the walk.
+  // Presses a button as a player does, printing the press first (what it sets off logs at
+  // once). A press no player could make fails the walk with its reason: no such button, a
+  // hidden or disabled one, one under a pop-up, or any while a request is in flight.
   bool Press(const eng::Ref<eng::GameObject>& button, const std::string& what);
   // The scene, window and pop-up the walk last printed.
   std::string Where() const;
+  // "last press: what", or "no press yet".
+  std::string LastPress() const;
+  const std::string& name() const { return name_; }
   // A card template's name as the screens show it; "?" without a Card or Appearance row.
   static std::string CardName(int32_t templateId);
   // An owned card as the walks print it: "name (guid G, level L)"; "card G" when not owned.
@@ -67,6 +76,8 @@ class MainRoadWalk {
   // Takes a fight's way home by the window shown (result, friendship, defeat, stage and chapter
   // lists) until the main window; false when no way home is under way.
   virtual bool TakeWayHome(MainUILogic& root);
+  // A button of the main bar's bottom bar by its name; none without the bar.
+  static eng::Ref<eng::GameObject> BarButton(const MainUILogic& root, std::string_view name);
   // Whether an object is there and shown in the scene.
   static bool Shown(const eng::Ref<eng::GameObject>& go) { return go && go->activeInHierarchy(); }
   // The controller of a loaded window of the main scene; none while it is not loaded.
@@ -87,6 +98,11 @@ class MainRoadWalk {
 
   void LookAtPopup();
   void LookAtWebPage();
+  // Closes a web page over the main scene before the main screen is reached (the notice the
+  // scene opens at its start), once no request is in flight; true while one is open.
+  bool CloseNotice();
+  // Why a player could not press the button now; empty when one could.
+  static std::string Refusal(const eng::Ref<eng::GameObject>& button, const std::string& what);
   void PrintPhases();
   // Whether the window shows what it fills in (the lists fill in their first Start).
   static bool Filled(const MainUILogic& root, MainUILogic::ChildIndex index);
@@ -98,6 +114,8 @@ class MainRoadWalk {
   // The result's names and counters once the counters show the fight's totals; false before.
   bool PrintTotals(const MainUILogic& root);
 
+  std::string name_;
+  std::string lastPress_;
   std::string scene_;
   std::string popup_;
   std::string webPage_;

@@ -126,7 +126,7 @@ void NewPlayerWalk::Stop(const std::string& reason) {
 }
 
 void NewPlayerWalk::GiveUp() {
-  if (state_ == State::Walking) Stop("the tutorial did not end in time");
+  if (state_ == State::Walking) Stop("the " + name() + " walk did not end the tutorial in time (" + LastPress() + ")");
 }
 
 void NewPlayerWalk::WatchProgress(const std::string& state) {
@@ -167,11 +167,8 @@ void NewPlayerWalk::LookAtStory() {
   }
   // One tap per page, as a reader would; the closing picture slides on its own.
   if (story->stage >= newplayer::kSlidingStage || story->stage == storyTapped_) return;
-  const auto area = story->transform()->Find(GuideController::kTapAreaChild);
-  if (!area) return Fail("the story window has no tap area");
   storyTapped_ = story->stage;
-  out_ << "  press: next page\n";
-  if (!eng::TouchInput::Tap(area->gameObject())) Fail("the story window did not take the tap");
+  Press(UiEdits::ChildOf(story->gameObject(), GuideController::kTapAreaChild), "next page");
 }
 
 void NewPlayerWalk::LookAtCardChoice() {
@@ -179,22 +176,20 @@ void NewPlayerWalk::LookAtCardChoice() {
   if (!choice || choice->selectedId < 0) return;
   WatchProgress("card choice|" + std::to_string(confirmPressed_) + "|" + std::to_string(yesPressed_) + "|" +
                 std::to_string(card_net::NetworkSender::Instance().busy.load()));
+  if (state_ != State::Walking || card_net::NetworkSender::Instance().busy.load()) return;
   // The guide's greeting first.
   if (FollowOverlay()) return;
   if (!confirmPressed_) {
-    const auto confirm = choice->transform()->Find(CardChooseController::kConfirmButtonChild);
-    if (!confirm) return Fail("the card choice has no confirm button");
     confirmPressed_ = true;
-    out_ << "  chosen card: " << choice->selectedId << "\n  press: confirm\n";
-    if (!eng::TouchInput::Tap(confirm->gameObject())) Fail("the confirm button did not take the press");
+    out_ << "  chosen card: " << choice->selectedId << "\n";
+    Press(UiEdits::ChildOf(choice->gameObject(), CardChooseController::kConfirmButtonChild), "confirm");
     return;
   }
   if (yesPressed_) return;
   const auto yes = BoxManager::getYesButton();
   if (!yes) return;
   yesPressed_ = true;
-  out_ << "  press: yes\n";
-  if (!eng::TouchInput::Tap(yes)) Fail("the pop-up's yes button did not take the press");
+  Press(yes, "yes");
 }
 
 void NewPlayerWalk::LookAtBattleScene() {
@@ -267,7 +262,7 @@ void NewPlayerWalk::AnswerPopup() {
   if (controller && noAnswer && newplayer::TextOf(controller->textLabel) == noAnswer->get_Content())
     return Stop("the server did not answer");
   const auto yes = BoxManager::getYesButton();
-  if (boxAnswered_ || !Shown(yes)) return;
+  if (boxAnswered_ || !Shown(yes) || card_net::NetworkSender::Instance().busy.load()) return;
   boxAnswered_ = true;
   Press(yes, "yes");
 }

@@ -21,7 +21,7 @@ class GuidePlayer;
 // or nothing moving for kStallSeconds of game time end it at once.
 class NewPlayerWalk : public MainRoadWalk {
  public:
-  explicit NewPlayerWalk(std::ostream& out) : MainRoadWalk(out) {}
+  explicit NewPlayerWalk(std::ostream& out) : MainRoadWalk(out, "new-player") {}
 
   static constexpr float kStallSeconds = 20.0f;
   // Past the next-fight button's window of real time, within which a press is ignored.

@@ -2,17 +2,19 @@
 
 #include <ostream>
 
+#include "battle/screens/PVPController.h"
 #include "core/BoxManager.h"
 #include "core/MainUILogic.h"
 #include "core/MessageBoxController.h"
+#include "core/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
-#include "engine/TouchInput.h"
 #include "engine/Transform.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UILabel.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/NetworkSender.h"
+#include "screens/world/MainController.h"
 #include "screens/world/PurchaseController.h"
 #include "screens/world/PvPShopControl.h"
 #include "screens/world/ShopController.h"
@@ -21,6 +23,7 @@ namespace {
 
 using Index = MainUILogic::ChildIndex;
 using Games::CharacterLogic::Obj_MyselfPlayer;
+using UiEdits::ChildOf;
 
 std::string Count(const eng::Ref<eng::GameObject>& badge) {
   if (!badge || !badge->activeInHierarchy()) return "none";
@@ -60,88 +63,102 @@ void ShopWalk::TakeStep(MainUILogic& root) {
   // Nothing moves on while a request is in flight.
   if (card_net::NetworkSender::Instance().busy) return;
   auto* me = Obj_MyselfPlayer::GetMe();
+  const Index shown = root.getCurrentWindowIndex();
   switch (step_) {
     case Step::Main: return;
-    case Step::Shop: {
-      root.OnShopWindow();
+    case Step::Shop:
+      if (Press(BarButton(root, MainController::ShopButtonChild), "shop")) step_ = Step::Counters;
+      return;
+    case Step::Counters: {
       const auto shop = Window<ShopController>(root, Index::Shop);
-      if (!shop || root.getCurrentWindowIndex() != Index::Shop) return Fail("the shop did not open");
+      if (!shop || shown != Index::Shop) return Fail("the shop did not open");
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Shop)), shop->gameObject());
       out_ << "  friendship draws: " << Count(shop->friendBadge) << ", diamond draws: " << Count(shop->diamondBadge)
            << ", diamonds " << me->dollar << ", bag " << me->bagMax << "\n";
-      out_ << "  press: " << ShopController::AddBagChild << "\n";
-      shop->AddBag();
+      if (!Press(ChildOf(shop->gameObject(), ShopController::AddBagChild), std::string(ShopController::AddBagChild)))
+        return;
       if (!PrintBox()) return Fail("the bag purchase showed no pop-up");
       step_ = Step::BagConfirm;
       return;
     }
-    case Step::BagConfirm: {
-      const auto yes = BoxManager::getYesButton();
-      if (!yes || !eng::TouchInput::Tap(yes)) return Fail("the confirm box's yes did not take the press");
-      step_ = Step::BagDone;
+    case Step::BagConfirm:
+      if (Press(BoxManager::getYesButton(), "yes")) step_ = Step::BagDone;
       return;
-    }
     case Step::BagDone: {
       if (!PrintBox()) return Fail("the bag purchase ended without a pop-up");
-      BoxManager::removeMessage();
+      if (!Press(BoxManager::getYesButton(), "OK")) return;
       out_ << "  bag " << me->bagMax << ", diamonds " << me->dollar << "\n";
       diamonds_ = me->dollar;
       const auto shop = Window<ShopController>(root, Index::Shop);
-      shop->GameRechargeUI();
-      step_ = Step::Purchase;
+      if (Press(shop ? ChildOf(shop->channelWidget, ShopController::RechargeChild) : eng::Ref<eng::GameObject>(),
+                "recharge"))
+        step_ = Step::Purchase;
       return;
     }
     case Step::Purchase: {
       const auto purchase = Window<PurchaseController>(root, Index::Purchase);
-      if (!purchase || root.getCurrentWindowIndex() != Index::Purchase) return Fail("the purchase did not open");
+      if (!purchase || shown != Index::Purchase) return Fail("the purchase did not open");
       if (purchase->items.empty()) return;
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Purchase)), purchase->gameObject());
-      out_ << "  press: " << purchase->items.back()->name() << "\n";
-      if (!eng::TouchInput::Tap(purchase->items.back())) return Fail("the product did not take the press");
-      step_ = Step::Bought;
+      if (Press(purchase->items.back(), purchase->items.back()->name())) step_ = Step::Bought;
       return;
     }
     case Step::Bought: {
       if (!PrintBox()) return;
-      BoxManager::removeMessage();
+      if (!Press(BoxManager::getYesButton(), "OK")) return;
       out_ << "  diamonds " << diamonds_ << " -> " << me->dollar << "\n";
       if (me->dollar <= diamonds_) return Fail("the purchase credited nothing");
-      Window<PurchaseController>(root, Index::Purchase)->ReturnToShop();
-      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Shop)), {});
-      root.OnPVPWindow();
-      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::PVP)), {});
-      step_ = Step::Ranked;
+      step_ = Step::Paid;
       return;
     }
+    case Step::Paid:
+      // The pop-up's answer asks the store for its products again; back waits for the reply.
+      if (Press(ChildOf(root.getController(Index::Purchase), PurchaseController::BackButtonChild), "back"))
+        step_ = Step::ToRanked;
+      return;
+    case Step::ToRanked:
+      if (shown != Index::Shop) return Fail("the purchase did not lead back to the shop");
+      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Shop)), {});
+      if (Press(BarButton(root, MainController::PvpButtonChild), "ranked")) step_ = Step::Ranked;
+      return;
     case Step::Ranked: {
-      root.OnPvPShop();
+      if (shown != Index::PVP) return;
+      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::PVP)), {});
+      if (Press(ChildOf(root.getController(Index::PVP), PVPController::ShopButtonChild), "ranked shop"))
+        step_ = Step::RankedShop;
+      return;
+    }
+    case Step::RankedShop: {
       const auto shop = Window<PvPShopControl>(root, Index::PvPShop);
-      if (!shop || root.getCurrentWindowIndex() != Index::PvPShop) return Fail("the ranked shop did not open");
+      if (!shop || shown != Index::PvPShop) return Fail("the ranked shop did not open");
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::PvPShop)), shop->gameObject());
       out_ << "  score " << me->pvpScore << "\n";
       // The first row the score covers: rows 1 to 4 come first, each with its pop-up.
       for (const auto& row : shop->items) {
         if (!Buyable(row)) continue;
-        out_ << "  press: row " << row->name() << "\n";
-        const auto buy = row->transform()->Find(PvPShopControl::BuyButtonChild)->gameObject();
-        if (!eng::TouchInput::Tap(buy)) return Fail("the row did not take the press");
-        step_ = Step::RankedBought;
+        if (Press(ChildOf(row, PvPShopControl::BuyButtonChild), "row " + row->name())) step_ = Step::RankedBought;
         return;
       }
       return Fail("the ranked score " + std::to_string(me->pvpScore) + " buys no row");
     }
     case Step::RankedBought: {
       if (!PrintBox()) return;
-      BoxManager::removeMessage();
+      if (!Press(BoxManager::getYesButton(), "OK")) return;
       out_ << "  score " << me->pvpScore << "\n";
-      Window<PvPShopControl>(root, Index::PvPShop)->ReturnToPvP();
-      if (root.getCurrentWindowIndex() != Index::PVP) return Fail("the ranked shop did not lead back");
+      step_ = Step::RankedPaid;
+      return;
+    }
+    case Step::RankedPaid:
+      if (Press(ChildOf(root.getController(Index::PvPShop), PvPShopControl::BackButtonChild), "back"))
+        step_ = Step::Back;
+      return;
+    case Step::Back:
+      if (shown != Index::PVP) return Fail("the ranked shop did not lead back");
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::PVP)), root.getController(Index::PVP));
       out_ << "shop walk done\n";
       step_ = Step::Done;
       state_ = State::Arrived;
       return;
-    }
     case Step::Done: return;
   }
 }

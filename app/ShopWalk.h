@@ -3,18 +3,34 @@
 
 #include "MainRoadWalk.h"
 
-// The main road, then the shop as a player uses it: the shop (window 4) with its draw
-// counters, bag slots bought (confirm pop-up 69, done pop-up 59), the currency purchase
-// (window 36) and one product bought through the store (pop-up 129, diamonds up), back to the
-// shop, then the ranked-fight screen (38), its shop (37), the first row the ranked score covers
-// bought with its pop-up, and back to 38. Each window and pop-up is printed; a score that buys
-// no row fails the walk.
+// The main road, then the shop as a player uses it, by the bottom bar's and the windows' own
+// buttons: the shop (window 4) with its draw counters, bag slots bought (confirm pop-up 69,
+// done pop-up 59), the currency purchase (window 36) and one product bought through the store
+// (pop-up 129, diamonds up), back to the shop, then the ranked-fight screen (38), its shop
+// (37), the first row the ranked score covers bought with its pop-up, and back to 38. Each window and pop-up is
+// printed; a score that buys no row fails the walk.
 class ShopWalk : public MainRoadWalk {
  public:
-  explicit ShopWalk(std::ostream& out) : MainRoadWalk(out) {}
+  explicit ShopWalk(std::ostream& out) : MainRoadWalk(out, "shop") {}
 
  private:
-  enum class Step { Main, Shop, BagConfirm, BagDone, Purchase, Bought, Ranked, RankedBought, Done };
+  enum class Step {
+    Main,
+    Shop,
+    Counters,
+    BagConfirm,
+    BagDone,
+    Purchase,
+    Bought,
+    Paid,
+    ToRanked,
+    Ranked,
+    RankedShop,
+    RankedBought,
+    RankedPaid,
+    Back,
+    Done
+  };
 
   void LookAtMainScene() override;
   void TakeStep(MainUILogic& root);

@@ -6,12 +6,12 @@
 #include "core/BoxManager.h"
 #include "core/LoginLogic.h"
 #include "core/MainUILogic.h"
+#include "core/MediaPrefabs.h"
 #include "core/MoskWebView.h"
 #include "core/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/PlayerPrefs.h"
-#include "engine/TouchInput.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -43,23 +43,14 @@ std::string LabelAt(const eng::Ref<eng::GameObject>& holder, std::string_view ch
 
 }  // namespace
 
-bool TasksWalk::Tap(const eng::Ref<eng::GameObject>& target, const std::string& what) {
-  out_ << "  press: " << what << "\n";
-  if (target && eng::TouchInput::Tap(target)) return true;
-  Fail("the " + what + " did not take the press");
-  return false;
-}
-
 void TasksWalk::LookAtLoginScene() {
   MainRoadWalk::LookAtLoginScene();
   if (step_ != Step::Relogin || reloginPressed_) return;
   const auto splash = eng::Object::FindObjectOfType<SplashController>();
   const auto downloader = splash ? splash->GetComponent<ServerListDownloader>() : eng::Ref<ServerListDownloader>();
   if (!downloader || downloader->enabled() || !splash->loginPanel) return;
-  const auto button = splash->loginPanel->transform()->Find(LoginPrefabs::LoginButtonChild);
-  if (!button) return Fail("the splash window has no login button");
   reloginPressed_ = true;
-  Tap(button->gameObject(), "login (again)");
+  Press(ChildOf(splash->loginPanel, LoginPrefabs::LoginButtonChild), "login (again)");
 }
 
 void TasksWalk::LookAtMainScene() {
@@ -76,6 +67,10 @@ void TasksWalk::TakeStep(MainUILogic& root) {
   // Nothing moves on while a request is in flight.
   if (card_net::NetworkSender::Instance().busy) return;
   const auto bar = eng::GameObject::FindWithTag(Obj_MyselfPlayer::MainWindowTag);
+  const auto more = BarButton(root, MainController::HelpButtonChild);
+  const auto closePage = [&] {
+    return Press(ChildOf(MoskWebView::webBox, MediaPrefabs::CloseButtonName), "close the page");
+  };
   switch (step_) {
     case Step::Main: return;
     case Step::Tasks: {
@@ -83,7 +78,7 @@ void TasksWalk::TakeStep(MainUILogic& root) {
       if (!notice) return Fail("the main bar has no notice");
       out_ << "  notice: " << LabelAt(notice->noticeBar, RollingNotice::LabelChild) << "\n";
       const auto team = Window<TeamController>(root, Index::Main);
-      if (!team || !Tap(ChildOf(team->gameObject(), TeamController::TaskButtonChild), "tasks")) return;
+      if (!team || !Press(ChildOf(team->gameObject(), TeamController::TaskButtonChild), "tasks")) return;
       step_ = Step::Claim;
       return;
     }
@@ -100,20 +95,24 @@ void TasksWalk::TakeStep(MainUILogic& root) {
         if (open && !claimable) claimable = item;
       }
       if (!claimable) return Fail("no task can be claimed");
-      if (!Tap(claimable, "claim " + LabelAt(claimable, TaskController::NameChild))) return;
+      if (!Press(claimable, "claim " + LabelAt(claimable, TaskController::NameChild))) return;
       step_ = Step::Reward;
       return;
     }
     case Step::Reward:
       if (!BoxManager::getYesButton()) return;
-      if (!Tap(BoxManager::getYesButton(), "yes")) return;
+      if (!Press(BoxManager::getYesButton(), "yes")) return;
       step_ = Step::Gift;
       return;
-    case Step::Gift: {
+    case Step::Gift:
       out_ << "  tasks to claim: " << Obj_MyselfPlayer::GetMe()->noGetQuest << "\n";
-      root.ReturnToMainUI();
+      if (!Press(ChildOf(root.getController(Index::TaskInfo), TaskController::BackButtonChild), "back")) return;
+      step_ = Step::GiftEntry;
+      return;
+    case Step::GiftEntry: {
+      if (root.getCurrentWindowIndex() != Index::Main) return;
       const auto team = Window<TeamController>(root, Index::Main);
-      if (!team || !Tap(ChildOf(team->gameObject(), TeamController::GiftButtonChild), "gift")) return;
+      if (!team || !Press(ChildOf(team->gameObject(), TeamController::GiftButtonChild), "gift")) return;
       step_ = Step::Redeem;
       return;
     }
@@ -123,16 +122,14 @@ void TasksWalk::TakeStep(MainUILogic& root) {
       if (gifts.empty()) return Fail("the gift window did not open");
       out_ << "window: " << GiftWindow::kPrefabName << "\n  code: " << kGiftCode << "\n";
       gifts.back()->codeInput->SetText(kGiftCode);
-      if (!Tap(ChildOf(gifts.back()->gameObject(), GiftWindow::GetButtonChild), "redeem")) return;
+      if (!Press(ChildOf(gifts.back()->gameObject(), GiftWindow::GetButtonChild), "redeem")) return;
       step_ = Step::Received;
       return;
     }
     case Step::Received: {
       if (!BoxManager::getYesButton()) return;
       out_ << "  diamonds: " << Obj_MyselfPlayer::GetMe()->dollar << "\n";
-      BoxManager::removeMessage();
-      const auto main = bar ? bar->GetComponent<MainController>() : eng::Ref<MainController>();
-      if (!main || !Tap(ChildOf(main->bottomBarParts[1], MainController::HelpButtonChild), "more")) return;
+      if (!Press(BoxManager::getYesButton(), "OK") || !Press(more, "more")) return;
       step_ = Step::Menu;
       return;
     }
@@ -141,7 +138,7 @@ void TasksWalk::TakeStep(MainUILogic& root) {
       if (!menu || root.getCurrentWindowIndex() != Index::Help) return;
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Help)), {});
       out_ << "  gift entry: " << (Shown(menu->giftButton) ? "shown" : "hidden") << "\n";
-      if (!Tap(ChildOf(menu->gameObject(), Help::SystemSetButtonChild), "settings")) return;
+      if (!Press(ChildOf(menu->gameObject(), Help::SystemSetButtonChild), "settings")) return;
       step_ = Step::Settings;
       return;
     }
@@ -151,9 +148,13 @@ void TasksWalk::TakeStep(MainUILogic& root) {
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::SystemSet)), {});
       out_ << "  music: " << (set->musicCheckbox->isChecked() ? "on" : "off")
            << ", sound: " << (set->soundCheckbox->isChecked() ? "on" : "off") << "\n";
-      set->soundCheckbox->SetIsChecked(false);
-      out_ << "  sound switched off\n";
-      if (!Tap(ChildOf(set->gameObject(), SystemSetController::SaveButtonChild), "save")) return;
+      // A data folder kept from an earlier run may hold the sound off already.
+      if (set->soundCheckbox->isChecked()) {
+        if (!Press(set->soundCheckbox->gameObject(), "sound")) return;
+        if (set->soundCheckbox->isChecked()) return Fail("the sound checkbox stayed on");
+        out_ << "  sound switched off\n";
+      }
+      if (!Press(ChildOf(set->gameObject(), SystemSetController::SaveButtonChild), "save")) return;
       step_ = Step::Saved;
       return;
     }
@@ -162,23 +163,21 @@ void TasksWalk::TakeStep(MainUILogic& root) {
       out_ << "  saved: music " << eng::PlayerPrefs::GetInt(AudioManager::MusicSettingKey, -1) << ", sound "
            << eng::PlayerPrefs::GetInt(AudioManager::SoundSettingKey, -1) << "\n";
       const auto menu = Window<Help>(root, Index::Help);
-      if (!Tap(ChildOf(menu->gameObject(), Help::RaiderButtonChild), "strategy")) return;
+      if (!Press(ChildOf(menu->gameObject(), Help::RaiderButtonChild), "strategy")) return;
       step_ = Step::Strategy;
       return;
     }
     case Step::Strategy: {
       if (!MoskWebView::webBox) return;
-      MoskWebView::removeWebView();
       const auto menu = Window<Help>(root, Index::Help);
-      if (!Tap(ChildOf(menu->gameObject(), Help::NoticeButtonChild), "notice")) return;
+      if (!closePage() || !Press(ChildOf(menu->gameObject(), Help::NoticeButtonChild), "notice")) return;
       step_ = Step::Notice;
       return;
     }
     case Step::Notice: {
       if (!MoskWebView::webBox) return;
-      MoskWebView::removeWebView();
       const auto menu = Window<Help>(root, Index::Help);
-      if (!Tap(ChildOf(menu->gameObject(), Help::HandbookButtonChild), "handbook")) return;
+      if (!closePage() || !Press(ChildOf(menu->gameObject(), Help::HandbookButtonChild), "handbook")) return;
       step_ = Step::Handbook;
       return;
     }
@@ -187,15 +186,21 @@ void TasksWalk::TakeStep(MainUILogic& root) {
       if (!book || root.getCurrentWindowIndex() != Index::HeroInfo) return;
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::HeroInfo)), {});
       out_ << "  page " << book->pageLabel->text() << " of " << book->pageCountLabel->text() << "\n";
-      root.OnHelpWindow();
-      step_ = Step::Logout;
+      // The handbook leads back to the main window, whose bottom bar holds the menu.
+      if (!Press(ChildOf(book->gameObject(), HeroInfoController::BackButtonChild), "back")) return;
+      step_ = Step::MenuAgain;
       return;
     }
+    case Step::MenuAgain:
+      if (root.getCurrentWindowIndex() != Index::Main) return;
+      if (!Press(more, "more")) return;
+      step_ = Step::Logout;
+      return;
     case Step::Logout: {
       const auto menu = Window<Help>(root, Index::Help);
       if (!menu || root.getCurrentWindowIndex() != Index::Help) return;
       ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Help)) + " (again)", {});
-      if (!Tap(ChildOf(menu->gameObject(), Help::LogoutButtonChild), "logout")) return;
+      if (!Press(ChildOf(menu->gameObject(), Help::LogoutButtonChild), "logout")) return;
       step_ = Step::Relogin;
       return;
     }

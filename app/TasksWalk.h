@@ -5,16 +5,17 @@
 #include "MainRoadWalk.h"
 
 // The main road's login, then the main menu as a player goes through it: the notice bar's
-// text, the task list with one reward claimed and its pop-up confirmed, a gift code redeemed
-// from the team tab, the more menu with the settings saved, the strategy and notice pages and
-// the handbook, then logout and a guest login back to the main screen. Each step is printed; a
+// text, the task list with one reward claimed and its pop-up confirmed, back to the team tab and
+// a gift code redeemed there, the more menu with the settings saved, the strategy and notice
+// pages opened and closed and the handbook, back to the main window and its more menu again,
+// then logout and a guest login back to the main screen. Each step is printed; a
 // step that cannot be taken says why.
 class TasksWalk : public MainRoadWalk {
  public:
   // The gift code the local game server honours by default.
   static constexpr const char* kGiftCode = "WELCOME";
 
-  explicit TasksWalk(std::ostream& out) : MainRoadWalk(out) {}
+  explicit TasksWalk(std::ostream& out) : MainRoadWalk(out, "tasks") {}
 
  private:
   enum class Step {
@@ -23,6 +24,7 @@ class TasksWalk : public MainRoadWalk {
     Claim,
     Reward,
     Gift,
+    GiftEntry,
     Redeem,
     Received,
     Menu,
@@ -31,6 +33,7 @@ class TasksWalk : public MainRoadWalk {
     Strategy,
     Notice,
     Handbook,
+    MenuAgain,
     Logout,
     Relogin,
     Back,
@@ -40,7 +43,6 @@ class TasksWalk : public MainRoadWalk {
   void LookAtLoginScene() override;
   void LookAtMainScene() override;
   void TakeStep(MainUILogic& root);
-  bool Tap(const eng::Ref<eng::GameObject>& target, const std::string& what);
 
   Step step_ = Step::Main;
   bool reloginPressed_ = false;

@@ -20,6 +20,7 @@ TEST_F(FriendsWalkTest, GoesThroughTheFriendAndMailWindowsAndBackToTheMainScreen
   std::string out;
   ASSERT_EQ(Walk("--walk=friends", out, 30), 0) << out;
   EXPECT_TRUE(InOrder(out, {"main screen reached\n",
+                            "  press: friends\n",
                             "window: Friend\n",
                             "  friend: Willow, level 14, Online 3 h ago, stamina to collect\n",
                             "  friend: Rook, level 9, Not seen lately\n",
@@ -34,6 +35,10 @@ TEST_F(FriendsWalkTest, GoesThroughTheFriendAndMailWindowsAndBackToTheMainScreen
                             "  found: Willow, level 14, Last online 3 h ago\n",
                             "  press: add\n",
                             "pop-up: ",
+                            "  press: OK\n",
+                            "  press: back\n",
+                            "window: Main\n",
+                            "  press: mailbox\n",
                             "window: Mail\n",
                             "  unread 4, applications 1, 3 pc\n",
                             "  press: read Willow's mail\n",
@@ -47,6 +52,7 @@ TEST_F(FriendsWalkTest, GoesThroughTheFriendAndMailWindowsAndBackToTheMainScreen
                             "  press: agree\n",
                             "  applications left 0\n",
                             "  press: delete System's mail\n",
+                            "  press: back\n",
                             "window: Main\n",
                             "friends walk done\n"}));
   // The mail and the reply went out; the application became a friend on the server.

@@ -52,6 +52,7 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
                             "  press: login\n",
                             "scene: MainScene\n",
                             "web page: " + server.BaseUrl() + "/notice.html\n",
+                            "  press: close the notice\n",
                             "window: Main\n",
                             "main screen reached\n",
                             "  press: stages\n",
@@ -196,14 +197,28 @@ class MaintenanceWalkTest : public MainRoadWalkTest {
   MaintenanceWalkTest() : MainRoadWalkTest(4) {}
 };
 
+// A walk that runs out of time names itself, its last press and where it stood.
 TEST_F(MaintenanceWalkTest, StoppedShortOfTheMainScreenFailsWithWhereItStood) {
-  std::string out;
-  EXPECT_EQ(Walk("--walk", out, 8), 3) << out;
-  EXPECT_NE(out.find("walk failed: the main screen was not reached in time (at scene LoginScene, window Splash, "
-                     "pop-up \""),
-            std::string::npos)
-      << out;
-  EXPECT_EQ(out.find("main screen reached"), std::string::npos) << out;
+  const std::string where = "scene LoginScene, window Splash, pop-up \"";
+  const struct {
+    const char* walk;
+    std::vector<std::string> failure;
+  } cases[] = {
+      {"--walk",
+       {"walk failed: the main road walk did not reach the main screen in time (last press: login; at " + where}},
+      {"--walk=cards",
+       {"walk failed: the cards walk did not reach the main screen in time (last press: login; at " + where}},
+      {"--walk=new-player",
+       {"walk failed: the new-player walk did not end the tutorial in time (last press: login); tutorial step ",
+        ", lesson none (at " + where}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.walk);
+    std::string out;
+    EXPECT_EQ(Walk(c.walk, out, 8), 3) << out;
+    EXPECT_TRUE(InOrder(out, c.failure));
+    EXPECT_EQ(out.find("main screen reached"), std::string::npos) << out;
+  }
 }
 
 }  // namespace

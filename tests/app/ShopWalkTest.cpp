@@ -14,12 +14,34 @@ class ShopWalkTest : public WalkTest {
 TEST_F(ShopWalkTest, BuysBagSlotsAndCurrencyThenVisitsTheRankedShop) {
   std::string out;
   ASSERT_EQ(Walk("--walk=shop", out, 60), 0) << out;
-  EXPECT_TRUE(InOrder(
-      out,
-      {"main screen reached\n", "window: Shop\n", "  press: AddBag\n", "  pop-up: Your card bag is full. Expand it?\n",
-       "  pop-up: Purchase complete.\n", "window: Purchase\n", "  pop-up: Thank you! Your diamonds have been added.\n",
-       "window: Shop\n", "window: PVP\n", "window: PvPShop\n", "  score 100\n", "  press: row 1\n",
-       "  pop-up: You bought a stamina potion.\n", "  score 0\n", "window: PVP\n", "shop walk done\n"}))
+  // Every window opens, and every pop-up closes, by the button a player presses.
+  EXPECT_TRUE(InOrder(out, {"main screen reached\n",
+                            "  press: shop\n",
+                            "window: Shop\n",
+                            "  press: AddBag\n",
+                            "  pop-up: Your card bag is full. Expand it?\n",
+                            "  press: yes\n",
+                            "  pop-up: Purchase complete.\n",
+                            "  press: OK\n",
+                            "  press: recharge\n",
+                            "window: Purchase\n",
+                            "  pop-up: Thank you! Your diamonds have been added.\n",
+                            "  press: OK\n",
+                            "  press: back\n",
+                            "window: Shop\n",
+                            "  press: ranked\n",
+                            "window: PVP\n",
+                            "  press: ranked shop\n",
+                            "window: PvPShop\n",
+                            "  score 100\n",
+                            "  press: row 1\n",
+                            "  pop-up: You bought a stamina potion.\n",
+                            "  press: OK\n",
+                            "  score 0\n",
+                            "  press: back\n",
+                            "window: PVP\n",
+                            "shop walk done\n",
+                            "walk arrived at scene MainScene, window PVP;"}))
       << out;
   int bags = 0, rows = 0;
   for (const auto& r : server.Requests()) {
