@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,9 +55,14 @@ class GuideBasic : public eng::Script<GuideBasic> {
   void UpdateKeyObject();
   void RecoverKeyObject();
   // The same for an object shown above the mask beside keyObj; the undo removes only a panel
-  // that UpdateGameObject added.
+  // that UpdateGameObject added. An object raised already is not raised again, and one this
+  // script has not raised (or has put back) is left as it is.
   void UpdateGameObject(eng::Ref<eng::GameObject> obj);
   void RecoverGameObject(eng::Ref<eng::GameObject> obj);
+  // Puts back all that this script's run left on the screens: every list it froze and did not
+  // let go, keyObj, every object UpdateGameObject raised, and the overlay's drag picture and
+  // speech place. A new run (GuideScript::Init) starts with this.
+  void RecoverAll();
   // The card of that team slot speaks the text, mask on and arrow off. A slot without a card
   // makes the guide character speak, with a warning.
   void ShowLabel(int32_t slot, int32_t textId);
@@ -80,8 +86,9 @@ class GuideBasic : public eng::Script<GuideBasic> {
   eng::Coroutine WaitForAnchor(eng::Ref<eng::GameObject> window, Getter getter, Found found);
   // keyObj := anchor, highlighted, with the arrow on it; the next button does nothing.
   void PointAt(eng::Ref<eng::GameObject> anchor, Arrow arrow);
-  // Stops the list of that window scrolling away from the pointed item, and lets it scroll
-  // again; Screen is the window's controller, which has SetPanelListEnable(bool).
+  // Stops the list of that window scrolling away from the pointed item, and lets the list of
+  // panelOwner scroll again; Screen is the window's controller, which has
+  // SetPanelListEnable(bool).
   template <class Screen>
   void FreezeList(eng::Ref<eng::GameObject> window);
   template <class Screen>
@@ -99,11 +106,22 @@ class GuideBasic : public eng::Script<GuideBasic> {
   void Speak(int32_t slot, const int32_t* tips, size_t tipCount, const std::function<void()>& nextStep);
 
  private:
-  // Moves the object by dz on its local z axis, then re-registers it under its panel.
   void SetSpeaker(GuidePlayer& overlay, int32_t slot) const;
+  // Moves the object by dz on its local z axis.
   static void Lift(const eng::Ref<eng::GameObject>& obj, float dz);
-  // The objects whose panel UpdateGameObject added.
-  std::vector<eng::Ref<eng::GameObject>> addedPanels_;
+
+  // An object UpdateGameObject raised and RecoverGameObject has not put back.
+  struct Raised {
+    eng::Ref<eng::GameObject> obj;
+    bool addedPanel = false;
+  };
+  std::vector<Raised> raised_;
+  // A window whose list FreezeList stopped and UnfreezeList has not let go.
+  struct Frozen {
+    eng::Ref<eng::GameObject> window;
+    std::function<void()> unfreeze;
+  };
+  std::vector<Frozen> frozen_;
 };
 
 template <class Screen, class Getter>
@@ -131,10 +149,19 @@ void GuideBasic::FreezeList(eng::Ref<eng::GameObject> window) {
   }
   panelOwner = window;
   screen->SetPanelListEnable(false);
+  if (std::none_of(frozen_.begin(), frozen_.end(), [&](const Frozen& f) { return f.window == window; })) {
+    frozen_.push_back({window, [window] {
+                         if (const auto list = window ? window->GetComponent<Screen>() : eng::Ref<Screen>())
+                           list->SetPanelListEnable(true);
+                       }});
+  }
 }
 
 template <class Screen>
 void GuideBasic::UnfreezeList() {
   if (!panelOwner) return;
-  if (const auto screen = panelOwner->GetComponent<Screen>()) screen->SetPanelListEnable(true);
+  const auto screen = panelOwner->GetComponent<Screen>();
+  if (!screen) return;
+  screen->SetPanelListEnable(true);
+  std::erase_if(frozen_, [this](const Frozen& f) { return f.window == panelOwner; });
 }
