@@ -12,7 +12,6 @@ eng::Coroutine GuideLottery::ShowGuideLottery(int32_t step) {
   using Index = MainUILogic::ChildIndex;
   switch (step) {
     case STEP_0:
-      if (!guidePlayer) eng::Debug::LogWarning(name() + ": the draw lesson starts without the overlay");
       if (!mainUILogic) eng::Debug::LogWarning(name() + ": the draw lesson starts without the main scene root");
       Speak(0);
       break;
