@@ -55,7 +55,7 @@ void GuideBasic::RecoverKeyObject() {
 
 void GuideBasic::UpdateGameObject(eng::Ref<eng::GameObject> obj) {
   if (!obj) return;
-  if (std::any_of(raised_.begin(), raised_.end(), [&](const Raised& r) { return r.obj == obj; })) return;
+  if (std::any_of(raised_.begin(), raised_.end(), [&](const RaisedObject& r) { return r.obj == obj; })) return;
   Lift(obj, kLift);
   const bool addPanel = !obj->GetComponent<UIPanel>();
   if (addPanel) obj->AddComponent<UIPanel>();
@@ -66,7 +66,7 @@ void GuideBasic::UpdateGameObject(eng::Ref<eng::GameObject> obj) {
 
 void GuideBasic::RecoverGameObject(eng::Ref<eng::GameObject> obj) {
   if (!obj) return;
-  const auto raised = std::find_if(raised_.begin(), raised_.end(), [&](const Raised& r) { return r.obj == obj; });
+  const auto raised = std::find_if(raised_.begin(), raised_.end(), [&](const RaisedObject& r) { return r.obj == obj; });
   if (raised == raised_.end()) return;
   const bool addedPanel = raised->addedPanel;
   raised_.erase(raised);
@@ -80,10 +80,10 @@ void GuideBasic::RecoverGameObject(eng::Ref<eng::GameObject> obj) {
 }
 
 void GuideBasic::RecoverAll() {
-  for (const Frozen& f : std::exchange(frozen_, {})) f.unfreeze();
+  for (const FrozenList& f : std::exchange(frozen_, {})) f.unfreeze();
   panelOwner = nullptr;
   RecoverKeyObject();
-  for (const Raised& r : std::vector<Raised>(raised_)) RecoverGameObject(r.obj);
+  for (const RaisedObject& r : std::vector<RaisedObject>(raised_)) RecoverGameObject(r.obj);
   raised_.clear();
   if (guidePlayer) {
     guidePlayer->StopCopyGuide();

@@ -16,6 +16,7 @@
 #include "engine/Transform.h"
 
 class GuidePlayer;
+class MainController;
 class UIPanel;
 
 // Base of the fifteen step scripts (see GuideScript): the overlay and the main scene root
@@ -25,14 +26,13 @@ class UIPanel;
 // A sub-step's waits poll every `waitTime` of game time and never time out: a step whose
 // window or anchor never comes stays at that sub-step. Every wait lasts at least one interval,
 // even when what it waits for is already there. The results of a wait arrive in a Found slot,
-// which the awaiting coroutine owns:
+// which the awaiting coroutine owns. Most sub-steps clear what the one before showed, then
+// point into a window:
 //
-//   auto window = Found();
-//   co_await WaitForWindow(MainUILogic::ChildIndex::PveSceneList, window);
-//   auto anchor = Found();
-//   co_await WaitFor([w = *window] { return w->GetComponent<PVEMainController>()->getGuideItem(); }, anchor);
-//   FreezeList<PVEMainController>(*window);
-//   PointAt(*anchor, Arrow::GS);
+//   Hide();
+//   RecoverKeyObject();
+//   co_await PointIn<PVEMainController, List::Frozen>(MainUILogic::ChildIndex::PveSceneList,
+//                                                     &PVEMainController::getGuideItem, Arrow::GS);
 class GuideBasic : public eng::Script<GuideBasic> {
  public:
   static constexpr float kWaitTime = 0.02f;
@@ -72,6 +72,8 @@ class GuideBasic : public eng::Script<GuideBasic> {
   using Found = std::shared_ptr<eng::Ref<eng::GameObject>>;
   static Found NewFound() { return std::make_shared<eng::Ref<eng::GameObject>>(); }
   enum class Arrow { S, PS, GS, GPS };
+  // Whether a pointing sub-step stops the list its anchor sits in from scrolling.
+  enum class List { Scrolls, Frozen };
 
   // Waits one interval, reads, and again while the read gives nothing; then fills found.
   eng::Coroutine WaitFor(std::function<eng::Ref<eng::GameObject>()> read, Found found);
@@ -86,6 +88,14 @@ class GuideBasic : public eng::Script<GuideBasic> {
   eng::Coroutine WaitForAnchor(eng::Ref<eng::GameObject> window, Getter getter, Found found);
   // keyObj := anchor, highlighted, with the arrow on it; the next button does nothing.
   void PointAt(eng::Ref<eng::GameObject> anchor, Arrow arrow);
+  // The pointing sub-step: waits for the window, then for the anchor its controller Screen
+  // offers, freezes the window's list when kList asks (FreezeList) and points at the anchor.
+  // What the sub-step clears before (hide, recover, unfreeze) is the caller's, in its order.
+  template <class Screen, List kList = List::Scrolls, class Getter>
+  eng::Coroutine PointIn(MainUILogic::ChildIndex window, Getter getter, Arrow arrow);
+  // The same on the main screen's bar (its MainController); nothing there is frozen.
+  template <class Getter>
+  eng::Coroutine PointInMainBar(Getter getter, Arrow arrow);
   // Stops the list of that window scrolling away from the pointed item, and lets the list of
   // panelOwner scroll again; Screen is the window's controller, which has
   // SetPanelListEnable(bool).
@@ -111,17 +121,17 @@ class GuideBasic : public eng::Script<GuideBasic> {
   static void Lift(const eng::Ref<eng::GameObject>& obj, float dz);
 
   // An object UpdateGameObject raised and RecoverGameObject has not put back.
-  struct Raised {
+  struct RaisedObject {
     eng::Ref<eng::GameObject> obj;
     bool addedPanel = false;
   };
-  std::vector<Raised> raised_;
+  std::vector<RaisedObject> raised_;
   // A window whose list FreezeList stopped and UnfreezeList has not let go.
-  struct Frozen {
+  struct FrozenList {
     eng::Ref<eng::GameObject> window;
     std::function<void()> unfreeze;
   };
-  std::vector<Frozen> frozen_;
+  std::vector<FrozenList> frozen_;
 };
 
 template <class Screen, class Getter>
@@ -140,6 +150,25 @@ eng::Coroutine GuideBasic::WaitForAnchor(eng::Ref<eng::GameObject> window, Gette
       std::move(found));
 }
 
+template <class Screen, GuideBasic::List kList, class Getter>
+eng::Coroutine GuideBasic::PointIn(MainUILogic::ChildIndex index, Getter getter, Arrow arrow) {
+  auto window = NewFound();
+  co_await WaitForWindow(index, window);
+  auto anchor = NewFound();
+  co_await WaitForAnchor<Screen>(*window, getter, anchor);
+  if constexpr (kList == List::Frozen) FreezeList<Screen>(*window);
+  PointAt(*anchor, arrow);
+}
+
+template <class Getter>
+eng::Coroutine GuideBasic::PointInMainBar(Getter getter, Arrow arrow) {
+  auto bar = NewFound();
+  co_await WaitForMainBar(bar);
+  auto anchor = NewFound();
+  co_await WaitForAnchor<MainController>(*bar, getter, anchor);
+  PointAt(*anchor, arrow);
+}
+
 template <class Screen>
 void GuideBasic::FreezeList(eng::Ref<eng::GameObject> window) {
   const auto screen = window ? window->GetComponent<Screen>() : eng::Ref<Screen>();
@@ -149,7 +178,7 @@ void GuideBasic::FreezeList(eng::Ref<eng::GameObject> window) {
   }
   panelOwner = window;
   screen->SetPanelListEnable(false);
-  if (std::none_of(frozen_.begin(), frozen_.end(), [&](const Frozen& f) { return f.window == window; })) {
+  if (std::none_of(frozen_.begin(), frozen_.end(), [&](const FrozenList& f) { return f.window == window; })) {
     frozen_.push_back({window, [window] {
                          if (const auto list = window ? window->GetComponent<Screen>() : eng::Ref<Screen>())
                            list->SetPanelListEnable(true);
@@ -163,5 +192,5 @@ void GuideBasic::UnfreezeList() {
   const auto screen = panelOwner->GetComponent<Screen>();
   if (!screen) return;
   screen->SetPanelListEnable(true);
-  std::erase_if(frozen_, [this](const Frozen& f) { return f.window == panelOwner; });
+  std::erase_if(frozen_, [this](const FrozenList& f) { return f.window == panelOwner; });
 }
