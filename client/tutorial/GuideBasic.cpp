@@ -1,6 +1,7 @@
 #include "tutorial/GuideBasic.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Object.h"
 #include "engine/Transform.h"
@@ -54,26 +55,40 @@ void GuideBasic::RecoverKeyObject() {
 
 void GuideBasic::UpdateGameObject(eng::Ref<eng::GameObject> obj) {
   if (!obj) return;
+  if (std::any_of(raised_.begin(), raised_.end(), [&](const RaisedObject& r) { return r.obj == obj; })) return;
   Lift(obj, kLift);
-  if (!obj->GetComponent<UIPanel>()) {
-    obj->AddComponent<UIPanel>();
-    addedPanels_.push_back(obj);
-  }
+  const bool addPanel = !obj->GetComponent<UIPanel>();
+  if (addPanel) obj->AddComponent<UIPanel>();
+  raised_.push_back({obj, addPanel});
   obj->SetActive(false);
   obj->SetActive(true);
 }
 
 void GuideBasic::RecoverGameObject(eng::Ref<eng::GameObject> obj) {
   if (!obj) return;
+  const auto raised = std::find_if(raised_.begin(), raised_.end(), [&](const RaisedObject& r) { return r.obj == obj; });
+  if (raised == raised_.end()) return;
+  const bool addedPanel = raised->addedPanel;
+  raised_.erase(raised);
   Lift(obj, -kLift);
   // A panel of the object's own stays: only the one added here goes.
-  const auto added = std::find(addedPanels_.begin(), addedPanels_.end(), obj);
-  if (added != addedPanels_.end()) {
-    addedPanels_.erase(added);
+  if (addedPanel) {
     if (const auto panel = obj->GetComponent<UIPanel>()) eng::Object::Destroy(panel);
   }
   obj->SetActive(false);
   obj->SetActive(true);
+}
+
+void GuideBasic::RecoverAll() {
+  for (const FrozenList& f : std::exchange(frozen_, {})) f.unfreeze();
+  panelOwner = nullptr;
+  RecoverKeyObject();
+  for (const RaisedObject& r : std::vector<RaisedObject>(raised_)) RecoverGameObject(r.obj);
+  raised_.clear();
+  if (guidePlayer) {
+    guidePlayer->StopCopyGuide();
+    guidePlayer->SetZhaoPosition1();
+  }
 }
 
 void GuideBasic::SetSpeaker(GuidePlayer& overlay, int32_t slot) const {

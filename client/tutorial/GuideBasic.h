@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "engine/Transform.h"
 
 class GuidePlayer;
+class MainController;
 class UIPanel;
 
 // Base of the fifteen step scripts (see GuideScript): the overlay and the main scene root
@@ -24,14 +26,13 @@ class UIPanel;
 // A sub-step's waits poll every `waitTime` of game time and never time out: a step whose
 // window or anchor never comes stays at that sub-step. Every wait lasts at least one interval,
 // even when what it waits for is already there. The results of a wait arrive in a Found slot,
-// which the awaiting coroutine owns:
+// which the awaiting coroutine owns. Most sub-steps clear what the one before showed, then
+// point into a window:
 //
-//   auto window = Found();
-//   co_await WaitForWindow(MainUILogic::ChildIndex::PveSceneList, window);
-//   auto anchor = Found();
-//   co_await WaitFor([w = *window] { return w->GetComponent<PVEMainController>()->getGuideItem(); }, anchor);
-//   FreezeList<PVEMainController>(*window);
-//   PointAt(*anchor, Arrow::GS);
+//   Hide();
+//   RecoverKeyObject();
+//   co_await PointIn<PVEMainController, List::Frozen>(MainUILogic::ChildIndex::PveSceneList,
+//                                                     &PVEMainController::getGuideItem, Arrow::GS);
 class GuideBasic : public eng::Script<GuideBasic> {
  public:
   static constexpr float kWaitTime = 0.02f;
@@ -54,9 +55,14 @@ class GuideBasic : public eng::Script<GuideBasic> {
   void UpdateKeyObject();
   void RecoverKeyObject();
   // The same for an object shown above the mask beside keyObj; the undo removes only a panel
-  // that UpdateGameObject added.
+  // that UpdateGameObject added. An object raised already is not raised again, and one this
+  // script has not raised (or has put back) is left as it is.
   void UpdateGameObject(eng::Ref<eng::GameObject> obj);
   void RecoverGameObject(eng::Ref<eng::GameObject> obj);
+  // Puts back all that this script's run left on the screens: every list it froze and did not
+  // let go, keyObj, every object UpdateGameObject raised, and the overlay's drag picture and
+  // speech place. A new run (GuideScript::Init) starts with this.
+  void RecoverAll();
   // The card of that team slot speaks the text, mask on and arrow off. A slot without a card
   // makes the guide character speak, with a warning.
   void ShowLabel(int32_t slot, int32_t textId);
@@ -66,6 +72,8 @@ class GuideBasic : public eng::Script<GuideBasic> {
   using Found = std::shared_ptr<eng::Ref<eng::GameObject>>;
   static Found NewFound() { return std::make_shared<eng::Ref<eng::GameObject>>(); }
   enum class Arrow { S, PS, GS, GPS };
+  // Whether a pointing sub-step stops the list its anchor sits in from scrolling.
+  enum class List { Scrolls, Frozen };
 
   // Waits one interval, reads, and again while the read gives nothing; then fills found.
   eng::Coroutine WaitFor(std::function<eng::Ref<eng::GameObject>()> read, Found found);
@@ -80,8 +88,17 @@ class GuideBasic : public eng::Script<GuideBasic> {
   eng::Coroutine WaitForAnchor(eng::Ref<eng::GameObject> window, Getter getter, Found found);
   // keyObj := anchor, highlighted, with the arrow on it; the next button does nothing.
   void PointAt(eng::Ref<eng::GameObject> anchor, Arrow arrow);
-  // Stops the list of that window scrolling away from the pointed item, and lets it scroll
-  // again; Screen is the window's controller, which has SetPanelListEnable(bool).
+  // The pointing sub-step: waits for the window, then for the anchor its controller Screen
+  // offers, freezes the window's list when kList asks (FreezeList) and points at the anchor.
+  // What the sub-step clears before (hide, recover, unfreeze) is the caller's, in its order.
+  template <class Screen, List kList = List::Scrolls, class Getter>
+  eng::Coroutine PointIn(MainUILogic::ChildIndex window, Getter getter, Arrow arrow);
+  // The same on the main screen's bar (its MainController); nothing there is frozen.
+  template <class Getter>
+  eng::Coroutine PointInMainBar(Getter getter, Arrow arrow);
+  // Stops the list of that window scrolling away from the pointed item, and lets the list of
+  // panelOwner scroll again; Screen is the window's controller, which has
+  // SetPanelListEnable(bool).
   template <class Screen>
   void FreezeList(eng::Ref<eng::GameObject> window);
   template <class Screen>
@@ -99,11 +116,22 @@ class GuideBasic : public eng::Script<GuideBasic> {
   void Speak(int32_t slot, const int32_t* tips, size_t tipCount, const std::function<void()>& nextStep);
 
  private:
-  // Moves the object by dz on its local z axis, then re-registers it under its panel.
   void SetSpeaker(GuidePlayer& overlay, int32_t slot) const;
+  // Moves the object by dz on its local z axis.
   static void Lift(const eng::Ref<eng::GameObject>& obj, float dz);
-  // The objects whose panel UpdateGameObject added.
-  std::vector<eng::Ref<eng::GameObject>> addedPanels_;
+
+  // An object UpdateGameObject raised and RecoverGameObject has not put back.
+  struct RaisedObject {
+    eng::Ref<eng::GameObject> obj;
+    bool addedPanel = false;
+  };
+  std::vector<RaisedObject> raised_;
+  // A window whose list FreezeList stopped and UnfreezeList has not let go.
+  struct FrozenList {
+    eng::Ref<eng::GameObject> window;
+    std::function<void()> unfreeze;
+  };
+  std::vector<FrozenList> frozen_;
 };
 
 template <class Screen, class Getter>
@@ -122,6 +150,25 @@ eng::Coroutine GuideBasic::WaitForAnchor(eng::Ref<eng::GameObject> window, Gette
       std::move(found));
 }
 
+template <class Screen, GuideBasic::List kList, class Getter>
+eng::Coroutine GuideBasic::PointIn(MainUILogic::ChildIndex index, Getter getter, Arrow arrow) {
+  auto window = NewFound();
+  co_await WaitForWindow(index, window);
+  auto anchor = NewFound();
+  co_await WaitForAnchor<Screen>(*window, getter, anchor);
+  if constexpr (kList == List::Frozen) FreezeList<Screen>(*window);
+  PointAt(*anchor, arrow);
+}
+
+template <class Getter>
+eng::Coroutine GuideBasic::PointInMainBar(Getter getter, Arrow arrow) {
+  auto bar = NewFound();
+  co_await WaitForMainBar(bar);
+  auto anchor = NewFound();
+  co_await WaitForAnchor<MainController>(*bar, getter, anchor);
+  PointAt(*anchor, arrow);
+}
+
 template <class Screen>
 void GuideBasic::FreezeList(eng::Ref<eng::GameObject> window) {
   const auto screen = window ? window->GetComponent<Screen>() : eng::Ref<Screen>();
@@ -131,10 +178,19 @@ void GuideBasic::FreezeList(eng::Ref<eng::GameObject> window) {
   }
   panelOwner = window;
   screen->SetPanelListEnable(false);
+  if (std::none_of(frozen_.begin(), frozen_.end(), [&](const FrozenList& f) { return f.window == window; })) {
+    frozen_.push_back({window, [window] {
+                         if (const auto list = window ? window->GetComponent<Screen>() : eng::Ref<Screen>())
+                           list->SetPanelListEnable(true);
+                       }});
+  }
 }
 
 template <class Screen>
 void GuideBasic::UnfreezeList() {
   if (!panelOwner) return;
-  if (const auto screen = panelOwner->GetComponent<Screen>()) screen->SetPanelListEnable(true);
+  const auto screen = panelOwner->GetComponent<Screen>();
+  if (!screen) return;
+  screen->SetPanelListEnable(true);
+  std::erase_if(frozen_, [this](const FrozenList& f) { return f.window == panelOwner; });
 }

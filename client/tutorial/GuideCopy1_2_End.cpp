@@ -9,15 +9,11 @@ eng::Coroutine GuideCopy1_2_End::ShowGuideCopyEnd(int32_t step) {
   switch (step) {
     case STEP_0:
     case STEP_1: Speak(0); break;
-    case STEP_2: {
+    case STEP_2:
       Hide();
-      auto window = NewFound();
-      co_await WaitForWindow(MainUILogic::ChildIndex::FriendShipSettle, window);
-      auto button = NewFound();
-      co_await WaitForAnchor<FriendShipSettleController>(*window, &FriendShipSettleController::getGuideItem, button);
-      PointAt(*button, Arrow::S);
+      co_await PointIn<FriendShipSettleController>(MainUILogic::ChildIndex::FriendShipSettle,
+                                                   &FriendShipSettleController::getGuideItem, Arrow::S);
       break;
-    }
     case STEP_3:
       RecoverKeyObject();
       GuideManager::get_Instance()->FinishedStep(GuideManager::GUIDE_COPY1_2_END);

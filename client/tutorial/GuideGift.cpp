@@ -11,30 +11,19 @@ eng::Coroutine GuideGift::ShowGuideGift(int32_t step) {
   using Index = MainUILogic::ChildIndex;
   switch (step) {
     case STEP_0: Speak(0); break;
-    case STEP_1: {
+    case STEP_1:
       Hide();
-      auto window = NewFound();
-      co_await WaitForWindow(Index::Main, window);
-      auto button = NewFound();
-      co_await WaitForAnchor<TeamController>(*window, &TeamController::getGuideMissionButton, button);
-      PointAt(*button, Arrow::PS);
+      co_await PointIn<TeamController>(Index::Main, &TeamController::getGuideMissionButton, Arrow::PS);
       break;
-    }
     case STEP_2:
       RecoverKeyObject();
       Hide();
       break;
-    case STEP_3: {
+    case STEP_3:
       RecoverKeyObject();
       Hide();
-      auto window = NewFound();
-      co_await WaitForWindow(Index::TaskInfo, window);
-      auto item = NewFound();
-      co_await WaitForAnchor<TaskController>(*window, &TaskController::GetGuideItem, item);
-      FreezeList<TaskController>(*window);
-      PointAt(*item, Arrow::GPS);
+      co_await PointIn<TaskController, List::Frozen>(Index::TaskInfo, &TaskController::GetGuideItem, Arrow::GPS);
       break;
-    }
     case STEP_4:
       UnfreezeList<TaskController>();
       RecoverKeyObject();

@@ -32,17 +32,12 @@ void GuideLeader::PlayGuide(int32_t /*sub*/) {
 eng::Coroutine GuideLeader::ShowGuideLeader(int32_t step) {
   switch (step) {
     case STEP_0: co_await GuideTeamRoad::PointAtSlot(this, &TeamController::getGuideHeadButton); break;
-    case STEP_1: {
+    case STEP_1:
       Hide();
       RecoverKeyObject();
-      auto window = NewFound();
-      co_await WaitForWindow(MainUILogic::ChildIndex::SelectHeader, window);
-      auto item = NewFound();
-      co_await WaitForAnchor<SelectTeamHeaderController>(*window, &SelectTeamHeaderController::getGuideItem, item);
-      FreezeList<SelectTeamHeaderController>(*window);
-      PointAt(*item, Arrow::GS);
+      co_await PointIn<SelectTeamHeaderController, List::Frozen>(MainUILogic::ChildIndex::SelectHeader,
+                                                                 &SelectTeamHeaderController::getGuideItem, Arrow::GS);
       break;
-    }
     case STEP_2: {
       UnfreezeList<SelectTeamHeaderController>();
       RecoverKeyObject();

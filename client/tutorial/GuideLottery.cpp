@@ -12,39 +12,23 @@ eng::Coroutine GuideLottery::ShowGuideLottery(int32_t step) {
   using Index = MainUILogic::ChildIndex;
   switch (step) {
     case STEP_0:
-      if (!guidePlayer) eng::Debug::LogWarning(name() + ": the draw lesson starts without the overlay");
       if (!mainUILogic) eng::Debug::LogWarning(name() + ": the draw lesson starts without the main scene root");
       Speak(0);
       break;
-    case STEP_1: {
+    case STEP_1:
       Hide();
-      auto bar = NewFound();
-      co_await WaitForMainBar(bar);
-      auto button = NewFound();
-      co_await WaitForAnchor<MainController>(*bar, &MainController::getShopButton, button);
-      PointAt(*button, Arrow::PS);
+      co_await PointInMainBar(&MainController::getShopButton, Arrow::PS);
       break;
-    }
-    case STEP_2: {
+    case STEP_2:
       Hide();
       RecoverKeyObject();
-      auto window = NewFound();
-      co_await WaitForWindow(Index::Shop, window);
-      auto button = NewFound();
-      co_await WaitForAnchor<ShopController>(*window, &ShopController::getDiamondLotteryButton, button);
-      PointAt(*button, Arrow::S);
+      co_await PointIn<ShopController>(Index::Shop, &ShopController::getDiamondLotteryButton, Arrow::S);
       break;
-    }
-    case STEP_3: {
+    case STEP_3:
       Hide();
       RecoverKeyObject();
-      auto window = NewFound();
-      co_await WaitForWindow(Index::Lottery, window);
-      auto button = NewFound();
-      co_await WaitForAnchor<LotteryController>(*window, &LotteryController::getBtnOne, button);
-      PointAt(*button, Arrow::S);
+      co_await PointIn<LotteryController>(Index::Lottery, &LotteryController::getBtnOne, Arrow::S);
       break;
-    }
     case STEP_4:
       RecoverKeyObject();
       Hide();

@@ -44,10 +44,10 @@ class GuideScript : public eng::Script<Self, GuideBasic> {
   }
 
   // A new run from the first sub-step. The sub-steps of an earlier run that still wait end, and
-  // the object it raised goes back, so that only the new run points.
+  // what it raised or froze goes back (GuideBasic::RecoverAll), so that only the new run points.
   void Init(eng::Ref<GuidePlayer> player, eng::Ref<MainUILogic> root) {
     this->StopAllCoroutines();
-    this->RecoverKeyObject();
+    this->RecoverAll();
     this->InitGuide(std::move(player), std::move(root));
     this->subStep = 0;
   }

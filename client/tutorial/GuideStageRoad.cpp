@@ -9,55 +9,38 @@
 
 namespace {
 using RoadWindow = MainUILogic::ChildIndex;
+using RoadArrow = GuideBasic::Arrow;
+using RoadList = GuideBasic::List;
 }  // namespace
 
 eng::Coroutine GuideStageRoad::PointAtStageButton(eng::Ref<GuideBasic> lesson) {
   lesson->Hide();
-  auto bar = GuideBasic::NewFound();
-  co_await lesson->WaitForMainBar(bar);
-  auto button = GuideBasic::NewFound();
-  co_await lesson->WaitForAnchor<MainController>(*bar, &MainController::getPVEButton, button);
-  lesson->PointAt(*button, GuideBasic::Arrow::PS);
+  co_await lesson->PointInMainBar(&MainController::getPVEButton, RoadArrow::PS);
 }
 
 eng::Coroutine GuideStageRoad::PointAtChapter(eng::Ref<GuideBasic> lesson) {
   lesson->Hide();
   lesson->RecoverKeyObject();
-  auto window = GuideBasic::NewFound();
-  co_await lesson->WaitForWindow(RoadWindow::PveSceneList, window);
-  auto item = GuideBasic::NewFound();
-  co_await lesson->WaitForAnchor<PVEMainController>(*window, &PVEMainController::getGuideItem, item);
-  lesson->FreezeList<PVEMainController>(*window);
-  lesson->PointAt(*item, GuideBasic::Arrow::GS);
+  co_await lesson->PointIn<PVEMainController, RoadList::Frozen>(RoadWindow::PveSceneList,
+                                                                &PVEMainController::getGuideItem, RoadArrow::GS);
 }
 
 eng::Coroutine GuideStageRoad::PointAtStage(eng::Ref<GuideBasic> lesson) {
   lesson->Hide();
   lesson->UnfreezeList<PVEMainController>();
   lesson->RecoverKeyObject();
-  auto window = GuideBasic::NewFound();
-  co_await lesson->WaitForWindow(RoadWindow::PveBossList, window);
-  auto item = GuideBasic::NewFound();
-  co_await lesson->WaitForAnchor<PVESubController>(*window, &PVESubController::getGuideItem, item);
-  lesson->FreezeList<PVESubController>(*window);
-  lesson->PointAt(*item, GuideBasic::Arrow::GS);
+  co_await lesson->PointIn<PVESubController, RoadList::Frozen>(RoadWindow::PveBossList, &PVESubController::getGuideItem,
+                                                               RoadArrow::GS);
 }
 
 eng::Coroutine GuideStageRoad::PointAtAssist(eng::Ref<GuideBasic> lesson) {
-  auto window = GuideBasic::NewFound();
-  co_await lesson->WaitForWindow(RoadWindow::SelectAssist, window);
-  auto item = GuideBasic::NewFound();
-  co_await lesson->WaitForAnchor<SelectAssistController>(*window, &SelectAssistController::getGuideItem, item);
-  lesson->FreezeList<SelectAssistController>(*window);
-  lesson->PointAt(*item, GuideBasic::Arrow::GS);
+  co_await lesson->PointIn<SelectAssistController, RoadList::Frozen>(
+      RoadWindow::SelectAssist, &SelectAssistController::getGuideItem, RoadArrow::GS);
 }
 
 eng::Coroutine GuideStageRoad::PointAtStart(eng::Ref<GuideBasic> lesson) {
-  auto window = GuideBasic::NewFound();
-  co_await lesson->WaitForWindow(RoadWindow::BattleBefore, window);
-  auto button = GuideBasic::NewFound();
-  co_await lesson->WaitForAnchor<BattleBeforeController>(*window, &BattleBeforeController::getGuideItem, button);
-  lesson->PointAt(*button, GuideBasic::Arrow::S);
+  co_await lesson->PointIn<BattleBeforeController>(RoadWindow::BattleBefore, &BattleBeforeController::getGuideItem,
+                                                   RoadArrow::S);
 }
 
 void GuideStageRoad::LeaveStageList(GuideBasic& lesson) {

@@ -9,11 +9,11 @@ class GuideBasic;
 
 // The road to a stage fight the stage lessons point along: the main screen's stage button, the
 // tutorial's chapter in the chapter list (window 24), its stage in the stage list (25), an
-// assist in the assist list (27) and the pre-battle screen's start button (26). Each block hides
-// the overlay's mask and arrow, waits for its window and anchor (never timing out), freezes the
-// list it points into and points; the lesson's screens advance it. GuideCopy1_1 builds its
-// lesson from the blocks; the other five stage lessons run the eight sub-steps of Run. The
-// coroutines run on the lesson's object and end with it.
+// assist in the assist list (27) and the pre-battle screen's start button (26). Each block waits
+// for its window and anchor (never timing out), freezes the list it points into and points
+// (GuideBasic::PointIn), the first three after hiding the mask and arrow; the lesson's screens
+// advance it. GuideCopy1_1 builds its lesson from the blocks; the other five stage lessons run
+// the eight sub-steps of Run. The coroutines run on the lesson's object and end with it.
 class GuideStageRoad {
  public:
   // The stage button, pointed at from its parent.

@@ -11,7 +11,8 @@ class TeamController;
 
 // The pointing blocks the three team lessons share: a slot of the team tab (window 2), an item
 // of the member picker (window 8) and its confirm button. Each waits for its window and anchor
-// (never timing out) and points; the coroutines run on the lesson's object and end with it.
+// (never timing out) and points (GuideBasic::PointIn); the coroutines run on the lesson's
+// object and end with it.
 class GuideTeamRoad {
  public:
   using SlotGetter = eng::Ref<eng::Transform> (TeamController::*)() const;

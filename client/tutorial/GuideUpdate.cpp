@@ -20,64 +20,39 @@ eng::Coroutine GuideUpdate::ShowGuideUpdate(int32_t step) {
   using Index = MainUILogic::ChildIndex;
   switch (step) {
     case STEP_0: Speak(0); break;
-    case STEP_1: {
+    case STEP_1:
       Hide();
-      auto window = NewFound();
-      co_await WaitForWindow(Index::Main, window);
-      auto button = NewFound();
-      co_await WaitForAnchor<TeamController>(*window, &TeamController::getGuideUpdateButton, button);
-      PointAt(*button, Arrow::PS);
+      co_await PointIn<TeamController>(Index::Main, &TeamController::getGuideUpdateButton, Arrow::PS);
       break;
-    }
     case STEP_2:
       RecoverKeyObject();
       Hide();
       break;
-    case STEP_3: {
+    case STEP_3:
       Hide();
-      auto window = NewFound();
-      co_await WaitForWindow(Index::Update, window);
-      auto slot = NewFound();
-      co_await WaitForAnchor<CardUpdateController>(*window, &CardUpdateController::getGuideCardItem, slot);
-      PointAt(*slot, Arrow::PS);
+      co_await PointIn<CardUpdateController>(Index::Update, &CardUpdateController::getGuideCardItem, Arrow::PS);
       break;
-    }
-    case STEP_4: {
+    case STEP_4:
       RecoverKeyObject();
       ArrowOff();
-      auto window = NewFound();
-      co_await WaitForWindow(Index::CultivateSelect, window);
-      auto item = NewFound();
-      co_await WaitForAnchor<SelectHeroController>(*window, &SelectHeroController::getGuideCardItem, item);
-      FreezeList<SelectHeroController>(*window);
-      PointAt(*item, Arrow::GS);
+      co_await PointIn<SelectHeroController, List::Frozen>(Index::CultivateSelect,
+                                                           &SelectHeroController::getGuideCardItem, Arrow::GS);
       break;
-    }
     case STEP_5:
       UnfreezeList<SelectHeroController>();
       RecoverKeyObject();
       Hide();
       break;
-    case STEP_6: {
+    case STEP_6:
       Hide();
-      auto window = NewFound();
-      co_await WaitForWindow(Index::Update, window);
-      auto slot = NewFound();
-      co_await WaitForAnchor<CardUpdateController>(*window, &CardUpdateController::getGuideMaterialItem, slot);
-      PointAt(*slot, Arrow::PS);
+      co_await PointIn<CardUpdateController>(Index::Update, &CardUpdateController::getGuideMaterialItem, Arrow::PS);
       break;
-    }
-    case STEP_7: {
+    case STEP_7:
       RecoverKeyObject();
       ArrowOff();
-      auto window = NewFound();
-      co_await WaitForWindow(Index::CultivateSelect, window);
-      auto item = NewFound();
-      co_await WaitForAnchor<SelectHeroController>(*window, &SelectHeroController::getGuideMaterialItem, item);
-      FreezeList<SelectHeroController>(*window);
-      PointAt(*item, Arrow::GS);
+      co_await PointIn<SelectHeroController, List::Frozen>(Index::CultivateSelect,
+                                                           &SelectHeroController::getGuideMaterialItem, Arrow::GS);
       break;
-    }
     case STEP_8: {
       UnfreezeList<SelectHeroController>();
       RecoverKeyObject();
@@ -94,16 +69,11 @@ eng::Coroutine GuideUpdate::ShowGuideUpdate(int32_t step) {
       PointAt(confirm, Arrow::PS);
       break;
     }
-    case STEP_9: {
+    case STEP_9:
       RecoverKeyObject();
       ArrowOff();
-      auto window = NewFound();
-      co_await WaitForWindow(Index::Update, window);
-      auto button = NewFound();
-      co_await WaitForAnchor<CardUpdateController>(*window, &CardUpdateController::getGuideConfirmButton, button);
-      PointAt(*button, Arrow::S);
+      co_await PointIn<CardUpdateController>(Index::Update, &CardUpdateController::getGuideConfirmButton, Arrow::S);
       break;
-    }
     case STEP_10:
       RecoverKeyObject();
       Hide();
@@ -112,15 +82,10 @@ eng::Coroutine GuideUpdate::ShowGuideUpdate(int32_t step) {
       RecoverKeyObject();
       Speak(0);
       break;
-    case STEP_12: {
+    case STEP_12:
       Hide();
-      auto bar = NewFound();
-      co_await WaitForMainBar(bar);
-      auto button = NewFound();
-      co_await WaitForAnchor<MainController>(*bar, &MainController::getHomeButton, button);
-      PointAt(*button, Arrow::PS);
+      co_await PointInMainBar(&MainController::getHomeButton, Arrow::PS);
       break;
-    }
     case STEP_13:
       RecoverKeyObject();
       GuideManager::get_Instance()->FinishedStep(GuideManager::GUIDE_UPDATE);

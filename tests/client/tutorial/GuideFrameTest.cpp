@@ -273,4 +273,44 @@ TEST_F(GuideFrameTest, PointingFreezingAndHiding) {
   EXPECT_FALSE(overlay->nextStepCallback);
 }
 
+TEST_F(GuideFrameTest, AnotherRunPutsBackEveryListTheFirstFrozeAndEveryObjectItRaised) {
+  const auto overlay = Overlay();
+  const auto script = ProbeScript::get_Instance();
+  script->Init(overlay, TutorialWorld::MainRoot());
+  const auto chapters = eng::GameObject::Create("Chapters");
+  const auto stages = eng::GameObject::Create("Stages");
+  const auto item = eng::GameObject::Create("Item");
+  item->AddComponent<eng::BoxCollider>()->size = {100, 40, 0};
+  item->transform()->SetParent(stages->transform(), false);
+  const auto beside = eng::GameObject::Create("Beside");
+  beside->transform()->SetLocalPosition({0, 0, 10});
+
+  // A later sub-step froze the stage list before the chapter list was let go.
+  script->FreezeList<ListScreen>(chapters->AddComponent<ListScreen>()->gameObject());
+  script->FreezeList<ListScreen>(stages->AddComponent<ListScreen>()->gameObject());
+  script->PointAt(item, GuideBasic::Arrow::S);
+  script->UpdateGameObject(beside);
+  overlay->PlayCopyGuide();
+  overlay->SetZhaoPosition2();
+
+  script->Init(overlay, TutorialWorld::MainRoot());
+  world.Step();
+  EXPECT_EQ(chapters->GetComponent<ListScreen>()->calls, (std::vector<bool>{false, true}));
+  EXPECT_EQ(stages->GetComponent<ListScreen>()->calls, (std::vector<bool>{false, true}));
+  EXPECT_FALSE(script->panelOwner);
+  EXPECT_EQ(item->transform()->localPosition().z, 0.0f);
+  EXPECT_FALSE(item->GetComponent<UIPanel>());
+  EXPECT_EQ(beside->transform()->localPosition().z, 10.0f);
+  EXPECT_FALSE(beside->GetComponent<UIPanel>());
+  EXPECT_FALSE(overlay->copyGuide->activeSelf());
+  EXPECT_EQ(overlay->zhao->transform()->Find(GuidePlayer::kSpeechPanelChild)->localPosition(),
+            GuidePlayer::kSpeechPosition1);
+
+  // Nothing is put back twice, and an object this run did not raise stays where it is.
+  script->Init(overlay, TutorialWorld::MainRoot());
+  script->RecoverGameObject(beside);
+  EXPECT_EQ(stages->GetComponent<ListScreen>()->calls.size(), 2u);
+  EXPECT_EQ(beside->transform()->localPosition().z, 10.0f);
+}
+
 }  // namespace

@@ -103,6 +103,22 @@ class StageLessonTest : public ::testing::Test {
     return world.Tap(PreBattle()->getGuideItem()) &&
            world.StepUntil([] { return GameManager::get_Instance()->currentLevelName == SceneNames::BattleScene; });
   }
+  // From the first speech of step 201 to its drag lesson, along the arrows.
+  void WalkToTheDragLesson() {
+    ASSERT_TRUE(world.Next());
+    world.Flow();
+    ASSERT_TRUE(TapAndFlow(StageButton()));
+    ASSERT_TRUE(TapAndFlow(ChapterItem(0)));
+    ASSERT_TRUE(world.Tap(ItemOf<PVESubController>(Index::PveBossList, "1")));
+    ASSERT_TRUE(world.StepUntil([] { return LessonWorld::Current() == Index::SelectAssist; }));
+    world.Flow();
+    ASSERT_TRUE(world.Next());
+    world.Flow();
+    ASSERT_TRUE(TapAndFlow(FirstAssist()));
+    ASSERT_EQ(LessonWorld::Current(), Index::BattleBefore);
+    ASSERT_TRUE(world.Next());
+    world.Flow();
+  }
   static bool Raised(const eng::Ref<eng::GameObject>& go, float homeZ) {
     return go->GetComponent<UIPanel>() && go->transform()->localPosition().z == homeZ - 300.0f;
   }
@@ -182,6 +198,36 @@ TEST_F(StageLessonTest, TheFirstStageLessonLeadsToTheFightThroughTheDragLessonAn
   EXPECT_EQ(LessonWorld::Guide().guideStep, GuideManager::GUIDE_COPY1_1_END);
   EXPECT_FALSE(LessonWorld::Guide().guideShowing);
   EXPECT_EQ(world.server.GetPlayer(world.account)->finishStep, 102);
+}
+
+TEST_F(StageLessonTest, ALessonStartedAgainDuringTheDragLessonPutsTheCardAndSlotsBackAndRaisesThemOnceMore) {
+  world.Enter(Pupil(102, 1));
+  ASSERT_NO_FATAL_FAILURE(WalkToTheDragLesson());
+  const auto overlay = LessonWorld::Overlay();
+  const auto card = PreBattle()->getGuideCard();
+  const auto slot2 = PreBattle()->getTeamBG2Position();
+  const auto slot5 = PreBattle()->getTeamBG5Position();
+  ASSERT_TRUE(Raised(slot2, 10.0f));
+
+  // Started again from the team tab, as after a dropped session.
+  LessonWorld::Guide().guideTimeOut(0);
+  LessonWorld::MainRoot()->ReturnToMainUI();
+  world.Flow();
+  EXPECT_TRUE(LessonWorld::Speaking(3055, kLeaderCard));
+  EXPECT_FALSE(overlay->copyGuide->activeSelf());
+  EXPECT_TRUE(AtHome(card, 0.0f));
+  EXPECT_TRUE(AtHome(slot2, 10.0f));
+  EXPECT_TRUE(AtHome(slot5, 10.0f));
+
+  ASSERT_NO_FATAL_FAILURE(WalkToTheDragLesson());
+  EXPECT_TRUE(overlay->copyGuide->activeSelf());
+  EXPECT_TRUE(Raised(PreBattle()->getGuideCard(), 0.0f));
+  EXPECT_TRUE(Raised(slot2, 10.0f));
+  EXPECT_TRUE(Raised(slot5, 10.0f));
+  DragPosition(1, 0, -220);
+  EXPECT_TRUE(AtHome(slot2, 10.0f));
+  EXPECT_TRUE(AtHome(slot5, 10.0f));
+  EXPECT_TRUE(LessonWorld::Pointing(PreBattle()->getGuideItem(), Arrow::S));
 }
 
 TEST_F(StageLessonTest, TheFifthStageRoadPointsWithoutSpeechesAndFinishesItsStepWithTheFightReply) {

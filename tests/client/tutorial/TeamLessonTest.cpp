@@ -207,11 +207,14 @@ TEST_F(TeamLessonTest, ADroppedSessionAt108EndsTheStageLessonWhichTheTeamTabStar
   const auto picker = LessonWorld::Window<SelectAssistController>(Index::SelectAssist);
   const auto assist = picker->grid->transform()->GetChild(0)->gameObject();
   EXPECT_TRUE(LessonWorld::Pointing(assist, Arrow::GS)) << "the first run goes on until it is started again";
+  EXPECT_TRUE(Frozen<SelectAssistController>(Index::SelectAssist));
 
+  // The new run lets go of the list the first one froze.
   LessonWorld::MainRoot()->ReturnToMainUI();
   world.Flow();
   EXPECT_TRUE(LessonWorld::Pointing(StageButton(), Arrow::PS));
   EXPECT_EQ(LessonWorld::Lesson<GuideCopy1_4>()->subStep, 1);
+  EXPECT_FALSE(Frozen<SelectAssistController>(Index::SelectAssist));
 }
 
 }  // namespace
