@@ -227,7 +227,6 @@ class PurchaseCrashTest : public ::testing::TestWithParam<KillPoint> {
 };
 
 TEST_P(PurchaseCrashTest, TheNextRunCreditsEachPaymentOnceAndNothingElse) {
-  IAPHelper::store = {};
   const std::string point = GetParam().point;
   const int64_t a = world.server.PutPlayer(world.Shopper(0));
   ASSERT_NO_FATAL_FAILURE(KillFirstRun(a, point));
@@ -258,7 +257,6 @@ INSTANTIATE_TEST_SUITE_P(
 using PayerCrashTest = PurchaseCrashTest;
 
 TEST_P(PayerCrashTest, APayersOrderOutlivesAnotherAccountsSessionAndIsCreditedToThePayer) {
-  IAPHelper::store = {};
   const int64_t a = world.server.PutPlayer(world.Shopper(0));
   const int64_t b = world.server.PutPlayer(world.Shopper(0));
   ASSERT_NO_FATAL_FAILURE(KillFirstRun(a, kVerifySent));
@@ -290,7 +288,6 @@ INSTANTIATE_TEST_SUITE_P(OnEveryChannel, PayerCrashTest,
 // A purchase from the list to the credit writes neither the receipt nor the session into the
 // client's log or the server's.
 TEST(PurchaseLogTest, NoReceiptOrSessionIsLogged) {
-  IAPHelper::store = {};
   ShopWorld world;
   ServerOptions options = LocalGameServer::Options();
   options.logRequests = true;
