@@ -387,10 +387,7 @@ TEST(SecondServiceResetTest, APaymentHeldOpenWhenTheGameStopsDoesNotBlockTheNext
 class StoreKitTest : public PurchaseScreenTest {
  protected:
   void Settings(const std::string& outcome) {
-    const auto path = std::filesystem::path(eng::Application::persistentDataPath()) / ios::PurchaseKit::kSettingsFile;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << "outcome=" << outcome << "\npay_url=" << world.server.BaseUrl() << GameServer::PaymentPath
-                        << "\n";
+    ShopWorld::WritePaymentSettings(world.data(), outcome, world.server.BaseUrl());
   }
   static void LeaveTransaction(int64_t payer, const std::string& id) {
     std::ofstream(std::filesystem::path(eng::Application::persistentDataPath()) / ios::PurchaseKit::kTransactionsFile,

@@ -9,7 +9,7 @@
 #include "core/BoxManager.h"
 #include "core/GlobalSave.h"
 #include "engine/Application.h"
-#include "ios/PurchaseKit.h"
+#include "ios/PaymentRoute.h"
 #include "native/DeviceHelper.h"
 #include "native/NativeBridge.h"
 #include "protocol/messages/CSPVPShop.h"
@@ -92,7 +92,7 @@ class ShopWorld : public LotteryWorld {
   // The store kit's and the second service's outcome, paying through the server.
   static void WritePaymentSettings(const std::filesystem::path& folder, const std::string& outcome,
                                    const std::string& server) {
-    const auto path = folder / ios::PurchaseKit::kSettingsFile;
+    const auto path = folder / ios::PaymentRoute::kSettingsFile;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << "outcome=" << outcome << "\npay_url=" << server << GameServer::PaymentPath << "\n";
   }
