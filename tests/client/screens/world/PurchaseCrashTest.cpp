@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "PingServer.h"
 #include "ShopWorld.h"
 #include "core/GlobalSave.h"
 #include "engine/Application.h"
@@ -67,15 +68,6 @@ const PayChannel& ChannelOf(int32_t style) {
   return kAppStoreChannel;
 }
 
-// The game with the channel: the store kit's off the device, the others on it with the plug-in
-// started; pings go to the local server.
-void UseChannel(const std::filesystem::path& data, const PayChannel& channel, const std::string& server) {
-  if (channel.style == kAppStoreChannel.style) return;
-  ShopWorld::WriteDeviceSettings(data, channel, server);
-  eng::Application::SetPlatform(eng::RuntimePlatform::IPhonePlayer);
-  DeviceHelper::InitState();
-}
-
 // Login as the account with its data, the main scene and window 36 opened; `beforeOpen` runs
 // once the account is in.
 bool OpenWindowAs(ShopWorld& world, int64_t account, const std::function<void()>& beforeOpen = {}) {
@@ -115,7 +107,7 @@ TEST(PurchaseCrashFirstRun, DISABLED_KilledMidPurchase) {
   const std::string where = point;
   const PayChannel& channel = ChannelOf(std::stoi(style));
   WriteStoreSettings(data, where == kPaymentOpen ? "hold" : "approve", server);
-  UseChannel(data, channel, server);
+  world.UseChannel(channel, server);
   const std::function<void()> paidByPP = [&] {
     const std::string order = PurchaseHelper::GenerateOrderString(kDearestGoods);
     ShopWorld::SaveOrder(channel, order, kDearestGoods, std::stoll(account));
@@ -224,6 +216,9 @@ class PurchaseCrashTest : public ::testing::TestWithParam<KillPoint> {
 
   ShopWorld world;
   PayChannel channel = GetParam().channel;
+  // The credit's payment ping goes to a server of its own: aimed at the game server, it holds
+  // the end of the test for seconds.
+  PingServer tracking{std::string(R"({"status":1})")};
 };
 
 TEST_P(PurchaseCrashTest, TheNextRunCreditsEachPaymentOnceAndNothingElse) {
@@ -239,7 +234,7 @@ TEST_P(PurchaseCrashTest, TheNextRunCreditsEachPaymentOnceAndNothingElse) {
     EXPECT_EQ(saved->payer, a);
   }
   WriteStoreSettings(world.data(), "approve", world.server.BaseUrl());
-  UseChannel(world.data(), channel, world.server.BaseUrl());
+  world.UseChannel(channel, tracking.url());
   ASSERT_TRUE(OpenWindowAs(world, a));
   ExpectSettled(a, payments);
 }
@@ -263,7 +258,7 @@ TEST_P(PayerCrashTest, APayersOrderOutlivesAnotherAccountsSessionAndIsCreditedTo
   ASSERT_TRUE(ShopWorld::SavedOrder(channel));
   ASSERT_EQ(ShopWorld::SavedOrder(channel)->payer, a);
   WriteStoreSettings(world.data(), "approve", world.server.BaseUrl());
-  UseChannel(world.data(), channel, world.server.BaseUrl());
+  world.UseChannel(channel, tracking.url());
 
   const size_t verifications = world.server.Sent(channel.verifyRequest).size();
   ASSERT_TRUE(OpenWindowAs(world, b));

@@ -77,17 +77,16 @@ class ShopWorld : public LotteryWorld {
     return LocalGameServer::Parsed<T>(r);
   }
   // The game on the device with the channel: the build's style and the tracking server in the
-  // device settings, the plug-in started. Pings go to `tracking` ("" : the local game server).
+  // device settings of the game's data folder, the plug-in started. Pings go to `tracking`
+  // ("" : the local game server).
   void UseChannel(const PayChannel& channel, const std::string& tracking = {}) {
-    WriteDeviceSettings(data(), channel, tracking.empty() ? server.BaseUrl() : tracking);
+    const auto settings = std::filesystem::path(eng::Application::persistentDataPath()) / "settings";
+    std::filesystem::create_directories(settings);
+    std::ofstream(settings / "device.txt")
+        << "iap_style=" << channel.style << "\ntracking_base_url=" << (tracking.empty() ? server.BaseUrl() : tracking)
+        << "/adapi/\n";
     eng::Application::SetPlatform(eng::RuntimePlatform::IPhonePlayer);
     DeviceHelper::InitState();
-  }
-  static void WriteDeviceSettings(const std::filesystem::path& folder, const PayChannel& channel,
-                                  const std::string& tracking) {
-    std::filesystem::create_directories(folder / "settings");
-    std::ofstream(folder / "settings" / "device.txt")
-        << "iap_style=" << channel.style << "\ntracking_base_url=" << tracking << "/adapi/\n";
   }
   // The store kit's and the second service's outcome, paying through the server.
   static void WritePaymentSettings(const std::filesystem::path& folder, const std::string& outcome,
