@@ -363,16 +363,19 @@ TEST_F(SecondServiceTest, AnUnansweredPaymentKeepsItsOrderWhileTheServiceHoldsIt
   EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 0);
 }
 
-// The game stopped (the engine reset) while the service held a payment open: the next game on
-// another folder buys as if nothing had been waiting.
+// The game stopped (the engine reset) while the service held a payment open and a store adapter
+// was installed: the next game on another folder buys as if nothing had been waiting, and its
+// store kit is its own.
 TEST(SecondServiceResetTest, APaymentHeldOpenWhenTheGameStopsDoesNotBlockTheNextGamesPurchase) {
   {
     ShopWorld held;
     held.Enter(held.Shopper(0));
     held.UseChannel(kIAppPayChannel);
+    IAPHelper::store.purchase = [](const std::string&, int64_t) {};
     ASSERT_NO_FATAL_FAILURE(BuyDearest(held, "hold"));
     ASSERT_TRUE(PurchaseHelper::Instance().Busy());
   }
+  EXPECT_FALSE(IAPHelper::store.purchase);
   PingServer tracking(std::string(R"({"status":1})"));
   ShopWorld next;
   next.Enter(next.Shopper(0));
