@@ -9,6 +9,7 @@
 #include "Libraries/Platform.h"
 #include "ios/DeviceFacts.h"
 #include "ios/NetworkInterfaces.h"
+#include "ios/PPStore.h"
 #include "ios/PaymentService.h"
 #include "ios/Reachability.h"
 
@@ -79,7 +80,7 @@ char* _getUpdateServerRoot() { return Setting(DeviceSettings::kUpdateServerRoot)
 char* _getVersionNumber() { return Setting(DeviceSettings::kVersionNumber); }
 char* _getNoticeUrl() { return Setting(DeviceSettings::kNoticeUrl); }
 void _prepareToUpdate() {}
-void _ppLogin() {}
+void _ppLogin() { ios::PPStore::Login(); }
 void _ppCenter() {}
 
 int _iapStyle() {

@@ -30,6 +30,8 @@ char* _getUpdateServerRoot();
 char* _getVersionNumber();
 char* _getNoticeUrl();
 void _prepareToUpdate();
+// The PP store's login, which this build's store does not have (ios::PPStore records and logs
+// the call); no token comes back.
 void _ppLogin();
 void _ppCenter();
 // The payment channel: the "iap_style" setting, 2 when it is unset or not a number.

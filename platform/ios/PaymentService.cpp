@@ -2,21 +2,11 @@
 
 #include "engine/Debug.h"
 #include "engine/Reset.h"
-#include "engine/SettingsFile.h"
-#include "ios/PurchaseKit.h"
+#include "ios/PaymentRoute.h"
 #include "ios/RunLoop.h"
 #include "ios/ScriptMessages.h"
-#include "ios/SynchronousLoad.h"
 
 namespace ios {
-
-namespace {
-
-constexpr double kServicePayTimeout = 10;
-
-std::string ServiceSetting(std::string_view key) { return eng::SettingsFile::Get(PurchaseKit::kSettingsFile, key); }
-
-}  // namespace
 
 PaymentService& PaymentService::Instance() {
   static PaymentService service;
@@ -38,8 +28,8 @@ bool PaymentService::Pay(const std::string& orderId, int32_t waresId, int64_t pa
     eng::Debug::LogError("payment service: an order needs its id, a wares id above 0 and a payer");
     return false;
   }
-  const std::string outcome = ServiceSetting(PurchaseKit::kOutcome);
-  if (outcome == "hold") return true;
+  const std::string outcome = PaymentRoute::Outcome();
+  if (outcome == PaymentRoute::kHold) return true;
   // The payer decides on the open screen after this call has returned.
   RunLoop::Main().Post([outcome, orderId, payer] {
     ScriptMessages::Send(kResultObject, kResultMethod, Answer(outcome, orderId, payer));
@@ -48,13 +38,11 @@ bool PaymentService::Pay(const std::string& orderId, int32_t waresId, int64_t pa
 }
 
 std::string PaymentService::Answer(const std::string& outcome, const std::string& orderId, int64_t payer) {
-  if (outcome == "refuse") return std::string(kRefusedFirst);
-  if (outcome == "cancel") return std::string(kRefusedSecond);
-  if (outcome == "fail") return std::string(kFailure);
-  if (outcome == "odd") return std::string(kOddText);
-  const auto paid = SynchronousLoad::Get(ServiceSetting(PurchaseKit::kPayUrl) + std::to_string(payer) + "/" + orderId,
-                                         kServicePayTimeout);
-  if (!paid.data || *paid.data != "paid") {
+  if (outcome == PaymentRoute::kRefuse) return std::string(kRefusedFirst);
+  if (outcome == PaymentRoute::kCancel) return std::string(kRefusedSecond);
+  if (outcome == PaymentRoute::kFail) return std::string(kFailure);
+  if (outcome == PaymentRoute::kOdd) return std::string(kOddText);
+  if (!PaymentRoute::Charge(payer, orderId)) {
     eng::Debug::LogWarning("payment service: the payment did not go through");
     return std::string(kFailure);
   }

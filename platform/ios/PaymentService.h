@@ -9,11 +9,11 @@ namespace ios {
 // then asked to pay an order for a wares id: its payment screen opens, and on a later turn of
 // the main run loop the payer decides and the service answers with a result text, sent by
 // script message to the object kResultObject, method kResultMethod. The payer is the account
-// the game names; an approved payment goes through the payment route of the store kit's
-// settings (PurchaseKit::kPayUrl) before the success text is sent. What the payer does is that
-// file's "outcome": approve (the default), refuse and cancel (the service's two refusal texts),
-// fail (its failure text), odd (a text the game cannot know) or hold (the screen stays open and
-// nothing comes back). An engine reset stops the service. Main thread only.
+// the game names; an approved payment is charged through PaymentRoute before the success text
+// is sent. What the payer does is the route's settings' outcome: approve (the default), refuse
+// and cancel (the service's two refusal texts), fail (its failure text), odd (a text the game
+// cannot know) or hold (the screen stays open and nothing comes back). An engine reset stops
+// the service. Main thread only.
 class PaymentService {
  public:
   static constexpr std::string_view kSuccess = "0";

@@ -11,18 +11,9 @@
 #include <sstream>
 
 #include "engine/Application.h"
-#include "engine/SettingsFile.h"
-#include "ios/SynchronousLoad.h"
+#include "ios/PaymentRoute.h"
 
 namespace ios {
-
-namespace {
-
-constexpr double kPayTimeoutSeconds = 10;
-
-std::string Setting(std::string_view key) { return eng::SettingsFile::Get(PurchaseKit::kSettingsFile, key); }
-
-}  // namespace
 
 PurchaseKit& PurchaseKit::Instance() {
   static PurchaseKit kit;
@@ -36,14 +27,15 @@ void PurchaseKit::RequestProductData(const std::string& productId) {
 }
 
 void PurchaseKit::AddPayment(const std::string& productId, int64_t payer) {
-  const std::string outcome = Setting(kOutcome);
-  if (outcome == "hold") return;
-  if (outcome == "cancel") {
+  const std::string outcome = PaymentRoute::Outcome();
+  if (outcome == PaymentRoute::kHold) return;
+  if (outcome == PaymentRoute::kCancel) {
     if (events_.cancelled) events_.cancelled("the payer cancelled");
     return;
   }
-  if (outcome == "refuse" || outcome == "fail") {
-    if (events_.failed) events_.failed(outcome == "refuse" ? "the payment was refused" : "the payment failed");
+  if (outcome == PaymentRoute::kRefuse || outcome == PaymentRoute::kFail) {
+    if (events_.failed)
+      events_.failed(outcome == PaymentRoute::kRefuse ? "the payment was refused" : "the payment failed");
     return;
   }
   Transaction t;
@@ -60,9 +52,7 @@ void PurchaseKit::AddPayment(const std::string& productId, int64_t payer) {
     if (events_.failed) events_.failed("the store could not keep the transaction");
     return;
   }
-  const auto paid =
-      SynchronousLoad::Get(Setting(kPayUrl) + std::to_string(payer) + "/" + t.transactionId, kPayTimeoutSeconds);
-  if (!paid.data || *paid.data != "paid") {
+  if (!PaymentRoute::Charge(payer, t.transactionId)) {
     FinishTransaction(t.transactionId);
     if (events_.failed) events_.failed("the payment did not go through");
     return;

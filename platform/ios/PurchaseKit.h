@@ -8,17 +8,13 @@
 namespace ios {
 
 // Our stand-in of the phone's store purchase kit: sells one unit of any product asked for,
-// paid with the payer's account id through the payment route of the address in
-// settings/payment.txt ("pay_url", ending in "/"). The outcome of a purchase is that file's
-// "outcome": approve (the default, also for any other text), refuse, fail, cancel, or hold
-// (nothing comes back). A paid transaction stays unfinished, kept in a data-folder file written
-// atomically, until FinishTransaction; the unfinished ones are there again at the next start.
-// Main thread only.
+// charged to the payer's account id through PaymentRoute. The outcome of a purchase is the
+// route's settings' outcome: approve (the default, also for any other text), refuse, fail,
+// cancel, or hold (nothing comes back). A paid transaction stays unfinished, kept in a
+// data-folder file written atomically, until FinishTransaction; the unfinished ones are there
+// again at the next start. Main thread only.
 class PurchaseKit {
  public:
-  static constexpr std::string_view kSettingsFile = "settings/payment.txt";
-  static constexpr std::string_view kOutcome = "outcome";
-  static constexpr std::string_view kPayUrl = "pay_url";
   static constexpr const char* kTransactionsFile = "store_transactions.txt";
 
   struct Transaction {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Debug.h"
+#include "engine/Reset.h"
 #include "engine/Time.h"
 #include "ios/PurchaseKit.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -13,6 +14,19 @@ IAPHelper::Product IAPHelper::product;
 bool IAPHelper::usesKit_ = false;
 IAPHelper::DelFinish IAPHelper::finish_;
 std::string IAPHelper::wanted_;
+
+// A reset engine starts with no store installed and no purchase waiting: an adapter a test or
+// the last game installed would otherwise be kept by the next Start.
+const bool IAPHelper::resetHooked_ = [] {
+  eng::OnReset([] {
+    store = {};
+    product = {};
+    usesKit_ = false;
+    finish_ = nullptr;
+    wanted_.clear();
+  });
+  return true;
+}();
 
 void IAPHelper::Buy(const std::string& productId, DelFinish finish) {
   finish_ = std::move(finish);

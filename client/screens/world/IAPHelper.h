@@ -9,7 +9,7 @@
 // The App Store channel on the main scene: buys one unit of a product through the store's
 // adapter and hands the completed transaction to PurchaseHelper, whose frame update it also
 // drives for every channel. A transaction is finished only after its order has been saved and
-// the server has decided.
+// the server has decided. An engine reset removes the installed store and the waiting purchase.
 class IAPHelper : public eng::Script<IAPHelper> {
  public:
   enum class FailType : int32_t { NotAllowed, ProductListFailed, ProductMissing, PurchaseFailed, Cancelled };
@@ -54,4 +54,5 @@ class IAPHelper : public eng::Script<IAPHelper> {
   static bool usesKit_;
   static DelFinish finish_;
   static std::string wanted_;
+  static const bool resetHooked_;
 };

@@ -14,7 +14,7 @@ class IAppPayManager : public eng::Script<IAppPayManager> {
   static constexpr std::string_view kObjectName = ios::PaymentService::kResultObject;
   static constexpr std::string_view kIAppPayReuslt = ios::PaymentService::kResultMethod;
 
-  // The waiting order's handler; used once.
+  // The waiting order's handler; used once, dropped by an engine reset.
   static std::function<void(const std::string&)> callback;
 
   static void Messages(eng::MessageTable<IAppPayManager>& t);

@@ -6,6 +6,7 @@
 #include "core/BoxManager.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Reset.h"
 #include "native/DeviceHelper.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/PurchaseInfo.h"
@@ -35,6 +36,17 @@ PurchaseHelper::OnPayFinish PurchaseHelper::payFinish;
 
 PurchaseHelper& PurchaseHelper::Instance() {
   static PurchaseHelper helper;
+  // A reset engine starts with no purchase running: a payment the last game left open would
+  // otherwise keep Busy true and every later tap would be ignored.
+  static const bool hooked = [] {
+    eng::OnReset([] {
+      helper = PurchaseHelper();
+      payFinish = nullptr;
+      varifyResultCode = 0;
+    });
+    return true;
+  }();
+  (void)hooked;
   return helper;
 }
 

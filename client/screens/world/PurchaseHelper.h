@@ -16,7 +16,8 @@ class PurchaseInfo;
 // paid order (GlobalSave) before anything can lose it, has the server verify it with up to
 // five delayed retries, removes it only once the server has decided, and reports every
 // outcome once through the pay-finish callback. A saved order is bound to the account that
-// paid it. Main thread only.
+// paid it. An engine reset forgets the purchase in progress; what is saved stays saved. Main
+// thread only.
 class PurchaseHelper {
  public:
   using OnPayFinish = std::function<void(bool ok, const std::string& tip)>;

@@ -17,6 +17,7 @@
 #include "ios/DeviceFacts.h"
 #include "ios/EngineView.h"
 #include "ios/NetworkInterfaces.h"
+#include "ios/PPStore.h"
 #include "ios/PaymentService.h"
 #include "ios/Reachability.h"
 #include "ios/URLConnection.h"
@@ -165,8 +166,10 @@ TEST(DeviceHelperElsewhereTest, OffTheDeviceTheFixedAnswersStandAndNothingIsSent
   DeviceHelper::SetupAnalytics();
   DeviceHelper::SendTrackLogin();
   DeviceHelper::InitState();
+  DeviceHelper::PPLogin();
   EXPECT_EQ(ios::URLConnection::ActiveCount(), 0u);
   EXPECT_TRUE(ios::ConversionTrackers::calls().empty());
+  EXPECT_TRUE(ios::PPStore::calls().empty());
   EXPECT_FALSE(ios::PaymentService::Instance().started());
   EXPECT_FALSE(DeviceHelper::IAppPayBuy("10016", 106));
 }

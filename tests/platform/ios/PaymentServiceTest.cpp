@@ -12,8 +12,8 @@
 #include "NativeTestSupport.h"
 #include "PingServer.h"
 #include "engine/test/World.h"
+#include "ios/PaymentRoute.h"
 #include "ios/PaymentService.h"
-#include "ios/PurchaseKit.h"
 #include "ios/ScriptMessages.h"
 
 namespace {
@@ -29,7 +29,7 @@ class PaymentServiceTest : public ::testing::Test {
         });
   }
   void Outcome(const std::string& outcome, const std::string& payUrl) {
-    const auto path = std::filesystem::path(eng::Application::persistentDataPath()) / ios::PurchaseKit::kSettingsFile;
+    const auto path = std::filesystem::path(eng::Application::persistentDataPath()) / ios::PaymentRoute::kSettingsFile;
     std::ofstream(path) << "outcome=" << outcome << "\npay_url=" << payUrl << "\n";
   }
 

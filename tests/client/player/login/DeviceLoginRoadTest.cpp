@@ -20,6 +20,7 @@
 #include "engine/Scenes.h"
 #include "engine/Transform.h"
 #include "ios/DeviceFacts.h"
+#include "ios/PPStore.h"
 #include "ios/ScriptMessages.h"
 #include "native/DeviceHelper.h"
 #include "native/NativeBridge.h"
@@ -28,6 +29,7 @@
 #include "player/login/ServerListDownloader.h"
 #include "player/login/SplashController.h"
 #include "protocol/messages/CSLogin.h"
+#include "protocol/net/NetworkSender.h"
 #include "screens/world/PPHelper.h"
 #include "tables/TableManager.h"
 
@@ -180,17 +182,28 @@ TEST_F(PPLoginRoadTest, TheStoresTokenLogsInARefusedOneAsksForTheStoresLoginAgai
   world.Boot(SceneNames::LoginScene);
   ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
 
-  // No token yet: the press asks the store to log in and sends nothing.
+  // No token yet: the press asks the store to log in, which says in the log that it cannot, and
+  // sends nothing in the time the token's login below takes to arrive.
+  // (The scene's start has asked once already.)
+  const auto storeLogins = [] { return ios::PPStore::calls().size(); };
+  const auto said = [] { return eng::test::World::CountLog(eng::LogType::Warning, "PP store: this build has no"); };
+  ASSERT_EQ(storeLogins(), 1u);
+  const size_t requests = server.Requests().size();
   ASSERT_TRUE(PressLogin());
-  world.Steps(16);
-  EXPECT_TRUE(Logins().empty());
+  EXPECT_FALSE(card_net::NetworkSender::Instance().busy);
+  EXPECT_EQ(storeLogins(), 2u);
+  EXPECT_EQ(said(), 2u);
+  constexpr float kArrival = 2.0f;
+  EXPECT_FALSE(StepUntil([&] { return server.Requests().size() > requests; }, kArrival));
 
   // A token the store did not issue: pop-up 171, whose button asks the store again.
   StoreGivesToken("pp-not-issued");
   ASSERT_TRUE(PressLogin());
+  ASSERT_TRUE(StepUntil([&] { return Logins().size() == 1; }, kArrival));
   const std::string refused = QvGame::Table::TableManager::GetPopupByID(SplashController::kReLogPPPopup)->get_Content();
   ASSERT_TRUE(StepUntil([&] { return BoxText() == refused; }, 10.0f)) << BoxText();
   ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  EXPECT_EQ(storeLogins(), 3u);
   world.Steps(16);
   EXPECT_FALSE(ClientWorld::OpenBox());
   EXPECT_EQ(Logins().size(), 1u);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "PingServer.h"
 #include "ShopWorld.h"
 #include "core/GlobalSave.h"
 #include "engine/Application.h"
@@ -67,15 +68,6 @@ const PayChannel& ChannelOf(int32_t style) {
   return kAppStoreChannel;
 }
 
-// The game with the channel: the store kit's off the device, the others on it with the plug-in
-// started; pings go to the local server.
-void UseChannel(const std::filesystem::path& data, const PayChannel& channel, const std::string& server) {
-  if (channel.style == kAppStoreChannel.style) return;
-  ShopWorld::WriteDeviceSettings(data, channel, server);
-  eng::Application::SetPlatform(eng::RuntimePlatform::IPhonePlayer);
-  DeviceHelper::InitState();
-}
-
 // Login as the account with its data, the main scene and window 36 opened; `beforeOpen` runs
 // once the account is in.
 bool OpenWindowAs(ShopWorld& world, int64_t account, const std::function<void()>& beforeOpen = {}) {
@@ -115,7 +107,7 @@ TEST(PurchaseCrashFirstRun, DISABLED_KilledMidPurchase) {
   const std::string where = point;
   const PayChannel& channel = ChannelOf(std::stoi(style));
   WriteStoreSettings(data, where == kPaymentOpen ? "hold" : "approve", server);
-  UseChannel(data, channel, server);
+  world.UseChannel(channel, server);
   const std::function<void()> paidByPP = [&] {
     const std::string order = PurchaseHelper::GenerateOrderString(kDearestGoods);
     ShopWorld::SaveOrder(channel, order, kDearestGoods, std::stoll(account));
@@ -224,10 +216,12 @@ class PurchaseCrashTest : public ::testing::TestWithParam<KillPoint> {
 
   ShopWorld world;
   PayChannel channel = GetParam().channel;
+  // The credit's payment ping goes to a server of its own: aimed at the game server, it holds
+  // the end of the test for seconds.
+  PingServer tracking{std::string(R"({"status":1})")};
 };
 
 TEST_P(PurchaseCrashTest, TheNextRunCreditsEachPaymentOnceAndNothingElse) {
-  IAPHelper::store = {};
   const std::string point = GetParam().point;
   const int64_t a = world.server.PutPlayer(world.Shopper(0));
   ASSERT_NO_FATAL_FAILURE(KillFirstRun(a, point));
@@ -240,7 +234,7 @@ TEST_P(PurchaseCrashTest, TheNextRunCreditsEachPaymentOnceAndNothingElse) {
     EXPECT_EQ(saved->payer, a);
   }
   WriteStoreSettings(world.data(), "approve", world.server.BaseUrl());
-  UseChannel(world.data(), channel, world.server.BaseUrl());
+  world.UseChannel(channel, tracking.url());
   ASSERT_TRUE(OpenWindowAs(world, a));
   ExpectSettled(a, payments);
 }
@@ -258,14 +252,13 @@ INSTANTIATE_TEST_SUITE_P(
 using PayerCrashTest = PurchaseCrashTest;
 
 TEST_P(PayerCrashTest, APayersOrderOutlivesAnotherAccountsSessionAndIsCreditedToThePayer) {
-  IAPHelper::store = {};
   const int64_t a = world.server.PutPlayer(world.Shopper(0));
   const int64_t b = world.server.PutPlayer(world.Shopper(0));
   ASSERT_NO_FATAL_FAILURE(KillFirstRun(a, kVerifySent));
   ASSERT_TRUE(ShopWorld::SavedOrder(channel));
   ASSERT_EQ(ShopWorld::SavedOrder(channel)->payer, a);
   WriteStoreSettings(world.data(), "approve", world.server.BaseUrl());
-  UseChannel(world.data(), channel, world.server.BaseUrl());
+  world.UseChannel(channel, tracking.url());
 
   const size_t verifications = world.server.Sent(channel.verifyRequest).size();
   ASSERT_TRUE(OpenWindowAs(world, b));
@@ -290,7 +283,6 @@ INSTANTIATE_TEST_SUITE_P(OnEveryChannel, PayerCrashTest,
 // A purchase from the list to the credit writes neither the receipt nor the session into the
 // client's log or the server's.
 TEST(PurchaseLogTest, NoReceiptOrSessionIsLogged) {
-  IAPHelper::store = {};
   ShopWorld world;
   ServerOptions options = LocalGameServer::Options();
   options.logRequests = true;

@@ -31,18 +31,29 @@ constexpr int32_t kSCAppStoreVerify = 20102;
 constexpr int32_t kGoods = 2;  // 300 diamonds
 constexpr const char* kOrder = "txn-1";
 
+eng::Ref<PurchaseController> Purchase() {
+  const auto go = ShopWorld::MainRoot()->getController(Index::Purchase);
+  return go ? go->GetComponent<PurchaseController>() : eng::Ref<PurchaseController>();
+}
+void Open() {
+  ShopWorld::MainRoot()->ReturnToMainUI();
+  ShopWorld::MainRoot()->OnPurchaseWindow();
+  ASSERT_EQ(ShopWorld::Current(), Index::Purchase);
+}
+std::string Tip(int32_t popup) { return PurchaseHelper::GetDicTip(static_cast<PurchaseTip>(popup)); }
+
+// Taps window 36's dearest product (6480 diamonds) with the second service's payer doing as the
+// outcome says.
+void BuyDearest(ShopWorld& world, const std::string& outcome) {
+  ShopWorld::WritePaymentSettings(world.data(), outcome, world.server.BaseUrl());
+  Open();
+  ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
+  ASSERT_TRUE(world.Tap(Purchase()->items[0]));
+}
+
 class PurchaseScreenTest : public ::testing::Test {
  protected:
   static LevelUpWorld::Me& Model() { return LevelUpWorld::Model(); }
-  static eng::Ref<PurchaseController> Purchase() {
-    const auto go = ShopWorld::MainRoot()->getController(Index::Purchase);
-    return go ? go->GetComponent<PurchaseController>() : eng::Ref<PurchaseController>();
-  }
-  static void Open() {
-    ShopWorld::MainRoot()->ReturnToMainUI();
-    ShopWorld::MainRoot()->OnPurchaseWindow();
-    ASSERT_EQ(ShopWorld::Current(), Index::Purchase);
-  }
   static std::vector<std::string> Shown() {
     std::vector<std::string> out;
     for (const auto& item : Purchase()->items) out.push_back(item->name());
@@ -64,7 +75,6 @@ class PurchaseScreenTest : public ::testing::Test {
     return world.StepUntil(
         [] { return !WorldScreensWorld::OpenBoxText().empty() && !card_net::NetworkSender::Instance().busy; }, 30.0f);
   }
-  static std::string Tip(int32_t popup) { return PurchaseHelper::GetDicTip(static_cast<PurchaseTip>(popup)); }
 
   ShopWorld world;
 };
@@ -283,15 +293,9 @@ class SecondServiceTest : public PurchaseScreenTest {
  protected:
   void SetUp() override {
     world.Enter(world.Shopper(0));
-    world.UseChannel(kIAppPayChannel);
+    world.UseChannel(kIAppPayChannel, tracking.url());
   }
-  // Taps the dearest product (6480 diamonds) with the payer doing as the outcome says.
-  void Buy(const std::string& outcome) {
-    ShopWorld::WritePaymentSettings(world.data(), outcome, world.server.BaseUrl());
-    Open();
-    ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
-    ASSERT_TRUE(world.Tap(Purchase()->items[0]));
-  }
+  void Buy(const std::string& outcome) { BuyDearest(world, outcome); }
   size_t Verifications() { return world.server.Sent(kIAppPayChannel.verifyRequest).size(); }
   size_t Paid() {
     size_t n = 0;
@@ -299,6 +303,10 @@ class SecondServiceTest : public PurchaseScreenTest {
     for (const auto& code : player->usedCodes) n += code.rfind("paid:", 0) == 0;
     return n;
   }
+
+  // The first credit's payment ping goes to a server of its own: aimed at the game server, it
+  // holds the end of the test for seconds.
+  PingServer tracking{std::string(R"({"status":1})")};
 };
 
 TEST_F(SecondServiceTest, AnApprovedPaymentIsSavedBeforeTheServiceOpensThenPaidAndCreditedOnce) {
@@ -355,14 +363,34 @@ TEST_F(SecondServiceTest, AnUnansweredPaymentKeepsItsOrderWhileTheServiceHoldsIt
   EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 0);
 }
 
+// The game stopped (the engine reset) while the service held a payment open and a store adapter
+// was installed: the next game on another folder buys as if nothing had been waiting, and its
+// store kit is its own.
+TEST(SecondServiceResetTest, APaymentHeldOpenWhenTheGameStopsDoesNotBlockTheNextGamesPurchase) {
+  {
+    ShopWorld held;
+    held.Enter(held.Shopper(0));
+    held.UseChannel(kIAppPayChannel);
+    IAPHelper::store.purchase = [](const std::string&, int64_t) {};
+    ASSERT_NO_FATAL_FAILURE(BuyDearest(held, "hold"));
+    ASSERT_TRUE(PurchaseHelper::Instance().Busy());
+  }
+  EXPECT_FALSE(IAPHelper::store.purchase);
+  PingServer tracking(std::string(R"({"status":1})"));
+  ShopWorld next;
+  next.Enter(next.Shopper(0));
+  next.UseChannel(kIAppPayChannel, tracking.url());
+  ASSERT_NO_FATAL_FAILURE(BuyDearest(next, "approve"));
+  EXPECT_TRUE(next.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }))
+      << WorldScreensWorld::OpenBoxText();
+  EXPECT_EQ(next.server.GetPlayer(next.account)->dollar, 6480);
+}
+
 // The phone's store kit as the App Store channel, paying through the local server's payment route.
 class StoreKitTest : public PurchaseScreenTest {
  protected:
   void Settings(const std::string& outcome) {
-    const auto path = std::filesystem::path(eng::Application::persistentDataPath()) / ios::PurchaseKit::kSettingsFile;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << "outcome=" << outcome << "\npay_url=" << world.server.BaseUrl() << GameServer::PaymentPath
-                        << "\n";
+    ShopWorld::WritePaymentSettings(world.data(), outcome, world.server.BaseUrl());
   }
   static void LeaveTransaction(int64_t payer, const std::string& id) {
     std::ofstream(std::filesystem::path(eng::Application::persistentDataPath()) / ios::PurchaseKit::kTransactionsFile,
@@ -373,7 +401,6 @@ class StoreKitTest : public PurchaseScreenTest {
 };
 
 TEST_F(StoreKitTest, AnApprovedPurchaseIsPaidSavedCreditedAndThenFinished) {
-  IAPHelper::store = {};
   world.Enter(world.Shopper(0));
   Settings("approve");
   Open();
@@ -405,7 +432,6 @@ TEST_F(StoreKitTest, AnApprovedPurchaseIsPaidSavedCreditedAndThenFinished) {
 }
 
 TEST_F(StoreKitTest, TheStartTakesUpThePayersUnfinishedTransactionAndLeavesAnothersAlone) {
-  IAPHelper::store = {};
   world.Enter(world.Shopper(0));
   const int64_t id = world.account;
   world.server.RecordPayment(id, "T-left");

@@ -9,7 +9,7 @@
 #include "core/BoxManager.h"
 #include "core/GlobalSave.h"
 #include "engine/Application.h"
-#include "ios/PurchaseKit.h"
+#include "ios/PaymentRoute.h"
 #include "native/DeviceHelper.h"
 #include "native/NativeBridge.h"
 #include "protocol/messages/CSPVPShop.h"
@@ -77,22 +77,21 @@ class ShopWorld : public LotteryWorld {
     return LocalGameServer::Parsed<T>(r);
   }
   // The game on the device with the channel: the build's style and the tracking server in the
-  // device settings, the plug-in started. Pings go to `tracking` ("" : the local game server).
+  // device settings of the game's data folder, the plug-in started. Pings go to `tracking`
+  // ("" : the local game server).
   void UseChannel(const PayChannel& channel, const std::string& tracking = {}) {
-    WriteDeviceSettings(data(), channel, tracking.empty() ? server.BaseUrl() : tracking);
+    const auto settings = std::filesystem::path(eng::Application::persistentDataPath()) / "settings";
+    std::filesystem::create_directories(settings);
+    std::ofstream(settings / "device.txt")
+        << "iap_style=" << channel.style << "\ntracking_base_url=" << (tracking.empty() ? server.BaseUrl() : tracking)
+        << "/adapi/\n";
     eng::Application::SetPlatform(eng::RuntimePlatform::IPhonePlayer);
     DeviceHelper::InitState();
-  }
-  static void WriteDeviceSettings(const std::filesystem::path& folder, const PayChannel& channel,
-                                  const std::string& tracking) {
-    std::filesystem::create_directories(folder / "settings");
-    std::ofstream(folder / "settings" / "device.txt")
-        << "iap_style=" << channel.style << "\ntracking_base_url=" << tracking << "/adapi/\n";
   }
   // The store kit's and the second service's outcome, paying through the server.
   static void WritePaymentSettings(const std::filesystem::path& folder, const std::string& outcome,
                                    const std::string& server) {
-    const auto path = folder / ios::PurchaseKit::kSettingsFile;
+    const auto path = folder / ios::PaymentRoute::kSettingsFile;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << "outcome=" << outcome << "\npay_url=" << server << GameServer::PaymentPath << "\n";
   }

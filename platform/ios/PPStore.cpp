@@ -1,0 +1,26 @@
+#include "ios/PPStore.h"
+
+#include "engine/Debug.h"
+#include "engine/Reset.h"
+
+namespace ios {
+namespace {
+std::vector<std::string>& StoreCalls() {
+  static std::vector<std::string> calls = [] {
+    eng::OnReset([] { StoreCalls().clear(); });
+    return std::vector<std::string>{};
+  }();
+  return calls;
+}
+}  // namespace
+
+void PPStore::Login() {
+  StoreCalls().push_back(kLoginCall);
+  eng::Debug::LogWarning(
+      "PP store: this build has no PP store login, so no session token will come and the PP login cannot go on; "
+      "log in with a build of another channel");
+}
+
+const std::vector<std::string>& PPStore::calls() { return StoreCalls(); }
+
+}  // namespace ios
