@@ -42,8 +42,10 @@ void PurchaseKit::AddPayment(const std::string& productId, int64_t payer) {
   t.productId = productId;
   t.payer = payer;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  t.transactionId = "T" + std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) + "-" +
-                    std::to_string(++next_);
+  t.transactionId.append("T")
+      .append(std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now).count()))
+      .append("-")
+      .append(std::to_string(++next_));
   t.receipt = "receipt-" + t.transactionId;
   // Kept before the money moves: a crash after the payment still finds the transaction.
   auto all = Unfinished();
