@@ -181,7 +181,7 @@ Exchange::Reply Command(Exchange& ex) {
   const std::string& text = request.Cmds();
   const size_t marker = text.find(GameRules::kCommandMarker);
   msg::SCGMcmds reply;
-  const bool done = ex.rules.Command(ex.me, marker == std::string::npos ? text : text.substr(marker + 1));
+  const bool done = ex.rules.Command(ex.me, marker == std::string::npos ? text : text.substr(marker + 1), ex.now);
   reply.SetResult(done ? 0 : 1);
   if (done) {
     reply.SetBagData(Snapshot::Bag(ex.me));

@@ -215,7 +215,7 @@ Exchange::Reply StageFight(Exchange& ex) {
   const bool last = !won || round == kFightsPerStage;
 
   if (round == 1) {
-    ex.me.power -= stamina;
+    ex.rules.SpendPower(ex.me, stamina, ex.now);
     fight = Player::Fight{};
     fight.missionId = stage;
     fight.friendId = assist ? assist->accountId : 0;

@@ -253,10 +253,9 @@ int32_t GameRules::TeamCost(const Player& player, const std::vector<int64_t>& te
 
 void GameRules::Regain(Player& player, int64_t now) const {
   const int32_t cap = StaminaCap(player.level);
-  if (player.power >= cap) {
-    player.powerTime = now;
-    return;
-  }
+  // A full bar's clock stands still until stamina is spent (SpendPower), so that a read at full
+  // stamina changes nothing to save.
+  if (player.power >= cap) return;
   const int64_t points = (now - player.powerTime) / kStaminaSeconds;
   if (points <= 0) return;
   player.power = static_cast<int32_t>(std::min<int64_t>(cap, player.power + points));
@@ -264,7 +263,13 @@ void GameRules::Regain(Player& player, int64_t now) const {
 }
 
 int64_t GameRules::StaminaClock(const Player& player, int64_t now) const {
+  if (player.power >= StaminaCap(player.level)) return 0;
   return std::max<int64_t>(0, now - player.powerTime);
+}
+
+void GameRules::SpendPower(Player& player, int32_t amount, int64_t now) const {
+  if (player.power >= StaminaCap(player.level)) player.powerTime = now;
+  player.power -= amount;
 }
 
 void GameRules::GainExp(Player& player, int32_t exp) const {
@@ -424,7 +429,7 @@ bool GameRules::TutorialFight(const Player& player, int32_t stageId) const {
 
 bool GameRules::StrangersOnly(const Player& player) { return player.finishStep < kFriendLesson; }
 
-bool GameRules::Command(Player& player, const std::string& command) const {
+bool GameRules::Command(Player& player, const std::string& command, int64_t now) const {
   std::istringstream in(command);
   std::string name;
   int64_t value = 0;
@@ -435,7 +440,7 @@ bool GameRules::Command(Player& player, const std::string& command) const {
   } else if (name == "dollar") {
     player.dollar = v;
   } else if (name == "power") {
-    player.power = v;
+    SpendPower(player, player.power - v, now);
   } else if (name == "level" && tables_.Has("Idexperience", v)) {
     player.level = v;
     player.exp = 0;

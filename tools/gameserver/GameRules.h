@@ -201,6 +201,8 @@ class GameRules {
   void Regain(Player& player, int64_t now) const;
   // Seconds since the last stamina point, for the client's stamina clock.
   int64_t StaminaClock(const Player& player, int64_t now) const;
+  // Takes stamina (a negative amount gives it); spending from a full bar starts its clock.
+  void SpendPower(Player& player, int32_t amount, int64_t now) const;
   // Adds player experience and raises the level while the Idexperience row allows.
   void GainExp(Player& player, int32_t exp) const;
   // Adds card experience and raises the card's level up to its MaxLevel.
@@ -230,7 +232,7 @@ class GameRules {
   // The assist offers leave the account's friends out.
   static bool StrangersOnly(const Player& player);
   // Applies a game-master command; false when it is not one.
-  bool Command(Player& player, const std::string& command) const;
+  bool Command(Player& player, const std::string& command, int64_t now) const;
 
  private:
   const SampleTables& tables_;

@@ -364,6 +364,7 @@ TEST(GameServerTest, AReadWritesNoFileAndAChangeWritesItsPlayers) {
 
   const msg::SCAskUserData before = client.UserData();
   ASSERT_EQ(before.BagData().cardInfoCount(), 25);
+  server.AdvanceClock(3600);  // at full stamina time passing changes nothing to save
   EXPECT_EQ(client.UserData().BagData().cardInfoCount(), 25);
   EXPECT_FALSE(std::filesystem::exists(file));
 

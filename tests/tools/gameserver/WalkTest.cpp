@@ -345,6 +345,19 @@ TEST_F(WalkTest, StaminaRegainsOnTheServersClockAndTheShopRefills) {
   EXPECT_EQ(reply.BaseData().Power(), 35);  // the level-5 cap
   EXPECT_EQ(A().dollar, pa.dollar - 50);
   EXPECT_EQ(ServerTestClient::ErrorOf(a.Send(ID::CSShop, shop)), 40);
+
+  // A full bar's clock stands still; spending starts it, so the first point comes a whole
+  // interval after the spend, not after the last request at full stamina.
+  server.AdvanceClock(10 * GameRules::kStaminaSeconds);
+  EXPECT_EQ(a.UserData().BaseData().Powertime(), 0);
+  Player full = A();
+  const SampleTables tables(TestOptions().tablesDir);
+  GameRules(tables, 1).SpendPower(full, 5, server.Now());
+  server.PutPlayer(full);
+  server.AdvanceClock(GameRules::kStaminaSeconds - 1);
+  EXPECT_EQ(a.UserData().BaseData().Power(), 30);
+  server.AdvanceClock(1);
+  EXPECT_EQ(a.UserData().BaseData().Power(), 31);
 }
 
 }  // namespace
