@@ -17,8 +17,8 @@ class GuidePlayer;
 // battle scene it presses the next-fight button. It prints each window, tutorial step, speech
 // and pointed object, and arrives once the main screen shows at step 900; a run that meets an
 // account past the tutorial arrives there at once. A walk that stops short says where, with the
-// tutorial step, the lesson's sub-step and its target: the server not answering, a lost fight,
-// or nothing moving for kStallSeconds of game time end it at once.
+// tutorial step, the lesson's sub-step and its target: the server not answering or a lost fight
+// ends it at once, nothing moving (a refused request, say) once kStallSeconds of game time passed.
 class NewPlayerWalk : public MainRoadWalk {
  public:
   explicit NewPlayerWalk(std::ostream& out) : MainRoadWalk(out, "new-player") {}

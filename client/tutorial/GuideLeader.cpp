@@ -47,12 +47,13 @@ eng::Coroutine GuideLeader::ShowGuideLeader(int32_t step) {
       const int32_t tip = leader ? LeaderTipIndex(leader->templateID) : -1;
       if (tip >= 0) {
         ShowLabel(0, kTipIds[static_cast<size_t>(tip)]);
+      } else if (leader) {
+        eng::Debug::Log(name() + ": no words for the leader " + std::to_string(leader->templateID));
       } else {
-        // No words for this leader; the mask still comes up, since it is the next button.
-        eng::Debug::Log(name() + ": no words for the leader " +
-                        (leader ? std::to_string(leader->templateID) : "(none)"));
-        ShowLabel(0, std::string());
+        eng::Debug::LogWarning(name() + ": the leader card " + std::to_string(me->teamCards[0]) +
+                               " is not in the bag; no words for it");
       }
+      // Without a speech the next button is hidden; the team tab shown again goes on instead.
       Listen(NextStepCallback());
       break;
     }

@@ -18,12 +18,12 @@
 //
 // A script class names its object (kObjectName), its tips (kTipIds, Language rows taken in
 // order through labelIndex), its sub-step enum, and PlayGuide with its start kind
-// (PlayKindA, PlayKindB or PlayKindC). Its lesson is the member the class names as kBody,
+// (PlayKindA, PlayKindB or PlayKindC). Its lesson is the member the class must name as kBody,
 // declared after it: `static constexpr auto kBody = &GuideLeader::ShowGuideLeader;`, either
 // `eng::Coroutine ShowGuideLeader(int32_t step)`, started on the script's object (it runs to its
 // first wait inside NextStep, is not cancelled by later sub-steps and ends with the object), or
 // `void ShowGuideChoose(int32_t step)`, called directly. A body ignores the sub-steps it has no
-// case for, and a class without a body yet only counts, so extra NextStep calls are harmless.
+// case for, so extra NextStep calls are harmless.
 template <class Self>
 class GuideScript : public eng::Script<Self, GuideBasic> {
  public:
@@ -100,15 +100,11 @@ class GuideScript : public eng::Script<Self, GuideBasic> {
 
  private:
   void RunBody(int32_t step) {
-    if constexpr (requires { Self::kBody; }) {
-      auto& self = static_cast<Self&>(*this);
-      if constexpr (std::is_same_v<std::invoke_result_t<decltype(Self::kBody), Self&, int32_t>, eng::Coroutine>) {
-        this->StartCoroutine((self.*Self::kBody)(step));
-      } else {
-        (self.*Self::kBody)(step);
-      }
+    auto& self = static_cast<Self&>(*this);
+    if constexpr (std::is_same_v<std::invoke_result_t<decltype(Self::kBody), Self&, int32_t>, eng::Coroutine>) {
+      this->StartCoroutine((self.*Self::kBody)(step));
     } else {
-      (void)step;
+      (self.*Self::kBody)(step);
     }
   }
 };

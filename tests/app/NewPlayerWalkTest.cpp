@@ -128,8 +128,9 @@ TEST_F(NewPlayerWalkTest, FollowsEveryLessonToTheMainScreenAtStep900) {
   EXPECT_EQ(again.find("window: Guide\n"), std::string::npos) << again;
 }
 
-// Where the server refuses a lesson's request, the walk stops at once and says where: the
-// step, the lesson, its sub-step and target. The next login starts that step's lesson anew
+// Where the server refuses a lesson's request, nothing moves any more: the walk stops once
+// NewPlayerWalk::kStallSeconds of game time passed and says where, the step, the lesson, its
+// sub-step and target. The next login starts that step's lesson anew
 // (the member lesson at 102, the draw at 106, the level-up at 109), and the last run goes on
 // to step 900.
 TEST_F(NewPlayerWalkTest, ALoginAgainAt102Or106Or109StartsThatStepsLessonAnew) {

@@ -35,6 +35,16 @@ TEST_F(SampleTablesTest, RowsThatTheGameNamesByIdArePresent) {
   for (int id = 4000; id <= 4026; ++id) EXPECT_NE(TableManager::GetLanguageByID(id), nullptr) << id;
   for (int id : {1008, 1012, 1016, 1190, 1321, 1388, 1389, 1390, 1391})
     EXPECT_NE(TableManager::GetCardByID(id), nullptr) << id;
+  // The first diamond draw's card, which the tips after it name through its look.
+  const auto* drawn = TableManager::GetCardByID(1321);
+  const auto* drawnLook = TableManager::GetAppearanceByID(1321);
+  EXPECT_NE(drawnLook, nullptr);
+  if (drawn) {
+    EXPECT_EQ(drawn->get_Appearance(), 1321);
+  }
+  if (drawnLook) {
+    EXPECT_NE(TableManager::GetLanguageByID(drawnLook->get_Name()), nullptr);
+  }
   for (int id : {10000, 10001}) EXPECT_NE(TableManager::GetItemByID(id), nullptr) << id;
   for (int id : {0, 1}) EXPECT_NE(TableManager::GetGambleCostByID(id), nullptr) << id;
   for (int id : {-1, -2}) EXPECT_NE(TableManager::GetShopNoticeByID(id), nullptr) << id;

@@ -10,9 +10,12 @@
 #include "ngui/UILabel.h"
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"
+#include "player/FormationKeys.h"
+#include "player/Obj_MyselfPlayer.h"
 #include "tutorial/CardChooseController.h"
 #include "tutorial/CardShowController.h"
 #include "tutorial/GuideChoose.h"
+#include "tutorial/GuidePlayer.h"
 
 namespace {
 
@@ -23,6 +26,11 @@ class CardChoiceTest : public ::testing::Test {
  protected:
   CardChoiceTest() {
     GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_CHOOSE;
+    // A formation an earlier player saved on this device.
+    auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+    me->battleArray = {7, 8, -1, -1, 9, -1};
+    me->assistIndex = 2;
+    me->SavebattleArray();
     world.Boot(SceneNames::LoginScene);
     world.Step();
     root = eng::GameObject::Find(CoreScenes::LoginRootName)->GetComponent<LoginLogic>();
@@ -53,7 +61,7 @@ class CardChoiceTest : public ::testing::Test {
   eng::Ref<CardChooseController> choice;
 };
 
-TEST_F(CardChoiceTest, OpensWithTheFirstCardSelectedItsTextsAndTheGuidesWord) {
+TEST_F(CardChoiceTest, OpensWithTheFirstCardSelectedAndItsTexts) {
   EXPECT_EQ(root->currentIndex, LoginLogic::ChildIndex::CardChoose);
   EXPECT_EQ(choice->selectedId, 1016);
   EXPECT_EQ(GuideManager::get_Instance()->selectedTempletID(), 1016);
@@ -64,9 +72,32 @@ TEST_F(CardChoiceTest, OpensWithTheFirstCardSelectedItsTextsAndTheGuidesWord) {
   EXPECT_EQ(choice->descriptionSprite->spriteName(), "desc_1016");
   EXPECT_EQ(Frame(1016), "card_frame");
   EXPECT_EQ(PictureShader(1016), CardChooseController::kNormalShader);
-  // The card choice's lesson runs: the guide character speaks its tip.
+}
+
+TEST_F(CardChoiceTest, TheGuideCharacterGreetsOnAClearedFormationAndTheNextButtonEndsTheGreeting) {
+  EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string(FormationKeys::FormationSetKey), 0), -1);
+  EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string(FormationKeys::FormationAssistKey), 0), -1);
+  for (const auto key : FormationKeys::PositionKeys) EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string(key), 0), -1);
+
+  // The guide character's own words, naming the card the screen selected.
+  const auto overlay = eng::Object::FindObjectOfType<GuidePlayer>();
+  ASSERT_TRUE(overlay);
   EXPECT_TRUE(GuideManager::get_Instance()->guideShowing);
-  EXPECT_TRUE(eng::Object::FindObjectOfType<GuideChoose>());
+  EXPECT_TRUE(overlay->gameObject()->activeSelf());
+  EXPECT_TRUE(overlay->zhao->activeSelf());
+  EXPECT_FALSE(overlay->row->activeSelf());
+  EXPECT_EQ(overlay->nameLabel->text(), GuidePlayer::kGuideSpeakerName);
+  EXPECT_EQ(overlay->tipLabel->text(), "Welcome, traveller! Storm Sage will fight at your side.");
+  ASSERT_TRUE(eng::Object::FindObjectOfType<GuideChoose>());
+
+  // Next: the overlay off and the lesson gone; the new-user reply, not the lesson, ends step 100.
+  ASSERT_TRUE(world.Tap(overlay->zhao->transform()->Find(GuidePlayer::kNextButtonChild)->gameObject()));
+  world.Step();
+  EXPECT_FALSE(overlay->gameObject()->activeSelf());
+  EXPECT_FALSE(overlay->zhao->activeSelf());
+  EXPECT_FALSE(eng::Object::FindObjectOfType<GuideChoose>());
+  EXPECT_EQ(GuideManager::get_Instance()->guideStep, GuideManager::GUIDE_CHOOSE);
+  EXPECT_TRUE(GuideManager::get_Instance()->guideShowing);
 }
 
 TEST_F(CardChoiceTest, ChoosingTheSameCardTwiceDimsNothingTheSecondTime) {

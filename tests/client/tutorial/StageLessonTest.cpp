@@ -3,7 +3,9 @@
 // at step 202, and a refused fight or a missing stage in the middle of a lesson.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "LessonWorld.h"
 #include "battle/screens/BattleBeforeController.h"
@@ -11,6 +13,7 @@
 #include "battle/screens/PVESubController.h"
 #include "battle/screens/SelectAssistController.h"
 #include "core/GameManager.h"
+#include "engine/Debug.h"
 #include "engine/Screen.h"
 #include "ngui/UIDraggablePanel.h"
 #include "tutorial/GuideCopy1_1.h"
@@ -102,6 +105,19 @@ class StageLessonTest : public ::testing::Test {
   bool StartAndAwaitTheBattle() {
     return world.Tap(PreBattle()->getGuideItem()) &&
            world.StepUntil([] { return GameManager::get_Instance()->currentLevelName == SceneNames::BattleScene; });
+  }
+  // The tutorial step as the battle scene was asked for (-1: none logged before): the last
+  // step change logged before the asset release that begins every scene request.
+  static int32_t StepAtTheBattleRequest() {
+    constexpr std::string_view kSceneRequest = "ResourceManager: releasing unused assets";
+    constexpr std::string_view kStepChange = "Tutorial step now ";
+    const auto log = eng::Debug::Entries();
+    const auto request = std::find_if(log.rbegin(), log.rend(), [&](const eng::LogEntry& e) {
+      return e.message.find(kSceneRequest) != std::string::npos;
+    });
+    const auto change =
+        std::find_if(request, log.rend(), [&](const eng::LogEntry& e) { return e.message.starts_with(kStepChange); });
+    return change == log.rend() ? -1 : std::stoi(change->message.substr(kStepChange.size()));
   }
   // From the first speech of step 201 to its drag lesson, along the arrows.
   void WalkToTheDragLesson() {
@@ -195,6 +211,7 @@ TEST_F(StageLessonTest, TheFirstStageLessonLeadsToTheFightThroughTheDragLessonAn
   // The fight granted finishes the step before the battle scene is asked for; the server
   // learns of it only with the close after the fight.
   ASSERT_TRUE(StartAndAwaitTheBattle());
+  EXPECT_EQ(StepAtTheBattleRequest(), GuideManager::GUIDE_COPY1_1_END);
   EXPECT_EQ(LessonWorld::Guide().guideStep, GuideManager::GUIDE_COPY1_1_END);
   EXPECT_FALSE(LessonWorld::Guide().guideShowing);
   EXPECT_EQ(world.server.GetPlayer(world.account)->finishStep, 102);
@@ -254,6 +271,7 @@ TEST_F(StageLessonTest, TheFifthStageRoadPointsWithoutSpeechesAndFinishesItsStep
   EXPECT_TRUE(LessonWorld::Pointing(PreBattle()->getGuideItem(), Arrow::S));
 
   ASSERT_TRUE(StartAndAwaitTheBattle());
+  EXPECT_EQ(StepAtTheBattleRequest(), GuideManager::GUIDE_GIFT);
   EXPECT_EQ(LessonWorld::Guide().guideStep, GuideManager::GUIDE_GIFT);
   EXPECT_EQ(world.server.GetPlayer(world.account)->finishStep, 109);
 }
@@ -297,7 +315,7 @@ TEST_F(StageLessonTest, ARefusedFightKeepsTheStepAndTheArrowOnStartUntilAFightIs
   EXPECT_TRUE(LessonWorld::Pointing(PreBattle()->getGuideItem(), Arrow::S));
 
   ASSERT_TRUE(StartAndAwaitTheBattle());
-  EXPECT_EQ(LessonWorld::Guide().guideStep, GuideManager::GUIDE_GIFT);
+  EXPECT_EQ(StepAtTheBattleRequest(), GuideManager::GUIDE_GIFT);
 }
 
 TEST_F(StageLessonTest, AStageTheListDoesNotShowLeavesTheLessonWaitingUntilItStartsAgainFromTheStageButton) {

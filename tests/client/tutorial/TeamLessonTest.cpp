@@ -68,6 +68,19 @@ class TeamLessonTest : public ::testing::Test {
   }
   static eng::Ref<eng::GameObject> StageButton() { return WorldScreensWorld::Bar()->getPVEButton()->gameObject(); }
   bool TapAndFlow(const eng::Ref<eng::GameObject>& target) { return world.Tap(target) && world.Flow(); }
+  // The leader lesson without words: neither speech nor arrow, the next button's callback still
+  // set; the team tab shown again (here after the owned card list) goes on.
+  void ExpectNoWordsUntilTheTeamTabShowsAgain() {
+    const auto overlay = LessonWorld::Overlay();
+    EXPECT_FALSE(overlay->zhao->activeSelf());
+    EXPECT_FALSE(overlay->row->activeSelf());
+    EXPECT_TRUE(overlay->nextStepCallback);
+    EXPECT_EQ(LessonWorld::Guide().guideStep, GuideManager::GUIDE_LEADER);
+    LessonWorld::MainRoot()->onHeroWindow();
+    world.Flow();
+    ASSERT_EQ(LessonWorld::Current(), Index::Hero);
+    LessonWorld::MainRoot()->ReturnToMainUI();
+  }
   // The pop-up of the dropped session, answered: the login again, then the request re-sent.
   void AnswerTheDroppedSession() {
     ASSERT_TRUE(world.StepUntil([] { return static_cast<bool>(BoxManager::getYesButton()); }));
@@ -105,16 +118,13 @@ TEST_P(LeaderLessonTest, TheLeaderPickedSpeaksByItsTemplateAndTheMemberLessonFol
   world.Flow();
   EXPECT_FALSE(Frozen<SelectTeamHeaderController>(Index::SelectHeader));
   const auto overlay = LessonWorld::Overlay();
+  EXPECT_EQ(LessonWorld::Guide().guideStep, GuideManager::GUIDE_LEADER);
   if (c.tip > 0) {
     EXPECT_TRUE(LessonWorld::Speaking(c.tip, c.leader));
+    ASSERT_TRUE(world.Next());
   } else {
-    // The mask is the next button: it comes up without words.
-    EXPECT_TRUE(overlay->zhao->activeSelf());
-    EXPECT_EQ(overlay->tipLabel->text(), "");
+    ASSERT_NO_FATAL_FAILURE(ExpectNoWordsUntilTheTeamTabShowsAgain());
   }
-  EXPECT_EQ(LessonWorld::Guide().guideStep, GuideManager::GUIDE_LEADER);
-
-  ASSERT_TRUE(world.Next());
   EXPECT_EQ(LessonWorld::Guide().guideStep, GuideManager::GUIDE_MEMBER);
   world.Flow();
   EXPECT_FALSE(LessonWorld::Lesson<GuideLeader>());
@@ -125,6 +135,24 @@ TEST_P(LeaderLessonTest, TheLeaderPickedSpeaksByItsTemplateAndTheMemberLessonFol
 INSTANTIATE_TEST_SUITE_P(ByLeader, LeaderLessonTest,
                          ::testing::Values(LeaderCase{1012, 3051}, LeaderCase{1008, 3052}, LeaderCase{1016, 3053},
                                            LeaderCase{1001, -1}));
+
+TEST_F(TeamLessonTest, ALeaderTheBagDoesNotHoldHasNoWordsAndTheTeamTabShownAgainEndsTheLesson) {
+  LessonWorld::Guide().SetTempletID(kTeamLeaderCard);
+  world.Enter(Pupil(100, {kTeamLeaderCard}, {kTeamMemberCard, 1388}));
+  world.Flow();
+  ASSERT_TRUE(TapAndFlow(Slot(0)));
+  ASSERT_EQ(LessonWorld::Lesson<GuideLeader>()->subStep, GuideLeader::STEP_2);
+
+  // Back on the team tab with a leader id that names no card of the bag.
+  LessonWorld::Model().teamCards[0] = 999999;
+  world.ExpectLog(eng::LogType::Warning, "the leader card 999999 is not in the bag");
+  LessonWorld::MainRoot()->ReturnToMainUI();
+  world.Flow();
+  ASSERT_NO_FATAL_FAILURE(ExpectNoWordsUntilTheTeamTabShowsAgain());
+  EXPECT_EQ(LessonWorld::Guide().guideStep, GuideManager::GUIDE_MEMBER);
+  world.Flow();
+  EXPECT_FALSE(LessonWorld::Lesson<GuideLeader>());
+}
 
 TEST_F(TeamLessonTest, TheMemberLessonAddsTheGuideCardAndItsNextButtonShowsTheFirstStageSpeechAtOnce) {
   LessonWorld::Guide().SetTempletID(kTeamLeaderCard);
@@ -186,7 +214,7 @@ TEST_F(TeamLessonTest, ADroppedSessionKeepsTheSecondMemberLessonWhichEndsAt108Af
   EXPECT_EQ(world.server.GetPlayer(world.account)->team.size(), 3u);
 }
 
-TEST_F(TeamLessonTest, ADroppedSessionAt108EndsTheStageLessonWhichTheTeamTabStartsAgainAtTheStageButton) {
+TEST_F(TeamLessonTest, ADroppedSessionAt108LeavesTheStageLessonRunningUntilTheTeamTabStartsItAgainAtTheStageButton) {
   world.Enter(Pupil(107, {kTeamLeaderCard, kTeamMemberCard, kDrawnCard}, {1388}));
   ASSERT_EQ(LessonWorld::Guide().guideStep, GuideManager::GUIDE_COPY1_4);
   world.Flow();
