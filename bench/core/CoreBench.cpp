@@ -1,64 +1,156 @@
-// A window's first open (its prefab built), its re-open (shown again) and showing and removing
-// a pop-up box from its real prefab, each beside a bare baseline doing the same scene work in
-// the same run: building and tearing down an object tree of the same shape, or toggling the
-// activity of such trees. Each should cost at most three times its baseline; the ratios are
-// printed after the rows.
+// Windows of the main scene opened the way the game opens them, and a pop-up box shown and
+// removed from its real prefab, each beside a bare baseline doing the same scene work in the
+// same run. The windows are the main window, the owned-card list with 100 cards in the player
+// model and the level-up screen, opened by the main scene root's own openers: built from the
+// prefab (a first open: the list and the level-up screen from the main window, which they
+// hide) and shown again after another window (a re-open). The baseline builds and activates
+// the same object tree (the same objects, each with as many scripts and other components, with
+// no game code in them), or toggles the activity of such trees, hiding a bare tree of the
+// window left as the game hides it. Each should cost at most three times its baseline; every
+// row prints its object count, and the ratios are printed after the rows.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BenchClient.h"
 #include "RatioReporter.h"
 #include "core/BoxManager.h"
+#include "core/CardListItemPool.h"
+#include "core/CoreScenes.h"
 #include "core/MainUILogic.h"
+#include "core/MediaPrefabs.h"
+#include "core/MoskWebView.h"
+#include "core/SceneNames.h"
+#include "core/StandInAssets.h"
+#include "engine/Behaviour.h"
 #include "engine/Camera.h"
+#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Script.h"
 #include "engine/Transform.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "protocol/messages/Messages.h"
+#include "screens/cards/CardsPrefabs.h"
+#include "screens/world/WorldPrefabs.h"
+#include "tables/TableManager.h"
+#include "tutorial/GuideManager.h"
 
 namespace {
 
+using Index = MainUILogic::ChildIndex;
+using Games::CharacterLogic::Obj_MyselfPlayer;
+
 constexpr float kStep = 1.0f / 32.0f;
 constexpr int kPopupRow = 1;
-constexpr MainUILogic::ChildIndex kWindow = MainUILogic::ChildIndex::Shop;
-constexpr MainUILogic::ChildIndex kOtherWindow = MainUILogic::ChildIndex::Hero;
+constexpr int kOwnedCards = 100;
 
-void SetUpEngine() {
-  BenchClient::StartUp(false);
-  MainUILogic::ResetForTests();
-  BenchClient::AddMainCamera();
-  eng::Engine::Step(kStep);
-}
+// ---------------------------------------------------------------- object trees
 
-// An object tree's shape: for each object in pre-order, the index of its parent (-1: the root).
-using Shape = std::vector<int>;
+// A bare script (no hooks of its own) and a bare component that is not a script: what the
+// baseline puts where the game's tree has its scripts and its other components.
+class BareScript : public eng::Script<BareScript> {};
+class BarePart : public eng::Behaviour {};
+
+// One object of a tree in pre-order: its parent's index (-1: the root), its own active flag,
+// and its scripts and other components (the transform not counted).
+struct Node {
+  int parent = -1;
+  bool active = true;
+  int scripts = 0;
+  int parts = 0;
+  bool operator==(const Node&) const = default;
+};
+using Shape = std::vector<Node>;
 
 void AddShape(const eng::Ref<eng::Transform>& t, int parent, Shape& shape) {
+  Node node;
+  node.parent = parent;
+  node.active = t->gameObject()->activeSelf();
+  for (const auto& c : t->gameObject()->components()) {
+    if (dynamic_cast<eng::Transform*>(c.get())) continue;
+    ++(dynamic_cast<eng::MonoBehaviour*>(c.get()) ? node.scripts : node.parts);
+  }
   const int self = static_cast<int>(shape.size());
-  shape.push_back(parent);
+  shape.push_back(node);
   for (int i = 0; i < t->childCount(); ++i) AddShape(t->GetChild(i), self, shape);
 }
 
 Shape ShapeOf(const eng::Ref<eng::GameObject>& root) {
   Shape shape;
-  AddShape(root->transform(), -1, shape);
+  if (root) AddShape(root->transform(), -1, shape);
   return shape;
 }
 
-// The same tree of bare objects: no components beyond the transform.
+double Components(const Shape& shape) {
+  double n = 0;
+  for (const Node& node : shape) n += node.scripts + node.parts;
+  return n;
+}
+
+void CountTree(benchmark::State& state, const Shape& shape) {
+  state.counters["objects"] = static_cast<double>(shape.size());
+  state.counters["components"] = Components(shape);
+}
+
+// The same tree built bare: out of sight below an inactive root, then placed under `under`
+// and activated, as a prefab is built and placed.
 eng::Ref<eng::GameObject> BuildBare(const Shape& shape, const eng::Ref<eng::Transform>& under) {
   std::vector<eng::Ref<eng::GameObject>> made;
   made.reserve(shape.size());
-  for (int parent : shape) {
+  for (const Node& node : shape) {
     auto go = eng::GameObject::Create("Bare");
-    go->transform()->SetParent(parent < 0 ? under : made[parent]->transform(), false);
+    if (node.parent < 0)
+      go->SetActive(false);
+    else
+      go->transform()->SetParent(made[static_cast<size_t>(node.parent)]->transform(), false);
+    if (node.parent >= 0 && !node.active) go->SetActive(false);
+    for (int i = 0; i < node.scripts; ++i) go->AddComponent<BareScript>();
+    for (int i = 0; i < node.parts; ++i) go->AddComponent<BarePart>();
     made.push_back(go);
   }
+  made.front()->transform()->SetParent(under, false);
+  made.front()->SetActive(shape.front().active);
   return made.front();
 }
 
+// The failure lines the game logged since the last clear, one per line.
+std::string ErrorLines() {
+  std::string out;
+  for (const auto& e : eng::Debug::Entries())
+    if (e.type == eng::LogType::Error || e.type == eng::LogType::Exception)
+      out.append("error: ").append(e.message) += '\n';
+  return out;
+}
+
+// Ends a benchmark: a failure line the game logged or the run's own finding (empty: none)
+// fails it.
+void Finish(benchmark::State& state, const std::string& finding) {
+  const std::string errors = ErrorLines();
+  if (!errors.empty()) {
+    std::fprintf(stderr, "%s", errors.c_str());
+    state.SkipWithError("the game logged failures");
+  } else if (!finding.empty()) {
+    state.SkipWithError(finding.c_str());
+  }
+  BenchClient::ShutDown();
+}
+
 // ---------------------------------------------------------------- pop-up box
+
+void SetUpBoxScene() {
+  BenchClient::StartUp(false);
+  MainUILogic::ResetForTests();
+  BenchClient::AddMainCamera();
+  eng::Engine::Step(kStep);
+}
 
 Shape BoxShape() {
   BoxManager::showMessageByID(kPopupRow);
@@ -69,120 +161,297 @@ Shape BoxShape() {
 }
 
 void BM_ShowAndRemoveBox(benchmark::State& state) {
-  SetUpEngine();
-  state.counters["objects"] = static_cast<double>(BoxShape().size());
+  SetUpBoxScene();
+  const Shape shape = BoxShape();
+  const std::string finding = BoxShape() == shape ? "" : "the box was not the same tree twice";
   for (auto _ : state) {
     BoxManager::showMessageByID(kPopupRow);
     BoxManager::removeMessage();
     eng::Engine::Step(kStep);
   }
-  BenchClient::ShutDown();
+  CountTree(state, shape);
+  Finish(state, finding);
 }
 BENCHMARK(BM_ShowAndRemoveBox);
 
 // A box's tree built bare under the camera and destroyed.
 void BM_BareBoxTree(benchmark::State& state) {
-  SetUpEngine();
+  SetUpBoxScene();
   const Shape shape = BoxShape();
   const auto camera = eng::Camera::main()->transform();
+  const auto check = BuildBare(shape, camera);
+  const std::string finding = ShapeOf(check) == shape ? "" : "the bare tree is not the box's";
+  eng::Object::Destroy(check);
+  eng::Engine::Step(kStep);
   for (auto _ : state) {
     eng::Object::Destroy(BuildBare(shape, camera));
     eng::Engine::Step(kStep);
   }
-  state.counters["objects"] = static_cast<double>(shape.size());
-  BenchClient::ShutDown();
+  CountTree(state, shape);
+  Finish(state, finding);
 }
 BENCHMARK(BM_BareBoxTree);
 
 // ---------------------------------------------------------------- windows
 
-eng::Ref<MainUILogic> NewMainRoot() {
-  auto root = eng::GameObject::Create(std::string(MainUILogic::kRootName));
-  auto logic = root->AddComponent<MainUILogic>();
-  logic->windowRoot = root;
-  return logic;
+struct Window {
+  const char* name;
+  Index index;
+  std::string_view opener;
+  // The window shown before this one is opened again, and before its first open when
+  // firstFromOther (the main window opens first with nothing before it).
+  Index other;
+  std::string_view otherOpener;
+  bool firstFromOther;
+};
+constexpr std::array<Window, 3> kWindows{{
+    {"Main", Index::Main, MainUILogic::kReturnToMainUI, Index::Hero, MainUILogic::konHeroWindow, false},
+    {"OwnedCards", Index::Hero, MainUILogic::konHeroWindow, Index::Main, MainUILogic::kReturnToMainUI, true},
+    {"LevelUp", Index::Update, MainUILogic::konUpdateWindow, Index::Main, MainUILogic::kReturnToMainUI, true},
+}};
+
+// A bag of kOwnedCards cards of the sample tables' templates, the first five the team, as the
+// user data reply brings it.
+void FillPlayerModel() {
+  kelgame::message::PBUserBagData bag;
+  bag.SetBagCapacity(kOwnedCards);
+  std::vector<int32_t> templates;
+  for (const auto& [id, row] : QvGame::Table::TableManager::GetCard()) templates.push_back(id);
+  for (int i = 0; i < kOwnedCards && !templates.empty(); ++i) {
+    kelgame::message::CardInfo card;
+    card.SetCardId(1000 + i);
+    card.SetTemplateId(templates[static_cast<size_t>(i) % templates.size()]);
+    card.SetLevel(1 + i % 20);
+    card.SetSkill_level(1);
+    card.SetCurLevExp(0);
+    card.SetMemberID(i < Obj_MyselfPlayer::kTeamSlots ? i : -1);
+    bag.AddCardInfo(std::move(card));
+  }
+  Obj_MyselfPlayer::GetMe()->SetUserBagData(bag);
 }
 
-Shape WindowShape(MainUILogic::ChildIndex index) {
-  auto logic = NewMainRoot();
-  logic->ActiveWindow(index);
-  Shape shape = ShapeOf(logic->getController(index));
-  eng::Object::Destroy(logic->gameObject());
+// The client with what the main scene's windows need, as the game registers it, a player past
+// the tutorial with the bag above, and the main scene loaded: its root opened the main window
+// and the notice page, which is closed as a player closes it.
+eng::Ref<MainUILogic> StartMainScene() {
+  BenchClient::StartUp(false);
+  MainUILogic::ResetForTests();
+  Obj_MyselfPlayer::ReleaseMe();
+  StandInAssets::RegisterSounds();
+  StandInAssets::RegisterNamedByTables();
+  CoreScenes::Register();
+  MediaPrefabs::Register();
+  WorldPrefabs::Register();
+  CardsPrefabs::Register();
+  GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_END;
+  FillPlayerModel();
+  eng::Engine::LoadSceneNow(SceneNames::MainScene);
   eng::Engine::Step(kStep);
+  MoskWebView::removeWebView();
+  eng::Engine::Step(kStep);
+  const auto root = eng::GameObject::Find(MainUILogic::kRootName);
+  return root ? root->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
+}
+
+// What a press of the window's button does: the opener, then the frame it ends in.
+void Open(const eng::Ref<MainUILogic>& logic, std::string_view opener) {
+  logic->gameObject()->SendMessage(opener);
+  eng::Engine::Step(kStep);
+}
+
+// Hides the window and drops it, with the rows it gave back to the list pool, so that the next
+// open builds it anew as the first one in a session does.
+void Forget(const eng::Ref<MainUILogic>& logic, Index index) {
+  logic->UnActiveWindow(index);
+  if (const auto window = logic->getController(index)) eng::Object::Destroy(window);
+  logic->windows.erase(index);
+  auto* pool = CardListItemPool::get_Instance();
+  for (int32_t kind = 0; kind < pool->kindCount; ++kind) pool->ClearItemsInPool(pool->prefabNames[kind]);
+  eng::Engine::Step(kStep);
+}
+
+// Every loaded window hidden, for the bare trees to stand in for them.
+void HideWindows(const eng::Ref<MainUILogic>& logic) {
+  for (const auto& [index, window] : logic->windows)
+    if (window) window->SetActive(false);
+  eng::Engine::Step(kStep);
+}
+
+// The tree of the window as its opener shows it, from a scene of its own.
+Shape OpenedShape(Index index, std::string_view opener) {
+  const auto logic = StartMainScene();
+  if (!logic) return {};
+  Open(logic, opener);
+  Shape shape = ShapeOf(logic->getController(index));
+  BenchClient::ShutDown();
   return shape;
 }
 
-// A main root opening the window for the first time: its prefab is built and placed.
-void BM_FirstOpenWindow(benchmark::State& state) {
-  SetUpEngine();
-  state.counters["objects"] = static_cast<double>(WindowShape(kWindow).size()) + 1;
+// The window rows time by hand only the part they measure, in the thread's CPU time (the machine
+// may be shared). Pausing the benchmark's timer would read that clock too, but would count the
+// reads' own cost, which here is as much as a bare re-open: the cost of a span's two reads is
+// measured once, as the median of empty spans, and taken off each span.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double ReadCost() {
+  static const double cost = [] {
+    std::vector<double> spans(1001);
+    for (double& span : spans) {
+      const double begin = ThreadSeconds();
+      span = ThreadSeconds() - begin;
+    }
+    std::nth_element(spans.begin(), spans.begin() + 500, spans.end());
+    return spans[500];
+  }();
+  return cost;
+}
+
+class Span {
+ public:
+  Span() : begin_(ThreadSeconds()) {}
+  double Seconds() const { return std::max(ThreadSeconds() - begin_ - ReadCost(), 1e-9); }
+
+ private:
+  double begin_;
+};
+
+// The window built from its prefab by its opener, each time for the first time, from the window
+// it is opened from.
+void FirstOpen(benchmark::State& state, const Window& w) {
+  const Shape shape = OpenedShape(w.index, w.opener);
+  const auto logic = StartMainScene();
+  if (!logic || shape.empty()) {
+    state.SkipWithError("no main scene root or no window");
+    return;
+  }
+  Forget(logic, w.index);
+  std::string finding;
   for (auto _ : state) {
-    auto logic = NewMainRoot();
-    logic->ActiveWindow(kWindow);
-    eng::Object::Destroy(logic->gameObject());
+    if (w.firstFromOther) Open(logic, w.otherOpener);
+    const Span span;
+    Open(logic, w.opener);
+    state.SetIterationTime(span.Seconds());
+    if (finding.empty() && ShapeOf(logic->getController(w.index)) != shape) finding = "the window was another tree";
+    Forget(logic, w.index);
+  }
+  CountTree(state, shape);
+  Finish(state, finding);
+}
+
+// The window's tree built bare where the window goes and activated, a bare tree of the window
+// it is opened from hidden, a frame stepped.
+void BareFirstOpen(benchmark::State& state, const Window& w) {
+  const Shape shape = OpenedShape(w.index, w.opener);
+  const Shape fromShape = w.firstFromOther ? OpenedShape(w.other, w.otherOpener) : Shape();
+  const auto logic = StartMainScene();
+  if (!logic || shape.empty() || (w.firstFromOther && fromShape.empty())) {
+    state.SkipWithError("no main scene root or no window");
+    return;
+  }
+  HideWindows(logic);
+  const auto under = logic->windowRoot->transform();
+  const auto from = w.firstFromOther ? BuildBare(fromShape, under) : eng::Ref<eng::GameObject>();
+  std::string finding;
+  for (auto _ : state) {
+    if (from) from->SetActive(true);
+    eng::Engine::Step(kStep);
+    const Span span;
+    auto tree = BuildBare(shape, under);
+    if (from) from->SetActive(false);
+    eng::Engine::Step(kStep);
+    state.SetIterationTime(span.Seconds());
+    if (finding.empty() && ShapeOf(tree) != shape) finding = "the bare tree is not the window's";
+    eng::Object::Destroy(tree);
     eng::Engine::Step(kStep);
   }
-  BenchClient::ShutDown();
+  CountTree(state, shape);
+  Finish(state, finding);
 }
-BENCHMARK(BM_FirstOpenWindow);
 
-// A bare root with the window's tree built bare below it.
-void BM_BareWindowTree(benchmark::State& state) {
-  SetUpEngine();
-  const Shape shape = WindowShape(kWindow);
-  for (auto _ : state) {
-    auto root = eng::GameObject::Create("BareRoot");
-    BuildBare(shape, root->transform());
-    eng::Object::Destroy(root);
-    eng::Engine::Step(kStep);
+// The window shown again by its opener after another window was.
+void Reopen(benchmark::State& state, const Window& w) {
+  const Shape shape = OpenedShape(w.index, w.opener);
+  const auto logic = StartMainScene();
+  if (!logic || shape.empty()) {
+    state.SkipWithError("no main scene root or no window");
+    return;
   }
-  state.counters["objects"] = static_cast<double>(shape.size()) + 1;
-  BenchClient::ShutDown();
+  Open(logic, w.opener);
+  Open(logic, w.otherOpener);
+  std::string finding;
+  for (auto _ : state) {
+    const Span span;
+    Open(logic, w.opener);
+    state.SetIterationTime(span.Seconds());
+    if (finding.empty() && ShapeOf(logic->getController(w.index)) != shape) finding = "the window was another tree";
+    Open(logic, w.otherOpener);
+  }
+  CountTree(state, shape);
+  Finish(state, finding);
 }
-BENCHMARK(BM_BareWindowTree);
 
-// Two loaded windows shown in turn: each switch shows one and hides the other.
-void BM_ReopenWindow(benchmark::State& state) {
-  SetUpEngine();
-  auto logic = NewMainRoot();
-  logic->ActiveWindow(kOtherWindow);
-  logic->ActiveWindow(kWindow);
+// Bare trees of both windows' shapes, the other one hidden and this one shown.
+void BareReopen(benchmark::State& state, const Window& w) {
+  const Shape shape = OpenedShape(w.index, w.opener);
+  const Shape otherShape = OpenedShape(w.other, w.otherOpener);
+  const auto logic = StartMainScene();
+  if (!logic || shape.empty() || otherShape.empty()) {
+    state.SkipWithError("no main scene root or no window");
+    return;
+  }
+  HideWindows(logic);
+  const auto under = logic->windowRoot->transform();
+  const auto tree = BuildBare(shape, under);
+  const auto other = BuildBare(otherShape, under);
+  std::string finding =
+      ShapeOf(tree) == shape && ShapeOf(other) == otherShape ? "" : "the bare trees are not the windows'";
+  tree->SetActive(false);
   eng::Engine::Step(kStep);
   for (auto _ : state) {
-    logic->ActiveWindow(kOtherWindow);
-    logic->ActiveWindow(kWindow);
-    eng::Engine::Step(kStep);
-  }
-  state.counters["windows"] = static_cast<double>(logic->windows.size());
-  BenchClient::ShutDown();
-}
-BENCHMARK(BM_ReopenWindow);
-
-// Two bare trees of the windows' shapes shown and hidden the same way.
-void BM_BareActivationToggle(benchmark::State& state) {
-  SetUpEngine();
-  auto root = eng::GameObject::Create("BareRoot");
-  auto shown = BuildBare(WindowShape(kWindow), root->transform());
-  auto other = BuildBare(WindowShape(kOtherWindow), root->transform());
-  other->SetActive(false);
-  eng::Engine::Step(kStep);
-  for (auto _ : state) {
-    other->SetActive(true);
-    shown->SetActive(false);
-    shown->SetActive(true);
+    const Span span;
     other->SetActive(false);
+    tree->SetActive(true);
+    eng::Engine::Step(kStep);
+    state.SetIterationTime(span.Seconds());
+    tree->SetActive(false);
+    other->SetActive(true);
     eng::Engine::Step(kStep);
   }
-  BenchClient::ShutDown();
+  CountTree(state, shape);
+  Finish(state, finding);
 }
-BENCHMARK(BM_BareActivationToggle);
+
+std::string RowName(const char* kind, const Window& w) { return std::string(kind) + "/" + w.name; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  RatioReporter reporter({{"BM_FirstOpenWindow", "BM_BareWindowTree"},
-                          {"BM_ReopenWindow", "BM_BareActivationToggle"},
-                          {"BM_ShowAndRemoveBox", "BM_BareBoxTree"}},
-                         {});
+  // Hand-timed rows: the median of five runs counts.
+  constexpr int kRuns = 5;
+  constexpr double kSecondsPerRun = 0.2;
+  // The clock's cost is measured before any row.
+  ReadCost();
+  std::vector<RatioReporter::Pair> pairs;
+  for (const Window& w : kWindows) {
+    const std::string rows[] = {RowName("BM_FirstOpenWindow", w), RowName("BM_BareWindowTree", w),
+                                RowName("BM_ReopenWindow", w), RowName("BM_BareActivationToggle", w)};
+    const std::array<void (*)(benchmark::State&, const Window&), 4> runs{FirstOpen, BareFirstOpen, Reopen, BareReopen};
+    for (size_t i = 0; i < runs.size(); ++i)
+      benchmark::RegisterBenchmark(rows[i].c_str(), runs[i], w)
+          ->UseManualTime()
+          ->Repetitions(kRuns)
+          ->MinTime(kSecondsPerRun)
+          ->ReportAggregatesOnly(true)
+          ->Unit(benchmark::kMicrosecond);
+    // A hand-timed figure stands where the real time would.
+    pairs.push_back({rows[0], rows[1], 3.0, true});
+    pairs.push_back({rows[2], rows[3], 3.0, true});
+  }
+  pairs.push_back({"BM_ShowAndRemoveBox", "BM_BareBoxTree"});
+  RatioReporter reporter(std::move(pairs), {});
   return reporter.Main(argc, argv);
 }

@@ -89,6 +89,18 @@ std::vector<LinuxSystem::InterfaceState> interfaceStates() {
   return out;
 }
 
+// The first IPv4 address of a host name or dotted address; empty when it does not resolve.
+std::string resolveIPv4(const std::string& host) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  addrinfo* result = nullptr;
+  if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &result) != 0 || !result) return "";
+  char text[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr, text, sizeof text);
+  freeaddrinfo(result);
+  return text;
+}
+
 bool anyInterfaceUp() {
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return false;
@@ -349,27 +361,20 @@ std::string LinuxSystem::getNetworkAddress() {
 }
 
 std::string LinuxSystem::getIPAddressForHost(const std::string& host) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  addrinfo* result = nullptr;
-  if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &result) != 0 || !result) return "Unknwon";
-  char text[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr, text, sizeof text);
-  freeaddrinfo(result);
-  return text;
+  const std::string address = resolveIPv4(host);
+  return address.empty() ? "Unknwon" : address;
 }
 
-bool LinuxSystem::AddressReachable(const std::vector<InterfaceState>& interfaces, const std::string& address) {
+bool LinuxSystem::HostReachable(const std::vector<InterfaceState>& interfaces, const std::string& host,
+                                const Resolver& resolve) {
   in_addr parsed{};
-  if (inet_pton(AF_INET, address.c_str(), &parsed) != 1) return false;
+  if (inet_pton(AF_INET, resolve(host).c_str(), &parsed) != 1) return false;
   const bool loopbackAddress = (ntohl(parsed.s_addr) >> 24) == 127;
   return std::any_of(interfaces.begin(), interfaces.end(),
                      [&](const InterfaceState& i) { return i.up && i.loopback == loopbackAddress; });
 }
 
 bool LinuxSystem::checkHostAvailable(const std::string& host) {
-  const std::string address = getIPAddressForHost(host);
-  if (address == "Unknwon") return false;
   std::vector<InterfaceState> interfaces = interfaceStates();
   int fixed = -1;
   {
@@ -381,7 +386,7 @@ bool LinuxSystem::checkHostAvailable(const std::string& host) {
     std::erase_if(interfaces, [](const InterfaceState& i) { return !i.loopback; });
     if (fixed != kNetworkNone) interfaces.push_back({true, false});
   }
-  return AddressReachable(interfaces, address);
+  return HostReachable(interfaces, host, resolveIPv4);
 }
 
 std::string LinuxSystem::getNetworkProvider() { return "Unknown"; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,10 +27,14 @@ class LinuxSystem : public ALSystem {
     bool up = false;
     bool loopback = false;
   };
-  // Whether an IPv4 address (dotted) can be reached over these interfaces: one on the loopback
-  // range (127.0.0.0/8) needs only a loopback interface up, whatever the others say (a local
-  // update server on a machine with no other network); any other needs another interface up.
-  static bool AddressReachable(const std::vector<InterfaceState>& interfaces, const std::string& address);
+  // A host name or dotted address to a dotted IPv4 address; empty when it does not resolve.
+  using Resolver = std::function<std::string(const std::string& host)>;
+  // Whether a host, named or by address, can be reached over these interfaces once resolved: an
+  // address on the loopback range (127.0.0.0/8) needs only a loopback interface up, whatever the
+  // others say (a local update server on a machine with no other network); any other needs
+  // another interface up; a host that does not resolve cannot be reached.
+  static bool HostReachable(const std::vector<InterfaceState>& interfaces, const std::string& host,
+                            const Resolver& resolve);
 
   std::string getDeviceID() override;
   std::string getSystemName() override;

@@ -72,23 +72,31 @@ TEST_F(LinuxSystemTest, BundleLookupStaysInsideTheBundle) {
   std::filesystem::remove_all(bundle);
 }
 
+// The hosts go through the rule by name: this machine's resolver answers for the address and
+// for localhost; the named hosts, which need a name server, resolve as one would answer them.
 TEST_F(LinuxSystemTest, ALoopbackHostIsReachableWhateverTheOtherInterfacesSay) {
   using I = LinuxSystem::InterfaceState;
-  const std::string localhost = LinuxSystem().getIPAddressForHost("localhost");
-  ASSERT_EQ(localhost.rfind("127.", 0), 0u) << localhost;
-  const std::string hosts[] = {"127.0.0.1", localhost, "192.0.2.10"};  // the last a named host's address
+  const std::string namedHost = "updates.example.com";
+  const std::string unknownHost = "nowhere.invalid";
+  const LinuxSystem::Resolver resolve = [&](const std::string& host) {
+    if (host == namedHost) return std::string("192.0.2.10");
+    if (host == unknownHost) return std::string();
+    const std::string address = LinuxSystem().getIPAddressForHost(host);
+    return address == "Unknwon" ? std::string() : address;
+  };
+  const std::string hosts[] = {"127.0.0.1", "localhost", namedHost, unknownHost};
   const struct {
     const char* name;
     std::vector<I> interfaces;
-    std::array<bool, 3> reachable;
+    std::array<bool, 4> reachable;
   } states[] = {
-      {"loopback only", {{true, true}, {false, false}}, {true, true, false}},
-      {"loopback and one more", {{true, true}, {true, false}}, {true, true, true}},
-      {"none up", {{false, true}, {false, false}}, {false, false, false}},
+      {"loopback only", {{true, true}, {false, false}}, {true, true, false, false}},
+      {"loopback and one more", {{true, true}, {true, false}}, {true, true, true, false}},
+      {"none up", {{false, true}, {false, false}}, {false, false, false, false}},
   };
   for (const auto& state : states) {
     for (size_t h = 0; h < std::size(hosts); ++h) {
-      EXPECT_EQ(LinuxSystem::AddressReachable(state.interfaces, hosts[h]), state.reachable[h])
+      EXPECT_EQ(LinuxSystem::HostReachable(state.interfaces, hosts[h], resolve), state.reachable[h])
           << state.name << ", " << hosts[h];
     }
   }
@@ -96,6 +104,7 @@ TEST_F(LinuxSystemTest, ALoopbackHostIsReachableWhateverTheOtherInterfacesSay) {
   LinuxSystem::setNetworkStateOverride(ALSystem::kNetworkNone);
   LinuxSystem system;
   EXPECT_TRUE(system.checkHostAvailable("127.0.0.1"));
+  EXPECT_TRUE(system.checkHostAvailable("localhost"));
   EXPECT_FALSE(system.checkHostAvailable("192.0.2.10"));
 }
 

@@ -7,6 +7,7 @@
 
 #include "LoopbackServer.h"
 #include "NetTestSupport.h"
+#include "OutOfMemory.h"
 #include "RawSocketServer.h"
 #include "engine/Debug.h"
 #include "protocol/messages/Messages.h"
@@ -119,6 +120,35 @@ TEST_F(TransportHardeningTest, ARedirectOrAnEmptyStatusWithAnIdHeaderIsNotApplie
     EXPECT_GT(ErrorLines(), errors);
     ExpectRequestWorks(server.url());
   }
+}
+
+// The handler the post installs runs out of memory as it copies the reply's session token (the
+// copy made as the reply was read is let through): the request ends as a failed one, the
+// session stays as it was, and the next request works.
+TEST_F(TransportHardeningTest, ACompletionHandlerThatThrowsEndsItsRequestAsFailed) {
+  const std::string token(1234, 't');
+  RawSocketServer raw(
+      RawReply(std::string("X-Message-Id: ") + kMailReadReplyId + "\r\nX-Session-Id: " + token + "\r\n"));
+  HTTPClientAPI::serverUri = raw.url();
+  calls.clear();
+  eng::Debug::Clear();
+  OutOfMemory::FailAllocation(token.size() + 1, 1);
+  NetworkSender::Instance().send(Recorder(), HardenedMailRead(), false);
+  const bool ended = WaitFor([] { return !NetworkSender::Instance().busy.load(); });
+  const bool thrown = !OutOfMemory::Armed();
+  OutOfMemory::Disarm();
+  ASSERT_TRUE(ended);
+  ASSERT_TRUE(thrown);
+  NetManager::tick();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(NetManager::pendingCount(), 0u);
+  EXPECT_EQ(HTTPClientAPI::sessionId(), "token-1");
+  std::vector<std::string> failures;
+  for (const auto& entry : eng::Debug::Entries())
+    if (entry.type == eng::LogType::Error) failures.push_back(entry.message);
+  EXPECT_EQ(failures, (std::vector<std::string>{"reply not taken: completion handler failed: std::bad_alloc",
+                                                "request ended without a reply"}));
+  ExpectRequestWorks(server.url());
 }
 
 TEST_F(TransportHardeningTest, AnIdHeaderWithSpaceAroundIsRead) {
