@@ -395,6 +395,7 @@ BENCHMARK(BM_BareBattleLoop)->Iterations(kRoundFrames)->Repetitions(kRuns)->Unit
 
 int main(int argc, char** argv) {
   RatioReporter reporter({{"BM_BattleFrameTwelveCards", "BM_BareBattleLoop"}},
-                         {{"game_per_real", "stage: game time / real time", "at least 1000"}});
+                         {{"BM_StageOfThreeFights", "game_per_real", "stage: game time / real time",
+                           RatioReporter::Figure::Bound::AtLeast, 1000}});
   return reporter.Main(argc, argv);
 }

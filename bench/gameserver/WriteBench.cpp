@@ -1,6 +1,7 @@
 // A change through the local game server's dispatch, with a data folder: one that writes only
 // the caller's file (the team order) and one that writes two players' files (stamina given to
-// a friend). Real time: the work runs on the server's threads.
+// a friend). Real time: the work runs on the server's threads; repeated and compared by median,
+// since the machine may be shared.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <unistd.h>
@@ -99,7 +100,7 @@ void BM_OnePlayerWrite(benchmark::State& state) {
     turn = 1 - turn;
   }
 }
-BENCHMARK(BM_OnePlayerWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_OnePlayerWrite)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_TwoPlayerWrite(benchmark::State& state) {
   Friends friends("two-write-bench");
@@ -114,6 +115,6 @@ void BM_TwoPlayerWrite(benchmark::State& state) {
       return state.SkipWithError("the gift was refused");
   }
 }
-BENCHMARK(BM_TwoPlayerWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TwoPlayerWrite)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "GameServer.h"
+#include "RatioReporter.h"
 #include "engine/Debug.h"
 #include "http/HttpClient.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -67,8 +69,9 @@ class Server {
       res.set_header(HTTPClientAPI::SessionHeader, "bench-session");
       res.set_content(it->second.second, "application/octet-stream");
     });
-    // As the game server: a small reply goes out at once; keep-alive as the library sets it.
+    // As the game server: a small reply goes out at once, and a kept connection is kept.
     server_.set_tcp_nodelay(true);
+    server_.set_keep_alive_max_count(GameServer::KeptConnectionRequests);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::yield();
@@ -291,6 +294,7 @@ void BM_SideBySide(benchmark::State& state) {
   state.counters["bare_us"] = bareTimes.Median();
   state.counters["bare_mean_us"] = bareTimes.Mean();
   state.counters["bare_worker_us"] = workerTimes.Median();
+  state.counters["bare_worker_mean_us"] = workerTimes.Mean();
   state.counters["round_trip_us"] = roundTripTimes.Median();
   state.counters["round_trip_mean_us"] = roundTripTimes.Mean();
   state.counters["ratio"] = roundTripTimes.Median() / bareTimes.Median();
@@ -299,7 +303,9 @@ void BM_SideBySide(benchmark::State& state) {
   state.counters["ratio_to_bare_worker_mean"] = roundTripTimes.Mean() / workerTimes.Mean();
   if (reuse) {
     state.counters["fresh_bare_us"] = freshBareTimes.Median();
+    state.counters["fresh_bare_mean_us"] = freshBareTimes.Mean();
     state.counters["ratio_to_fresh_bare"] = roundTripTimes.Median() / freshBareTimes.Median();
+    state.counters["ratio_to_fresh_bare_mean"] = roundTripTimes.Mean() / freshBareTimes.Mean();
   }
   http::HttpClient::WaitForAll();
   Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
@@ -318,3 +324,29 @@ BENCHMARK(BM_SideBySide)
     ->MinTime(1.0)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// By the medians of the repetitions, for each pattern (a change on a fresh connection, a read on
+// its kept one): the round trip over the bare POST by the same connection policy, with its goal;
+// over the same POST on a woken thread; and for a read, over a fresh-connection bare POST, with
+// its goal. Each by median and by mean.
+int main(int argc, char** argv) {
+  using Bound = RatioReporter::Figure::Bound;
+  std::vector<RatioReporter::Figure> figures;
+  for (const bool asks : {false, true}) {
+    for (const bool idle : {true, false}) {
+      const std::string row = std::string("BM_SideBySide/idle:") + (idle ? "1" : "0") + "/asks:" + (asks ? "1" : "0");
+      const std::string pattern =
+          std::string(asks ? "read" : "change") + (idle ? ", one at a time" : ", back to back") + ": round trip / ";
+      figures.push_back({row, "ratio", pattern + "bare, median", Bound::AtMost, 1.1});
+      figures.push_back({row, "ratio_mean", pattern + "bare, mean"});
+      figures.push_back({row, "ratio_to_bare_worker", pattern + "woken thread, median"});
+      figures.push_back({row, "ratio_to_bare_worker_mean", pattern + "woken thread, mean"});
+      if (asks) {
+        figures.push_back({row, "ratio_to_fresh_bare", pattern + "fresh bare, median", Bound::AtMost, 1.0});
+        figures.push_back({row, "ratio_to_fresh_bare_mean", pattern + "fresh bare, mean"});
+      }
+    }
+  }
+  RatioReporter reporter({}, std::move(figures));
+  return reporter.Main(argc, argv);
+}

@@ -3,7 +3,6 @@
 // protoc's classes leave absent records out and the two encodings must be the same bytes.
 #include <benchmark/benchmark.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "account.pb.h"
 #include "battle.pb.h"
 #include "protocol/messages/Messages.h"
@@ -293,45 +293,27 @@ void Pair(benchmark::State& state, const Ours& message) {
 void BM_UserData(benchmark::State& s) { Pair<km::SCAskUserData, ref::SCAskUserData>(s, UserData()); }
 void BM_Battle(benchmark::State& s) { Pair<km::SCBattleData, ref::SCBattleData>(s, BattleReply()); }
 
-// After the rows, each pair's ratio by the median of its repetitions, with its goal: each of
-// encoding and decoding at most protoc's time, the two together well below it.
-class PairReporter : public benchmark::ConsoleReporter {
- public:
-  // Coloured only on a terminal.
-  PairReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const auto ratio = run.counters.find("ratio");
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && ratio != run.counters.end())
-        ratios_.emplace_back(run.run_name.function_name + "/" + run.run_name.args, ratio->second.value);
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const auto& [name, ratio] : ratios_) {
-      const double goal = name.find("step:2") != std::string::npos ? 0.8 : 1.0;
-      std::printf("ratio %-26s ours / protoc %6.2f  goal <= %g: %s\n", name.c_str(), ratio, goal,
-                  ratio <= goal ? "met" : "not met");
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, double>> ratios_;
-};
-
 }  // namespace
 
 // Repeated and compared by median: the machine's other load moves single runs a lot.
 BENCHMARK(BM_UserData)->ArgName("step")->DenseRange(kEncode, kBoth)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Battle)->ArgName("step")->DenseRange(kEncode, kBoth)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Each step's ratio by the median of its repetitions, with its goal: each of encoding and
+// decoding at most protoc's time, the two together well below it.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  PairReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  using Bound = RatioReporter::Figure::Bound;
+  struct StepGoal {
+    Step step;
+    const char* name;
+    double goal;
+  };
+  const StepGoal steps[] = {{kEncode, "encode", 1.0}, {kDecode, "decode", 1.0}, {kBoth, "encode and decode", 0.8}};
+  std::vector<RatioReporter::Figure> figures;
+  for (const auto& [row, text] : {std::pair{"BM_UserData", "user data"}, std::pair{"BM_Battle", "battle log"}})
+    for (const StepGoal& step : steps)
+      figures.push_back({std::string(row) + "/step:" + std::to_string(step.step), "ratio",
+                         std::string(text) + ", " + step.name + ": ours / protoc", Bound::AtMost, step.goal});
+  RatioReporter reporter({}, std::move(figures));
+  return reporter.Main(argc, argv);
 }

@@ -5,6 +5,26 @@
 #include <cstdio>
 #include <utility>
 
+namespace {
+
+std::string RowName(const benchmark::BenchmarkReporter::Run& run) {
+  const std::string& args = run.run_name.args;
+  return args.empty() ? run.run_name.function_name : run.run_name.function_name + "/" + args;
+}
+
+// "goal <= 1.5: met", or nothing for a figure without a goal.
+std::string GoalText(RatioReporter::Figure::Bound bound, double goal, double value) {
+  using Bound = RatioReporter::Figure::Bound;
+  if (bound == Bound::None) return "";
+  const bool met = bound == Bound::AtMost ? value <= goal : value >= goal;
+  char text[64];
+  std::snprintf(text, sizeof text, "  goal %s %g: %s", bound == Bound::AtMost ? "<=" : ">=", goal,
+                met ? "met" : "not met");
+  return text;
+}
+
+}  // namespace
+
 RatioReporter::RatioReporter(std::vector<Pair> pairs, std::vector<Figure> figures)
     : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular),
       pairs_(std::move(pairs)),
@@ -14,16 +34,14 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
   for (const Run& run : runs) {
     if (run.error_occurred) continue;
-    const std::string& name = run.run_name.function_name;
+    const std::string name = RowName(run);
     const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
     if (run.run_type == Run::RT_Aggregate && !median) continue;
     if (!median && medians_.contains(name)) continue;
     if (median) medians_.insert(name);
     times_[name] = run.GetAdjustedCPUTime();
     realTimes_[name] = run.GetAdjustedRealTime();
-    for (const Figure& figure : figures_)
-      if (const auto it = run.counters.find(figure.counter); it != run.counters.end())
-        counters_[figure.counter] = it->second.value;
+    for (const auto& [counter, value] : run.counters) counters_[name][counter] = value.value;
   }
 }
 
@@ -33,12 +51,17 @@ void RatioReporter::Finalize() {
     auto& times = pair.realTime ? realTimes_ : times_;
     if (!times.contains(pair.work) || !times.contains(pair.bare) || times[pair.bare] <= 0) continue;
     const double ratio = times[pair.work] / times[pair.bare];
-    std::printf("ratio %-26s / %-26s %6.2f  goal <= %g: %s\n", pair.work.c_str(), pair.bare.c_str(), ratio, pair.goal,
-                ratio <= pair.goal ? "met" : "not met");
+    std::printf("ratio %-26s / %-26s %6.2f%s\n", pair.work.c_str(), pair.bare.c_str(), ratio,
+                pair.goal ? GoalText(Figure::Bound::AtMost, *pair.goal, ratio).c_str() : "");
   }
-  for (const Figure& figure : figures_)
-    if (const auto it = counters_.find(figure.counter); it != counters_.end() && it->second > 0)
-      std::printf("%s %8.0f (goal: %s)\n", figure.text.c_str(), it->second, figure.goal.c_str());
+  for (const Figure& figure : figures_) {
+    const auto row = counters_.find(figure.row);
+    if (row == counters_.end()) continue;
+    const auto it = row->second.find(figure.counter);
+    if (it == row->second.end()) continue;
+    std::printf("%-62s %8.2f%s\n", figure.text.c_str(), it->second,
+                GoalText(figure.bound, figure.goal, it->second).c_str());
+  }
 }
 
 int RatioReporter::Main(int argc, char** argv) {

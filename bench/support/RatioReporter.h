@@ -2,27 +2,33 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-// Prints the rows (coloured only on a terminal), then each measured benchmark's CPU time over
-// its bare baseline's (CPU time: the machine may be shared while they run; real time for a pair
-// whose peer runs in other processes) with its goal and whether it is met, then any named
-// counter. Benchmarks are matched by function name; with repetitions the median counts.
+// Prints the rows (coloured only on a terminal), then each measured row's CPU time over its
+// bare baseline's or its peer's (CPU time: the machine may be shared while they run; real time
+// for a pair whose work runs on other threads or processes) with its goal and whether it is met,
+// then the named counters of rows, with theirs. A row is named by its function, followed by
+// "/<arguments>" when it has any ("BM_Read/10", "BM_Pair/step:1"); with repetitions its median
+// counts.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   struct Pair {
     std::string work;
     std::string bare;
-    double goal = 3.0;  // the ratio is at most this
+    std::optional<double> goal = 3.0;  // the ratio is at most this; none for a peer without one
     bool realTime = false;
   };
-  // A counter printed as "<text> <value> (goal: <goal>)".
+  // A row's counter, printed as "<text> <value>" and its goal when it has one.
   struct Figure {
+    enum class Bound { None, AtMost, AtLeast };
+    std::string row;
     std::string counter;
     std::string text;
-    std::string goal;
+    Bound bound = Bound::None;
+    double goal = 0;
   };
 
   RatioReporter(std::vector<Pair> pairs, std::vector<Figure> figures);
@@ -39,5 +45,5 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times_;
   std::map<std::string, double> realTimes_;
   std::set<std::string> medians_;
-  std::map<std::string, double> counters_;
+  std::map<std::string, std::map<std::string, double>> counters_;  // row -> counter -> value
 };
