@@ -3,8 +3,10 @@
 # run in a process of its own: a process per test spent most of the run starting sanitized
 # programs. The suites are listed from the program once it has linked.
 # THREADS marks tests of code that runs on more than one thread: they are also
-# built and run under ThreadSanitizer (TEST_SCOPE=threads). One label only: a list
-# would not survive the round trip through test discovery.
+# built and run under ThreadSanitizer (TEST_SCOPE=threads). A screen's road test over the local
+# server is not one of them: its screens run on the main thread, and the transport and server
+# threads it meets are those the network, login road and server tests already run there.
+# One label only: a list would not survive the round trip through test discovery.
 if(BUILD_TESTING)
   enable_testing()
   find_package(GTest REQUIRED)
