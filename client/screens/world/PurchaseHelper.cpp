@@ -301,6 +301,8 @@ void PurchaseHelper::Forget() {
   retryDelay = 0.0f;
   retriesLeft = 0;
   waitTimer = 0.0f;
+  waitBox = nullptr;
+  IAPHelper::Forget();
   IAppPayManager::callback = nullptr;
   PPHelper::callback = nullptr;
 }
