@@ -10,6 +10,7 @@
 #include "core/AnalyticsAgent.h"
 #include "core/BoxManager.h"
 #include "core/ResourceManager.h"
+#include "core/SceneNames.h"
 #include "core/WebMediator.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -20,6 +21,7 @@
 #include "engine/TouchInput.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/NetManager.h"
+#include "screens/world/PurchaseHelper.h"
 #include "tutorial/GuideManager.h"
 
 bool GameManager::isQuit = false;
@@ -49,6 +51,9 @@ void GameManager::initGame() {
 
 void GameManager::LoadLevel(std::string levelName) {
   ResourceManager::get_Instance()->Clean();
+  // Every way back to the login ends the session's purchase: its callback and retries go, its
+  // saved order stays for its payer.
+  if (levelName == SceneNames::LoginScene) PurchaseHelper::Instance().Forget();
   currentLevelName = levelName;
   StartCoroutine(LoadAsyncLevel(std::move(levelName)));
 }

@@ -13,9 +13,9 @@ class DeviceHelper {
  public:
   // The channel id of the PP store, which switches that store's login road on.
   static const std::string PPChannelID;
-  // The one channel whose build hides the shop's channel widget and the login form's
-  // restricted part.
-  static constexpr std::string_view HideChannelID = "12";
+  // The one channel whose build hides the shop's channel widget, the login form's restricted
+  // part and the purchase screen's first-purchase banner logic.
+  static constexpr std::string_view HideChannelID = "31";
 
   static constexpr std::string_view kChannelId = "1";
   static constexpr int32_t kAppStoreStyle = 3;

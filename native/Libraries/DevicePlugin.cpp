@@ -93,6 +93,6 @@ int _iapStyle() {
 bool _iAppPayBuy(const char* orderId, int waresId, long long payer) {
   return orderId && ios::PaymentService::Instance().Pay(orderId, waresId, payer);
 }
-// The PP store's calls do nothing on this build: no payment screen opens.
-bool _ppBuy(int, const char*, const char*, const char*, int) { return false; }
+// The PP store's payment is not built: no payment screen opens.
+bool _ppBuy(int, const char*, const char*, const char*, int) { return ios::PPStore::Pay(); }
 }

@@ -21,6 +21,12 @@ void PPStore::Login() {
       "log in with a build of another channel");
 }
 
+bool PPStore::Pay() {
+  StoreCalls().push_back(kPayCall);
+  eng::Debug::LogWarning("PP store: this build has no PP store payment; buy with a build of another channel");
+  return false;
+}
+
 const std::vector<std::string>& PPStore::calls() { return StoreCalls(); }
 
 }  // namespace ios

@@ -7,10 +7,12 @@ namespace ios {
 
 std::string PaymentRoute::Outcome() { return eng::SettingsFile::Get(kSettingsFile, kOutcome); }
 
-bool PaymentRoute::Charge(int64_t payer, const std::string& orderId) {
-  const std::string url = eng::SettingsFile::Get(kSettingsFile, kPayUrl) + std::to_string(payer) + "/" + orderId;
+PaymentRoute::Charged PaymentRoute::Charge(int64_t payer, const std::string& orderId, const std::string& productId) {
+  std::string url = eng::SettingsFile::Get(kSettingsFile, kPayUrl);
+  url.append(std::to_string(payer)).append("/").append(orderId).append("/").append(productId);
   const auto paid = SynchronousLoad::Get(url, kTimeoutSeconds);
-  return paid.data && *paid.data == "paid";
+  if (!paid.data) return Charged::Unknown;
+  return *paid.data == "paid" ? Charged::Paid : Charged::Refused;
 }
 
 }  // namespace ios

@@ -24,11 +24,15 @@ class PaymentRoute {
 
   static constexpr double kTimeoutSeconds = 10;
 
+  // What became of a charge. Unknown: the route did not answer in time (or could not be
+  // reached), so the money may have been taken.
+  enum class Charged { Paid, Refused, Unknown };
+
   // The payer's outcome in the settings file; empty when unset.
   static std::string Outcome();
-  // Takes the payer's money for the order: true only when the route answers "paid" within
-  // kTimeoutSeconds, which the call may block for.
-  static bool Charge(int64_t payer, const std::string& orderId);
+  // Takes the payer's money for the order of the product: Paid when the route answers "paid"
+  // within kTimeoutSeconds, which the call may block for; Refused for any other answer.
+  static Charged Charge(int64_t payer, const std::string& orderId, const std::string& productId);
 };
 
 }  // namespace ios

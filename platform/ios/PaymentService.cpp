@@ -31,22 +31,28 @@ bool PaymentService::Pay(const std::string& orderId, int32_t waresId, int64_t pa
   const std::string outcome = PaymentRoute::Outcome();
   if (outcome == PaymentRoute::kHold) return true;
   // The payer decides on the open screen after this call has returned.
-  RunLoop::Main().Post([outcome, orderId, payer] {
-    ScriptMessages::Send(kResultObject, kResultMethod, Answer(outcome, orderId, payer));
+  RunLoop::Main().Post([outcome, orderId, waresId, payer] {
+    ScriptMessages::Send(kResultObject, kResultMethod, Answer(outcome, orderId, waresId, payer));
   });
   return true;
 }
 
-std::string PaymentService::Answer(const std::string& outcome, const std::string& orderId, int64_t payer) {
+std::string PaymentService::Answer(const std::string& outcome, const std::string& orderId, int32_t waresId,
+                                   int64_t payer) {
   if (outcome == PaymentRoute::kRefuse) return std::string(kRefusedFirst);
   if (outcome == PaymentRoute::kCancel) return std::string(kRefusedSecond);
   if (outcome == PaymentRoute::kFail) return std::string(kFailure);
   if (outcome == PaymentRoute::kOdd) return std::string(kOddText);
-  if (!PaymentRoute::Charge(payer, orderId)) {
-    eng::Debug::LogWarning("payment service: the payment did not go through");
-    return std::string(kFailure);
+  switch (PaymentRoute::Charge(payer, orderId, std::to_string(waresId))) {
+    case PaymentRoute::Charged::Paid: return std::string(kSuccess);
+    case PaymentRoute::Charged::Refused:
+      eng::Debug::LogWarning("payment service: the payment did not go through");
+      return std::string(kFailure);
+    case PaymentRoute::Charged::Unknown: break;
   }
-  return std::string(kSuccess);
+  // The money may have gone: an answer the game cannot know keeps its order for a later check.
+  eng::Debug::LogWarning("payment service: the payment went unanswered");
+  return std::string(kOddText);
 }
 
 }  // namespace ios

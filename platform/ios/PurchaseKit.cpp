@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/Application.h"
+#include "engine/Debug.h"
 #include "ios/PaymentRoute.h"
 
 namespace ios {
@@ -54,12 +55,20 @@ void PurchaseKit::AddPayment(const std::string& productId, int64_t payer) {
     if (events_.failed) events_.failed("the store could not keep the transaction");
     return;
   }
-  if (!PaymentRoute::Charge(payer, t.transactionId)) {
-    FinishTransaction(t.transactionId);
-    if (events_.failed) events_.failed("the payment did not go through");
-    return;
+  switch (PaymentRoute::Charge(payer, t.transactionId, productId)) {
+    case PaymentRoute::Charged::Paid:
+      if (events_.completed) events_.completed(t);
+      return;
+    case PaymentRoute::Charged::Refused:
+      FinishTransaction(t.transactionId);
+      if (events_.failed) events_.failed("the payment did not go through");
+      return;
+    case PaymentRoute::Charged::Unknown:
+      // The money may have gone: the transaction stays for the next start, whose verification
+      // credits it or, unpaid, finishes it.
+      eng::Debug::LogWarning("store kit: the payment went unanswered; it is checked at the next start");
+      return;
   }
-  if (events_.completed) events_.completed(t);
 }
 
 void PurchaseKit::FinishTransaction(const std::string& transactionId) {

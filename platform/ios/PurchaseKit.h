@@ -12,7 +12,8 @@ namespace ios {
 // route's settings' outcome: approve (the default, also for any other text), refuse, fail,
 // cancel, or hold (nothing comes back). A paid transaction stays unfinished, kept in a
 // data-folder file written atomically, until FinishTransaction; the unfinished ones are there
-// again at the next start. Main thread only.
+// again at the next start. A charge the route left unanswered may have been paid: nothing comes
+// back and the transaction stays unfinished for the next start. Main thread only.
 class PurchaseKit {
  public:
   static constexpr const char* kTransactionsFile = "store_transactions.txt";

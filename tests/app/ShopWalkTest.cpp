@@ -14,10 +14,12 @@ class ShopWalkTest : public WalkTest {
 TEST_F(ShopWalkTest, BuysBagSlotsAndCurrencyThenVisitsTheRankedShop) {
   std::string out;
   ASSERT_EQ(Walk("--walk=shop", out, 60), 0) << out;
-  // Every window opens, and every pop-up closes, by the button a player presses.
+  // Every window opens, and every pop-up closes, by the button a player presses. The guest's 500
+  // diamonds pay one diamond draw beside the free one; the product tapped last gives 3280.
   EXPECT_TRUE(InOrder(out, {"main screen reached\n",
                             "  press: shop\n",
                             "window: Shop\n",
+                            "  friendship draws: 11, diamond draws: 2, diamonds 500, bag 180\n",
                             "  press: AddBag\n",
                             "  pop-up: Your card bag is full. Expand it?\n",
                             "  press: yes\n",
@@ -27,6 +29,7 @@ TEST_F(ShopWalkTest, BuysBagSlotsAndCurrencyThenVisitsTheRankedShop) {
                             "window: Purchase\n",
                             "  pop-up: Thank you! Your diamonds have been added.\n",
                             "  press: OK\n",
+                            "  diamonds 450 -> 3730\n",
                             "  press: back\n",
                             "window: Shop\n",
                             "  press: ranked\n",
@@ -35,7 +38,7 @@ TEST_F(ShopWalkTest, BuysBagSlotsAndCurrencyThenVisitsTheRankedShop) {
                             "window: PvPShop\n",
                             "  score 100\n",
                             "  press: row 1\n",
-                            "  pop-up: You bought a stamina potion.\n",
+                            "  pop-up: You bought a training manual.\n",
                             "  press: OK\n",
                             "  score 0\n",
                             "  press: back\n",

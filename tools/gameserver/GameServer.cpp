@@ -70,14 +70,14 @@ GameServer::GameServer(ServerOptions options, int port)
                [this](const httplib::Request& req, httplib::Response& res) { ServeTracking(req.matches[1], res); });
   server_->Post(GamePath, [this](const httplib::Request& req, httplib::Response& res) { ServeGame(req, res); });
   // The pay channels' stand-ins take the money here: the ledger's paid entry.
-  server_->Get(std::string(PaymentPath) + "([0-9]+)/([A-Za-z0-9_.-]+)",
+  server_->Get(std::string(PaymentPath) + "([0-9]+)/([A-Za-z0-9_.-]+)/([A-Za-z0-9_.-]+)",
                [this](const httplib::Request& req, httplib::Response& res) {
                  int64_t account = 0;
                  const std::string& text = req.matches[1].str();
                  std::from_chars(text.data(), text.data() + text.size(), account);
-                 const bool paid = RecordPayment(account, req.matches[2]);
+                 const bool paid = RecordPayment(account, req.matches[2], req.matches[3]);
                  res.status = paid ? 200 : 404;
-                 res.set_content(paid ? "paid" : "unknown account", "text/plain");
+                 res.set_content(paid ? "paid" : "not paid", "text/plain");
                });
 
   port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
@@ -123,11 +123,15 @@ std::optional<Player> GameServer::GetPlayer(int64_t accountId) {
   return player ? std::optional<Player>(*player) : std::nullopt;
 }
 
-bool GameServer::RecordPayment(int64_t accountId, const std::string& orderId) {
+bool GameServer::RecordPayment(int64_t accountId, const std::string& orderId, const std::string& productId) {
+  const auto goods = PurchaseHandlers::GoodsOf(tables_, productId);
   std::lock_guard<std::mutex> lock(store_.mutex());
   Player* player = store_.Find(accountId);
-  if (!player || orderId.empty()) return false;
-  player->usedCodes.insert(PurchaseHandlers::PaidKey(orderId));
+  if (!player || orderId.empty() || !goods) return false;
+  // An order is paid once: taken again, only as the same payment.
+  if (const auto paid = PurchaseHandlers::FindPayment(store_, orderId))
+    return paid->payer == accountId && paid->goodsId == goods;
+  player->usedCodes.insert(PurchaseHandlers::PaidKey(orderId, *goods));
   std::string error;
   if (!store_.Save(accountId, error)) Log("payment not saved: " + error);
   return true;

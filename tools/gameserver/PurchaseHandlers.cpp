@@ -1,8 +1,12 @@
 #include "PurchaseHandlers.h"
 
 #include <charconv>
+#include <optional>
+#include <string_view>
 
 #include "HandlerTable.h"
+#include "PlayerStore.h"
+#include "SampleTables.h"
 #include "Snapshot.h"
 #include "protocol/messages/Messages.h"
 
@@ -62,27 +66,23 @@ Exchange::Reply ProductList(Exchange& ex) {
   return Exchange::Answer(static_cast<int32_t>(ID::SCProductList), reply);
 }
 
-// The payment ledger, kept with the payer's own record (saved as the player files are): a
-// payment the channel took is "paid:<order>"; its credit, "order:<order>".
-const Player* PayerOf(Exchange& ex, const std::string& orderId) {
-  const std::string key = PurchaseHandlers::PaidKey(orderId);
-  for (const Player* player : ex.store.All())
-    if (player->usedCodes.count(key)) return player;
-  return nullptr;
-}
+constexpr std::string_view kPaidPrefix = "paid:";
 
-// Credits a paid order once, to the account that paid it.
+// Credits a paid order once, to the account that paid it, with the goods it paid for.
 template <class Reply>
 Exchange::Reply Verify(Exchange& ex, ID id, int32_t goodsId, const std::string& orderId) {
   Reply reply;
   reply.SetGoodsId(goodsId);
   reply.SetOrderId(orderId);
-  const Player* payer = orderId.empty() ? nullptr : PayerOf(ex, orderId);
+  const auto paid = orderId.empty() ? std::nullopt : PurchaseHandlers::FindPayment(ex.store, orderId);
   const std::string credited = PurchaseHandlers::CreditedKey(orderId);
-  if (!payer || !ex.rules.tables().Has("Iap", goodsId)) {
+  if (!paid || !ex.rules.tables().Has("Iap", goodsId)) {
     reply.SetResult(kUnknownOrder);
-  } else if (payer->accountId != ex.me.accountId) {
+  } else if (paid->payer != ex.me.accountId) {
     reply.SetResult(kOtherPayer);
+  } else if (paid->goodsId && *paid->goodsId != goodsId) {
+    // A cheap payment named as dear goods: not what was paid for.
+    reply.SetResult(kUnknownOrder);
   } else {
     if (!ex.me.usedCodes.count(credited)) {
       ex.me.usedCodes.insert(credited);
@@ -97,8 +97,37 @@ Exchange::Reply Verify(Exchange& ex, ID id, int32_t goodsId, const std::string& 
 
 }  // namespace
 
-std::string PurchaseHandlers::PaidKey(const std::string& orderId) { return "paid:" + orderId; }
+// The ledger is kept with the payer's own record (saved as the player files are): a payment the
+// channel took is "paid:<order>:<goods>"; its credit, "order:<order>". Order ids hold no ":".
+std::string PurchaseHandlers::PaidKey(const std::string& orderId, int32_t goodsId) {
+  std::string key(kPaidPrefix);
+  return key.append(orderId).append(":").append(std::to_string(goodsId));
+}
 std::string PurchaseHandlers::CreditedKey(const std::string& orderId) { return "order:" + orderId; }
+
+std::optional<int32_t> PurchaseHandlers::GoodsOf(const SampleTables& tables, const std::string& productId) {
+  for (const int32_t row : tables.Ids("Iap"))
+    if (!productId.empty() && tables.Text("Iap", row, kGoodsId) == productId) return row;
+  return std::nullopt;
+}
+
+std::optional<PurchaseHandlers::Payment> PurchaseHandlers::FindPayment(PlayerStore& store, const std::string& orderId) {
+  std::string legacy(kPaidPrefix);
+  legacy.append(orderId);
+  const std::string prefix = legacy + ":";
+  for (const Player* player : store.All()) {
+    const auto entry = player->usedCodes.lower_bound(prefix);
+    if (entry != player->usedCodes.end() && entry->compare(0, prefix.size(), prefix) == 0) {
+      int32_t goods = 0;
+      const char* end = entry->data() + entry->size();
+      const auto [ptr, ec] = std::from_chars(entry->data() + prefix.size(), end, goods);
+      // An entry whose goods cannot be read pays for nothing.
+      return Payment{player->accountId, ec == std::errc() && ptr == end ? goods : -1};
+    }
+    if (player->usedCodes.count(legacy)) return Payment{player->accountId, std::nullopt};
+  }
+  return std::nullopt;
+}
 
 void PurchaseHandlers::Register(HandlerTable& table) {
   table.Add(static_cast<int32_t>(ID::CSProductList), ProductList);

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Script.h"
+#include "native/DeviceHelper.h"
 
 class UIInput;
 
@@ -22,8 +23,9 @@ class VeloLogin : public eng::Script<VeloLogin> {
   static constexpr std::string_view OnRegisterBtnMessage = "OnRegisterBtn";
   static constexpr std::string_view OnDirectEnterGameBtnMessage = "OnDirectEnterGameBtn";
   static constexpr std::string_view OnForgetPassowrdBtnMessage = "OnForgetPassowrdBtn";
-  // The channel on which the form hides channelHiddenObject.
-  static constexpr std::string_view RestrictedChannelId = "31";
+  // The channel on which the form hides channelHiddenObject: the shop's and the purchase
+  // screen's too.
+  static constexpr std::string_view RestrictedChannelId = DeviceHelper::HideChannelID;
 
   static void Messages(eng::MessageTable<VeloLogin>& t);
 

@@ -68,6 +68,11 @@ void IAPHelper::FinishPendingTrans(const std::string& transactionId) {
   if (store.finishTransaction) store.finishTransaction(transactionId);
 }
 
+void IAPHelper::Forget() {
+  finish_ = nullptr;
+  wanted_.clear();
+}
+
 void IAPHelper::Start() {
   auto& kit = ios::PurchaseKit::Instance();
   if (!store.purchase || usesKit_) {

@@ -43,6 +43,9 @@ class IAPHelper : public eng::Script<IAPHelper> {
   static void BuyFail(FailType type, const std::string& text);
   // The order of this transaction is saved and decided: the store may forget it.
   static void FinishPendingTrans(const std::string& transactionId);
+  // Back to the login: a transaction the store completes later is left unfinished, for its
+  // payer's next start.
+  static void Forget();
 
   // Listens to the phone's store kit (unless a store is installed already) and takes up the
   // logged-in payer's transactions an earlier run left unfinished.

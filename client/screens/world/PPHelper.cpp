@@ -8,7 +8,6 @@
 #include "engine/Reset.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/HTTPClientAPI.h"
-#include "screens/world/PurchaseHelper.h"
 #include "tutorial/GuideManager.h"
 
 std::string PPHelper::tokenKey;
@@ -47,8 +46,6 @@ void PPHelper::PPLogout() {
   card_net::HTTPClientAPI::cleanSessionId();
   LoginLogic::needReset = true;
   MainUILogic::needReset = true;
-  // The callback and any retry go with the session; a saved order stays for the next login.
-  PurchaseHelper::Instance().Forget();
   auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
   me->curEvolutionCard.reset();
   me->evolutionMaterials = {};

@@ -187,11 +187,14 @@ void PurchaseHelper::Redeliver(const std::string& productId, const std::string& 
 
 void PurchaseHelper::IAppPayResult(const std::string& text) {
   if (text == kPaySuccess) return BeginVarify();
+  // Only a refusal or a failure says nothing was paid; after any other answer the money may
+  // have gone, so the saved order waits for the next opening's verification.
+  if (text != kPayRefusedFirst && text != kPayRefusedSecond && text != kPayFailure)
+    return FinishPay(false, PurchaseTip::Undecided);
   RemoveSaveOrder(order.orderId);
   if (text == kPayRefusedFirst) return FinishPay(false, PurchaseTip::FirstRefusal);
   if (text == kPayRefusedSecond) return FinishPay(false, PurchaseTip::SecondRefusal);
-  if (text == kPayFailure) return FinishPay(false, PurchaseTip::PayFailed);
-  FinishPay(false, PurchaseTip::Undecided);
+  FinishPay(false, PurchaseTip::PayFailed);
 }
 
 void PurchaseHelper::PPPayResult(const std::string& text) {
@@ -298,6 +301,8 @@ void PurchaseHelper::Forget() {
   retryDelay = 0.0f;
   retriesLeft = 0;
   waitTimer = 0.0f;
+  waitBox = nullptr;
+  IAPHelper::Forget();
   IAppPayManager::callback = nullptr;
   PPHelper::callback = nullptr;
 }

@@ -72,7 +72,8 @@ class PurchaseHelper {
   static std::string GetDicTip(PurchaseTip tip);
   // A purchase or verification is running: a tap starts nothing.
   bool Busy() const;
-  // Logout: the callback and a pending retry go; the saved order stays.
+  // Back to the login: the callback, a pending retry and the channels' waiting answers go; the
+  // saved order stays for its payer's next opening of the purchase screen.
   void Forget();
 
   GlobalSave::SOrder order;

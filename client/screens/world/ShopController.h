@@ -42,7 +42,6 @@ class ShopController : public eng::Script<ShopController> {
   static constexpr int32_t kPvpRefusal = 111;
   static constexpr int32_t kDonePopup = 59;
   static constexpr int32_t kNoDiamondsPopup = 73;
-  static constexpr int32_t kRechargeUsage = 58;
   // ShopNotice rows when the player has paid and there is no row for the day, and when not.
   static constexpr int32_t kDefaultNoticeRow = -2;
   static constexpr int32_t kFirstPurchaseNoticeRow = -1;

@@ -143,6 +143,24 @@ TEST_F(DeviceHelperTest, BuildSettingsAndFactsReachTheScripts) {
   EXPECT_EQ(DeviceHelper::GetDeviceName(), "Player's iPhone");
 }
 
+TEST_F(DeviceHelperTest, ThePaymentStyleIsTheSettingAndTwoWhenItIsUnsetOrNotANumber) {
+  const std::pair<const char*, int32_t> cases[] = {
+      {"", 2},
+      {"iap_style=4\n", 4},
+      {"iap_style=3\n", 3},
+      {"iap_style=\n", 2},
+      {"iap_style=x\n", 2},
+      {"iap_style=4x\n", 2},
+  };
+  for (const auto& [lines, style] : cases) {
+    DeviceSettingsFolder folder(lines);
+    EXPECT_EQ(DeviceHelper::IAPStyle(), style) << lines;
+  }
+  eng::Application::SetPlatform(eng::RuntimePlatform::LinuxPlayer);
+  DeviceSettingsFolder folder("iap_style=2\n");
+  EXPECT_EQ(DeviceHelper::IAPStyle(), 3);
+}
+
 TEST_F(DeviceHelperTest, InitStateStartsBothConversionTrackersAndTheSecondPaymentService) {
   DeviceSettingsFolder folder("tracker_app_id=11\nconversion_id=22\nconversion_label=lab\n");
   EXPECT_FALSE(ios::PaymentService::Instance().started());

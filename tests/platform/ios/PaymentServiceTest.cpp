@@ -77,14 +77,22 @@ TEST_F(PaymentServiceTest, ThePayersAnswerComesOnALaterTurnAndOnlyApprovalPays) 
     EXPECT_EQ(sent, want) << c.outcome;
     EXPECT_EQ(route.requests() - before, c.payments) << c.outcome;
   }
-  EXPECT_EQ(route.requestLines().front().rfind("GET /pay/42/4261 ", 0), 0u) << route.requestLines().front();
+  EXPECT_EQ(route.requestLines().front().rfind("GET /pay/42/4261/106 ", 0), 0u) << route.requestLines().front();
 
-  // A payment the route does not take is the service's failure.
-  sent.clear();
-  Outcome("approve", "http://127.0.0.1:" + std::to_string(PingServer::ClosedPort()) + "/pay/");
-  ASSERT_TRUE(PaymentService::Instance().Pay("4262", 106, 42));
-  ios::RunLoop::Main().Run(0);
-  EXPECT_EQ(sent, std::vector<std::string>{"IAppPayManager IAppPayReuslt -1"});
+  // A payment the route turns down is the service's failure; one it leaves unanswered may have
+  // been taken, so the answer is one the game cannot know, which keeps the game's order.
+  PingServer refusing(std::string("not paid"));
+  const std::pair<std::string, const char*> routes[] = {
+      {refusing.url() + "/pay/", "-1"},
+      {"http://127.0.0.1:" + std::to_string(PingServer::ClosedPort()) + "/pay/", "E_UNEXPECTED"},
+  };
+  for (const auto& [url, answer] : routes) {
+    sent.clear();
+    Outcome("approve", url);
+    ASSERT_TRUE(PaymentService::Instance().Pay("4262", 106, 42));
+    ios::RunLoop::Main().Run(0);
+    EXPECT_EQ(sent, std::vector<std::string>{std::string("IAppPayManager IAppPayReuslt ") + answer}) << url;
+  }
 }
 
 }  // namespace

@@ -240,7 +240,12 @@ TEST_F(WalkTest, AFreshAccountThroughTheGame) {
          };
          // The ledger: unpaid, paid and credited once, paid by another account.
          EXPECT_EQ(verify(a), -1);
-         ASSERT_TRUE(server.RecordPayment(idA, "order-1"));
+         ASSERT_TRUE(server.RecordPayment(idA, "order-1", "101"));
+         // Paid for 60 diamonds, named as the 6480 of goods 6: refused, nothing credited.
+         order.SetGoodsId(6);
+         EXPECT_EQ(verify(a), -1);
+         EXPECT_EQ(A().dollar, dollar);
+         order.SetGoodsId(1);
          const auto verified = ServerTestClient::Parse<msg::SC30039>(a.Send(ID::CS20039, order));
          EXPECT_EQ(verified.Result(), 0);
          EXPECT_EQ(verified.PlayerDollar(), dollar + 60);
@@ -248,6 +253,18 @@ TEST_F(WalkTest, AFreshAccountThroughTheGame) {
          EXPECT_EQ(A().dollar, dollar + 60);
          EXPECT_EQ(verify(b), -3);
          EXPECT_EQ(A().dollar, dollar + 60);
+         // An order is paid once; a product no row sells pays nothing.
+         EXPECT_TRUE(server.RecordPayment(idA, "order-1", "101"));
+         EXPECT_FALSE(server.RecordPayment(idA, "order-1", "106"));
+         EXPECT_FALSE(server.RecordPayment(idB, "order-1", "101"));
+         EXPECT_FALSE(server.RecordPayment(idA, "order-2", "999"));
+         // A payment saved before the ledger kept its goods: credited as the verification names.
+         Player before = A();
+         before.usedCodes.insert("paid:order-0");
+         server.PutPlayer(before);
+         order.SetOrderId("order-0");
+         EXPECT_EQ(verify(a), 0);
+         EXPECT_EQ(A().dollar, dollar + 120);
        }},
   };
   for (const auto& [name, step] : steps) {

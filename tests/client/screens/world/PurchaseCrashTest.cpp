@@ -71,14 +71,7 @@ const PayChannel& ChannelOf(int32_t style) {
 // Login as the account with its data, the main scene and window 36 opened; `beforeOpen` runs
 // once the account is in.
 bool OpenWindowAs(ShopWorld& world, int64_t account, const std::function<void()>& beforeOpen = {}) {
-  world.account = account;
-  world.BootMainScene();
-  if (!world.Call([&](auto done) { card_net::NetworkSender::Instance().Login(done, std::to_string(account), 0); }))
-    return false;
-  if (!world.Call([&](auto done) { card_net::NetworkSender::Instance().GetUserInfo(done); })) return false;
-  // The main scene opens after the login, as in the game: its start takes up the store's leftovers.
-  world.BootMainScene();
-  if (!world.Settle()) return false;
+  if (!world.LogInAgain(account)) return false;
   if (beforeOpen) beforeOpen();
   ShopWorld::MainRoot()->ReturnToMainUI();
   ShopWorld::MainRoot()->OnPurchaseWindow();
@@ -111,7 +104,8 @@ TEST(PurchaseCrashFirstRun, DISABLED_KilledMidPurchase) {
   const std::function<void()> paidByPP = [&] {
     const std::string order = PurchaseHelper::GenerateOrderString(kDearestGoods);
     ShopWorld::SaveOrder(channel, order, kDearestGoods, std::stoll(account));
-    ios::SynchronousLoad::Get(std::string(server) + GameServer::PaymentPath + account + "/" + order);
+    ios::SynchronousLoad::Get(std::string(server) + GameServer::PaymentPath + account + "/" + order + "/" +
+                              std::to_string(100 + kDearestGoods));
   };
   if (!OpenWindowAs(world, std::stoll(account), channel.style == kPPChannel.style ? paidByPP : std::function<void()>()))
     std::_Exit(kNoWindow);
@@ -193,7 +187,8 @@ class PurchaseCrashTest : public ::testing::TestWithParam<KillPoint> {
     std::vector<std::string> paid, credited;
     const auto player = world.server.GetPlayer(account);
     for (const auto& code : player->usedCodes) {
-      if (code.rfind("paid:", 0) == 0) paid.push_back(code.substr(5));
+      // "paid:<order>:<goods>"
+      if (code.rfind("paid:", 0) == 0) paid.push_back(code.substr(5, code.rfind(':') - 5));
       if (code.rfind("order:", 0) == 0) credited.push_back(code.substr(6));
     }
     return {paid, credited};

@@ -2,6 +2,7 @@
 // scene logged in to the local game server, whose payment ledger decides each order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,13 +11,18 @@
 #include "PingServer.h"
 #include "ShopWorld.h"
 #include "core/GlobalSave.h"
+#include "core/SceneNames.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
+#include "ios/PPStore.h"
 #include "ios/PurchaseKit.h"
+#include "protocol/messages/SC30038.h"
 #include "protocol/messages/SC30040.h"
 #include "protocol/messages/SC30041.h"
+#include "screens/world/HelpWindowController.h"
 #include "screens/world/IAPHelper.h"
+#include "screens/world/PPHelper.h"
 #include "screens/world/PurchaseController.h"
 #include "screens/world/PurchaseHelper.h"
 
@@ -30,6 +36,7 @@ constexpr int32_t kCSAppStoreVerify = 20101;
 constexpr int32_t kSCAppStoreVerify = 20102;
 constexpr int32_t kGoods = 2;  // 300 diamonds
 constexpr const char* kOrder = "txn-1";
+constexpr const char* kProduct = "102";  // goods 2
 
 eng::Ref<PurchaseController> Purchase() {
   const auto go = ShopWorld::MainRoot()->getController(Index::Purchase);
@@ -41,6 +48,8 @@ void Open() {
   ASSERT_EQ(ShopWorld::Current(), Index::Purchase);
 }
 std::string Tip(int32_t popup) { return PurchaseHelper::GetDicTip(static_cast<PurchaseTip>(popup)); }
+// A payment route that never answers: the money may or may not have gone.
+std::string SilentRoute() { return "http://127.0.0.1:" + std::to_string(PingServer::ClosedPort()); }
 
 // Taps window 36's dearest product (6480 diamonds) with the second service's payer doing as the
 // outcome says.
@@ -59,7 +68,7 @@ class PurchaseScreenTest : public ::testing::Test {
     for (const auto& item : Purchase()->items) out.push_back(item->name());
     return out;
   }
-  void SaveOrder(int64_t payer) { GlobalSave::SetAppStoreOrder(kOrder, kGoods, "102", "receipt-1", payer); }
+  void SaveOrder(int64_t payer) { GlobalSave::SetAppStoreOrder(kOrder, kGoods, kProduct, "receipt-1", payer); }
   // A verification reply; without a result it is written by hand, as the encoder refuses it.
   static std::vector<uint8_t> Verification(std::optional<int32_t> result) {
     if (!result) return {0x10, static_cast<uint8_t>(kGoods), 0x18, 0x00, 0x22, 0x01, 'x'};
@@ -105,7 +114,7 @@ TEST_F(PurchaseScreenTest, TheDearestProductComesFirstThenTheOthersFromTheCheape
 TEST_F(PurchaseScreenTest, ASavedOrderIsVerifiedBeforeAnyListAndCreditedOnce) {
   world.Enter(world.Shopper(0));
   const int32_t before = world.server.GetPlayer(world.account)->dollar;
-  ASSERT_TRUE(world.server.RecordPayment(world.account, kOrder));
+  ASSERT_TRUE(world.server.RecordPayment(world.account, kOrder, kProduct));
   SaveOrder(world.account);
   Open();
   ASSERT_TRUE(Outcome());
@@ -167,8 +176,8 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
           Fault::Stored(channel.verifyReply,
                         ShopWorld::Verification(
                             channel, *c.stored == PurchaseHelper::kNoResult ? std::nullopt : c.stored, kGoods, order)));
-    if (c.paidHere) world.server.RecordPayment(world.account, order);
-    if (c.paidElsewhere) world.server.RecordPayment(other, order);
+    if (c.paidHere) world.server.RecordPayment(world.account, order, kProduct);
+    if (c.paidElsewhere) world.server.RecordPayment(other, order, kProduct);
     ShopWorld::SaveOrder(channel, order, kGoods, world.account);
     const size_t sent = world.server.Sent(channel.verifyRequest).size();
     std::vector<float> at;
@@ -197,7 +206,7 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
     if (c.kept) {
       // Verified again at the next opening.
       world.server.ClearFaults();
-      world.server.RecordPayment(world.account, order);
+      world.server.RecordPayment(world.account, order, kProduct);
       Open();
       ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }, 30.0f)) << c.why;
       EXPECT_FALSE(ShopWorld::SavedOrder(channel)) << c.why;
@@ -220,7 +229,7 @@ TEST_F(PurchaseScreenTest, ASilentServerKeepsTheOrderAndAnotherAccountsOrderIsLe
   world.ExpectLog(eng::LogType::Error, "request ended without a reply");
   world.ExpectLog(eng::LogType::Error, "request failed");
   world.server.SetFault(kCSAppStoreVerify, Fault::Silent().Times(1));
-  ASSERT_TRUE(world.server.RecordPayment(world.account, kOrder));
+  ASSERT_TRUE(world.server.RecordPayment(world.account, kOrder, kProduct));
   SaveOrder(world.account);
   Open();
   ASSERT_TRUE(world.StepUntil(
@@ -241,6 +250,124 @@ TEST_F(PurchaseScreenTest, ASilentServerKeepsTheOrderAndAnotherAccountsOrderIsLe
   EXPECT_EQ(GlobalSave::GetAppStoreOrder()->payer, world.account + 1000);
 }
 
+// Every way back to the login ends the session's purchase: the retry it was waiting for goes
+// out in no later session, and the saved order waits for its payer's next opening of window 36.
+TEST_F(PurchaseScreenTest, EveryWayBackToTheLoginDropsThePendingRetryAndKeepsTheOrderForItsPayer) {
+  world.Enter(world.Shopper(0));
+  const int64_t payer = world.account;
+  const int64_t other = world.server.PutPlayer(world.Shopper(0));
+  const struct {
+    const char* why;
+    std::function<void()> leave;
+  } ways[] = {
+      {"the menu's logout",
+       [] {
+         ShopWorld::MainRoot()->OnHelpWindow();
+         ShopWorld::MainRoot()->getController(Index::Help)->GetComponent<HelpWindowController>()->OnReturnToLogin();
+       }},
+      {"an error's way back", [] { BoxManager::ReturnLoginScene({}); }},
+      {"the PP store's logout",
+       [] {
+         PPHelper::Ensure();
+         eng::GameObject::Find(PPHelper::kObjectName)->GetComponent<PPHelper>()->PPLogout();
+       }},
+  };
+  int n = 0;
+  for (const auto& w : ways) {
+    const std::string order = std::string(kOrder) + "-" + std::to_string(++n);
+    GlobalSave::SetAppStoreOrder(order, kGoods, kProduct, "receipt-1", payer);
+    // Not verified yet: the next try waits.
+    world.server.SetFault(kCSAppStoreVerify, Fault::Stored(kSCAppStoreVerify, Verification(1)));
+    const size_t sent = world.server.Sent(kCSAppStoreVerify).size();
+    Open();
+    ASSERT_TRUE(world.StepUntil([&] {
+      return world.server.Sent(kCSAppStoreVerify).size() == sent + 1 && !card_net::NetworkSender::Instance().busy &&
+             PurchaseHelper::Instance().retryDelay > 0.0f;
+    })) << w.why;
+    w.leave();
+    ASSERT_TRUE(world.StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::LoginScene; })) << w.why;
+    world.server.ClearFaults();
+    // Another account's session: nothing of the payer's order is sent, nor taken up.
+    ASSERT_TRUE(world.LogInAgain(other)) << w.why;
+    world.StepUntil([] { return false; }, 6.0f);
+    EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), sent + 1) << w.why;
+    ASSERT_TRUE(GlobalSave::GetAppStoreOrder()) << w.why;
+
+    ASSERT_TRUE(world.server.RecordPayment(payer, order, kProduct));
+    ASSERT_TRUE(world.LogInAgain(payer)) << w.why;
+    Open();
+    ASSERT_TRUE(Outcome()) << w.why;
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), Tip(129)) << w.why;
+    EXPECT_FALSE(GlobalSave::GetAppStoreOrder()) << w.why;
+    BoxManager::removeMessage();
+  }
+  EXPECT_EQ(world.server.GetPlayer(payer)->dollar, 3 * 300);
+  EXPECT_EQ(world.server.GetPlayer(other)->dollar, 0);
+}
+
+// A purchase that cannot start saves and sends nothing. The PP store's payment, which does not
+// open on this build, is saved and on disk before the store is asked, and removed once it has
+// not opened.
+TEST_F(PurchaseScreenTest, APurchaseThatCannotStartOrWhosePaymentDoesNotOpenLeavesNothing) {
+  // Each save of the preference store: whether it held the PP order, and the PP payments asked
+  // by then.
+  std::vector<std::pair<bool, size_t>> saves;
+  struct FilePrefs {
+    explicit FilePrefs(eng::PlayerPrefs::CommitHook hook) {
+      eng::PlayerPrefs::ResetForTests(false);
+      eng::PlayerPrefs::SetCommitHookForTests(std::move(hook));
+    }
+    ~FilePrefs() { eng::PlayerPrefs::ResetForTests(); }
+  } prefs([&](const std::string&) {
+    saves.emplace_back(GlobalSave::GetPPPayOrder().has_value(), ios::PPStore::calls().size());
+    return true;
+  });
+  world.Enter(world.Shopper(0));
+  msg::SC30038 oddWares;
+  msg::ProductInfo p;
+  p.SetGoodsId(1);
+  p.SetProductId("p6");
+  p.SetGoodsIcon("icon");
+  p.SetGoodsNumber(60);
+  p.SetGoodsPrice("6.00");
+  p.SetGoodsName("name");
+  p.SetGoodDec("dec");
+  oddWares.AddProduct(std::move(p));
+  const struct {
+    const char* why;
+    PayChannel channel;
+    bool listChanged;  // the tapped item names no product any more
+    int32_t tip;
+  } cases[] = {
+      {"no product", kAppStoreChannel, true, 119},
+      {"a wares id that is not a number", kIAppPayChannel, false, 119},
+      {"the PP store's payment does not open", kPPChannel, false, 120},
+  };
+  world.ExpectLog(eng::LogType::Warning, "PP store: this build has no PP store payment");
+  for (const auto& c : cases) {
+    world.UseChannel(c.channel, world.server.BaseUrl());
+    world.server.ClearFaults();
+    if (c.channel.style == kIAppPayChannel.style)
+      world.server.SetFault(c.channel.listRequest, Fault::Stored(20096, oddWares.ToByteArray()));
+    Open();
+    ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); })) << c.why;
+    const auto item = Purchase()->items[0];
+    if (c.listChanged) item->SetName("gone");
+    ASSERT_TRUE(world.Tap(item)) << c.why;
+    ASSERT_TRUE(world.StepUntil([&] { return WorldScreensWorld::OpenBoxText() == Tip(c.tip); })) << c.why;
+    EXPECT_FALSE(ShopWorld::SavedOrder(c.channel)) << c.why;
+    EXPECT_TRUE(world.server.Sent(c.channel.verifyRequest).empty()) << c.why;
+    BoxManager::removeMessage();
+  }
+  EXPECT_EQ(ios::PPStore::calls(), std::vector<std::string>{ios::PPStore::kPayCall});
+  const std::pair<bool, size_t> savedBeforeAsking{true, 0};
+  EXPECT_NE(std::find(saves.begin(), saves.end(), savedBeforeAsking), saves.end());
+  ASSERT_FALSE(saves.empty());
+  EXPECT_EQ(saves.back(), (std::pair<bool, size_t>{false, 1}));
+  const auto player = world.server.GetPlayer(world.account);
+  for (const auto& code : player->usedCodes) EXPECT_NE(code.rfind("paid:", 0), 0u) << code;
+}
+
 TEST_F(PurchaseScreenTest, AStorePurchaseIsSavedBeforeVerifyingAndItsTransactionFinishedOnlyOnceDecided) {
   world.Enter(world.Shopper(0));
   std::vector<std::string> finished;
@@ -251,7 +378,7 @@ TEST_F(PurchaseScreenTest, AStorePurchaseIsSavedBeforeVerifyingAndItsTransaction
   IAPHelper::store.purchase = [&](const std::string& id, int64_t payer) {
     EXPECT_EQ(payer, world.account);
     pay = [&, id] {
-      world.server.RecordPayment(world.account, "t-9");
+      world.server.RecordPayment(world.account, "t-9", id);
       IAPHelper::OnTransactionCompleted({id, "t-9", "receipt-9", 1});
       savedWhenPaid = GlobalSave::GetAppStoreOrder().has_value();
     };
@@ -327,15 +454,18 @@ TEST_F(SecondServiceTest, AnApprovedPaymentIsSavedBeforeTheServiceOpensThenPaidA
   EXPECT_EQ(Verifications(), 1u);
 }
 
-TEST_F(SecondServiceTest, EachOtherAnswerEndsInItsTipWithNothingSavedOrPaid) {
+// Only a refusal or a failure says nothing was paid; after an answer the game cannot read the
+// order waits for the next opening.
+TEST_F(SecondServiceTest, EachOtherAnswerEndsInItsTipAndOnlyARefusalOrFailureDropsTheOrder) {
   const struct {
     const char* outcome;
     int32_t tip;
-  } answers[] = {{"refuse", 121}, {"cancel", 122}, {"fail", 120}, {"odd", 123}};
+    bool kept;
+  } answers[] = {{"refuse", 121, false}, {"cancel", 122, false}, {"fail", 120, false}, {"odd", 123, true}};
   for (const auto& a : answers) {
     ASSERT_NO_FATAL_FAILURE(Buy(a.outcome));
     ASSERT_TRUE(world.StepUntil([&] { return WorldScreensWorld::OpenBoxText() == Tip(a.tip); })) << a.outcome;
-    EXPECT_FALSE(GlobalSave::GetIAppPayOrder()) << a.outcome;
+    EXPECT_EQ(GlobalSave::GetIAppPayOrder().has_value(), a.kept) << a.outcome;
     BoxManager::removeMessage();
   }
   EXPECT_EQ(Verifications(), 0u);
@@ -361,6 +491,40 @@ TEST_F(SecondServiceTest, AnUnansweredPaymentKeepsItsOrderWhileTheServiceHoldsIt
   EXPECT_EQ(Verifications(), 0u);
   EXPECT_EQ(GlobalSave::GetIAppPayOrder()->orderId, saved->orderId);
   EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 0);
+}
+
+// The service's charge went unanswered, so the money may have gone: its order is kept and
+// verified at the next opening, credited when the server has the payment, dropped when not.
+TEST_F(SecondServiceTest, AnUnansweredChargeKeepsItsOrderForTheNextOpeningsVerification) {
+  const struct {
+    const char* why;
+    bool reachedServer;
+    int32_t tip;
+  } cases[] = {
+      // Unpaid first: order ids are stamped to the second, and a credited id is not paid twice.
+      {"the money never reached the server", false, 124},
+      {"the server took the money", true, 129},
+  };
+  for (const auto& c : cases) {
+    ShopWorld::WritePaymentSettings(world.data(), "approve", SilentRoute());
+    Open();
+    ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); })) << c.why;
+    ASSERT_TRUE(world.Tap(Purchase()->items[0])) << c.why;
+    ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(123); })) << c.why;
+    const auto saved = GlobalSave::GetIAppPayOrder();
+    ASSERT_TRUE(saved) << c.why;
+    EXPECT_EQ(saved->payer, world.account) << c.why;
+    if (c.reachedServer) {
+      ASSERT_TRUE(world.server.RecordPayment(world.account, saved->orderId, "106"));
+    }
+    BoxManager::removeMessage();
+    Open();
+    ASSERT_TRUE(world.StepUntil([&] { return WorldScreensWorld::OpenBoxText() == Tip(c.tip); }, 30.0f)) << c.why;
+    EXPECT_FALSE(GlobalSave::GetIAppPayOrder()) << c.why;
+    BoxManager::removeMessage();
+  }
+  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 6480);
+  EXPECT_EQ(Paid(), 1u);
 }
 
 // The game stopped (the engine reset) while the service held a payment open and a store adapter
@@ -431,10 +595,76 @@ TEST_F(StoreKitTest, AnApprovedPurchaseIsPaidSavedCreditedAndThenFinished) {
   EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 6480);
 }
 
+// A store that never answers: its waiting box closes after 15 s with no tip, but a box opened
+// over it in the meantime stays.
+TEST_F(StoreKitTest, TheStoresWaitClosesOnlyItsOwnBox) {
+  world.Enter(world.Shopper(0));
+  Settings("hold");
+  const struct {
+    const char* why;
+    const char* later;  // a box opened over the waiting one
+  } cases[] = {{"nothing opened since", nullptr}, {"a box opened since", "A later box."}};
+  for (const auto& c : cases) {
+    Open();
+    ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); })) << c.why;
+    ASSERT_TRUE(world.Tap(Purchase()->items[0])) << c.why;
+    ASSERT_TRUE(ShopWorld::OpenBox()) << c.why;
+    if (c.later) BoxManager::showMessage(c.later, "");
+    world.StepUntil([] { return false; }, 14.0f);
+    EXPECT_TRUE(ShopWorld::OpenBox()) << c.why;
+    world.StepUntil([] { return false; }, 1.5f);
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), c.later ? c.later : "") << c.why;
+    BoxManager::removeMessage();
+  }
+  EXPECT_FALSE(GlobalSave::GetAppStoreOrder());
+  EXPECT_TRUE(world.server.Sent(kCSAppStoreVerify).empty());
+}
+
+// The kit's charge went unanswered, so the money may have gone: the transaction stays unfinished
+// with nothing saved, and the next start verifies it: credited when the server has the payment,
+// finished unpaid when not.
+TEST_F(StoreKitTest, AnUnansweredChargeStaysUnfinishedUntilTheNextStartSettlesIt) {
+  world.Enter(world.Shopper(0));
+  const struct {
+    const char* why;
+    bool reachedServer;
+    size_t verifications;
+  } cases[] = {
+      {"the server took the money", true, 1},
+      {"the money never reached the server", false, 6},
+  };
+  for (const auto& c : cases) {
+    ShopWorld::WritePaymentSettings(world.data(), "approve", SilentRoute());
+    Open();
+    ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); })) << c.why;
+    ASSERT_TRUE(world.Tap(Purchase()->items[0])) << c.why;
+    // Nothing comes back: the waiting box goes after its time.
+    world.StepUntil([] { return false; }, 16.0f);
+    EXPECT_FALSE(ShopWorld::OpenBox()) << c.why;
+    EXPECT_FALSE(GlobalSave::GetAppStoreOrder()) << c.why;
+    const auto left = ios::PurchaseKit::Instance().Unfinished();
+    ASSERT_EQ(left.size(), 1u) << c.why;
+    if (c.reachedServer) {
+      ASSERT_TRUE(world.server.RecordPayment(world.account, left[0].transactionId, "106"));
+    }
+
+    const size_t sent = world.server.Sent(kCSAppStoreVerify).size();
+    world.BootMainScene();
+    ASSERT_TRUE(world.StepUntil(
+        [] {
+          return Unfinished() == 0 && !GlobalSave::GetAppStoreOrder() && !card_net::NetworkSender::Instance().busy;
+        },
+        30.0f))
+        << c.why;
+    EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size() - sent, c.verifications) << c.why;
+  }
+  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 6480);
+}
+
 TEST_F(StoreKitTest, TheStartTakesUpThePayersUnfinishedTransactionAndLeavesAnothersAlone) {
   world.Enter(world.Shopper(0));
   const int64_t id = world.account;
-  world.server.RecordPayment(id, "T-left");
+  world.server.RecordPayment(id, "T-left", "104");
   LeaveTransaction(id, "T-left");
   LeaveTransaction(id + 77, "T-other");
   // The main scene opens again, as after the next login.

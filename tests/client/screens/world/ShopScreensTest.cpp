@@ -2,6 +2,8 @@
 // game server, the windows opened by their openers and driven by taps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "ShopWorld.h"
@@ -10,6 +12,7 @@
 #include "ngui/UIEventListener.h"
 #include "ngui/UIImageButton.h"
 #include "screens/world/MainController.h"
+#include "screens/world/PurchaseController.h"
 #include "tutorial/GuideLottery.h"
 #include "tutorial/GuideManager.h"
 
@@ -66,6 +69,7 @@ class ShopScreensTest : public ::testing::Test {
 
 TEST_F(ShopScreensTest, EachPurchaseTestsItsLimitThenConfirmsAndSendsItsKind) {
   world.Enter(world.Shopper(1000));
+  world.ExpectLog(eng::LogType::Error, "no Idexperience row for level 999");
   const struct {
     const char* why;
     std::string_view button;
@@ -84,6 +88,12 @@ TEST_F(ShopScreensTest, EachPurchaseTestsItsLimitThenConfirmsAndSendsItsKind) {
        "Not enough stamina. Buy a refill?", S::kPowerKind},
       {"stamina at the level's cap", S::AddPowerChild, [](auto& me) { me.power = 46; }, "Your stamina is already full.",
        0},
+      {"a level without an Idexperience row", S::AddPowerChild,
+       [](auto& me) {
+         me.level = 999;
+         me.power = 0;
+       },
+       "Your stamina is already full.", 0},
       {"level 15", S::AddPvpChild, [](auto& me) { me.level = 15; }, "This opens at level 16.", 0},
       {"level 16", S::AddPvpChild, [](auto& me) { me.level = 16; }, "Buy battle speed tickets?", S::kPvpKind},
   };
@@ -117,7 +127,7 @@ TEST_F(ShopScreensTest, TooFewDiamondsOnTheYesButtonOffersThePurchaseOnceAndSend
   ASSERT_TRUE(world.TapYes());
   EXPECT_EQ(WorldScreensWorld::OpenBoxText(), kNoDiamonds);
   EXPECT_TRUE(world.ShopKinds().empty());
-  const std::string key = PlayerPrefsX::ButtonStatKeyOf(S::kRechargeUsage);
+  const std::string key = PlayerPrefsX::ButtonStatKeyOf(BoxManager::kRechargeUsageId);
   const int32_t before = eng::PlayerPrefs::GetInt(key, 0);
   ASSERT_TRUE(world.TapYes());
   EXPECT_EQ(ShopWorld::Current(), Index::Purchase);
@@ -131,6 +141,37 @@ TEST_F(ShopScreensTest, TooFewDiamondsOnTheYesButtonOffersThePurchaseOnceAndSend
   ASSERT_TRUE(world.TapYes());
   ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == kDone; }));
   EXPECT_EQ(world.ShopKinds(), std::vector<int32_t>{S::kBagKind});
+}
+
+// The hidden channel's build hides the shop's channel widget and leaves the purchase screen's
+// first-purchase banner as the window has it (hidden at first); any other channel shows both to a
+// player who has bought nothing.
+TEST_F(ShopScreensTest, TheHiddenChannelHidesTheChannelWidgetAndLeavesTheFirstPurchaseBanner) {
+  world.Enter(world.Shopper(0));
+  Model().purchaseDollar = 0;
+  const struct {
+    const char* why;
+    std::string channel;  // empty: off the device
+    bool shown;
+  } cases[] = {
+      {"the hidden channel", std::string(DeviceHelper::HideChannelID), false},
+      {"another channel", "7", true},
+      {"off the device", "", true},
+  };
+  for (const auto& c : cases) {
+    const auto settings = std::filesystem::path(eng::Application::persistentDataPath()) / "settings";
+    std::filesystem::create_directories(settings);
+    std::ofstream(settings / "device.txt") << "channel_id=" << c.channel << "\niap_style=3\n";
+    eng::Application::SetPlatform(c.channel.empty() ? eng::RuntimePlatform::LinuxPlayer
+                                                    : eng::RuntimePlatform::IPhonePlayer);
+    OpenShop();
+    EXPECT_EQ(ShopWorld::Shown(ShopWorld::Shop()->channelWidget), c.shown) << c.why;
+    ShopWorld::MainRoot()->OnPurchaseWindow();
+    ASSERT_EQ(ShopWorld::Current(), Index::Purchase) << c.why;
+    const auto purchase = ShopWorld::MainRoot()->getController(Index::Purchase)->GetComponent<PurchaseController>();
+    EXPECT_EQ(ShopWorld::Shown(purchase->firstPurchaseBanner), c.shown) << c.why;
+    ASSERT_TRUE(world.Settle()) << c.why;
+  }
 }
 
 TEST_F(ShopScreensTest, DrawCountersCountTensFirstAndTheReadyFreeDraw) {
@@ -223,8 +264,16 @@ TEST_F(ShopScreensTest, ABoughtRowRedrawsFromTheNewScoreWithItsPopupAndARefusalC
   // The user data carries no score; the ranked screen's list brings it.
   Model().pvpScore = 600;
   OpenRankedShop();
+  // Each row gives what its name and pop-up say: row 3 five attack trainings, row 5 ten diamonds.
+  const auto server = [&] { return *world.server.GetPlayer(world.account); };
+  const Player before = server();
+  const auto trainings = [](const Player& p) {
+    const auto item = p.items.find(GameRules::kAttackItem);
+    return item == p.items.end() ? 0 : item->second;
+  };
   ASSERT_TRUE(BuyRow(3));
   EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "You bought a training scroll.");
+  EXPECT_EQ(trainings(server()), trainings(before) + 5);
   BoxManager::removeMessage();
   EXPECT_EQ(Model().pvpScore, 100);
   EXPECT_EQ(WorldScreensWorld::Text(ShopWorld::PvPShop()->scoreLabel), "100");
@@ -235,6 +284,7 @@ TEST_F(ShopScreensTest, ABoughtRowRedrawsFromTheNewScoreWithItsPopupAndARefusalC
   ASSERT_TRUE(BuyRow(5));
   EXPECT_EQ(ShopWorld::OpenBox(), nullptr);
   EXPECT_EQ(Model().pvpScore, 50);
+  EXPECT_EQ(server().dollar, before.dollar + 10);
   EXPECT_EQ(world.RankedRows(), (std::vector<int32_t>{3, 5}));
 
   // The model believes in more score than the server holds: refused, nothing changes.

@@ -124,6 +124,18 @@ class ShopWorld : public LotteryWorld {
     return make(kelgame::message::SC30041());
   }
 
+  // Logs in as the account again, as after a restart or a logout: the main scene, the login
+  // with the user data, and the main scene opened after it, whose start takes up the store's
+  // leftovers.
+  bool LogInAgain(int64_t as) {
+    account = as;
+    BootMainScene();
+    if (!Call([&](auto done) { card_net::NetworkSender::Instance().Login(done, std::to_string(as), 0); })) return false;
+    if (!Call([&](auto done) { card_net::NetworkSender::Instance().GetUserInfo(done); })) return false;
+    BootMainScene();
+    return Settle();
+  }
+
   // Taps the open box's yes button.
   bool TapYes() {
     const auto yes = BoxManager::getYesButton();
