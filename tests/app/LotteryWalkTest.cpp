@@ -29,12 +29,7 @@ TEST_F(LotteryWalkTest, DrawsOnceForDiamondsAndWatchesTheReveal) {
 // the lottery window at once, in the game's terms, not at its time limit.
 class LotteryWalkWithoutTopUpTest : public WalkTest {
  protected:
-  static ServerOptions NoTopUp() {
-    ServerOptions options = Options(true);
-    options.readyTopUp = false;
-    return options;
-  }
-  LotteryWalkWithoutTopUpTest() : WalkTest(NoTopUp(), "lottery-walk-no-top-up-test") {}
+  LotteryWalkWithoutTopUpTest() : WalkTest(WithoutTopUp(), "lottery-walk-no-top-up-test") {}
 };
 
 TEST_F(LotteryWalkWithoutTopUpTest, ASecondRunStopsAtOnceWithTooFewDiamonds) {
