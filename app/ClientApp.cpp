@@ -185,8 +185,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   std::string scene = eng::Application::loadedLevelName();
   // A frame advances the game by the wall time it took, so that a call that blocked the frame
   // counts in full against the timers that watch it; the first frame takes one nominal step.
-  // Stepped fast, a frame with no request in flight takes exactly one step at once, so the game
-  // time is what real time would give, only sooner.
+  // Stepped fast, a frame with no request in flight moves the game on by exactly one step and the
+  // next starts at once: a slow frame (a sanitizer, a loaded machine) moves game time no further.
   float dt = 0.0f;
   const double walkSeconds = options.walk == ClientOptions::Walk::NewPlayer ? NewPlayerWalkSeconds : DefaultWalkSeconds;
   for (long frame = 0; !gStop; ++frame) {
