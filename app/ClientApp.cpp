@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -42,6 +41,7 @@
 #include "engine/Time.h"
 #include "engine/WWW.h"
 #include "native/NativeBridge.h"
+#include "native/ResUpdate.h"
 #include "player/login/LoginPrefabs.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
@@ -68,6 +68,15 @@ void PrintDump(std::ostream& out, const std::string& when) {
                 static_cast<double>(eng::Time::time()));
   out << head << eng::HierarchyDump::DumpScene();
   out.flush();
+}
+
+// A request the game waits on, whose time-outs count game time: a message to the game server not
+// yet answered (a reply already queued only waits for the game's reply tick), a web request, or
+// the resource update's checks and downloads.
+bool RequestInFlight() {
+  const bool awaitingReply =
+      card_net::NetworkSender::Instance().busy.load() && card_net::NetManager::pendingCount() == 0;
+  return awaitingReply || eng::WWW::InFlight() > 0 || ResUpdate::Running();
 }
 
 }  // namespace
@@ -176,6 +185,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   std::string scene = eng::Application::loadedLevelName();
   // A frame advances the game by the wall time it took, so that a call that blocked the frame
   // counts in full against the timers that watch it; the first frame takes one nominal step.
+  // Stepped fast, a frame with no request in flight moves the game on by exactly one step and the
+  // next starts at once: a slow frame (a sanitizer, a loaded machine) moves game time no further.
   float dt = 0.0f;
   const double walkSeconds = options.walk == ClientOptions::Walk::NewPlayer ? NewPlayerWalkSeconds : DefaultWalkSeconds;
   for (long frame = 0; !gStop; ++frame) {
@@ -191,13 +202,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     if (options.dump && eng::Application::loadedLevelName() != scene) PrintDump(out, "scene loaded");
     scene = eng::Application::loadedLevelName();
     auto now = Clock::now();
-    // A reply already queued only waits for the game's reply tick: stepping fast goes on.
-    const bool awaitingReply =
-        card_net::NetworkSender::Instance().busy.load() && card_net::NetManager::pendingCount() == 0;
-    const bool inFlight = awaitingReply || eng::WWW::InFlight() > 0;
-    if (options.fast && !inFlight) {
-      // A frame that blocked still counts in full.
-      dt = std::max(step, std::chrono::duration<float>(now - frameStart).count());
+    if (options.fast && !RequestInFlight()) {
+      dt = step;
       next = frameStart = now;
       continue;
     }

@@ -12,6 +12,7 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/cards/CardUpdateController.h"
+#include "screens/cards/CardUpdatePreview.h"
 #include "screens/cards/SelectHeroController.h"
 #include "screens/world/TeamController.h"
 
@@ -57,10 +58,16 @@ void LevelUpWalk::LookAtPicker(MainUILogic& root) {
   if (!picker) return Fail("window 32 has no picker");
   const auto& items = picker->shownItems();
   if (Obj_MyselfPlayer::GetMe()->selectHeroFlag) {
-    if (items.empty()) return Fail("the picker lists no card to level up");
-    out_ << "  target: " << OwnedCard(std::stoll(items.front()->name())) << "\n";
-    Press(items.front(), "card");
-    return;
+    // Card levels stay from run to run: a card fed to its MaxLevel is passed over.
+    for (const auto& item : items) {
+      const auto card = Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(std::stoll(item->name()));
+      if (!card || card->level >= CardUpdatePreview::MaxLevelOf(*card)) continue;
+      out_ << "  target: " << OwnedCard(card->cardGuid) << ", max level " << CardUpdatePreview::MaxLevelOf(*card)
+           << "\n";
+      Press(item, "card");
+      return;
+    }
+    return Fail("the picker lists no card below its max level");
   }
   int taken = 0;
   for (const auto& item : items) {

@@ -7,10 +7,12 @@
 
 // The main road, then one level-up as a player does it: from the main screen the team tab's
 // level-up button opens window 29; the card slot opens the picker (window 32), where the first
-// card listed (the leader) is taken; the material slot opens the picker again, where the first
-// two cards below six stars are taken and confirmed; then the feed button (and the yes of a
-// maximum-level pop-up). It arrives once the result has played, printing each window it meets
-// and the card's final level; a bag without a card to feed ends the walk with a failure.
+// card listed below its MaxLevel is taken (the leader, until earlier runs have fed it to its
+// MaxLevel); the material slot opens the picker again, where the first two cards below six
+// stars are taken and confirmed; then the feed button (and the yes of a pop-up it asks). It
+// arrives once the result has played, printing each window it meets, the target with its
+// levels and the card's level before and after; a picker without a card below its MaxLevel or
+// a bag without a card to feed ends the walk with a failure.
 class LevelUpWalk : public MainRoadWalk {
  public:
   explicit LevelUpWalk(std::ostream& out) : MainRoadWalk(out, "levelup") {}

@@ -5,12 +5,17 @@
 
 namespace {
 
-ResUpdate::Functions& Current() {
-  static ResUpdate::Functions functions = [] {
-    eng::OnReset([] { Current() = ResUpdate::NativeFunctions(); });
-    return ResUpdate::NativeFunctions();
+struct State {
+  ResUpdate::Functions functions = ResUpdate::NativeFunctions();
+  bool running = false;
+};
+
+State& Current() {
+  static State state = [] {
+    eng::OnReset([] { Current() = {}; });
+    return State{};
   }();
-  return functions;
+  return state;
 }
 
 }  // namespace
@@ -20,15 +25,22 @@ ResUpdate::Functions ResUpdate::NativeFunctions() {
           &::SetIsUpdate, &::UpdateTick,    &::GetPercent,     &::GetPushEventType,  &::ExitUpdate};
 }
 
-void ResUpdate::SetFunctionsForTests(const Functions& functions) { Current() = functions; }
+void ResUpdate::SetFunctionsForTests(const Functions& functions) { Current().functions = functions; }
 
-void ResUpdate::InitUpdate() { Current().InitUpdate(); }
-void ResUpdate::SetAppWorkDir(const std::string& dir) { Current().SetAppWorkDir(dir.c_str()); }
-void ResUpdate::SetResourceUrl(const std::string& url) { Current().SetResourceUrl(url.c_str()); }
-void ResUpdate::SetResourceFormat(const std::string& format) { Current().SetResourceFormat(format.c_str()); }
-void ResUpdate::SetAppRoot(const std::string& root) { Current().SetAppRoot(root.c_str()); }
-void ResUpdate::SetIsUpdate(bool allow) { Current().SetIsUpdate(allow); }
-void ResUpdate::UpdateTick() { Current().UpdateTick(); }
-int ResUpdate::GetPercent() { return Current().GetPercent(); }
-int ResUpdate::GetPushEventType() { return Current().GetPushEventType(); }
-void ResUpdate::ExitUpdate() { Current().ExitUpdate(); }
+void ResUpdate::InitUpdate() {
+  Current().running = true;
+  Current().functions.InitUpdate();
+}
+void ResUpdate::SetAppWorkDir(const std::string& dir) { Current().functions.SetAppWorkDir(dir.c_str()); }
+void ResUpdate::SetResourceUrl(const std::string& url) { Current().functions.SetResourceUrl(url.c_str()); }
+void ResUpdate::SetResourceFormat(const std::string& format) { Current().functions.SetResourceFormat(format.c_str()); }
+void ResUpdate::SetAppRoot(const std::string& root) { Current().functions.SetAppRoot(root.c_str()); }
+void ResUpdate::SetIsUpdate(bool allow) { Current().functions.SetIsUpdate(allow); }
+void ResUpdate::UpdateTick() { Current().functions.UpdateTick(); }
+int ResUpdate::GetPercent() { return Current().functions.GetPercent(); }
+int ResUpdate::GetPushEventType() { return Current().functions.GetPushEventType(); }
+void ResUpdate::ExitUpdate() {
+  Current().running = false;
+  Current().functions.ExitUpdate();
+}
+bool ResUpdate::Running() { return Current().running; }

@@ -23,6 +23,9 @@ class ResUpdate {
   static int GetPercent();
   static int GetPushEventType();
   static void ExitUpdate();
+  // Whether an update runs, from InitUpdate to ExitUpdate: its checks and downloads are requests
+  // the game waits on.
+  static bool Running();
 
   // The functions the calls go to; the native updater's by default.
   struct Functions {

@@ -114,12 +114,7 @@ TEST_F(GrowthWalkTest, TrainsACardTwiceAndEvolvesOneWithTheTablesFigures) {
 // walk stops at once on the strengthen window and names the item, not at its time limit.
 class GrowthWalkWithoutTopUpTest : public WalkTest {
  protected:
-  static ServerOptions NoTopUp() {
-    ServerOptions options = Options(true);
-    options.readyTopUp = false;
-    return options;
-  }
-  GrowthWalkWithoutTopUpTest() : WalkTest(NoTopUp(), "growth-walk-no-top-up-test") {}
+  GrowthWalkWithoutTopUpTest() : WalkTest(WithoutTopUp(), "growth-walk-no-top-up-test") {}
 };
 
 TEST_F(GrowthWalkWithoutTopUpTest, StopsAtOnceWithTheMissingItem) {

@@ -91,18 +91,33 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
   EXPECT_EQ(out.find("walk failed"), std::string::npos) << out;
   EXPECT_NE(out.find("  phase: TroopPrepare at 0.00 s\n"), std::string::npos) << out;
 
-  // What a user reads: no engine warning or error, no bare number, a request after the press that
-  // sent it, and the summary with the server's count of requests.
+  // What a user reads: no engine warning or error, no bare number, each request right after what
+  // sent it (a press, or the battle's own close as it ends), and the summary with the server's
+  // count of requests.
+  const struct {
+    std::string request;
+    std::string sender;
+  } senders[] = {
+      {"  request: CSBattleData", "  press: next fight"},
+      {"  request: CSClearBattleData", "  phase: BattleEnd at "},
+  };
   std::istringstream lines(out);
   std::string line, previous;
+  bool onMainScreen = false;
   const std::regex bare("^\\s*[-+0-9.,/ ]+$");
   while (std::getline(lines, line)) {
     if (line.rfind("warning: ", 0) == 0 || line.rfind("error: ", 0) == 0 || line.rfind("exception: ", 0) == 0) {
       ADD_FAILURE() << line << "\n" << out;
     }
     EXPECT_FALSE(std::regex_match(line, bare)) << line << "\n" << out;
-    if (line == "  request: CSBattleData") {
-      EXPECT_EQ(previous, "  press: next fight") << out;
+    onMainScreen |= line == "main screen reached";
+    if (onMainScreen && line.rfind("  request: ", 0) == 0) {
+      const auto sender =
+          std::find_if(std::begin(senders), std::end(senders), [&](const auto& s) { return s.request == line; });
+      if (sender == std::end(senders))
+        ADD_FAILURE() << "no sender known for " << line << "\n" << out;
+      else
+        EXPECT_EQ(previous.rfind(sender->sender, 0), 0u) << line << " after " << previous << "\n" << out;
     }
     previous = line;
   }

@@ -19,6 +19,12 @@ ServerOptions WalkTest::Options(bool readyGuest, int32_t serverState) {
   return options;
 }
 
+ServerOptions WalkTest::WithoutTopUp() {
+  ServerOptions options = Options(true);
+  options.readyTopUp = false;
+  return options;
+}
+
 ServerOptions WalkTest::RunCommandOptions(int32_t serverState) {
   ServerOptions options = Options(true, serverState);
   options.readyGuestLevel = 16;

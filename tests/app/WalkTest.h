@@ -14,6 +14,8 @@ class WalkTest : public ::testing::Test {
   // The server's tables come from the source tree; readyGuest gives the guest past the tutorial,
   // topped up at each login as the run command's.
   static ServerOptions Options(bool readyGuest, int32_t serverState = 1);
+  // The ready guest without the top-up: each run finds what the last one left.
+  static ServerOptions WithoutTopUp();
   // The run command's server: level 16, as its guest (the battle speed button opens at 10, the
   // shop's ranked tickets at 16), one open stage, so that winning it opens the next.
   static ServerOptions RunCommandOptions(int32_t serverState = 1);

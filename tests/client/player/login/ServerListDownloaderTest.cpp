@@ -78,12 +78,15 @@ TEST_F(ServerListDownloaderTest, SilentUpdaterShowsASyntheticBarAndIsAbandonedAt
   EXPECT_FLOAT_EQ(Bar(), 0.5f * 0.95f);
   atSeconds(9.75f);
   EXPECT_TRUE(world.downloader()->isUpdating);
+  // Fast stepping keeps real time while the update runs, and only then.
+  EXPECT_TRUE(ResUpdate::Running());
   EXPECT_TRUE(world.web->requests().empty());
   // The same silent state for 39 frames: logged once.
   EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, "Update event"), 1u);
 
   world.Step(0.25f);
   EXPECT_FALSE(world.downloader()->isUpdating);
+  EXPECT_FALSE(ResUpdate::Running());
   EXPECT_EQ(FakeUpdater::exitCalls, 1);
   EXPECT_EQ(world.web->requests().size(), 1u);
   world.ExpectLog(eng::LogType::Error, "took too long");
