@@ -40,12 +40,12 @@ ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
 done_with() { if [[ ${FREE_DISK:-0} == 1 ]]; then rm -rf "$1"; fi; }
 done_with build/test
 
-# The run command's targets in Release, warnings as errors: the optimiser warns of things the
-# Debug build does not see.
+# Every target in Release, the tests and benchmarks with the run command's own, warnings as
+# errors: the optimiser warns of things the Debug build does not see.
 phase "Release build"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON \
   -DWARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build build/release -j "$jobs" --target cardclient gameserver
+cmake --build build/release -j "$jobs"
 done_with build/release
 
 phase "ThreadSanitizer build and tests"

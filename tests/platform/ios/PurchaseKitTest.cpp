@@ -25,7 +25,8 @@ TEST(PurchaseKitTest, OnlyARefusedChargeIsFinishedAndAnUnansweredOneStaysForTheN
   PingServer paying(std::string("paid")), refusing(std::string("not paid"));
   std::vector<std::string> events;
   PurchaseKit& kit = PurchaseKit::Instance();
-  kit.SetEvents({nullptr, nullptr, [&](const PurchaseKit::Transaction& t) { events.push_back("completed " + t.productId); },
+  kit.SetEvents({nullptr, nullptr,
+                 [&](const PurchaseKit::Transaction& t) { events.push_back("completed " + t.productId); },
                  [&](const std::string&) { events.push_back("failed"); }, nullptr});
   const struct {
     const char* why;

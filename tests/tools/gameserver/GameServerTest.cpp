@@ -318,7 +318,7 @@ TEST(GameServerTest, AccountsServedAtOnceKeepTheirState) {
   std::vector<int64_t> ids;
   for (int i = 0; i < kClients; ++i) {
     Player p = server.NewPlayer();
-    p.name = "P" + std::to_string(i);
+    p.name = std::string("P").append(std::to_string(i));
     p.team = {p.AddCard(1001), p.AddCard(1003)};
     ids.push_back(server.PutPlayer(p));
   }

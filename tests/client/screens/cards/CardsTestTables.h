@@ -15,7 +15,7 @@ inline std::string CardLine(int id, int star, int next, int maxLevel, int expBas
     if (position == 7) value = expBase;
     if (position == 31) value = skillVol;
     if (position == 37) value = highStar;
-    line += "\t" + std::to_string(value);
+    line.append("\t").append(std::to_string(value));
   }
   return line + "\n";
 }

@@ -113,9 +113,10 @@ TEST_F(FriendsRoadTest, NoFriendsShowTheHintAndTwentyOneFillASecondPageOfOne) {
   ASSERT_TRUE(list);
   EXPECT_TRUE(list->emptyHint->activeSelf());
   EXPECT_TRUE(list->items.empty());
-  EXPECT_EQ(WorldScreensWorld::Text(list->countLabel), "0/" + std::to_string(Obj_MyselfPlayer::GetMe()->friendNumMax));
+  EXPECT_EQ(WorldScreensWorld::Text(list->countLabel),
+            std::string("0/").append(std::to_string(Obj_MyselfPlayer::GetMe()->friendNumMax)));
 
-  for (int i = 0; i < 21; ++i) world.AddFriend("F" + std::to_string(i), 1001, i);
+  for (int i = 0; i < 21; ++i) world.AddFriend(std::string("F").append(std::to_string(i)), 1001, i);
   world.MainRoot()->ReturnToMainUI();
   list = OpenList();
   EXPECT_FALSE(list->emptyHint->activeSelf());
