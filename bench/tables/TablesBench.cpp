@@ -45,7 +45,8 @@ class SyntheticTables {
     std::string text;
     for (int id = 1; id <= kCards; ++id) {
       text += std::to_string(100000 + id) + "\tCard note " + std::to_string(id);
-      for (int column = 2; column <= 39; ++column) text += "\t" + std::to_string((id * 31 + column * 7) % 5000 - 10);
+      for (int column = 2; column <= 39; ++column)
+        text.append("\t").append(std::to_string((id * 31 + column * 7) % 5000 - 10));
       text += "\n";
     }
     return text;
