@@ -6,13 +6,13 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include <httplib.h>
 
+#include "BenchServerOptions.h"
 #include "GameServer.h"
 #include "protocol/messages/Messages.h"
 
@@ -29,12 +29,7 @@ class Accounts {
         folder_(std::filesystem::temp_directory_path() /
                 ("read-bench-" + std::to_string(::getpid()) + "-" + std::to_string(count))) {
     std::filesystem::remove_all(folder_);
-    ServerOptions options;
-    const char* source = std::getenv("PROJECT_SOURCE_DIR");
-    options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
-    options.dataDir = folder_.string();
-    options.readyGuest = true;
-    server_ = std::make_unique<GameServer>(options);
+    server_ = std::make_unique<GameServer>(BenchServerOptions(folder_));
     int64_t reader = 0;
     for (int i = 0; i < count; ++i) reader = server_->PutPlayer(server_->NewPlayer());
     http_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());

@@ -6,12 +6,12 @@
 #include <httplib.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchServerOptions.h"
 #include "GameServer.h"
 #include "protocol/messages/Messages.h"
 
@@ -28,12 +28,7 @@ class Friends {
   explicit Friends(const std::string& name)
       : folder_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(folder_);
-    ServerOptions options;
-    const char* source = std::getenv("PROJECT_SOURCE_DIR");
-    options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
-    options.dataDir = folder_.string();
-    options.readyGuest = true;
-    server_ = std::make_unique<GameServer>(options);
+    server_ = std::make_unique<GameServer>(BenchServerOptions(folder_));
     Player first = server_->NewPlayer();
     Player second = server_->NewPlayer();
     first.friends.push_back({second.accountId});
