@@ -9,12 +9,6 @@
 
 namespace eng {
 
-// What dynamic_cast<T*> gives for a component. Whether a component is a T depends on its class
-// alone, while the library's cast compares type names at every level of the class's bases: a
-// lookup over a whole window paid that for each of its components. So each T keeps a small
-// table of the classes met last, keyed by their type's address with the answer in the low bit;
-// a class whose slot another class took is cast again. Any thread may read or fill a slot: each
-// holds one word, and every word written is a true answer.
 // The address of the component's own class's type, as a number. Not folded into the template
 // below: there GCC 12 takes reinterpret_cast<uintptr_t>(&typeid(*c)) for the static type's.
 inline std::uintptr_t ClassKey(const Component& c) {
@@ -22,6 +16,13 @@ inline std::uintptr_t ClassKey(const Component& c) {
   return reinterpret_cast<std::uintptr_t>(type);
 }
 
+// What dynamic_cast<T*> gives for a component. Whether a component is a T depends on its class
+// alone, while the library's cast compares type names at every level of the class's bases: a
+// lookup over a whole window paid that for each of its components. So each T keeps a small
+// table of the classes met last, keyed by their type's address with the answer in the low bit,
+// in pairs of slots: a class goes to the front of its pair, the one there moves behind it, and
+// a class that fell out is cast again. Any thread may read or fill a slot: each holds one word,
+// and every word written is a true answer.
 template <class T>
 T* ComponentCast(Component* c) {
   static_assert(std::is_base_of_v<Component, T>, "a component type is needed");
@@ -32,14 +33,18 @@ T* ComponentCast(Component* c) {
     return dynamic_cast<T*>(c);
   } else {
     static_assert(alignof(std::type_info) >= 2, "the low bit of a type's address holds the answer");
-    constexpr std::size_t kSlots = 32;
-    static std::atomic<std::uintptr_t> slots[kSlots];
+    constexpr unsigned kSlotBits = 6;
+    static std::atomic<std::uintptr_t> slots[std::size_t{1} << kSlotBits];
     const std::uintptr_t type = ClassKey(*c);
-    auto& slot = slots[((type >> 4) ^ (type >> 9)) % kSlots];
-    const std::uintptr_t known = slot.load(std::memory_order_relaxed);
-    if ((known & ~std::uintptr_t{1}) == type) return (known & 1) ? static_cast<T*>(c) : nullptr;
+    const std::size_t front =
+        ((static_cast<std::uint64_t>(type) * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)) & ~std::size_t{1};
+    const std::uintptr_t first = slots[front].load(std::memory_order_relaxed);
+    if ((first & ~std::uintptr_t{1}) == type) return (first & 1) ? static_cast<T*>(c) : nullptr;
+    const std::uintptr_t second = slots[front + 1].load(std::memory_order_relaxed);
+    if ((second & ~std::uintptr_t{1}) == type) return (second & 1) ? static_cast<T*>(c) : nullptr;
     T* cast = dynamic_cast<T*>(c);
-    slot.store(type | (cast ? 1 : 0), std::memory_order_relaxed);
+    slots[front + 1].store(first, std::memory_order_relaxed);
+    slots[front].store(type | (cast ? 1 : 0), std::memory_order_relaxed);
     return cast;
   }
 }
