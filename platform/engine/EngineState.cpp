@@ -104,25 +104,39 @@ void EngineState::Reconcile(Component& c) {
   }
 }
 
+bool EngineState::ShouldBeActive(const GameObject& go) const {
+  const Transform* parent = go.transform_->parent_;
+  return (parent ? parent->go_->activeInHierarchy_ : &go != staging_.get()) && go.activeSelf_;
+}
+
 void EngineState::RefreshActivity(GameObject& top) {
-  if (top.tornDown_) return;
-  std::vector<GameObject*> changed;
-  std::vector<GameObject*> stack{&top};
+  // Below an object whose activity stays, every activity stays: each object's follows its
+  // parent's and its own flag, and only the top's flag or parent changed.
+  if (top.tornDown_ || ShouldBeActive(top) == top.activeInHierarchy_) return;
+  // A callback below may refresh another tree: its changes go after these and are gone again
+  // when it returns.
+  const size_t first = activityChanged_.size();
+  struct Drop {
+    std::vector<GameObject*>& list;
+    size_t first;
+    ~Drop() { list.resize(first); }
+  } drop{activityChanged_, first};
+  std::vector<GameObject*>& stack = activityWalk_;
+  stack.assign(1, &top);
   while (!stack.empty()) {
     GameObject* go = stack.back();
     stack.pop_back();
     if (go->tornDown_) continue;
-    Transform* parent = go->transform_->parent_;
-    const bool parentActive = parent ? parent->go_->activeInHierarchy_ : go != staging_.get();
-    const bool active = parentActive && go->activeSelf_;
-    if (active != go->activeInHierarchy_) {
-      go->activeInHierarchy_ = active;
-      changed.push_back(go);
-    }
+    const bool active = ShouldBeActive(*go);
+    if (active == go->activeInHierarchy_) continue;
+    go->activeInHierarchy_ = active;
+    activityChanged_.push_back(go);
     auto& kids = go->transform_->children_;
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->go_);
   }
-  for (GameObject* go : changed) {
+  const size_t end = activityChanged_.size();
+  for (size_t k = first; k < end; ++k) {
+    GameObject* go = activityChanged_[k];
     for (size_t i = 0; i < go->components_.size(); ++i) {
       Component& c = *go->components_[i];
       if (!c.mono_) continue;

@@ -107,6 +107,8 @@ class EngineState {
   };
 
   static bool OrderLess(const MonoBehaviour* a, const MonoBehaviour* b);
+  // Active in the hierarchy by its parent and its own flag.
+  bool ShouldBeActive(const GameObject& go) const;
   void RegisterAwoken(MonoBehaviour& m);
   void MergePending();
   void RunStarts();
@@ -131,6 +133,11 @@ class EngineState {
   std::shared_ptr<GameObject> staging_;
   bool buildingScene_ = false;
   std::vector<GameObject*> sceneStaged_;
+
+  // Kept between refreshes of activity, to spare a list for each: the walk's stack, and the
+  // objects whose activity changed, for every refresh still running.
+  std::vector<GameObject*> activityWalk_;
+  std::vector<GameObject*> activityChanged_;
 
   std::vector<MonoBehaviour*> needStart_;
   bool needStartSorted_ = true;

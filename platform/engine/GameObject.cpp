@@ -61,6 +61,14 @@ std::vector<GameObject*> GameObject::Subtree(bool includeInactive) const {
   return out;
 }
 
+bool GameObject::Walk(bool includeInactive, Visit visit, void* context) const {
+  if (!includeInactive && !activeInHierarchy_) return true;
+  if (!visit(*this, context)) return false;
+  for (const Transform* child : transform_->children_)
+    if (!child->go_->Walk(includeInactive, visit, context)) return false;
+  return true;
+}
+
 void GameObject::SendMessage(std::string_view method, MsgArg arg, SendMessageOptions options) {
   if (!activeInHierarchy_) {
     Debug::LogWarning("message '" + std::string(method) + "' to inactive object '" + name_ + "' not delivered");
@@ -82,6 +90,18 @@ void GameObject::SendMessage(std::string_view method, MsgArg arg, SendMessageOpt
 }
 
 namespace {
+
+// The first object of a walk whose name or tag is the wanted text.
+struct Search {
+  std::string_view wanted;
+  const GameObject* found = nullptr;
+  bool Miss(const GameObject& go, const std::string& text) {
+    if (text != wanted) return true;
+    found = &go;
+    return false;
+  }
+  Ref<GameObject> Found() const { return Ref<GameObject>(const_cast<GameObject*>(found)); }
+};
 
 bool HasPathFrom(const GameObject& go, std::string_view rest, Ref<GameObject>& found) {
   if (rest.empty()) {
@@ -115,25 +135,37 @@ Ref<GameObject> GameObject::Find(std::string_view path) {
       if (HasPathFrom(*root, rest, found)) return found;
       continue;
     }
-    for (GameObject* go : root->Subtree(false))
-      if (go->name_ == first) return Ref<GameObject>(go);
+    Search search{first};
+    const auto byName = [](const GameObject& go, void* context) {
+      return static_cast<Search*>(context)->Miss(go, go.name_);
+    };
+    if (!root->Walk(false, byName, &search)) return search.Found();
   }
   return {};
 }
 
 Ref<GameObject> GameObject::FindWithTag(std::string_view tag) {
+  Search search{tag};
+  const auto byTag = [](const GameObject& go, void* context) {
+    return static_cast<Search*>(context)->Miss(go, go.tag_);
+  };
   for (GameObject* root : EngineState::Get().roots())
-    for (GameObject* go : root->Subtree(false))
-      if (go->tag_ == tag) return Ref<GameObject>(go);
+    if (!root->Walk(false, byTag, &search)) return search.Found();
   return {};
 }
 
 std::vector<Ref<GameObject>> GameObject::FindGameObjectsWithTag(std::string_view tag) {
-  std::vector<Ref<GameObject>> out;
-  for (GameObject* root : EngineState::Get().roots())
-    for (GameObject* go : root->Subtree(false))
-      if (go->tag_ == tag) out.emplace_back(go);
-  return out;
+  struct Collect {
+    std::string_view tag;
+    std::vector<Ref<GameObject>> out;
+  } collect{tag, {}};
+  const auto byTag = [](const GameObject& go, void* context) {
+    auto& c = *static_cast<Collect*>(context);
+    if (go.tag_ == c.tag) c.out.emplace_back(const_cast<GameObject*>(&go));
+    return true;
+  };
+  for (GameObject* root : EngineState::Get().roots()) root->Walk(false, byTag, &collect);
+  return std::move(collect.out);
 }
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/ComponentCast.h"
 #include "engine/MsgArg.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
@@ -51,29 +52,38 @@ class GameObject final : public Object {
 
   template <class T>
   Ref<T> GetComponent() const {
-    for (const auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get())) return Ref<T>(p);
-    return {};
+    return Ref<T>(FirstComponent<T>(*this));
   }
   template <class T>
   std::vector<Ref<T>> GetComponents() const {
     std::vector<Ref<T>> out;
-    for (const auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get())) out.emplace_back(p);
+    AppendComponents(*this, out);
     return out;
   }
   // This object and its descendants in hierarchy (pre-)order.
   template <class T>
   Ref<T> GetComponentInChildren(bool includeInactive = false) const {
-    for (GameObject* go : Subtree(includeInactive))
-      if (auto r = go->GetComponent<T>()) return r;
-    return {};
+    T* found = nullptr;
+    Walk(
+        includeInactive,
+        [](const GameObject& go, void* context) {
+          T*& first = *static_cast<T**>(context);
+          first = FirstComponent<T>(go);
+          return first == nullptr;
+        },
+        &found);
+    return Ref<T>(found);
   }
   template <class T>
   std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<Ref<T>> out;
-    for (GameObject* go : Subtree(includeInactive))
-      for (auto& r : go->GetComponents<T>()) out.push_back(std::move(r));
+    Walk(
+        includeInactive,
+        [](const GameObject& go, void* context) {
+          AppendComponents(go, *static_cast<std::vector<Ref<T>>*>(context));
+          return true;
+        },
+        &out);
     return out;
   }
   std::vector<Ref<Component>> components() const;
@@ -96,9 +106,25 @@ class GameObject final : public Object {
   friend class Transform;
   friend class PrefabAsset;
 
+  template <class T>
+  static T* FirstComponent(const GameObject& go) {
+    for (const auto& c : go.components_)
+      if (T* p = ComponentCast<T>(c.get())) return p;
+    return nullptr;
+  }
+  template <class T>
+  static void AppendComponents(const GameObject& go, std::vector<Ref<T>>& out) {
+    for (const auto& c : go.components_)
+      if (T* p = ComponentCast<T>(c.get())) out.emplace_back(p);
+  }
+
   void Attach(std::shared_ptr<Component> c);
   // This object first, then its descendants; inactive branches are skipped unless asked for.
   std::vector<GameObject*> Subtree(bool includeInactive) const;
+  // The same order without a list: visit(object, context) for each, until it answers false
+  // (then Walk does too). The visit must not change the hierarchy.
+  using Visit = bool (*)(const GameObject&, void*);
+  bool Walk(bool includeInactive, Visit visit, void* context) const;
 
   std::string name_;
   std::string tag_ = "Untagged";

@@ -56,11 +56,22 @@ Ref<GameObject> Object::Instantiate(Ref<GameObject> original) {
   return PrefabAsset::InstantiateLike(*original);
 }
 
-Ref<Component> Object::FindComponentOfType(bool (*matches)(const Component*)) {
+Ref<Component> Object::FindComponentOfType(bool (*matches)(Component*)) {
+  struct Search {
+    bool (*matches)(Component*);
+    Component* found = nullptr;
+  } search{matches};
+  const auto visit = [](const GameObject& go, void* context) {
+    auto& s = *static_cast<Search*>(context);
+    for (const auto& c : go.components_)
+      if (s.matches(c.get())) {
+        s.found = c.get();
+        return false;
+      }
+    return true;
+  };
   for (GameObject* root : EngineState::Get().roots())
-    for (GameObject* go : root->Subtree(false))
-      for (const auto& c : go->components())
-        if (matches(c.get())) return c;
+    if (!root->Walk(false, visit, &search)) return Ref<Component>(search.found);
   return {};
 }
 

@@ -13,6 +13,8 @@ class Asset;
 class Component;
 class GameObject;
 class EngineState;
+template <class T>
+T* ComponentCast(Component* c);
 
 // Base of everything that lives in a scene (game objects and their components).
 class Object : public std::enable_shared_from_this<Object> {
@@ -43,8 +45,7 @@ class Object : public std::enable_shared_from_this<Object> {
   // The first component of type T on an active object, searching the roots in order.
   template <class T>
   static Ref<T> FindObjectOfType() {
-    return FindComponentOfType([](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; })
-        .template As<T>();
+    return FindComponentOfType([](Component* c) { return ComponentCast<T>(c) != nullptr; }).template As<T>();
   }
 
  protected:
@@ -53,7 +54,7 @@ class Object : public std::enable_shared_from_this<Object> {
  private:
   friend class EngineState;
   friend class GameObject;
-  static Ref<Component> FindComponentOfType(bool (*matches)(const Component*));
+  static Ref<Component> FindComponentOfType(bool (*matches)(Component*));
 
   uint64_t id_;
   bool markedForDestroy_ = false;  // teardown at the end of this frame

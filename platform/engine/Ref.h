@@ -18,7 +18,9 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT: reads like the engine's null
   Ref(T* p) : ptr_(p) {   // NOLINT: handles are made from live objects everywhere
-    if (p) weak_ = p->weak_from_this();
+    // The object's own weak handle as it is: turning it into one to a const object would lock
+    // it (an atomic exchange) on every handle made.
+    if (p) weak_ = const_cast<std::remove_const_t<T>*>(p)->weak_from_this();
   }
   template <class U>
   requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : weak_(o.weak_), ptr_(o.ptr_) {}  // NOLINT: upcast
@@ -54,7 +56,7 @@ class Ref {
     return ptr_;
   }
 
-  std::weak_ptr<const Object> weak_;
+  std::weak_ptr<Object> weak_;
   T* ptr_ = nullptr;
 };
 

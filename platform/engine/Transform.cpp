@@ -16,33 +16,31 @@ Vector3 SafeDivide(Vector3 v, Vector3 s) {
 
 }  // namespace
 
-Vector3 Transform::position() const {
-  if (!parent_) return localPosition_;
-  return parent_->position() + parent_->rotation() * Vector3::Scale(parent_->lossyScale(), localPosition_);
+Transform::Placement Transform::World() const {
+  if (!parent_) return {localPosition_, localRotation_, localScale_};
+  const Placement up = parent_->World();
+  return {up.position + up.rotation * Vector3::Scale(up.scale, localPosition_), up.rotation * localRotation_,
+          Vector3::Scale(up.scale, localScale_)};
 }
+
+Vector3 Transform::position() const { return World().position; }
 
 void Transform::SetPosition(Vector3 world) {
   if (!parent_) {
     localPosition_ = world;
     return;
   }
-  const Vector3 rel = parent_->rotation().Inverse() * (world - parent_->position());
-  localPosition_ = SafeDivide(rel, parent_->lossyScale());
+  const Placement up = parent_->World();
+  localPosition_ = SafeDivide(up.rotation.Inverse() * (world - up.position), up.scale);
 }
 
-Quaternion Transform::rotation() const {
-  if (!parent_) return localRotation_;
-  return parent_->rotation() * localRotation_;
-}
+Quaternion Transform::rotation() const { return World().rotation; }
 
 void Transform::SetRotation(Quaternion world) {
-  localRotation_ = parent_ ? parent_->rotation().Inverse() * world : world;
+  localRotation_ = parent_ ? parent_->World().rotation.Inverse() * world : world;
 }
 
-Vector3 Transform::lossyScale() const {
-  if (!parent_) return localScale_;
-  return Vector3::Scale(parent_->lossyScale(), localScale_);
-}
+Vector3 Transform::lossyScale() const { return World().scale; }
 
 void Transform::Rotate(Vector3 eulerDegrees) { localRotation_ = localRotation_ * Quaternion::Euler(eulerDegrees); }
 
@@ -61,9 +59,7 @@ void Transform::SetParent(Ref<Transform> newParentRef, bool worldPositionStays) 
       return;
     }
   }
-  const Vector3 worldPos = position();
-  const Quaternion worldRot = rotation();
-  const Vector3 worldScale = lossyScale();
+  const Placement world = worldPositionStays ? World() : Placement{};
   EngineState& engine = EngineState::Get();
   if (parent_) {
     auto& siblings = parent_->children_;
@@ -76,10 +72,17 @@ void Transform::SetParent(Ref<Transform> newParentRef, bool worldPositionStays) 
     newParent->children_.push_back(this);
   else
     engine.PlaceAtRoot(*go_);
-  if (worldPositionStays) {
-    SetPosition(worldPos);
-    SetRotation(worldRot);
-    localScale_ = newParent ? SafeDivide(worldScale, newParent->lossyScale()) : worldScale;
+  // parent_, not newParent: while a scene builds, a parentless object waits under the staging.
+  if (worldPositionStays && parent_) {
+    const Placement up = parent_->World();
+    const Quaternion undo = up.rotation.Inverse();
+    localPosition_ = SafeDivide(undo * (world.position - up.position), up.scale);
+    localRotation_ = undo * world.rotation;
+    localScale_ = SafeDivide(world.scale, up.scale);
+  } else if (worldPositionStays) {
+    localPosition_ = world.position;
+    localRotation_ = world.rotation;
+    localScale_ = world.scale;
   }
   engine.RefreshActivity(*go_);
 }

@@ -49,6 +49,14 @@ class Transform final : public Component {
   friend class EngineState;
   friend class GameObject;
 
+  struct Placement {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  // World position, rotation and scale in one walk up the parents.
+  Placement World() const;
+
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vector3 localPosition_;

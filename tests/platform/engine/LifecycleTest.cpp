@@ -93,6 +93,45 @@ TEST_F(LifecycleTest, ReparentingUnderAnInactiveParentFiresDisableAndBack) {
   EXPECT_EQ(pool->transform()->childCount(), 0);
 }
 
+// Switches another tree from its callbacks, as a window's hooks show or hide another.
+struct Switcher : eng::Script<Switcher> {
+  eng::Ref<eng::GameObject> other;
+  void OnEnable() override {
+    if (other) other->SetActive(false);
+  }
+  void OnDisable() override {
+    if (other) other->SetActive(true);
+  }
+};
+
+TEST_F(LifecycleTest, ACallbackSwitchingAnotherTreeRunsWithinTheSwitchWhichGoesOn) {
+  auto window = eng::GameObject::Create("W");
+  auto a = eng::GameObject::Create("A");
+  a->transform()->SetParent(window->transform());
+  a->AddComponent<Probe>();
+  auto switcher = a->AddComponent<Switcher>();
+  auto b = eng::GameObject::Create("B");
+  b->transform()->SetParent(window->transform());
+  b->AddComponent<Probe>();
+  auto hidden = eng::GameObject::Create("C");
+  hidden->SetActive(false);
+  hidden->transform()->SetParent(b->transform());
+  hidden->AddComponent<Probe>();
+  auto other = eng::GameObject::Create("X");
+  other->SetActive(false);
+  other->AddComponent<Probe>();
+  switcher->other = other;
+  Journal().clear();
+
+  window->SetActive(false);
+  EXPECT_EQ(Journal(), (Events{"A.OnDisable", "X.Awake", "X.OnEnable", "B.OnDisable"}));
+  Journal().clear();
+  window->SetActive(true);
+  EXPECT_EQ(Journal(), (Events{"A.OnEnable", "X.OnDisable", "B.OnEnable"}));
+  EXPECT_FALSE(hidden->activeInHierarchy());
+  EXPECT_TRUE(b->activeInHierarchy());
+}
+
 TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndTearsDownChildrenToo) {
   auto box = eng::GameObject::Create("Box");
   auto yes = eng::GameObject::Create("Yes");

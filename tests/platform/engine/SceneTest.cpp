@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 #include "Probe.h"
 #include "engine/Application.h"
@@ -41,6 +43,31 @@ struct LoaderScript : eng::Script<LoaderScript> {
     if (onUpdate) onUpdate();
   }
 };
+
+// Classes enough that component lookups must share what they remember about classes: every
+// third one derives from Marked.
+struct Marked : eng::Script<Marked> {};
+template <int N>
+struct Numbered : eng::Script<Numbered<N>, std::conditional_t<N % 3 == 0, Marked, eng::MonoBehaviour>> {};
+template <int... N>
+void AddNumbered(eng::GameObject& go, std::integer_sequence<int, N...>) {
+  (go.AddComponent<Numbered<N>>(), ...);
+}
+
+// The components of go that are a T, as dynamic_cast tells them.
+template <class T>
+std::vector<eng::Component*> CastOnEach(const eng::GameObject& go) {
+  std::vector<eng::Component*> out;
+  for (const auto& c : go.components())
+    if (dynamic_cast<T*>(c.get())) out.push_back(c.get());
+  return out;
+}
+template <class T>
+std::vector<eng::Component*> Looked(const std::vector<eng::Ref<T>>& found) {
+  std::vector<eng::Component*> out;
+  for (const auto& r : found) out.push_back(r.get());
+  return out;
+}
 
 class SceneTest : public ::testing::Test {
  protected:
@@ -174,6 +201,30 @@ TEST_F(SceneTest, FindSeesActiveObjectsOnlyTransformFindSeesInactiveChildren) {
   EXPECT_FALSE(eng::GameObject::FindWithTag(eng::Camera::kMainCameraTag));
 }
 
+TEST_F(SceneTest, LookupsByClassOrBaseAgreeWithTheCastWhateverClassesCameBefore) {
+  auto all = eng::GameObject::Create("All");
+  AddNumbered(*all, std::make_integer_sequence<int, 48>());
+  auto child = eng::GameObject::Create("Child");
+  child->transform()->SetParent(all->transform());
+  child->AddComponent<Numbered<3>>();
+  child->AddComponent<eng::BoxCollider>();
+  const auto marked = CastOnEach<Marked>(*all);
+  ASSERT_EQ(marked.size(), 16u);
+  // Twice, other lookups between, so that each meets answers the others left.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Looked(all->GetComponents<Marked>()), marked);
+    EXPECT_EQ(Looked(all->GetComponents<eng::MonoBehaviour>()), CastOnEach<eng::MonoBehaviour>(*all));
+    EXPECT_EQ(all->GetComponent<Numbered<47>>().get(), all->components().back().get());
+    EXPECT_FALSE(all->GetComponent<eng::BoxCollider>());
+    EXPECT_FALSE(all->GetComponent<Numbered<48>>());
+    EXPECT_EQ(child->GetComponent<Marked>().get(), child->GetComponent<Numbered<3>>().get());
+    EXPECT_FALSE(child->GetComponent<Numbered<0>>());
+    EXPECT_EQ(all->GetComponentInChildren<eng::BoxCollider>()->gameObject(), child);
+    EXPECT_EQ(all->GetComponentsInChildren<Marked>().size(), 17u);
+    EXPECT_EQ(eng::Object::FindObjectOfType<Numbered<45>>().get(), marked.back());
+  }
+}
+
 TEST_F(SceneTest, WorldPlacementComposesThroughParents) {
   auto parent = eng::GameObject::Create("P");
   parent->transform()->SetLocalPosition({10, 0, 0});
@@ -188,6 +239,24 @@ TEST_F(SceneTest, WorldPlacementComposesThroughParents) {
   EXPECT_NEAR(world_pos.z, -600.0f, 1e-4);
   child->transform()->SetParent(nullptr);  // keeps its world placement
   EXPECT_NEAR(child->transform()->localPosition().y, 2.0f, 1e-4);
+  // So does a move under another turned and scaled parent, two levels down.
+  auto other = eng::GameObject::Create("O");
+  other->transform()->SetLocalPosition({-4, 1, 0});
+  other->transform()->SetLocalScale({0.5f, 4, 1});
+  other->transform()->SetLocalRotation(eng::Quaternion::AngleAxis(30, eng::Vector3::forward()));
+  auto holder = eng::GameObject::Create("H");
+  holder->transform()->SetParent(other->transform(), false);
+  holder->transform()->SetLocalPosition({3, 0, 0});
+  holder->transform()->SetLocalRotation(eng::Quaternion::AngleAxis(45, eng::Vector3::forward()));
+  child->transform()->SetLocalRotation(eng::Quaternion::AngleAxis(10, eng::Vector3::forward()));
+  child->transform()->SetLocalScale({2, 2, 1});
+  child->transform()->SetParent(holder->transform());
+  const eng::Vector3 kept = child->transform()->position();
+  EXPECT_NEAR(kept.x, 10.0f, 1e-3);
+  EXPECT_NEAR(kept.y, 2.0f, 1e-3);
+  EXPECT_NEAR(kept.z, -600.0f, 1e-3);
+  EXPECT_NEAR(child->transform()->rotation().zAngle(), 10.0f, 1e-3);
+  EXPECT_NEAR(child->transform()->lossyScale().x, 2.0f, 1e-3);
   // A parent inside its own tree is refused.
   world.ExpectLog(eng::LogType::Error, "own descendant");
   child->transform()->SetParent(parent->transform());
