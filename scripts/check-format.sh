@@ -13,10 +13,18 @@ if [ "$#" -gt 0 ]; then
 else
   mapfile -t files < <(git ls-files -- '*.cpp' '*.h' '*.cc' '*.hpp')
 fi
-# The files are checked in parallel, a batch per process; each one not laid out is named.
+# The files are checked in parallel, a batch per process: starting the formatter costs more than
+# checking a file. It names a file not laid out on each of its error lines; a batch that fails with
+# no such line (a file it cannot read) fails the check with what it said.
 export format
-mapfile -t unformatted < <(printf '%s\0' "${files[@]}" | xargs -0 -n 32 -P "$(nproc)" sh -c \
-  'for file; do "$format" --style=file --dry-run --Werror "$file" >/dev/null 2>&1 || echo "$file"; done' sh | sort)
+report=$(printf '%s\0' "${files[@]}" | xargs -0 -n 64 -P "$(nproc)" sh -c \
+  '"$format" --style=file --dry-run --Werror "$@" 2>&1 || echo "check-format: failed batch"' sh)
+mapfile -t unformatted < <(sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' <<<"$report" |
+  sort -u)
+if [ "${#unformatted[@]}" -eq 0 ] && grep -q '^check-format: failed batch' <<<"$report"; then
+  echo "$report" >&2
+  exit 1
+fi
 bad=${#unformatted[@]}
 for file in "${unformatted[@]}"; do echo "not formatted: $file"; done
 if [ "$bad" -gt 0 ]; then

@@ -27,9 +27,12 @@ jobs=$(nproc)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1
+# A sanitizer's report needs only line tables; full debug information costs an eighth of each
+# compile.
+line_tables=-DCMAKE_CXX_FLAGS_DEBUG=-g1
 
 phase "Debug build with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined \
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug "$line_tables" -DSANITIZE=address,undefined \
   -DWARNINGS_AS_ERRORS=ON >/dev/null
 # Each folder's files of a target build as joined units; two files of a folder that define one
 # file-scope name fail here by name, whichever units the files fall into today.
@@ -49,7 +52,7 @@ cmake --build build/release -j "$jobs"
 done_with build/release
 
 phase "ThreadSanitizer build and tests"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread \
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug "$line_tables" -DSANITIZE=thread \
   -DTEST_SCOPE=threads -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/tsan -j "$jobs" --target thread-tests
 ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 300
@@ -82,18 +85,36 @@ targets=()
 for run in "${fuzz_runs[@]}"; do targets+=("${run%% *}"); done
 cmake --build build/fuzz -j "$jobs" --target "${targets[@]}"
 export PROJECT_SOURCE_DIR="$PWD"
-for run in "${fuzz_runs[@]}"; do
-  read -r target corpus seconds <<<"$run"
-  phase "fuzz: $target for $seconds s"
-  work=build/fuzz/corpus-work/$corpus
+# Each target fuzzes on one core, so as many run at once as there are cores. Each says how it
+# ended as it ends; a failure names its input and fails the run once the others have ended.
+fuzz() {
+  local target=$1 corpus=$2 seconds=$3
+  local work=build/fuzz/corpus-work/$corpus
   rm -rf "$work" && mkdir -p "$work"
   if ! "build/fuzz/$fuzz_dir/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="build/fuzz/$target-" "$work" "$fuzz_dir/$corpus" \
     >"build/fuzz/$target.log" 2>&1; then
     tail -n 80 "build/fuzz/$target.log"
     echo "fuzz: $target failed; the input is build/fuzz/$target-*, keep it in $fuzz_dir/$corpus as a regression case"
-    exit 1
+    return 1
   fi
-  echo "fuzz: $target: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build/fuzz/$target.log" | grep -o '[0-9]*$') runs"
+  echo "fuzz: $target: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build/fuzz/$target.log" | grep -o '[0-9]*$') runs in $seconds s"
+}
+phase "fuzz runs, $jobs at a time"
+running=0
+failed=0
+for run in "${fuzz_runs[@]}"; do
+  read -r target corpus seconds <<<"$run"
+  if ((running == jobs)); then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+  fuzz "$target" "$corpus" "$seconds" &
+  running=$((running + 1))
 done
+while ((running > 0)); do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+if ((failed)); then exit 1; fi
 phase ""
