@@ -104,12 +104,15 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
   std::istringstream lines(out);
   std::string line, previous;
   bool onMainScreen = false;
-  const std::regex bare("^\\s*[-+0-9.,/ ]+$");
+  // A number with no word before it on its line is bare ("1 1 1 20", "  : 5"), unless the line
+  // starts with its widget's name ("  0/Name: Chapter 1").
+  const std::regex bare("^[^A-Za-z]*[0-9].*$");
+  const std::regex widgetLabel("^\\s*\\S*[A-Za-z]\\S*: ");
   while (std::getline(lines, line)) {
     if (line.rfind("warning: ", 0) == 0 || line.rfind("error: ", 0) == 0 || line.rfind("exception: ", 0) == 0) {
       ADD_FAILURE() << line << "\n" << out;
     }
-    EXPECT_FALSE(std::regex_match(line, bare)) << line << "\n" << out;
+    EXPECT_FALSE(std::regex_match(line, bare) && !std::regex_search(line, widgetLabel)) << line << "\n" << out;
     onMainScreen |= line == "main screen reached";
     if (onMainScreen && line.rfind("  request: ", 0) == 0) {
       const auto sender =
@@ -125,11 +128,13 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
   ASSERT_TRUE(
       std::regex_search(out, summary,
                         std::regex("\nwalk arrived at scene MainScene, window Main; game time (\\d+\\.\\d\\d) s, "
-                                   "wall time \\d+\\.\\d\\d s; requests sent (\\d+), replies applied (\\d+); "
+                                   "wall time (\\d+\\.\\d\\d) s; requests sent (\\d+), replies applied (\\d+); "
                                    "errors 0, warnings \\d+\n$")))
       << out;
-  EXPECT_EQ(std::stoul(summary[2]), server.Requests().size());
-  EXPECT_EQ(summary[3], summary[2]);
+  // Stepped without waiting for the wall clock while nothing is in flight.
+  EXPECT_LT(std::stod(summary[2]), std::stod(summary[1])) << out;
+  EXPECT_EQ(std::stoul(summary[3]), server.Requests().size());
+  EXPECT_EQ(summary[4], summary[3]);
   EXPECT_EQ(out.find("  stage 2: "), out.rfind("  stage 2: ")) << "stage 2 opens with the win\n" << out;
 
   // The real bar and team tab, between the main window and the main screen.

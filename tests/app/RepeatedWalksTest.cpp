@@ -105,7 +105,7 @@ TEST_F(RepeatedWalksTest, EveryWalkPassesThreeRunsInARowOnOneDataAndServerFolder
 
 // The game as a walk may find it: a stage whose fight 2 the server resumes at login, and a stage
 // lost (a lone level-1 card beside a level-1 lender), whose defeat window leads to the stage
-// list and the bottom bar home.
+// list and the bottom bar home, and from which the next walk starts.
 TEST_F(RepeatedWalksTest, ThePlainWalkGoesOnFromAResumedFightAndFromADefeatToTheMainScreen) {
   const std::string killed = RunKilledInFightTwo();
   ASSERT_NE(killed.find("  request: CSBattleData\n"), std::string::npos) << killed;
@@ -132,6 +132,13 @@ TEST_F(RepeatedWalksTest, ThePlainWalkGoesOnFromAResumedFightAndFromADefeatToThe
   EXPECT_TRUE(WalkTest::InOrder(
       lost, {"  press: start\n", "  result: lost\n", "window: BattleFail\n", "  press: stages\n",
              "window: PveBossList\n", "  press: home\n", "window: Main\n", "main screen reached after the stage\n"}));
+
+  // Started where the last fight was lost, the next walk takes its road again.
+  std::string afterDefeat;
+  EXPECT_EQ(Run("--walk", afterDefeat), 0) << afterDefeat;
+  EXPECT_TRUE(WalkTest::InOrder(afterDefeat, {"  press: login\n", "window: Main\n", "main screen reached\n",
+                                              "  press: start\n", "main screen reached after the stage\n"}))
+      << afterDefeat;
 }
 
 }  // namespace
