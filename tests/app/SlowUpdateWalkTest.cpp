@@ -1,9 +1,7 @@
 // The client run as the run command runs it, against an update server that sends its version
 // file one byte every two seconds: the blocking check must not hold the client past the
 // pre-login watchdog. What is asserted is read from the client's own log lines (--verbose).
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -22,6 +20,7 @@
 #include <vector>
 
 #include "GameServer.h"
+#include "LoopbackListener.h"
 
 namespace {
 
@@ -32,15 +31,7 @@ namespace fs = std::filesystem;
 class TrickleServer {
  public:
   TrickleServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      throw std::runtime_error("cannot listen on loopback");
-    port_ = ntohs(address.sin_port);
+    listener_ = ListenOnLoopback(port_);
     thread_ = std::thread([this] { Serve(); });
   }
   ~TrickleServer() {
