@@ -5,8 +5,9 @@
 // to back. Each pattern is measured for a request that changes the player (a purchase: a fresh
 // connection for the client and for the bare POST) and for one that only asks (the ranked score:
 // a kept connection for both). The bare POST always runs alone, with no transfer of the pool
-// running. The same POST handed to a sleeping thread of its own is measured beside them, as the
-// floor of the ratio. Every time is summarised by its median and its mean.
+// running. The same POST handed whole to a sleeping thread of its own is measured beside them: what
+// a transport pays that waits for its worker to wake before the request goes out, which the
+// client's does not. Every time is summarised by its median and its mean.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
@@ -156,8 +157,8 @@ class BarePoster {
 };
 
 // The same bare POST run on a thread of its own that sleeps until it is handed the job, and
-// waited for as the round trip waits for its reply: the least any transport that keeps the
-// transfer off the caller's thread pays, and so the floor under the round trip's ratio.
+// waited for as the round trip waits for its reply: a transport whose request goes out only once
+// its worker is awake. The client's sends on the caller's thread and wakes its worker meanwhile.
 class BareWorker {
  public:
   BareWorker(std::string url, int32_t id, bool keepConnection) : poster_(std::move(url), id, keepConnection) {}

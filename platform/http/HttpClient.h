@@ -46,8 +46,9 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   // opens a connection of its own and closes it after. Off by default.
   void SetMayReuseConnection(bool may) { mayReuseConnection_ = may; }
 
-  // Starts the POST and returns at once; the handler then runs exactly once on a worker
-  // thread. Nothing thrown during the transfer leaves the worker: it ends the transfer as
+  // Starts the POST, sending on the caller's thread what can go without waiting (the connect,
+  // and on a ready connection the request), and returns; the handler then runs exactly once on a
+  // worker thread. Nothing thrown during the transfer leaves the worker: it ends the transfer as
   // failed; an exception out of the handler goes to the HandlerFailed one, and one out of that
   // is dropped. Throws WebException when the
   // address is not http(s) or the post was already started.

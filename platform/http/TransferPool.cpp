@@ -12,11 +12,8 @@
 
 namespace http {
 
-namespace {
-
-// Enough for the game's one request plus late transfers left running after a time-out.
-constexpr size_t kMaxWorkers = 8;
-
+// What libcurl's callbacks of one transfer reach. Outside the unnamed namespace, as a member of
+// TransferPool::Transfer.
 struct TransferState {
   HttpClient* client;
   const std::atomic<bool>* aborting;
@@ -25,6 +22,11 @@ struct TransferState {
   bool tooLarge = false;
   bool outOfMemory = false;
 };
+
+namespace {
+
+// Enough for the game's one request plus late transfers left running after a time-out.
+constexpr size_t kMaxWorkers = 8;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -97,6 +99,40 @@ void ForgetTransfer(CURL* curl) {
 
 }  // namespace
 
+// One transfer, from its start on the caller's thread to its handler on a worker. The state,
+// error text and header list live here, as libcurl holds pointers to them across both threads.
+struct TransferPool::Transfer {
+  explicit Transfer(std::shared_ptr<HttpClient> c) : client(std::move(c)) {}
+  ~Transfer() {
+    Detach();
+    connection.Close();
+    curl_slist_free_all(headers);
+  }
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+
+  std::shared_ptr<HttpClient> client;
+  HttpResult result;
+  TransferState state{};
+  Connection connection;  // after Finish, the one to close once the handler has run, if any
+  curl_slist* headers = nullptr;
+  char errorText[CURL_ERROR_SIZE] = "";
+  bool added = false;  // in its multi handle, so a worker has it to finish
+  int running = 0;
+
+  void Detach() {
+    if (added) curl_multi_remove_handle(connection.multi, connection.easy);
+    added = false;
+  }
+};
+
+void TransferPool::Connection::Close() {
+  if (easy) curl_easy_cleanup(easy);
+  if (multi) curl_multi_cleanup(multi);  // closes the connection it held
+  easy = nullptr;
+  multi = nullptr;
+}
+
 TransferPool& TransferPool::Instance() {
   static TransferPool pool;
   return pool;
@@ -112,15 +148,33 @@ TransferPool::~TransferPool() {
   }
   wake_.notify_all();
   for (auto& worker : workers_) worker.join();
-  if (kept_) curl_easy_cleanup(kept_);
+  jobs_.clear();
+  kept_.Close();
 }
 
 void TransferPool::Start(std::shared_ptr<HttpClient> client) {
+  auto transfer = std::make_unique<Transfer>(std::move(client));
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.push_back(std::move(client));
+    ++beginning_;
+    if (idle_ < jobs_.size() + beginning_ && workers_.size() < kMaxWorkers) workers_.emplace_back([this] { Run(); });
+  }
+  // The worker wakes while the request goes out, rather than after.
+  wake_.notify_one();
+  try {
+    Begin(*transfer);
+  } catch (const std::exception& e) {
+    transfer->Detach();
+    Fail(transfer->result, std::string("transfer failed: ") + e.what());
+  } catch (...) {
+    transfer->Detach();
+    Fail(transfer->result, "transfer failed");
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(std::move(transfer));
     ++active_;
-    if (idle_ < jobs_.size() && workers_.size() < kMaxWorkers) workers_.emplace_back([this] { Run(); });
+    --beginning_;
   }
   wake_.notify_one();
 }
@@ -131,12 +185,12 @@ void TransferPool::WaitForAll() {
 }
 
 void TransferPool::CloseKept() {
-  CURL* kept = nullptr;
+  Connection kept;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     std::swap(kept, kept_);
   }
-  if (kept) curl_easy_cleanup(kept);
+  kept.Close();
 }
 
 void TransferPool::Run() {
@@ -145,23 +199,29 @@ void TransferPool::Run() {
     ++idle_;
   }
   for (;;) {
-    std::shared_ptr<HttpClient> client;
+    std::unique_ptr<Transfer> transfer;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty() || beginning_ > 0; });
+        if (stopping_ || !jobs_.empty()) break;
+        // A transfer is being begun and is queued within moments: sleeping again would cost
+        // the wake that waking early saved.
+        lock.unlock();
+        while (beginning_.load() > 0) std::this_thread::yield();
+        lock.lock();
+      }
       if (stopping_) return;
       --idle_;
-      client = std::move(jobs_.front());
+      transfer = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    HttpResult result;
-    CURL* spent = nullptr;
     try {
-      result = Perform(*client, spent);
+      Finish(*transfer);
     } catch (const std::exception& e) {
-      Fail(result, std::string("transfer failed: ") + e.what());
+      Fail(transfer->result, std::string("transfer failed: ") + e.what());
     } catch (...) {
-      Fail(result, "transfer failed");
+      Fail(transfer->result, "transfer failed");
     }
     {
       // Free for the next post once the transfer is over: the handler's caller may post
@@ -169,28 +229,28 @@ void TransferPool::Run() {
       std::lock_guard<std::mutex> lock(mutex_);
       ++idle_;
     }
+    HttpClient& client = *transfer->client;
     // At process exit the handler's world may already be gone.
-    if (!aborting_.load() && client->completed_) {
+    if (!aborting_.load() && client.completed_) {
       // The handler has had its one call; what it throws must not end the worker, and must
       // not leave its request open either.
       std::string failure;
       try {
-        client->completed_(*client, result);
+        client.completed_(client, transfer->result);
       } catch (const std::exception& e) {
         failure = std::string("completion handler failed: ") + e.what();
       } catch (...) {
         failure = "completion handler failed";
       }
-      if (!failure.empty() && client->handlerFailed_) {
+      if (!failure.empty() && client.handlerFailed_) {
         try {
-          client->handlerFailed_(*client, failure);
+          client.handlerFailed_(client, failure);
         } catch (...) {
         }
       }
     }
     // Closing a connection is no part of the reply's way.
-    if (spent) curl_easy_cleanup(spent);
-    client.reset();
+    transfer.reset();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       --active_;
@@ -199,67 +259,110 @@ void TransferPool::Run() {
   }
 }
 
-CURL* TransferPool::TakeHandle(const HttpClient& client) {
+TransferPool::Connection TransferPool::TakeConnection(const HttpClient& client) {
   if (client.mayReuseConnection_) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (kept_) return std::exchange(kept_, nullptr);
+    if (kept_) return std::exchange(kept_, Connection{});
   }
-  return curl_easy_init();
+  Connection connection{curl_multi_init(), curl_easy_init()};
+  if (!connection.multi || !connection.easy) {
+    connection.Close();
+    return {};
+  }
+  return connection;
 }
 
-CURL* TransferPool::PutBack(CURL* curl, bool keep) {
-  if (!keep) return curl;
+TransferPool::Connection TransferPool::PutBack(Connection connection, bool keep) {
+  if (!keep) return connection;
   std::lock_guard<std::mutex> lock(mutex_);
-  std::swap(curl, kept_);
-  return curl;
+  std::swap(connection, kept_);
+  return connection;
 }
 
-HttpResult TransferPool::Perform(HttpClient& client, CURL*& spent) {
-  HttpResult result;
+void TransferPool::Begin(Transfer& transfer) {
+  HttpClient& client = *transfer.client;
+  HttpResult& result = transfer.result;
   result.body.emplace();
-  TransferState state{&client, &aborting_, &result, client.maxReplyBytes_};
+  transfer.state = TransferState{&client, &aborting_, &result, client.maxReplyBytes_};
+  transfer.connection = TakeConnection(client);
+  if (!transfer.connection) {
+    Fail(result, "cannot start a transfer");
+    return;
+  }
+  for (const auto& [name, value] : client.headers_) {
+    // "Name;" sends a header with an empty value; "Name:" would drop it.
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    transfer.headers = curl_slist_append(transfer.headers, line.c_str());
+  }
+  // No "Expect: 100-continue" round trip before the body.
+  transfer.headers = curl_slist_append(transfer.headers, "Expect:");
+  transfer.headers = curl_slist_append(transfer.headers, "Content-Type: application/octet-stream");
+  CURL* curl = transfer.connection.easy;
+  curl_easy_setopt(curl, CURLOPT_URL, client.uri_.c_str());
+  // Every option is set for every transfer: the kept handle holds the last one's. A handle of
+  // its own has no connection to reuse; said once more for libcurl.
+  curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, client.mayReuseConnection_ ? 0L : 1L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_POST, 1L);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, client.body_.data());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(client.body_.size()));
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, transfer.headers);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, client.timeouts_.connectSeconds);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, client.timeouts_.totalSeconds);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer.errorText);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer.state);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, CollectHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer.state);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckStop);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer.state);
+  const CURLMcode added = curl_multi_add_handle(transfer.connection.multi, curl);
+  if (added != CURLM_OK) {
+    Fail(result, std::string("cannot start a transfer: ") + curl_multi_strerror(added));
+    return;
+  }
+  transfer.added = true;
+  // Connects and sends as far as that goes without waiting; the worker waits for the rest.
+  curl_multi_perform(transfer.connection.multi, &transfer.running);
+}
 
-  CURL* curl = TakeHandle(client);
-  if (!curl) {
-    result.body.reset();
-    result.error = "cannot start a transfer";
-  } else {
-    curl_slist* headerList = nullptr;
-    for (const auto& [name, value] : client.headers_) {
-      // "Name;" sends a header with an empty value; "Name:" would drop it.
-      const std::string line = value.empty() ? name + ";" : name + ": " + value;
-      headerList = curl_slist_append(headerList, line.c_str());
+void TransferPool::Finish(Transfer& transfer) {
+  HttpClient& client = *transfer.client;
+  HttpResult& result = transfer.result;
+  if (transfer.added) {
+    CURLM* multi = transfer.connection.multi;
+    CURL* curl = transfer.connection.easy;
+    CURLcode code = CURLE_OK;
+    CURLMcode multiCode = CURLM_OK;
+    bool lost = false;
+    for (;;) {
+      if (!transfer.running) {
+        int left = 0;
+        const CURLMsg* message = curl_multi_info_read(multi, &left);
+        if (message && message->msg == CURLMSG_DONE)
+          code = message->data.result;
+        else
+          lost = true;
+        break;
+      }
+      // Wakes at least once a second, so that a cancel or an abort is seen: the progress
+      // callback runs on each perform.
+      multiCode = curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+      if (multiCode == CURLM_OK) multiCode = curl_multi_perform(multi, &transfer.running);
+      if (multiCode != CURLM_OK) break;
     }
-    // No "Expect: 100-continue" round trip before the body.
-    headerList = curl_slist_append(headerList, "Expect:");
-    headerList = curl_slist_append(headerList, "Content-Type: application/octet-stream");
-    char errorText[CURL_ERROR_SIZE] = "";
-    curl_easy_setopt(curl, CURLOPT_URL, client.uri_.c_str());
-    // Every option is set for every transfer: the kept handle holds the last one's. A handle of
-    // its own has no connection to reuse; said once more for libcurl.
-    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, client.mayReuseConnection_ ? 0L : 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, client.body_.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(client.body_.size()));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, client.timeouts_.connectSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, client.timeouts_.totalSeconds);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, CollectHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckStop);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
-    const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    const TransferState& state = transfer.state;
     if (state.tooLarge) {
       Fail(result, "reply larger than " + std::to_string(client.maxReplyBytes_) + " bytes");
     } else if (state.outOfMemory) {
       Fail(result, "out of memory for the reply");
+    } else if (multiCode != CURLM_OK) {
+      Fail(result, curl_multi_strerror(multiCode));
+    } else if (lost) {
+      Fail(result, "transfer ended without a result");
     } else if (code == CURLE_ABORTED_BY_CALLBACK) {
       result.body.reset();
       result.cancelled = true;
@@ -267,15 +370,16 @@ HttpResult TransferPool::Perform(HttpClient& client, CURL*& spent) {
     } else if (code != CURLE_OK) {
       result.body.reset();
       result.error = curl_easy_strerror(code);
-      if (*errorText) result.error += std::string(": ") + errorText;
+      if (*transfer.errorText) result.error += std::string(": ") + transfer.errorText;
     } else if (result.status >= 400) {
       result.body.reset();
       result.error = "HTTP error " + std::to_string(result.status);
     }
+    transfer.Detach();
     ForgetTransfer(curl);
-    spent = PutBack(curl, client.mayReuseConnection_ && code == CURLE_OK && !state.tooLarge && !state.outOfMemory &&
-                              !client.IsCancelled());
-    curl_slist_free_all(headerList);
+    const bool keep = client.mayReuseConnection_ && multiCode == CURLM_OK && !lost && code == CURLE_OK &&
+                      !state.tooLarge && !state.outOfMemory && !client.IsCancelled();
+    transfer.connection = PutBack(std::exchange(transfer.connection, Connection{}), keep);
   }
   if (client.IsCancelled() && result.body) {
     // Cancelled after the last byte arrived: still reported as cancelled.
@@ -283,7 +387,6 @@ HttpResult TransferPool::Perform(HttpClient& client, CURL*& spent) {
     result.cancelled = true;
     result.error = "transfer cancelled";
   }
-  return result;
 }
 
 }  // namespace http

@@ -16,9 +16,12 @@ namespace http {
 
 class HttpClient;
 
-// The worker threads that run the transfers of every HttpClient, and the one connection kept
-// between transfers. Process-wide; its destruction at exit aborts running transfers without
-// calling their handlers, joins the workers and closes the kept connection.
+// The worker threads that finish the transfers of every HttpClient, and the one connection kept
+// between transfers. A transfer starts on its caller's thread, which connects and sends as far as
+// it can without waiting while a worker wakes, so that the request does not wait for the wake; the
+// worker then waits for the reply and calls the handler. Process-wide; its destruction at exit aborts
+// running transfers without calling their handlers, joins the workers and closes the kept
+// connection.
 class TransferPool {
  public:
   static TransferPool& Instance();
@@ -31,29 +34,41 @@ class TransferPool {
   void CloseKept();
 
  private:
+  // A libcurl transfer handle in a multi handle of its own, which holds its connection between
+  // transfers.
+  struct Connection {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    explicit operator bool() const { return easy != nullptr; }
+    void Close();
+  };
+  struct Transfer;
+
   TransferPool();
   void Run();
-  // Runs the client's transfer; spent is then the libcurl handle to close once the handler has
-  // had the result (none when the transfer could not start).
-  HttpResult Perform(HttpClient& client, CURL*& spent);
-  // A libcurl handle for the client's transfer: the one holding the kept connection when the
-  // client may reuse it and it is free, else a new one (with no connection).
-  CURL* TakeHandle(const HttpClient& client);
-  // After a transfer: its handle, with the connection libcurl left open in it, becomes the kept
-  // one when the transfer may reuse connections and ended well. Returns the handle to close:
-  // the one it replaced, or its own when it is not kept.
-  CURL* PutBack(CURL* curl, bool keep);
+  // On the caller's thread: sets the transfer up and sends what can be sent at once.
+  void Begin(Transfer& transfer);
+  // On a worker: drives the transfer to its end and fills its result.
+  void Finish(Transfer& transfer);
+  // The connection kept for the client's transfer when it may reuse it and it is free, else a
+  // new one (with no connection open yet).
+  Connection TakeConnection(const HttpClient& client);
+  // After a transfer: its connection, left open by libcurl, becomes the kept one when the
+  // transfer may reuse connections and ended well. Returns the connection to close: the one it
+  // replaced, or its own when it is not kept.
+  Connection PutBack(Connection connection, bool keep);
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable allDone_;
-  std::deque<std::shared_ptr<HttpClient>> jobs_;
+  std::deque<std::unique_ptr<Transfer>> jobs_;
   std::vector<std::thread> workers_;
   size_t idle_ = 0;
-  size_t active_ = 0;  // queued or running
+  std::atomic<size_t> beginning_{0};  // on their callers' threads, to be queued; changed under mutex_
+  size_t active_ = 0;                 // queued or running
   bool stopping_ = false;
   std::atomic<bool> aborting_{false};
-  CURL* kept_ = nullptr;  // under mutex_; a transfer that takes it owns it until PutBack
+  Connection kept_;  // under mutex_; a transfer that takes it owns it until PutBack
 };
 
 }  // namespace http
