@@ -1,5 +1,6 @@
 #include "SampleTables.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 
@@ -44,6 +45,10 @@ SampleTables::SampleTables(const std::string& tablesDir) {
       rows[id] = std::move(cells);
     }
   }
+}
+
+bool SampleTables::Empty() const {
+  return std::all_of(tables_.begin(), tables_.end(), [](const auto& table) { return table.second.empty(); });
 }
 
 std::vector<int32_t> SampleTables::Ids(const std::string& table) const {

@@ -15,8 +15,8 @@ class SampleTables {
   // Reads "<tablesDir>/<name>.txt" for every table the server's rules use.
   explicit SampleTables(const std::string& tablesDir);
 
-  // No table could be read.
-  bool Empty() const { return tables_.empty(); }
+  // No table could be read: each has no row (a table is listed whether or not its file was read).
+  bool Empty() const;
   // The ids of a table, ascending.
   std::vector<int32_t> Ids(const std::string& table) const;
   bool Has(const std::string& table, int32_t id) const;

@@ -252,6 +252,23 @@ TEST(GameServerTest, AnOverLimitBodyIsRefusedAndTheRequestLogKeepsOnlyTheLatest)
   }
 }
 
+TEST(GameServerTest, AServerWithoutTablesSaysSoAtStart) {
+  struct Case {
+    std::string tablesDir;
+    bool warns;
+  };
+  const std::string missing = ::testing::TempDir() + "no-such-tables";
+  for (const Case& c : {Case{TestOptions().tablesDir, false}, Case{missing, true}}) {
+    ServerOptions options = TestOptions();
+    options.tablesDir = c.tablesDir;
+    testing::internal::CaptureStderr();
+    { GameServer server(options); }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("warning: no tables read from '" + c.tablesDir + "'") != std::string::npos, c.warns)
+        << c.tablesDir << ": " << said;
+  }
+}
+
 TEST(GameServerTest, OptionsAreReadOrRefusedWithTheReason) {
   struct Case {
     std::vector<const char*> args;
