@@ -156,8 +156,9 @@ void TransferPool::Start(std::shared_ptr<HttpClient> client) {
   auto transfer = std::make_unique<Transfer>(std::move(client));
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++beginning_;
-    if (idle_ < jobs_.size() + beginning_ && workers_.size() < kMaxWorkers) workers_.emplace_back([this] { Run(); });
+    if (idle_ < jobs_.size() + beginning_ + 1 && workers_.size() < kMaxWorkers)
+      workers_.emplace_back([this] { Run(); });
+    ++beginning_;  // after what may throw: a worker waits while it is above zero
   }
   // The worker wakes while the request goes out, rather than after.
   wake_.notify_one();
@@ -172,9 +173,9 @@ void TransferPool::Start(std::shared_ptr<HttpClient> client) {
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    --beginning_;
     jobs_.push_back(std::move(transfer));
     ++active_;
-    --beginning_;
   }
   wake_.notify_one();
 }
