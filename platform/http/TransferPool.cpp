@@ -148,8 +148,7 @@ TransferPool::~TransferPool() {
   }
   wake_.notify_all();
   for (auto& worker : workers_) worker.join();
-  jobs_.clear();
-  kept_.Close();
+  kept_.Close();  // the queued transfers close theirs as jobs_ goes
 }
 
 void TransferPool::Start(std::shared_ptr<HttpClient> client) {
