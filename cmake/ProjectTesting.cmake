@@ -11,6 +11,18 @@ if(BUILD_TESTING)
   enable_testing()
   find_package(GTest REQUIRED)
   add_custom_target(thread-tests)
+  # In a Debug build, GoogleMock's and GoogleTest's headers, which every test unit includes, are
+  # compiled once for all the test programs rather than parsed again in each of their units. Not
+  # in an optimised one: there g++ 12 warns of false bounds in the standard string code of the
+  # compiled headers, which the same units built without them do not show.
+  set(TEST_HEADERS_COMPILED OFF)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set(TEST_HEADERS_COMPILED ON)
+    file(WRITE ${PROJECT_BINARY_DIR}/test_headers.cpp "")
+    add_library(test_headers STATIC ${PROJECT_BINARY_DIR}/test_headers.cpp)
+    target_link_libraries(test_headers PRIVATE GTest::gmock GTest::gtest)
+    target_precompile_headers(test_headers PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+  endif()
 endif()
 
 function(project_test name)
@@ -20,6 +32,12 @@ function(project_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+  if(TEST_HEADERS_COMPILED)
+    # A unit the compiled headers cannot serve (other options, say) would parse them again in
+    # silence; with warnings as errors it fails by name instead.
+    target_precompile_headers(${name} REUSE_FROM test_headers)
+    target_compile_options(${name} PRIVATE -Winvalid-pch)
+  endif()
   if(T_THREADS)
     add_dependencies(thread-tests ${name})
   endif()
