@@ -15,9 +15,7 @@ if(BUILD_TESTING)
   # compiled once for all the test programs rather than parsed again in each of their units. Not
   # in an optimised one: there g++ 12 warns of false bounds in the standard string code of the
   # compiled headers, which the same units built without them do not show.
-  set(TEST_HEADERS_COMPILED OFF)
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-    set(TEST_HEADERS_COMPILED ON)
     file(WRITE ${PROJECT_BINARY_DIR}/test_headers.cpp "")
     add_library(test_headers STATIC ${PROJECT_BINARY_DIR}/test_headers.cpp)
     target_link_libraries(test_headers PRIVATE GTest::gmock GTest::gtest)
@@ -32,7 +30,7 @@ function(project_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
-  if(TEST_HEADERS_COMPILED)
+  if(TARGET test_headers)
     # A unit the compiled headers cannot serve (other options, say) would parse them again in
     # silence; with warnings as errors it fails by name instead.
     target_precompile_headers(${name} REUSE_FROM test_headers)

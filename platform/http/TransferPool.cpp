@@ -324,7 +324,8 @@ void TransferPool::Begin(Transfer& transfer) {
     return;
   }
   transfer.added = true;
-  // Connects and sends as far as that goes without waiting; the worker waits for the rest.
+  // One pass without waiting: it starts the connect, and on a kept connection sends the request;
+  // the worker waits for the rest.
   curl_multi_perform(transfer.connection.multi, &transfer.running);
 }
 

@@ -17,11 +17,11 @@ namespace http {
 class HttpClient;
 
 // The worker threads that finish the transfers of every HttpClient, and the one connection kept
-// between transfers. A transfer starts on its caller's thread, which connects and sends as far as
-// it can without waiting while a worker wakes, so that the request does not wait for the wake; the
-// worker then waits for the reply and calls the handler. Process-wide; its destruction at exit aborts
-// running transfers without calling their handlers, joins the workers and closes the kept
-// connection.
+// between transfers. A transfer starts on its caller's thread while a worker wakes: one pass of
+// libcurl that starts the connect, and on a kept connection sends the request, so that it does not
+// wait for the wake; the worker then waits for the reply and calls the handler. Process-wide; its
+// destruction at exit aborts running transfers without calling their handlers, joins the workers
+// and closes the kept connection.
 class TransferPool {
  public:
   static TransferPool& Instance();
@@ -46,7 +46,7 @@ class TransferPool {
 
   TransferPool();
   void Run();
-  // On the caller's thread: sets the transfer up and sends what can be sent at once.
+  // On the caller's thread: sets the transfer up and makes one pass of libcurl without waiting.
   void Begin(Transfer& transfer);
   // On a worker: drives the transfer to its end and fills its result.
   void Finish(Transfer& transfer);
