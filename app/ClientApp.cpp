@@ -14,6 +14,7 @@
 #include "AccountWalk.h"
 #include "CardsWalk.h"
 #include "FriendsWalk.h"
+#include "GameRegistry.h"
 #include "GrowthWalk.h"
 #include "LevelUpWalk.h"
 #include "LotteryWalk.h"
@@ -22,16 +23,7 @@
 #include "OrvekResUpdate/Orvek_log.h"
 #include "ShopWalk.h"
 #include "TasksWalk.h"
-#include "battle/BattleScenes.h"
-#include "battle/BattleStandInAssets.h"
-#include "battle/replay/BattleHudPrefabs.h"
-#include "battle/screens/BattleScreensPrefabs.h"
-#include "core/BoxPrefabs.h"
-#include "core/CoreScenes.h"
-#include "core/MediaPrefabs.h"
 #include "core/SceneNames.h"
-#include "core/StandInAssets.h"
-#include "core/WindowPrefabs.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -42,13 +34,8 @@
 #include "engine/WWW.h"
 #include "native/NativeBridge.h"
 #include "native/ResUpdate.h"
-#include "player/login/LoginPrefabs.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
-#include "screens/cards/CardsPrefabs.h"
-#include "screens/lottery/LotteryPrefabs.h"
-#include "screens/world/WorldPrefabs.h"
-#include "tutorial/TutorialPrefabs.h"
 
 namespace fs = std::filesystem;
 
@@ -137,22 +124,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   out << "cardclient: data folder " << eng::Application::persistentDataPath() << "; " << prefsState << prefsFile
       << "; run " << run << "\n";
 
-  CoreScenes::Register();
-  BattleScenes::Register();
-  StandInAssets::RegisterCore();
-  StandInAssets::RegisterSounds();
-  StandInAssets::RegisterNamedByTables();
-  BattleStandInAssets::Register();
-  BoxPrefabs::Register();
-  WindowPrefabs::Register();
-  MediaPrefabs::Register();
-  LoginPrefabs::Register();
-  BattleHudPrefabs::Register();
-  TutorialPrefabs::Register();
-  WorldPrefabs::Register();
-  CardsPrefabs::Register();
-  LotteryPrefabs::Register();
-  BattleScreensPrefabs::Register();
+  GameRegistry::Register();
   const bool walking = options.walk != ClientOptions::Walk::None;
   std::unique_ptr<MainRoadWalk> walk;
   if (options.walk == ClientOptions::Walk::NewPlayer)

@@ -49,7 +49,9 @@ class AudioManager : public eng::Script<AudioManager> {
 
   bool isAllowMusic() const { return allowMusic; }
   bool isAllowSound() const { return allowSound; }
-  // Store the switch (1 or 0); switching off stops every player of that type.
+  // Store the switch (1 or 0); switching off stops every player of that type. For effects too:
+  // stopping them when the player switches sound on, and leaving a looping one running when they
+  // switch it off, would be the wrong way round, so off silences at once and on leaves players be.
   void setAllowMusic(bool on);
   void setAllowSound(bool on);
   void stopAllMusic();

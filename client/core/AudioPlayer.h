@@ -23,6 +23,8 @@ class AudioPlayer : public eng::Script<AudioPlayer> {
   void pause();
   void stop();
   bool isPlaying() const;
+  // The engine's pause callback: nothing to do, a paused application's sources pause with it.
+  void OnApplicationPause(bool) {}
 
  private:
   eng::Ref<eng::AudioSource> Source() const;

@@ -67,7 +67,7 @@ bool GlobalSave::IsFirstSetup() { return eng::PlayerPrefs::GetInt(FirstSetupKey,
 
 void GlobalSave::SetFirstSetup() {
   eng::PlayerPrefs::SetInt(FirstSetupKey, 1);
-  eng::PlayerPrefs::Save();
+  (void)eng::PlayerPrefs::Save();
 }
 
 void GlobalSave::SetAppStoreOrder(const std::string& orderId, int32_t goodsId, const std::string& productId,
@@ -79,7 +79,7 @@ void GlobalSave::SetAppStoreOrder(const std::string& orderId, int32_t goodsId, c
   o.receipt = receipt;
   o.payer = payer;
   Write(AppStoreOrderKey, o);
-  PlayerPrefs::Save();
+  (void)PlayerPrefs::Save();
 }
 
 void GlobalSave::SetIAppPayOrder(const std::string& orderId, int32_t goodsId, const std::string& productId,
@@ -90,7 +90,7 @@ void GlobalSave::SetIAppPayOrder(const std::string& orderId, int32_t goodsId, co
   o.productId = productId;
   o.payer = payer;
   Write(IAppPayOrderKey, o);
-  PlayerPrefs::Save();
+  (void)PlayerPrefs::Save();
 }
 
 void GlobalSave::SetPPPayOrder(int32_t goodsId, const std::string& productId, const std::string& orderId, int32_t price,
@@ -104,7 +104,7 @@ void GlobalSave::SetPPPayOrder(int32_t goodsId, const std::string& productId, co
   o.zoneId = zoneId;
   o.payer = payer;
   Write(PPPayOrderKey, o);
-  PlayerPrefs::Save();
+  (void)PlayerPrefs::Save();
 }
 
 std::optional<GlobalSave::SOrder> GlobalSave::GetAppStoreOrder() { return Read(AppStoreOrderKey); }

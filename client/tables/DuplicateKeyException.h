@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 namespace QvGame::Table {
 
@@ -8,6 +9,8 @@ namespace QvGame::Table {
 class DuplicateKeyException : public std::invalid_argument {
  public:
   explicit DuplicateKeyException(int32_t id);
+  // The same fault, its message told where it was met.
+  DuplicateKeyException(int32_t id, const std::string& message);
   int32_t id() const { return id_; }
 
  private:

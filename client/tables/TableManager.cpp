@@ -1,14 +1,17 @@
 #include "tables/TableManager.h"
 
-#include <ios>
+#include <optional>
 #include <vector>
 
 #include "core/LogModule.h"
+#include "core/TextConvert.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/File.h"
 #include "engine/NextFrame.h"
 #include "engine/TextAsset.h"
+#include "tables/DuplicateKeyException.h"
+#include "tables/TableException.h"
 
 namespace QvGame::Table {
 
@@ -35,13 +38,31 @@ const TableMap<Row>& Loaded() {
   return map;
 }
 
-// Splits at every line feed and every tab in one pass; empty lines are skipped.
-bool ReadRows(std::string_view text, const TableManager::SerializableTable& parser) {
+// Rethrows the row's fault being handled, of the same type, its message told where it was met.
+[[noreturn]] void RethrowAt(const std::string& where) {
+  try {
+    throw;
+  } catch (const TableException& e) {
+    throw TableException(e.what() + where);
+  } catch (const TextConvert::FormatException& e) {
+    throw TextConvert::FormatException(e.what() + where);
+  } catch (const TextConvert::OverflowException& e) {
+    throw TextConvert::OverflowException(e.what() + where);
+  } catch (const DuplicateKeyException& e) {
+    throw DuplicateKeyException(e.id(), e.what() + where);
+  }
+}
+
+// Splits at every line feed and every tab in one pass; empty lines are skipped. The fault that
+// stopped the read (a line without an id), or nothing. copy names the text in messages.
+std::optional<std::string> ReadRows(std::string_view text, const std::string& copy,
+                                    const TableManager::SerializableTable& parser) {
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   std::vector<std::string_view> cells;
   const char* const data = text.data();
   const size_t size = text.size();
   size_t cellStart = 0;
+  size_t line = 1;
   for (size_t i = 0; i <= size; ++i) {
     const char c = i < size ? data[i] : '\n';
     if (c != '\t' && c != '\n') continue;
@@ -51,12 +72,18 @@ bool ReadRows(std::string_view text, const TableManager::SerializableTable& pars
     // A line feed ends the line; the piece after the last one is empty when the file ends in one.
     const bool emptyLine = cells.size() == 1 && cells.front().empty();
     if (!emptyLine) {
-      if (cells.front().empty()) return false;
-      parser(TableValues(cells).subspan(1), cells.front());
+      const auto where = [&] { return "line " + std::to_string(line) + " of " + copy; };
+      if (cells.front().empty()) return where() + " has no id";
+      try {
+        parser(TableValues(cells).subspan(1), cells.front());
+      } catch (...) {
+        RethrowAt(" (" + where() + ")");
+      }
     }
     cells.clear();
+    ++line;
   }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -71,19 +98,32 @@ std::string TableManager::BuiltInResourceName(std::string_view baseName) {
   return std::string(kBuiltInFolder).append(baseName);
 }
 
-bool TableManager::ReaderPList(const std::string& fileName, const SerializableTable& parser) {
+bool TableManager::ReaderPList(const std::string& fileName, const SerializableTable& parser,
+                               const std::function<void()>& forgetRows, std::string* failure) {
   const std::string_view base = std::string_view(fileName).substr(0, fileName.find('.'));
   const std::string updated = UpdatedCopyPath(base);
   if (eng::File::Exists(updated)) {
     eng::Debug::Log(kReadingUpdatedCopy);
-    const std::optional<std::string> text = eng::File::ReadAllText(updated);
-    if (!text) throw std::ios_base::failure("cannot read the updated table copy " + updated);
-    return ReadRows(*text, parser);
+    std::optional<std::string> fault;
+    try {
+      const std::optional<std::string> text = eng::File::ReadAllText(updated);
+      fault = text ? ReadRows(*text, "the updated copy " + updated, parser) : "the file cannot be read";
+    } catch (const std::exception& e) {
+      fault = e.what();
+    }
+    if (!fault) return true;
+    forgetRows();
+    eng::Debug::LogError(
+        "Table file " + fileName + ": the updated copy " + updated + " is not used, as it cannot be read whole (" +
+        *fault + "); the built-in copy is read instead. Remove the updated copy or replace it with a sound one.");
   }
   eng::Debug::Log(kReadingBuiltInCopy);
-  const std::shared_ptr<eng::TextAsset> asset = eng::TextAsset::Load(BuiltInResourceName(base));
-  if (!asset) return false;
-  return ReadRows(asset->text(), parser);
+  const std::string builtIn = BuiltInResourceName(base);
+  const std::shared_ptr<eng::TextAsset> asset = eng::TextAsset::Load(builtIn);
+  std::optional<std::string> fault =
+      asset ? ReadRows(asset->text(), "the built-in copy " + builtIn, parser) : "there is no built-in copy " + builtIn;
+  if (fault && failure) *failure = std::move(*fault);
+  return !fault;
 }
 
 #define TABLE_ACCESSORS(Name)                                                            \

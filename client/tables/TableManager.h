@@ -24,17 +24,23 @@ namespace QvGame::Table {
 
 // The single access point of the game data. Each table is read from its file on the first access
 // that finds it empty (so a file without rows is read again on every access), an updated copy in
-// the data folder overriding the built-in one. Main thread only. Errors of a bad file propagate
-// to the caller: TableException, TextConvert's number errors and DuplicateKeyException.
+// the data folder overriding the built-in one as long as it reads whole. Main thread only. Errors
+// of a bad built-in copy propagate to the caller: TableException, TextConvert's number errors and
+// DuplicateKeyException, each naming the file, the row (or the line) and the column.
 class TableManager {
  public:
   // Receives each line's cells after the first, and the first cell (the id).
   using SerializableTable = std::function<void(TableValues values, std::string_view key)>;
 
   // Reads the table named fileName (only the part before its first point counts) and hands every
-  // row to parser. False when a line has an empty id or neither copy exists; true otherwise, also
-  // for a file without rows.
-  static bool ReaderPList(const std::string& fileName, const SerializableTable& parser);
+  // row to parser. An updated copy that cannot be read whole (a line without an id, or any error
+  // the parser raises) is not used: forgetRows takes back the rows it handed over, an error line
+  // names the copy and its fault, and the built-in copy is read instead. False when a line of the
+  // built-in copy has an empty id or there is no copy to read, with why in failure; true
+  // otherwise, also for a file without rows. An error the parser raises on the built-in copy
+  // propagates, of the same type, its message told the line and the copy it was met on.
+  static bool ReaderPList(const std::string& fileName, const SerializableTable& parser,
+                          const std::function<void()>& forgetRows, std::string* failure = nullptr);
 
   // The resource updater's work folder below the data folder; it unpacks an update there, and
   // an update's tables lie in its "tables" folder as they do among the built-in resources.
@@ -45,7 +51,8 @@ class TableManager {
   // The built-in copy's resource name: "tables/<base>".
   static std::string BuiltInResourceName(std::string_view baseName);
 
-  // The two warning lines; exactly one is written per read, naming no table.
+  // The two lines saying which copy is read, naming no table; an updated copy that is not used is
+  // followed by the built-in one's.
   static constexpr std::string_view kReadingUpdatedCopy = "Reading the updated copy of a data table";
   static constexpr std::string_view kReadingBuiltInCopy = "Reading the built-in copy of a data table";
 

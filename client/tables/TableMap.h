@@ -42,6 +42,13 @@ class TableMap {
     Place(id, static_cast<uint32_t>(rows_.size()));
   }
 
+  // Forgets the rows added after the first count, as if they had never been added.
+  void Truncate(size_t count) {
+    if (count >= rows_.size()) return;
+    while (rows_.size() > count) rows_.pop_back();
+    Rehash(slots_.size());
+  }
+
   void Clear() {
     slots_.clear();
     rows_.clear();

@@ -1,8 +1,10 @@
 #include "tables/TableRows.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "core/TextConvert.h"
+#include "tables/DuplicateKeyException.h"
 #include "tables/TableException.h"
 #include "tables/TableManager.h"
 
@@ -38,16 +40,71 @@ constexpr bool CoversEachPosition(const ColumnSpan (&spans)[N], int count) {
   return true;
 }
 
-void ReadCell(int32_t& field, std::string_view cell) { field = TextConvert::ParseInt32(cell); }
-void ReadCell(float& field, std::string_view cell) { field = TextConvert::ParseSingle(cell); }
-void ReadCell(std::string& field, std::string_view cell) { field.assign(cell); }
+// Where a cell lies, for an error naming it: the file, the row's id as the line gives it and the
+// column (none for the id cell), with the element of an array column.
+struct CellPlace {
+  std::string (*file)();
+  std::string_view key;
+  const char* column = nullptr;
+  int index = -1;
+};
 
-// The file name is only built when a row is refused.
-void CheckShape(std::string (*file)(), std::string_view key, size_t valueCount, int columnCount) {
+// A cell's text as an error names it: trimmed and bounded, so that a damaged line cannot make a
+// huge message.
+std::string Shown(std::string_view text) {
+  constexpr size_t kLimit = 32;
+  text = TextConvert::Trim(text);
+  return text.size() > kLimit ? std::string(text.substr(0, kLimit)) + "..." : std::string(text);
+}
+
+std::string RowName(std::string (*file)(), std::string_view key) { return file() + ", row " + Shown(key); }
+
+std::string Describe(const CellPlace& at) {
+  if (!at.column) return "Table file " + at.file() + ", the id cell";
+  std::string out = "Table file " + RowName(at.file, at.key) + ", column " + at.column;
+  if (at.index >= 0) out += "[" + std::to_string(at.index) + "]";
+  return out;
+}
+
+// Runs a number conversion; its error, of the same type, names the cell.
+template <class Convert>
+auto Converted(const CellPlace& at, Convert convert) {
+  try {
+    return convert();
+  } catch (const TextConvert::FormatException& e) {
+    throw TextConvert::FormatException(Describe(at) + ": " + e.what());
+  } catch (const TextConvert::OverflowException& e) {
+    throw TextConvert::OverflowException(Describe(at) + ": " + e.what());
+  }
+}
+
+void ReadCell(int32_t& field, std::string_view cell, const CellPlace& at) {
+  field = Converted(at, [cell] { return TextConvert::ParseInt32(cell); });
+}
+void ReadCell(float& field, std::string_view cell, const CellPlace& at) {
+  field = Converted(at, [cell] { return TextConvert::ParseSingle(cell); });
+}
+void ReadCell(std::string& field, std::string_view cell, const CellPlace&) { field.assign(cell); }
+
+// The file name is only built when a row is refused. columnAt names the column at a position.
+void CheckShape(std::string (*file)(), std::string_view key, size_t valueCount, int columnCount,
+                std::string (*columnAt)(int position)) {
   if (key.empty()) throw TableException::ErrorReader(TableException::kEmptyId, {file()});
-  if (valueCount != static_cast<size_t>(columnCount)) {
-    throw TableException::ErrorReader(TableException::kColumnCount,
-                                      {file(), std::to_string(columnCount), std::to_string(valueCount)});
+  if (valueCount == static_cast<size_t>(columnCount)) return;
+  const int found = static_cast<int>(std::min<size_t>(valueCount, static_cast<size_t>(columnCount) + 1));
+  const std::string parting = found < columnCount ? "missing from column " + columnAt(found + 1) + " on"
+                                                  : "cells after the last column " + columnAt(columnCount);
+  throw TableException::ErrorReader(TableException::kColumnCount, {RowName(file, key), std::to_string(columnCount),
+                                                                   std::to_string(valueCount), parting});
+}
+
+// A repeated id's error, naming the file and the row.
+template <class Row>
+void AddRow(TableMap<Row>& table, int32_t id, Row&& row, std::string (*file)()) {
+  try {
+    table.Add(id, std::move(row));
+  } catch (const DuplicateKeyException& e) {
+    throw DuplicateKeyException(e.id(), "Table file " + file() + ", the id cell: " + e.what());
   }
 }
 
@@ -66,26 +123,45 @@ void CheckShape(std::string (*file)(), std::string_view key, size_t valueCount, 
 #undef TABLE_ARR
 #undef TABLE_COL
 
+// The column names by position, for column-count errors.
+#define TABLE_COL(kind, name, position) \
+  if (position == (p)) return #name;
+#define TABLE_ARR(kind, name, length, first, stride)                                              \
+  if ((p) >= (first) && ((p) - (first)) % (stride) == 0 && ((p) - (first)) / (stride) < (length)) \
+    return #name "[" + std::to_string(((p) - (first)) / (stride)) + "]";
+#define TABLE_ROW(Name, count, columns)                                   \
+  namespace {                                                             \
+  std::string Name##ColumnAt(int p) { columns return std::to_string(p); } \
+  }
+#include "tables/TableSchema.def"
+#undef TABLE_ROW
+#undef TABLE_ARR
+#undef TABLE_COL
+
 // The loaders and parsers.
-#define TABLE_COL(kind, name, position) ReadCell(row.name##_, values[(position)-1]);
+#define TABLE_COL(kind, name, position) ReadCell(row.name##_, values[(position)-1], {&GetInstanceFile, key, #name});
 #define TABLE_ARR(kind, name, length, first, stride) \
-  for (size_t k = 0; k < (length); ++k) ReadCell(row.name##_[k], values[(first)-1 + k * (stride)]);
+  for (size_t k = 0; k < (length); ++k)              \
+    ReadCell(row.name##_[k], values[(first)-1 + k * (stride)], {&GetInstanceFile, key, #name, static_cast<int>(k)});
 #define TABLE_ROW(Name, count, columns)                                                                             \
   std::string Tab_##Name::GetInstanceFile() { return #Name ".txt"; }                                                \
                                                                                                                     \
   bool Tab_##Name::LoadTable(TableMap<Tab_##Name>& table) {                                                         \
     const std::string file = GetInstanceFile();                                                                     \
+    const size_t before = table.size();                                                                             \
+    std::string failure;                                                                                            \
     const bool read = TableManager::ReaderPList(                                                                    \
-        file, [this, &table](TableValues values, std::string_view key) { SerializableTable(values, key, table); }); \
-    if (!read) throw TableException::ErrorReader(TableException::kReadFailure, {file});                             \
+        file, [this, &table](TableValues values, std::string_view key) { SerializableTable(values, key, table); },  \
+        [&table, before] { table.Truncate(before); }, &failure);                                                    \
+    if (!read) throw TableException::ErrorReader(TableException::kReadFailure, {file, failure});                    \
     return true;                                                                                                    \
   }                                                                                                                 \
                                                                                                                     \
   void Tab_##Name::SerializableTable(TableValues values, std::string_view key, TableMap<Tab_##Name>& table) {       \
-    CheckShape(&GetInstanceFile, key, values.size(), count);                                                        \
-    const int32_t id = TextConvert::ParseInt32(key);                                                                \
+    CheckShape(&GetInstanceFile, key, values.size(), count, &Name##ColumnAt);                                       \
+    const int32_t id = Converted(CellPlace{&GetInstanceFile, key}, [key] { return TextConvert::ParseInt32(key); }); \
     Tab_##Name row;                                                                                                 \
-    columns table.Add(id, std::move(row));                                                                          \
+    columns AddRow(table, id, std::move(row), &GetInstanceFile);                                                    \
   }
 #include "tables/TableSchema.def"
 #undef TABLE_ROW

@@ -488,8 +488,9 @@ void EngineState::EndFrame() {
     std::erase_if(asyncLoads_, [](const AsyncLoad& l) { return l.framesLeft == 0; });
   }
   if (target) SwitchScene(*target);
-  // What the game stored this frame is on disk before the next one.
-  PlayerPrefs::SaveIfChanged();
+  // What the game stored this frame is on disk before the next one. A failure is logged by the
+  // store, which keeps the values marked changed, so the next frame's end tries again.
+  (void)PlayerPrefs::SaveIfChanged();
   if (quitRequested_) QuitNow();
 }
 
@@ -621,7 +622,8 @@ void EngineState::QuitNow() {
     }
   }
   quitting_ = true;
-  PlayerPrefs::Save();
+  // A failure is logged by the store; whoever quits may save again and act on the answer.
+  (void)PlayerPrefs::Save();
   std::vector<GameObject*> roots = roots_;
   for (GameObject* r : roots)
     if (!r->tornDown_) TearDownObject(*r, true);

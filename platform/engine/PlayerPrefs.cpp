@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -22,30 +24,48 @@
 namespace eng {
 namespace {
 
-// File layout: a header line "<magic> <version> <entry count> <check>", then one line per entry:
-// "<type>\t<escaped key>\t<value>\t<check>" with type i (int), f (float) or s (escaped string), and
-// check the CRC-32 of the line before its last tab, in eight hex digits, so that a changed byte is
-// never read as a value that was written. Escaping covers backslash, tab, line feed, carriage
-// return and NUL, so any bytes round-trip and a raw CR can only be a line end another tool added.
-// The entry count catches a file cut short at a line boundary. Version 1 files (no checks) still
-// read.
+// File layout: a header line "<magic> <version> <entry count> <save serial>", then one line per
+// entry: "<type>\t<escaped key>\t<value>", each line ended by a tab and the CRC-32 of the line
+// before it in eight hex digits, so that a changed byte is never read as a value that was written.
+// Types: i (int), f (float), s (escaped string), and in the kept file n, a kept key that holds
+// nothing (its value empty). Escaping covers backslash, tab, line feed, carriage return and NUL,
+// so any bytes round-trip and a raw CR can only be a line end another tool added. The entry count
+// catches a file cut short at a line boundary; the save serial, the same in the two files of one
+// save, tells which copy is newer. Version 2 files (no serial) and version 1 files (no checks)
+// still read.
 constexpr std::string_view kMagic = "cardclient-prefs";
-constexpr int kFormatVersion = 2;
+constexpr int kFormatVersion = 3;
+constexpr int kUnnumberedVersion = 2;
 constexpr int kUncheckedVersion = 1;
 constexpr const char* kFileName = "prefs.txt";
+constexpr const char* kKeptFileName = "prefs.kept.txt";
 constexpr const char* kTemporarySuffix = ".tmp";
-// A damaged file is kept beside the store as "prefs.damaged-<n>.txt", n counting up.
+// A damaged file is kept beside the store as "<prefix><n>.txt", n counting up.
 constexpr const char* kDamagedPrefix = "prefs.damaged-";
+constexpr const char* kKeptDamagedPrefix = "prefs.kept.damaged-";
 constexpr const char* kDamagedSuffix = ".txt";
+// A damage report names this many flaws and counts the rest; a key in it at most this long.
+constexpr size_t kNamedFlaws = 5;
+constexpr size_t kNamedKeyLength = 40;
 
 using Value = std::variant<int32_t, float, std::string>;
+// An entry as a file gives it: a value, or a kept key recorded as holding nothing.
+using Entry = std::optional<Value>;
 
 struct Store {
   std::map<std::string, Value> values;
+  // The keys whose values the kept file holds too.
+  std::set<std::string> kept;
   bool loaded = false;
   bool memoryOnly = false;
-  // A value changed since the file was last written.
+  // A value changed since the files were last written.
   bool changed = false;
+  // The last save's serial; the next save writes one more.
+  uint64_t serial = 0;
+  // The load could not tell the kept keys' values for sure, and nobody asked yet.
+  bool keptInDoubt = false;
+  // The failure the last failed save logged; empty after a save that succeeded.
+  std::string lastFailure;
   PlayerPrefs::CommitHook commitHook;
 };
 
@@ -137,26 +157,50 @@ std::optional<std::string_view> Checked(std::string_view line) {
   return body;
 }
 
-std::string Serialize(const std::map<std::string, Value>& values) {
-  std::string out(kMagic);
+void AppendHeader(std::string& out, size_t count, uint64_t serial) {
+  out.append(kMagic);
   out += ' ';
   AppendNumber(kFormatVersion, out);
   out += ' ';
-  AppendNumber(values.size(), out);
+  AppendNumber(count, out);
+  out += ' ';
+  AppendNumber(serial, out);
   AppendCheck(out, 0);
-  for (const auto& [key, value] : values) {
-    const size_t lineStart = out.size();
-    out += "ifs"[value.index()];
-    out += '\t';
-    Escape(key, out);
-    out += '\t';
-    if (auto i = std::get_if<int32_t>(&value))
-      AppendNumber(*i, out);
-    else if (auto f = std::get_if<float>(&value))
-      AppendNumber(*f, out);
-    else
-      Escape(std::get<std::string>(value), out);
-    AppendCheck(out, lineStart);
+}
+
+// One entry line; a null value records a kept key that holds nothing.
+void AppendEntry(std::string& out, const std::string& key, const Value* value) {
+  const size_t lineStart = out.size();
+  out += value ? "ifs"[value->index()] : 'n';
+  out += '\t';
+  Escape(key, out);
+  out += '\t';
+  if (!value)
+    ;
+  else if (auto i = std::get_if<int32_t>(value))
+    AppendNumber(*i, out);
+  else if (auto f = std::get_if<float>(value))
+    AppendNumber(*f, out);
+  else
+    Escape(std::get<std::string>(*value), out);
+  AppendCheck(out, lineStart);
+}
+
+std::string Serialize(const std::map<std::string, Value>& values, uint64_t serial) {
+  std::string out;
+  AppendHeader(out, values.size(), serial);
+  for (const auto& [key, value] : values) AppendEntry(out, key, &value);
+  return out;
+}
+
+// The kept keys' entries: each one's value, or that it holds nothing.
+std::string SerializeKept(const std::map<std::string, Value>& values, const std::set<std::string>& kept,
+                          uint64_t serial) {
+  std::string out;
+  AppendHeader(out, kept.size(), serial);
+  for (const std::string& key : kept) {
+    const auto it = values.find(key);
+    AppendEntry(out, key, it != values.end() ? &it->second : nullptr);
   }
   return out;
 }
@@ -180,23 +224,70 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+struct SafeWrite {
+  bool written = false;
+  // What failed, naming the file or folder; empty when written, or when stopped before the rename.
+  std::string failure;
+};
+
+// Writes content to path so that a crash at any moment leaves the old file or the new one whole:
+// first to "<path>.tmp", flushed to the disk, which then replaces path, and the folder is flushed.
+// beforeRename, when set, is asked before the replacing; false stops there, leaving the
+// temporary file as a crash would. On a failure the temporary file is removed.
+SafeWrite WriteFileSafely(const std::string& path, std::string_view content,
+                          const std::function<bool(const std::string& temporaryPath)>& beforeRename) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  const std::string temporary = path + kTemporarySuffix;
+  auto fail = [&](const std::string& what, int error) {
+    ::unlink(temporary.c_str());
+    return SafeWrite{false, what + " (" + std::strerror(error) + ")"};
+  };
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return SafeWrite{false, "cannot create the folder " + folder + " (" + ec.message() + ")"};
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return fail("cannot create the temporary file " + temporary, errno);
+  const bool written = WriteAllAndSync(fd, content);
+  const int writeErrno = errno;
+  if (::close(fd) != 0 || !written)
+    return fail("cannot write the temporary file " + temporary, written ? errno : writeErrno);
+  if (beforeRename && !beforeRename(temporary)) return SafeWrite{};
+  if (::rename(temporary.c_str(), path.c_str()) != 0)
+    return fail("cannot replace " + path + " with " + temporary, errno);
+  SyncFolder(folder);
+  return SafeWrite{true, {}};
+}
+
 struct Parsed {
-  std::map<std::string, Value> values;
+  std::map<std::string, Entry> entries;
+  // The save serial of a sound header that has one.
+  std::optional<uint64_t> serial;
   // What could not be taken, one text per flaw; empty for a sound file.
   std::vector<std::string> lost;
 };
+
+// A key as a report names it: bounded, control bytes shown as '?', so that a damaged file cannot
+// make a huge or broken log line.
+std::string Quoted(std::string_view key) {
+  std::string out = "'";
+  for (char c : key.substr(0, kNamedKeyLength)) out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+  if (key.size() > kNamedKeyLength) out += "...";
+  return out + "'";
+}
+
+std::string Named(std::string_view key) { return " (key " + Quoted(key) + ")"; }
 
 // The key of an entry line, when that much of it is readable; for naming what was lost.
 std::string KeyOf(std::string_view line) {
   if (line.size() < 2 || line[1] != '\t') return {};
   std::string_view rest = line.substr(2);
   auto key = Unescape(rest.substr(0, rest.find('\t')));
-  return key ? " (key '" + *key + "')" : std::string();
+  return key ? Named(*key) : std::string();
 }
 
 // One entry line, "<type>\t<key>\t<value>" (its check already taken off); an error text when it
 // is malformed.
-std::optional<std::string> ParseEntry(std::string_view line, std::string& key, Value& value) {
+std::optional<std::string> ParseEntry(std::string_view line, std::string& key, Entry& entry) {
   const size_t tab1 = line.find('\t');
   const size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
   if (tab1 != 1 || tab2 == std::string_view::npos) return "malformed entry";
@@ -211,30 +302,34 @@ std::optional<std::string> ParseEntry(std::string_view line, std::string& key, V
   if (line[0] == 'i') {
     auto v = ParseNumber<int32_t>(raw);
     if (!v) return "bad integer";
-    value = *v;
+    entry = *v;
   } else if (line[0] == 'f') {
     auto v = ParseNumber<float>(raw);
     if (!v) return "bad float";
-    value = *v;
+    entry = *v;
   } else if (line[0] == 's') {
     auto v = Unescape(raw);
     if (!v) return "bad escape in value";
-    value = std::move(*v);
+    entry = std::move(*v);
+  } else if (line[0] == 'n') {
+    if (!raw.empty()) return "a value for a key that holds nothing";
+    entry = std::nullopt;
   } else {
     return "unknown value type";
   }
   return std::nullopt;
 }
 
-// The entry count of a header line and whether its entries carry checks; nullopt for an unknown
-// or damaged header.
+// The entry count of a header line, whether its entries carry checks and its save serial;
+// nullopt for an unknown or damaged header.
 struct Header {
   size_t count = 0;
   bool checked = false;
+  std::optional<uint64_t> serial;
 };
 std::optional<Header> ParseHeader(std::string_view line) {
-  for (const int version : {kFormatVersion, kUncheckedVersion}) {
-    const bool checked = version == kFormatVersion;
+  for (const int version : {kFormatVersion, kUnnumberedVersion, kUncheckedVersion}) {
+    const bool checked = version != kUncheckedVersion;
     std::string_view body = line;
     if (checked) {
       auto sound = Checked(line);
@@ -243,7 +338,14 @@ std::optional<Header> ParseHeader(std::string_view line) {
     }
     const std::string expectedStart = std::string(kMagic) + " " + std::to_string(version) + " ";
     if (body.substr(0, expectedStart.size()) != expectedStart) continue;
-    if (auto count = ParseNumber<size_t>(body.substr(expectedStart.size()))) return Header{*count, checked};
+    std::string_view rest = body.substr(expectedStart.size());
+    std::optional<uint64_t> serial;
+    if (version == kFormatVersion) {
+      const size_t space = rest.find(' ');
+      if (space == std::string_view::npos || !(serial = ParseNumber<uint64_t>(rest.substr(space + 1)))) continue;
+      rest = rest.substr(0, space);
+    }
+    if (auto count = ParseNumber<size_t>(rest)) return Header{*count, checked, serial};
   }
   return std::nullopt;
 }
@@ -276,6 +378,7 @@ Parsed Parse(std::string_view text) {
       // damaged line could take a changed value; unless the header still names the old format.
       uncheckedDamagedHeader =
           !header && line.starts_with(std::string(kMagic) + " " + std::to_string(kUncheckedVersion) + " ");
+      if (header) out.serial = header->serial;
       if (!header) out.lost.push_back(where + ": unknown header");
       if (header || !complete) continue;
       // Without a header the lines below may still be entries.
@@ -295,22 +398,22 @@ Parsed Parse(std::string_view text) {
       body = *sound;
     }
     std::string key;
-    Value value;
-    if (auto error = ParseEntry(body, key, value)) {
+    Entry entry;
+    if (auto error = ParseEntry(body, key, entry)) {
       out.lost.push_back(where + KeyOf(body) + ": " + *error);
       continue;
     }
-    const std::string named = where + " (key '" + key + "')";
+    const std::string named = where + Named(key);
     if (contested.count(key) != 0) {
       out.lost.push_back(named + ": repeated with another value, dropped");
       continue;
     }
-    auto [it, added] = out.values.emplace(key, value);
+    auto [it, added] = out.entries.emplace(key, entry);
     if (added) continue;
-    if (it->second == value) {
+    if (it->second == entry) {
       out.lost.push_back(named + ": repeated, same value");
     } else {
-      out.values.erase(it);
+      out.entries.erase(it);
       contested.insert(key);
       out.lost.push_back(named + ": repeated with another value, both dropped");
     }
@@ -323,12 +426,20 @@ Parsed Parse(std::string_view text) {
   return out;
 }
 
+// The count of flaws and the first few of them; the rest are only counted.
+std::string FlawSummary(const std::vector<std::string>& lost) {
+  std::string out = std::to_string(lost.size()) + (lost.size() == 1 ? " flaw: " : " flaws: ");
+  for (size_t i = 0; i < lost.size() && i < kNamedFlaws; ++i) out += (i == 0 ? "" : "; ") + lost[i];
+  if (lost.size() > kNamedFlaws) out += "; and " + std::to_string(lost.size() - kNamedFlaws) + " more";
+  return out;
+}
+
 // Moves a damaged store file aside under a name no later one takes; the kept path, or empty
 // when it could not be moved.
-std::string KeepAside(const std::string& path) {
+std::string KeepAside(const std::string& path, const char* prefix) {
   const std::string folder = Application::persistentDataPath();
   for (int serial = 1; serial < 10000; ++serial) {
-    const std::string aside = folder + "/" + kDamagedPrefix + std::to_string(serial) + kDamagedSuffix;
+    const std::string aside = folder + "/" + prefix + std::to_string(serial) + kDamagedSuffix;
     std::error_code ec;
     if (std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found) continue;
     if (::rename(path.c_str(), aside.c_str()) != 0) return {};
@@ -342,30 +453,118 @@ std::string KeptText(const std::string& aside) {
   return aside.empty() ? "it could not be moved aside and will be replaced by the next save" : "kept as " + aside;
 }
 
+// One of the store's files as the load found it.
+struct FoundFile {
+  enum class State { Absent, Unreadable, Read } state = State::Absent;
+  Parsed parsed;
+  bool Present() const { return state != State::Absent; }
+  bool Read() const { return state == State::Read; }
+  bool Whole() const { return Read() && parsed.lost.empty(); }
+};
+
+// Reads and parses the file; a damaged or unreadable one is moved aside with an error log.
+FoundFile ReadStoreFile(const std::string& path, const char* damagedPrefix) {
+  FoundFile found;
+  std::error_code ec;
+  if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return found;
+  auto content = std::filesystem::is_regular_file(path, ec) ? File::ReadAllText(path) : std::nullopt;
+  if (!content) {
+    found.state = FoundFile::State::Unreadable;
+    Debug::LogError("preferences: cannot read " + path + "; " + KeptText(KeepAside(path, damagedPrefix)) +
+                    "; none of its entries is read");
+    return found;
+  }
+  found.state = FoundFile::State::Read;
+  found.parsed = Parse(*content);
+  if (!found.parsed.lost.empty()) {
+    Debug::LogError("preferences: " + path + " is damaged; " + KeptText(KeepAside(path, damagedPrefix)) + "; " +
+                    std::to_string(found.parsed.entries.size()) + " entries read, " + FlawSummary(found.parsed.lost));
+  }
+  return found;
+}
+
+// Serial a is known and above b (an unknown serial counts as the oldest).
+bool Newer(std::optional<uint64_t> a, std::optional<uint64_t> b) { return a && (!b || *a > *b); }
+
+std::string NamedKeys(const std::vector<std::string>& keys) {
+  std::string out;
+  for (size_t i = 0; i < keys.size() && i < kNamedFlaws; ++i) out += (i == 0 ? "" : ", ") + Quoted(keys[i]);
+  if (keys.size() > kNamedFlaws) out += " and " + std::to_string(keys.size() - kNamedFlaws) + " more";
+  return out;
+}
+
+// Takes the kept keys' values from the newer whole copy of the two, and tells whether the two
+// files on disk must be written again (a damaged, missing, stale or differing copy).
+bool Reconcile(Store& store, const FoundFile& main, const FoundFile& kept) {
+  for (const auto& entry : kept.parsed.entries) store.kept.insert(entry.first);
+  const std::string mainPath = PlayerPrefs::FilePath();
+  const std::string keptPath = PlayerPrefs::KeptFilePath();
+  store.serial = std::max(main.parsed.serial.value_or(0), kept.parsed.serial.value_or(0));
+  if (!main.Present() && !kept.Present()) return false;
+
+  // Copies of one save, or of saves that cannot be told apart, must agree.
+  const bool sameSave = main.parsed.serial == kept.parsed.serial;
+  std::vector<std::string> disagreeing;
+  if (main.Read() && kept.Read() && sameSave) {
+    for (const auto& [key, entry] : kept.parsed.entries) {
+      const auto inMain = main.parsed.entries.find(key);
+      // Lost from a damaged main file: what the second copy is for.
+      if (inMain == main.parsed.entries.end() && !main.Whole()) continue;
+      if ((inMain == main.parsed.entries.end() ? Entry() : inMain->second) != entry) disagreeing.push_back(key);
+    }
+  }
+  const bool fromKept = kept.Whole() && (!main.Whole() || Newer(kept.parsed.serial, main.parsed.serial));
+  if (fromKept) {
+    for (const auto& [key, entry] : kept.parsed.entries) {
+      if (entry)
+        store.values.insert_or_assign(key, *entry);
+      else
+        store.values.erase(key);
+    }
+    if (!main.Whole())
+      Debug::Log("preferences: the " + std::to_string(kept.parsed.entries.size()) + " kept entries are read from " +
+                 keptPath);
+  } else if (!main.Whole()) {
+    // Neither copy is whole: each gives what it still holds, the main file first.
+    for (const auto& [key, entry] : kept.parsed.entries) {
+      if (entry) store.values.emplace(key, *entry);
+    }
+  }
+  const bool neitherWhole = !main.Whole() && !kept.Whole();
+  if (neitherWhole || !disagreeing.empty()) {
+    store.keptInDoubt = true;
+    Debug::LogError("preferences: the kept keys cannot be told for sure, as " +
+                    (neitherWhole
+                         ? "neither " + mainPath + " nor " + keptPath + " is whole"
+                         : mainPath + " and " + keptPath + " hold other values for " + NamedKeys(disagreeing)) +
+                    "; the values read are used");
+  }
+
+  // Both files are written again unless they are whole copies of one save and agree.
+  if (!main.Whole()) return !store.values.empty() || kept.Present();
+  if (!kept.Present()) return false;
+  if (!kept.Whole() || !sameSave || !disagreeing.empty()) return true;
+  for (const std::string& key : store.kept) {
+    if (kept.parsed.entries.count(key) == 0) return true;
+  }
+  return false;
+}
+
 void EnsureLoaded() {
   Store& store = TheStore();
   if (store.loaded) return;
   store.loaded = true;
   if (store.memoryOnly) return;
-  const std::string path = PlayerPrefs::FilePath();
-  std::error_code ec;
-  if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return;
-  auto content = std::filesystem::is_regular_file(path, ec) ? File::ReadAllText(path) : std::nullopt;
-  if (!content) {
-    const std::string aside = KeepAside(path);
-    Debug::LogError("preferences: cannot read " + path + "; " + KeptText(aside) + "; every stored value is lost");
-    return;
+  const FoundFile main = ReadStoreFile(PlayerPrefs::FilePath(), kDamagedPrefix);
+  const FoundFile kept = ReadStoreFile(PlayerPrefs::KeptFilePath(), kKeptDamagedPrefix);
+  for (const auto& [key, entry] : main.parsed.entries) {
+    if (entry) store.values.emplace(key, *entry);
   }
-  Parsed parsed = Parse(*content);
-  store.values = std::move(parsed.values);
-  if (parsed.lost.empty()) return;
-  const std::string aside = KeepAside(path);
-  std::string lost;
-  for (const std::string& flaw : parsed.lost) lost += (lost.empty() ? "" : "; ") + flaw;
-  Debug::LogError("preferences: " + path + " is damaged; " + KeptText(aside) + "; " +
-                  std::to_string(store.values.size()) + " entries read, lost: " + lost);
   // What was salvaged is written back now: a crash before the next change must not find no file.
-  if (!store.values.empty()) PlayerPrefs::Save();
+  if (Reconcile(store, main, kept)) {
+    // A failure is logged, and the values stay marked changed for the frame loop's next save.
+    (void)PlayerPrefs::Save();
+  }
 }
 
 template <typename T>
@@ -387,6 +586,15 @@ void Set(const std::string& key, T value) {
   if (it != store.values.end() && it->second == next) return;
   store.values.insert_or_assign(key, std::move(next));
   store.changed = true;
+}
+
+// A failed save: the values stay marked changed; each new failure is logged once.
+bool SaveFailed(Store& store, const std::string& failure) {
+  store.changed = true;
+  if (failure.empty() || failure == store.lastFailure) return false;
+  store.lastFailure = failure;
+  Debug::LogError("preferences: cannot save: " + failure + "; the values stay in memory and the next save tries again");
+  return false;
 }
 
 }  // namespace
@@ -419,33 +627,26 @@ void PlayerPrefs::DeleteAll() {
 }
 
 std::string PlayerPrefs::FilePath() { return Application::persistentDataPath() + "/" + kFileName; }
+std::string PlayerPrefs::KeptFilePath() { return Application::persistentDataPath() + "/" + kKeptFileName; }
 
 bool PlayerPrefs::Save() {
   EnsureLoaded();
   Store& store = TheStore();
   if (store.memoryOnly) return true;
-  // Cleared first: a failed write is retried at the next change or save, not every frame.
+  const uint64_t serial = store.serial + 1;
+  // The main file first: a crash between the two leaves it the newer, whole copy.
+  SafeWrite write = WriteFileSafely(FilePath(), Serialize(store.values, serial), store.commitHook);
+  if (!write.written) return SaveFailed(store, write.failure);
+  store.serial = serial;
+  if (!store.kept.empty()) {
+    write = WriteFileSafely(KeptFilePath(), SerializeKept(store.values, store.kept, serial), store.commitHook);
+    if (!write.written) return SaveFailed(store, write.failure);
+  }
   store.changed = false;
-  const std::string folder = Application::persistentDataPath();
-  const std::string path = FilePath();
-  const std::string temporary = path + kTemporarySuffix;
-  auto fail = [&](const std::string& what) {
-    Debug::LogError("preferences: cannot save " + path + ": " + what);
-    ::unlink(temporary.c_str());
-    return false;
-  };
-
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return fail("cannot create the folder (" + ec.message() + ")");
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(std::strerror(errno));
-  const bool written = WriteAllAndSync(fd, Serialize(store.values));
-  const int writeErrno = errno;
-  if (::close(fd) != 0 || !written) return fail(std::strerror(written ? errno : writeErrno));
-  if (store.commitHook && !store.commitHook(temporary)) return false;
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(std::strerror(errno));
-  SyncFolder(folder);
+  if (!store.lastFailure.empty()) {
+    Debug::Log("preferences: saved to " + FilePath() + " again");
+    store.lastFailure.clear();
+  }
   return true;
 }
 
@@ -455,13 +656,23 @@ bool PlayerPrefs::SaveIfChanged() {
   return Save();
 }
 
+void PlayerPrefs::KeepSecondCopy(const std::vector<std::string>& keys) {
+  Store& store = TheStore();
+  for (const std::string& key : keys) {
+    // A key newly kept gets its second copy at the frame's end.
+    if (store.kept.insert(key).second) store.changed = true;
+  }
+}
+
+bool PlayerPrefs::TakeKeptKeysInDoubt() {
+  EnsureLoaded();
+  return std::exchange(TheStore().keptInDoubt, false);
+}
+
 void PlayerPrefs::ResetForTests(bool memoryOnly) {
   Store& store = TheStore();
-  store.values.clear();
-  store.loaded = false;
+  store = Store{};
   store.memoryOnly = memoryOnly;
-  store.changed = false;
-  store.commitHook = nullptr;
 }
 
 std::vector<std::string> PlayerPrefs::KeysForTests() {

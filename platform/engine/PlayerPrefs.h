@@ -19,8 +19,17 @@ namespace eng {
 // sound entry it holds (a key met twice with different values gives neither); a file that cannot
 // be read gives none. Either way it is moved aside, never to be overwritten, as
 // "prefs.damaged-<n>.txt" in the same folder (n one above the last kept one), an error log names
-// the kept copy and each entry or part that was lost, and what was salvaged is saved at once.
-// Lines ending in CR LF read as with LF.
+// the kept copy, the count of flaws and the first few of them, and what was salvaged is saved at
+// once. Lines ending in CR LF read as with LF.
+//
+// Kept keys (KeepSecondCopy) have a second copy in "prefs.kept.txt", written by the same Save
+// right after the main file, in the same safe way, and numbered with it, so that the loss of any
+// entry, or a main file cut at any byte, still gives the value that was written. At load the
+// newer of the two whole copies holds for the kept keys (the main file when both are of the same
+// save); a damaged kept file is moved aside as the main one is. When neither copy is whole, or two
+// whole copies of the same save disagree, the values read are used as they are, an error log says
+// which keys are in doubt, and TakeKeptKeysInDoubt answers true once, so that the game can tell
+// the player.
 class PlayerPrefs {
  public:
   static int32_t GetInt(const std::string& key, int32_t defaultValue = 0);
@@ -32,23 +41,33 @@ class PlayerPrefs {
   static bool HasKey(const std::string& key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
-  // Writes the store to its file; false (with an error log) when it could not. Values stay in
-  // memory either way. Does nothing and answers true in memory-only mode.
-  static bool Save();
+  // Writes the store to its files; false when it could not, with an error log naming the file
+  // and the step that failed (the folder, the temporary file, the rename), the same failure
+  // logged once until a save succeeds. The values stay in memory and stay marked changed, so that
+  // the next save, or the frame loop's, writes them. Does nothing and answers true in memory-only
+  // mode.
+  [[nodiscard]] static bool Save();
   // Save when a value changed (set to a different value, or deleted) since the last write;
   // true when there was nothing to write. The frame loop calls it at the end of each frame.
-  static bool SaveIfChanged();
+  [[nodiscard]] static bool SaveIfChanged();
 
-  // The file the store reads and writes.
+  // Adds keys to those kept in the second file, from the next save on; the keys the second file
+  // already names stay kept.
+  static void KeepSecondCopy(const std::vector<std::string>& keys);
+  // True once after a load that could not tell the kept keys' values for sure; then false.
+  [[nodiscard]] static bool TakeKeptKeysInDoubt();
+
+  // The files the store reads and writes.
   static std::string FilePath();
+  static std::string KeptFilePath();
 
-  // Test support. ResetForTests forgets every value and the loaded state; in memory-only mode the
-  // file is neither read nor written. With memoryOnly false the next use reads the file again, as
-  // a freshly started process would.
+  // Test support. ResetForTests forgets every value, the kept keys and the loaded state; in
+  // memory-only mode the files are neither read nor written. With memoryOnly false the next use
+  // reads the files again, as a freshly started process would.
   static void ResetForTests(bool memoryOnly = true);
   static std::vector<std::string> KeysForTests();
-  // Called after the temporary file is written and synced, before it replaces the store's file;
-  // answering false abandons the save there, as a crash at that moment would.
+  // Called before each file's temporary copy replaces it (after it is written and synced), the
+  // main file first; answering false abandons the save there, as a crash at that moment would.
   using CommitHook = std::function<bool(const std::string& temporaryPath)>;
   static void SetCommitHookForTests(CommitHook hook);
 };

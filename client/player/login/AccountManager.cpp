@@ -14,6 +14,7 @@
 #include "engine/Transform.h"
 #include "player/AccountPrefKeys.h"
 #include "player/login/LoginSettings.h"
+#include "protocol/net/NetPrefKeys.h"
 
 namespace {
 
@@ -73,7 +74,19 @@ std::string AccountManager::NameKey(int32_t slot) {
   return std::string(AccountNameKeyPrefix) + (slot < 0 ? std::string(CurrentAccountSuffix) : std::to_string(slot));
 }
 
+std::vector<std::string> AccountManager::AccountKeys() {
+  std::vector<std::string> keys = {GuestKey(), card_net::NetPrefKeys::LastServerAccountIdKey,
+                                   card_net::NetPrefKeys::LastUidKey};
+  for (int32_t slot = -1; slot < kMaxRecentAccounts; ++slot) {
+    keys.push_back(IdKey(slot));
+    keys.push_back(NameKey(slot));
+  }
+  return keys;
+}
+
 void AccountManager::initAccount() {
+  // Also on the PP channel, whose login sends the guest id too.
+  PlayerPrefs::KeepSecondCopy(AccountKeys());
   if (!enableAccount) return;
   AccountList.clear();
 

@@ -59,7 +59,12 @@ class AccountManager : public eng::Script<AccountManager> {
   bool IsInGame = false;
   int32_t registerFrom = 0;
 
+  // Registers the account keys with the preference store's second copy, then loads the saved
+  // accounts.
   void initAccount();
+  // The preference keys that tie this device to the player's accounts: the guest id, the last
+  // login's server account and platform user ids, the current and the recent maker accounts.
+  static std::vector<std::string> AccountKeys();
   const AccountPtr& CurAccount() const { return curAccount_; }
   // A record saves it as the current account (and heads the recent list); null deletes it.
   void SetCurAccount(AccountPtr account);

@@ -66,6 +66,8 @@ void SplashController::UIForLoadServer(bool loading) {
     accounts->DestroyAllUI();
   } else {
     accounts->ShowCurAccountUI();
+    // Before the player logs in: a login without the saved account would open another one.
+    if (PlayerPrefs::TakeKeptKeysInDoubt()) BoxManager::showMessageByID(kSavedAccountUnreadablePopup);
   }
   for (const auto& widget : {progressSlider, progressLabel, progressIcon}) {
     if (widget) widget->SetActive(loading);

@@ -29,6 +29,8 @@ class SplashController : public eng::Script<SplashController> {
   static constexpr int32_t kPPLoginType = -1;
   static constexpr int32_t kPPTokenRefused = 1;
   static constexpr int32_t kReLogPPPopup = 171;
+  // Shown once with the login panel when the saved account could not be read for sure.
+  static constexpr int32_t kSavedAccountUnreadablePopup = 180;
 
   static void Messages(eng::MessageTable<SplashController>& t);
 

@@ -195,6 +195,10 @@ void NetworkReceiver::applyLogin(const std::vector<uint8_t>& data) {
   }
   CopyIntPref(LoginLogic::LoginClickKey, NetPrefKeys::LoginClickCopyKey);
   CopyIntPref(LoginLogic::ServerListClickKey, NetPrefKeys::ServerListClickCopyKey);
+  // The account ids are on disk before this frame goes on: a kill in it must not make the next
+  // start ask for a new guest. A failure is logged by the store, which tries again at the frame's
+  // end.
+  (void)PlayerPrefs::Save();
 }
 
 void NetworkReceiver::applyError(const std::vector<uint8_t>& data) {

@@ -156,7 +156,7 @@ void PurchaseHelper::RemoveSaveOrder(const std::string& orderId) {
   }
   // Gone for good only once it is on disk: a crash before must not credit it twice. Then the
   // store may forget the transaction.
-  eng::PlayerPrefs::Save();
+  (void)eng::PlayerPrefs::Save();
   if (DeviceHelper::IAPStyle() == kAppStore) IAPHelper::FinishPendingTrans(orderId);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -198,10 +200,13 @@ TEST_F(TableReaderTest, InterleavedArraysAndIndexAccessorsOutsideTheArray) {
 TEST_F(TableReaderTest, OnlyThePartBeforeTheFirstPointFindsTheCopies) {
   folders.WriteBuiltIn("Buff", "1\t1\t2\t3\t4\t5\t6\n");
   std::vector<std::string> keys;
-  EXPECT_TRUE(TableManager::ReaderPList("Buff.old.txt", [&keys](TableValues values, std::string_view key) {
-    EXPECT_EQ(values.size(), 6u);
-    keys.emplace_back(key);
-  }));
+  EXPECT_TRUE(TableManager::ReaderPList(
+      "Buff.old.txt",
+      [&keys](TableValues values, std::string_view key) {
+        EXPECT_EQ(values.size(), 6u);
+        keys.emplace_back(key);
+      },
+      [] { ADD_FAILURE() << "a sound copy takes no rows back"; }));
   EXPECT_EQ(keys, std::vector<std::string>{"1"});
 }
 
@@ -242,6 +247,123 @@ TEST_F(TableReaderTest, ByteOrderMarkBeforeTheFirstIdIsSkipped) {
   EXPECT_EQ(TableManager::GetBtninfoByID(1)->get_Btnname(), "StartButton");
 }
 
+// The fault a load raises, as "<type>: <message>"; empty when it raises none.
+std::string FaultOf(const std::function<void()>& load) {
+  try {
+    load();
+  } catch (const TableException& e) {
+    return std::string("TableException: ") + e.what();
+  } catch (const TextConvert::FormatException& e) {
+    return std::string("FormatException: ") + e.what();
+  } catch (const TextConvert::OverflowException& e) {
+    return std::string("OverflowException: ") + e.what();
+  } catch (const DuplicateKeyException& e) {
+    return std::string("DuplicateKeyException: ") + e.what();
+  }
+  return {};
+}
+
+TEST_F(TableReaderTest, AFaultNamesFileRowAndColumnAndABadUpdateGivesWayToTheBuiltInCopy) {
+  struct Case {
+    const char* name;
+    const char* base;
+    std::string sound;               // a built-in copy that reads whole
+    std::string damaged;             // the same with the fault
+    std::vector<std::string> named;  // what the fault's message names, its type first
+  };
+  const std::string buff = "1\t1\t2\t3\t4\t5\t6\n2\t10\t0\t0\t0\t0\t-60\n";
+  const std::string skill = "11001\tSlash\t1\t1\t6\t0\t1\t2\t1\t0\t0\t0\t100\t0\t7\t0\t301\t10\t302\t20\t303\t30\n";
+  const std::vector<Case> cases = {
+      {"a cell that is not a number",
+       "Buff",
+       buff,
+       "1\t1\t2\t3\t4\t5\t6\n2\t10\tx\t0\t0\t0\t-60\n",
+       {"FormatException", "Buff.txt, row 2, column CdRound", "'x'", "line 2 of"}},
+      {"a number too large",
+       "Buff",
+       buff,
+       "1\t1\t2\t3\t4\t5\t2147483648\n",
+       {"OverflowException", "Buff.txt, row 1, column Data", "line 1 of"}},
+      {"an id that is not a number",
+       "Buff",
+       buff,
+       "Id\tEffectID\tCdRound\tLogicId\tOrder\tPercent\tData\n" + buff,
+       {"FormatException", "Buff.txt, the id cell", "'Id'", "line 1 of"}},
+      {"a repeated id",
+       "GambleCost",
+       "0\t200\t1800\n1\t280\t2500\n",
+       "0\t200\t1800\n1\t280\t2500\n\n0\t1\t1\n",
+       {"DuplicateKeyException", "GambleCost.txt, the id cell", "already been added: 0", "line 4 of"}},
+      {"a short row",
+       "Buff",
+       buff,
+       "1\t1\t2\t3\t4\t5\t6\n2\t10\t0\n",
+       {"TableException", "Buff.txt, row 2", "expected 6", "found 2", "missing from column LogicId on", "line 2 of"}},
+      {"a cell too many",
+       "Buff",
+       buff,
+       "1\t1\t2\t3\t4\t5\t6\t\n",
+       {"TableException", "Buff.txt, row 1", "found 7", "cells after the last column Data", "line 1 of"}},
+      {"a bad array cell",
+       "Skill",
+       skill,
+       "11001\tSlash\t1\t1\t6\t0\t1\t2\t1\t0\t0\t0\t100\t0\t7\t0\t301\t10\t3o2\t20\t303\t30\n",
+       {"FormatException", "Skill.txt, row 11001, column Lv1BfId[1]", "'3o2'", "line 1 of"}},
+      {"a line without an id",
+       "Buff",
+       buff,
+       buff + "\t1\t2\t3\t4\t5\t6\n",
+       {"TableException", "line 3 of", "has no id"}},
+  };
+  const auto load = [](std::string_view base) {
+    return [base] {
+      if (base == "Buff")
+        TableManager::GetBuff();
+      else if (base == "GambleCost")
+        TableManager::GetGambleCost();
+      else
+        TableManager::GetSkill();
+    };
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      SCOPED_TRACE("the built-in copy");
+      TableTestFolders built{TableTestFolders::Resources::Empty};
+      built.WriteBuiltIn(c.base, c.damaged);
+      const std::string fault = FaultOf(load(c.base));
+      ASSERT_EQ(fault.rfind(c.named.front() + ": ", 0), 0u) << fault;
+      for (const std::string& text : c.named) EXPECT_NE(fault.find(text), std::string::npos) << text << "\n" << fault;
+      EXPECT_NE(fault.find("Table file " + std::string(c.base) + ".txt"), std::string::npos) << fault;
+      EXPECT_NE(fault.find("the built-in copy tables/" + std::string(c.base)), std::string::npos) << fault;
+    }
+    SCOPED_TRACE("the updated copy");
+    TableTestFolders both{TableTestFolders::Resources::Empty};
+    both.WriteBuiltIn(c.base, c.sound);
+    both.WriteUpdated(c.base, c.damaged);
+    EXPECT_EQ(FaultOf(load(c.base)), "");
+    EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
+    std::string error;
+    for (const eng::LogEntry& entry : eng::Debug::Entries())
+      if (entry.type == eng::LogType::Error) error = entry.message;
+    const std::string updated = TableManager::UpdatedCopyPath(c.base);
+    EXPECT_NE(error.find("the updated copy " + updated + " is not used"), std::string::npos) << error;
+    for (const std::string& text : std::vector<std::string>(c.named.begin() + 1, c.named.end()))
+      EXPECT_NE(error.find(text), std::string::npos) << text << "\n" << error;
+    EXPECT_NE(error.find("the built-in copy is read instead"), std::string::npos) << error;
+    EXPECT_EQ(InfoLinesSaying(TableManager::kReadingBuiltInCopy), 1u);
+  }
+}
+
+TEST_F(TableReaderTest, AnUpdatedCopyThatFailsPartWayLeavesNoneOfItsRows) {
+  folders.WriteBuiltIn("Item", "10000\t0\t0\titem_attack\t4\t5\n");
+  folders.WriteUpdated("Item", "10000\t0\t0\titem_attack\t4\t7\n10001\t0\t0\titem_hp\t4\t12\n10002\tbad\n");
+  ASSERT_EQ(TableManager::GetItem().size(), 1u);
+  EXPECT_EQ(TableManager::GetItemByID(10000)->get_Value(), 5);
+  EXPECT_EQ(TableManager::GetItemByID(10001), nullptr);
+  EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
+}
+
 TEST(TableParserTest, RefusesAnEmptyOrBadIdBeforeBuildingTheRow) {
   const std::vector<std::string_view> cells{"1", "2", "3", "4", "5", "6"};
   TableMap<Tab_Buff> table;
@@ -256,8 +378,10 @@ TEST(TableParserTest, RefusesAnEmptyOrBadIdBeforeBuildingTheRow) {
 
 TEST(TableExceptionTest, ErrorReaderFillsNumberedPlaceholders) {
   EXPECT_STREQ(TableException::ErrorReader("{0}: {2} of {1}, {3} {x}", {"a", "b", "c"}).what(), "a: c of b, {3} {x}");
-  const TableException e = TableException::ErrorReader(TableException::kColumnCount, {"Card.txt", "39", "40"});
-  EXPECT_STREQ(e.what(), "Table file Card.txt: expected 39 columns after the id but found 40");
+  const TableException e = TableException::ErrorReader(TableException::kColumnCount,
+                                                       {"Card.txt", "39", "40", "cells after the last column"});
+  EXPECT_STREQ(e.what(),
+               "Table file Card.txt: expected 39 columns after the id but found 40 (cells after the last column)");
   const std::ios_base::failure& io = e;
   EXPECT_STREQ(io.what(), e.what());
 }

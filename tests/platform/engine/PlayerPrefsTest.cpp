@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -30,6 +31,13 @@ std::string ReadFile(const fs::path& path) {
 }
 
 void WriteFile(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+
+std::string FirstError() {
+  for (const eng::LogEntry& entry : eng::Debug::Entries()) {
+    if (entry.type == eng::LogType::Error) return entry.message;
+  }
+  return {};
+}
 
 class PlayerPrefsTest : public ::testing::Test {
  protected:
@@ -190,8 +198,9 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideAndGivesEveryWholeEntry) {
     eng::Debug::Clear();
     Restart();
     EXPECT_EQ(PlayerPrefs::KeysForTests(), c.whole);
-    ASSERT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
-    const std::string error = eng::Debug::Entries().back().message;
+    // The damage, and the doubt: no second copy vouches for what was lost.
+    ASSERT_EQ(eng::Debug::Count(eng::LogType::Error), 2u);
+    const std::string error = FirstError();
     EXPECT_NE(error.find(c.lost), std::string::npos) << error;
     EXPECT_NE(error.find(kept.string()), std::string::npos) << error;
     if (c.unreadable) {
@@ -238,11 +247,11 @@ TEST_F(PlayerPrefsTest, EachFlawLosesOnlyItsOwnEntry) {
     Restart();
     EXPECT_EQ(PlayerPrefs::KeysForTests(), std::vector<std::string>{"ok"});
     EXPECT_EQ(PlayerPrefs::GetInt("ok"), 1);
-    EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
+    EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 2u);
     // Each damaged file gets a name of its own; the earlier ones stay as they were.
     EXPECT_EQ(ReadFile(dataDir_ / ("prefs.damaged-" + std::to_string(++serial) + ".txt")), content);
     // The salvaged entry is already back in a sound file.
-    EXPECT_EQ(ReadFile(file()).rfind("cardclient-prefs 2 1\t", 0), 0u);
+    EXPECT_EQ(ReadFile(file()).rfind("cardclient-prefs 3 1 ", 0), 0u);
   }
   EXPECT_EQ(ReadFile(dataDir_ / "prefs.damaged-1.txt"), flaws[0].second);
 
@@ -280,7 +289,7 @@ TEST_F(PlayerPrefsTest, DamagedBytesNeverReadAsAWrittenValue) {
     return text;
   };
   const size_t valueAt = sound.find(guestId);
-  const size_t countAt = std::string("cardclient-prefs 2 ").size();
+  const size_t countAt = std::string("cardclient-prefs 3 ").size();
   std::string crlf;
   for (char c : sound) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   std::string nul = sound;
@@ -332,8 +341,9 @@ TEST_F(PlayerPrefsTest, DamagedBytesNeverReadAsAWrittenValue) {
       EXPECT_EQ(PlayerPrefs::GetString("account.name"), "Ann");
       continue;
     }
-    ASSERT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
-    const std::string error = eng::Debug::Entries().back().message;
+    // The damage, and the doubt: no second copy vouches for what was lost.
+    ASSERT_EQ(eng::Debug::Count(eng::LogType::Error), 2u);
+    const std::string error = FirstError();
     for (const std::string& lost : c.lost) EXPECT_NE(error.find(lost), std::string::npos) << lost << "\n" << error;
     EXPECT_EQ(ReadFile(kept), c.content);
     // The salvaged entries are already written back: a fresh start reads them without complaint.
@@ -345,13 +355,200 @@ TEST_F(PlayerPrefsTest, DamagedBytesNeverReadAsAWrittenValue) {
   }
 }
 
-TEST_F(PlayerPrefsTest, FailedSaveIsReportedAndKeepsTheValues) {
-  fs::create_directories(root_);
-  WriteFile(dataDir_, "a file where the data folder should be");
-  PlayerPrefs::SetInt("counter", 4);
-  EXPECT_FALSE(PlayerPrefs::Save());
-  EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
-  EXPECT_EQ(PlayerPrefs::GetInt("counter"), 4);
+TEST_F(PlayerPrefsTest, AFailedSaveNamesWhatFailedAndTheNextSaveWritesTheValues) {
+  const fs::path keptFile = dataDir_ / "prefs.kept.txt";
+  struct Case {
+    const char* name;
+    std::function<void()> block;  // puts the obstacle in place
+    fs::path obstacle;            // removed to let the save through
+    std::string named;            // what the error names
+  };
+  const std::vector<Case> cases = {
+      {"the data folder is a file",
+       [&] {
+         fs::create_directories(root_);
+         WriteFile(dataDir_, "a file where the data folder should be");
+       },
+       dataDir_, "cannot create the folder " + dataDir_.string()},
+      {"the temporary file cannot be made", [&] { fs::create_directories(file().string() + ".tmp/inside"); },
+       file().string() + ".tmp", "cannot create the temporary file " + file().string() + ".tmp"},
+      {"the file cannot be replaced", [&] { fs::create_directories(file() / "inside"); }, file(),
+       "cannot replace " + file().string() + " with " + file().string() + ".tmp"},
+      {"the kept file's temporary file cannot be made",
+       [&] { fs::create_directories(keptFile.string() + ".tmp/inside"); }, keptFile.string() + ".tmp",
+       "cannot create the temporary file " + keptFile.string() + ".tmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root_);
+    Restart();
+    eng::Debug::Clear();
+    PlayerPrefs::KeepSecondCopy({"guest"});
+    PlayerPrefs::SetString("guest", "10001");
+    c.block();
+    EXPECT_FALSE(PlayerPrefs::Save());
+    ASSERT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
+    const std::string error = eng::Debug::Entries().back().message;
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
+    // Tried again at every save, the frame loop's too, but told once.
+    EXPECT_FALSE(PlayerPrefs::SaveIfChanged());
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
+    EXPECT_EQ(PlayerPrefs::GetString("guest"), "10001");
+
+    fs::remove_all(c.obstacle);
+    EXPECT_TRUE(PlayerPrefs::SaveIfChanged());
+    EXPECT_FALSE(fs::exists(file().string() + ".tmp"));
+    fs::remove(file());  // the kept file alone holds the guest too
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetString("guest"), "10001");
+    EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
+  }
+}
+
+// The store's two files as a save left them, for putting back later.
+struct Files {
+  std::string main;
+  std::string kept;
+};
+
+class KeptKeysTest : public PlayerPrefsTest {
+ protected:
+  // A fresh store on disk with the guest and a name kept, after one save per guest value.
+  Files SaveGuests(const std::vector<std::string>& guests, bool withName = true) {
+    fs::remove_all(dataDir_);
+    Restart();
+    PlayerPrefs::KeepSecondCopy({"guest", "name"});
+    PlayerPrefs::SetInt("music", 1);
+    if (withName) PlayerPrefs::SetString("name", "Ann");
+    for (const std::string& guest : guests) {
+      PlayerPrefs::SetString("guest", guest);
+      EXPECT_TRUE(PlayerPrefs::Save());
+    }
+    return Current();
+  }
+  Files Current() const { return {ReadFile(file()), ReadFile(keptFile())}; }
+  void Put(const Files& files) const {
+    WriteFile(file(), files.main);
+    WriteFile(keptFile(), files.kept);
+  }
+  fs::path keptFile() const { return dataDir_ / "prefs.kept.txt"; }
+  // A fresh start that registers the kept keys after its first read, as the game does.
+  static void Start() {
+    eng::Debug::Clear();
+    Restart();
+    PlayerPrefs::GetInt("music");
+    PlayerPrefs::KeepSecondCopy({"guest", "name"});
+  }
+};
+
+TEST_F(KeptKeysTest, TheNewerWholeCopyHoldsAndDoubtIsToldOnce) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;  // leaves the two files as the start finds them
+    std::string guest;              // empty: no guest
+    bool hasName;
+    size_t errors;
+    bool doubt;
+  };
+  const std::vector<Case> cases = {
+      {"killed before the main file is replaced",
+       [&] {
+         SaveGuests({"1"});
+         PlayerPrefs::SetCommitHookForTests([](const std::string&) { return false; });
+         PlayerPrefs::SetString("guest", "2");
+         EXPECT_FALSE(PlayerPrefs::Save());
+       },
+       "1", true, 0, false},
+      {"killed between the two files",
+       [&] {
+         SaveGuests({"1"});
+         PlayerPrefs::SetCommitHookForTests(
+             [&](const std::string& temporary) { return temporary.find("prefs.kept.txt") == std::string::npos; });
+         PlayerPrefs::SetString("guest", "2");
+         EXPECT_FALSE(PlayerPrefs::Save());
+       },
+       "2", true, 0, false},
+      {"the main file cut in the guest's line",
+       [&] {
+         const Files files = SaveGuests({"1"});
+         Put({files.main.substr(0, 40), files.kept});
+       },
+       "1", true, 1, false},
+      {"the main file gone",
+       [&] {
+         SaveGuests({"1"});
+         fs::remove(file());
+       },
+       "1", true, 0, false},
+      {"the kept file damaged",
+       [&] {
+         Put({SaveGuests({"1"}).main, "cardclient-prefs 3 2 1\tdeadbeef\n"});
+       },
+       "1", true, 1, false},
+      {"an older main file beside a newer kept one, whose name was deleted",
+       [&] {
+         const Files older = SaveGuests({"1"});
+         PlayerPrefs::DeleteKey("name");
+         PlayerPrefs::SetString("guest", "2");
+         EXPECT_TRUE(PlayerPrefs::Save());
+         Put({older.main, Current().kept});
+       },
+       "2", false, 0, false},
+      {"both files cut",
+       [&] {
+         const Files files = SaveGuests({"1"});
+         Put({files.main.substr(0, files.main.size() - 3), files.kept.substr(0, files.kept.size() - 3)});
+       },
+       "1", false, 3, true},
+      {"two whole copies of one save that disagree",
+       [&] {
+         const std::string otherKept = SaveGuests({"9"}).kept;
+         Put({SaveGuests({"1"}).main, otherKept});
+       },
+       "1", true, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    Start();
+    EXPECT_EQ(PlayerPrefs::GetString("guest"), c.guest);
+    EXPECT_EQ(PlayerPrefs::HasKey("name"), c.hasName);
+    EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), c.errors);
+    EXPECT_EQ(PlayerPrefs::TakeKeptKeysInDoubt(), c.doubt);
+    EXPECT_FALSE(PlayerPrefs::TakeKeptKeysInDoubt());
+    // Both files are whole again, copies of one save: either alone gives the same.
+    ASSERT_TRUE(PlayerPrefs::SaveIfChanged());
+    const Files repaired = Current();
+    for (const fs::path& alone : {file(), keptFile()}) {
+      Put(repaired);
+      fs::remove(alone == file() ? keptFile() : file());
+      Start();
+      EXPECT_EQ(PlayerPrefs::GetString("guest"), c.guest) << alone;
+      EXPECT_EQ(PlayerPrefs::HasKey("name"), c.hasName) << alone;
+      EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 0u) << alone;
+      EXPECT_FALSE(PlayerPrefs::TakeKeptKeysInDoubt()) << alone;
+    }
+  }
+}
+
+TEST_F(KeptKeysTest, AHugeDamagedFileGivesAShortDamageLine) {
+  fs::create_directories(dataDir_);
+  std::string junk;
+  for (int line = 0; junk.size() < 3'000'000; ++line)
+    junk += "s\tkey" + std::to_string(line) + std::string(200, 'x') + "\tvalue\t00000000\n";
+  WriteFile(file(), "cardclient-prefs 3 99999 1\t00000000\n" + junk);
+  Start();
+  ASSERT_EQ(eng::Debug::Count(eng::LogType::Error), 2u);  // the damage, and the doubt with no kept file
+  for (const eng::LogEntry& entry : eng::Debug::Entries()) {
+    if (entry.type != eng::LogType::Error) continue;
+    EXPECT_LT(entry.message.size(), 1000u) << entry.message.substr(0, 2000);
+  }
+  const std::string damage = FirstError();
+  const std::string firstKey = "key0" + std::string(36, 'x') + "...";
+  EXPECT_NE(damage.find(" flaws: line 1: unknown header; "), std::string::npos) << damage;
+  EXPECT_NE(damage.find("; line 2 (key '" + firstKey + "'): damaged"), std::string::npos) << damage;
+  EXPECT_NE(damage.find(" more"), std::string::npos) << damage;
 }
 
 }  // namespace

@@ -24,6 +24,11 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "tutorial/GuideManager.h"
 
+// GCC 12 at -O2 reports a -Wrestrict overlap inside std::string's operator+(const char*, string&&)
+// (its bug 105651, a known false positive): nothing here overlaps.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 namespace {
 
 using MessageType = BoxManager::MessageType;
@@ -439,3 +444,5 @@ TEST_F(BoxManagerTest, BuyPowerDoneShowsItsBoxOrLogs) {
 }
 
 }  // namespace
+
+#pragma GCC diagnostic pop

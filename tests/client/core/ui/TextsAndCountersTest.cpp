@@ -10,7 +10,6 @@
 #include "core/Utils.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
-#include "tables/TableException.h"
 
 namespace {
 
@@ -31,7 +30,9 @@ TEST(TextsTest, NonPositiveIdsNeverReadTheTable) {
   world.WriteTable("Language", "7\tonly one column\n");
   EXPECT_EQ(LanguageManger::GetMe().GetWords(0), "");
   EXPECT_EQ(LanguageManger::GetMe().GetWords(-5), "");
-  EXPECT_THROW(LanguageManger::GetMe().GetWords(7), QvGame::Table::TableException) << "a bad table is not hidden";
+  // Reading it finds the bad updated copy, names it, and reads the built-in one (without id 7).
+  world.ExpectLog(eng::LogType::Error, "the updated copy");
+  EXPECT_EQ(LanguageManger::GetMe().GetWords(7), "");
 }
 
 TEST(CountersTest, PressesCountUpFromOne) {

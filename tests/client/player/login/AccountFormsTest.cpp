@@ -24,6 +24,7 @@
 #include "ngui/UIPopupList.h"
 #include "player/AccountPrefKeys.h"
 #include "player/FormationKeys.h"
+#include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
 #include "player/login/AccountNameSuffix.h"
 #include "player/login/ServerListDownloader.h"
@@ -104,7 +105,7 @@ class AccountFormsTest : public ::testing::Test {
   }
   ~AccountFormsTest() override {
     // The password and its encodings are nowhere the game or the server writes.
-    PlayerPrefs::Save();
+    EXPECT_TRUE(PlayerPrefs::Save());
     const std::vector<std::string> secrets = {kPassword, AccountInfo::Base64Encode(kPassword),
                                               AccountInfo::Base64Encode(kPassword).substr(0, 8)};
     for (const auto& entry : eng::Debug::Entries()) {

@@ -7,24 +7,35 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "GameServer.h"
 #include "LoginWorld.h"
+#include "TestFiles.h"
+#include "core/BoxManager.h"
 #include "core/CoreScenes.h"
+#include "core/GlobalSave.h"
 #include "core/SceneNames.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Scenes.h"
 #include "engine/Transform.h"
+#include "http/HttpClient.h"
 #include "player/AccountPrefKeys.h"
+#include "player/login/AccountManager.h"
 #include "player/login/LoginPrefabs.h"
 #include "player/login/ServerListDownloader.h"
 #include "player/login/SplashController.h"
 #include "protocol/messages/CSLogin.h"
+#include "protocol/net/NetworkSender.h"
+#include "tables/TableManager.h"
 
 extern char** environ;
 
@@ -70,9 +81,23 @@ class Game {
     return world.Tap(splash()->loginPanel->transform()->Find(LoginPrefabs::LoginButtonChild)->gameObject());
   }
   static bool HasGuestId() { return eng::PlayerPrefs::HasKey(std::string(AccountPrefKeys::GuestAccountIdKey)); }
+  bool Settled() {
+    return StepUntil([] { return !card_net::NetworkSender::Instance().busy.load(); }, 10.0f);
+  }
 
   LoginWorld world;
 };
+
+std::vector<std::string> LoginAccountIds(const GameServer& server) {
+  std::vector<std::string> ids;
+  for (const auto& r : server.Requests()) {
+    if (r.messageId != kCSLogin) continue;
+    msg::CSLogin login;
+    login.ParseFrom(std::vector<uint8_t>(r.body.begin(), r.body.end()));
+    ids.push_back(login.AccountId());
+  }
+  return ids;
+}
 
 class CrashRestartTest : public ::testing::Test {
  protected:
@@ -82,16 +107,7 @@ class CrashRestartTest : public ::testing::Test {
   }
   ~CrashRestartTest() override { fs::remove_all(data); }
 
-  std::vector<std::string> LoginAccountIds() const {
-    std::vector<std::string> ids;
-    for (const auto& r : server.Requests()) {
-      if (r.messageId != kCSLogin) continue;
-      msg::CSLogin login;
-      login.ParseFrom(std::vector<uint8_t>(r.body.begin(), r.body.end()));
-      ids.push_back(login.AccountId());
-    }
-    return ids;
-  }
+  std::vector<std::string> LoginAccountIds() const { return ::LoginAccountIds(server); }
 
   GameServer server;
   fs::path data;
@@ -141,6 +157,139 @@ TEST_F(CrashRestartTest, AGameKilledRightAfterTheLoginReplyLogsInAsTheSameGuestN
   ASSERT_TRUE(game.PressLogin());
   ASSERT_TRUE(game.StepUntil([&] { return LoginAccountIds().size() == 2; }, 10.0f));
   EXPECT_EQ(LoginAccountIds()[1], "10001");
+}
+
+// Damage a player's preference files meet, on a device whose game has a guest, a current maker
+// account and an order pending, against a server that keeps its players in files.
+class DamagedPreferencesTest : public ::testing::Test {
+ protected:
+  DamagedPreferencesTest() {
+    root = fs::temp_directory_path() / ("damaged-prefs-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    ServerOptions options = Options();
+    options.dataDir = (root / "server").string();
+    server = std::make_unique<GameServer>(options);
+  }
+  ~DamagedPreferencesTest() override {
+    server.reset();
+    fs::remove_all(root);
+  }
+  std::set<std::string> PlayerFiles() const {
+    std::set<std::string> files;
+    for (const auto& file : fs::directory_iterator(root / "server" / "players")) files.insert(file.path().filename());
+    return files;
+  }
+  // A game of the last run may leave a request in flight: the next one starts with none.
+  static void NewProcess() {
+    http::HttpClient::WaitForAll();
+    card_net::NetworkSender::ResetForTests();
+  }
+
+  fs::path root;
+  fs::path client() const { return root / "client"; }
+  std::unique_ptr<GameServer> server;
+};
+
+TEST_F(DamagedPreferencesTest, TheNextStartLogsInAsTheSavedAccountOrSaysItCouldNotBeReadNeverANewGuestInSilence) {
+  // The first run: a guest login, then a maker account made current and an order left pending.
+  std::map<std::string, std::string> saved;
+  int64_t maker = 0;
+  std::string unreadable;
+  {
+    Game game(server->BaseUrl(), client());
+    ASSERT_TRUE(game.PressLogin());
+    ASSERT_TRUE(game.StepUntil(&Game::HasGuestId, 10.0f));
+    ASSERT_TRUE(game.Settled());
+    Player account = server->NewPlayer();
+    account.username = AccountManager::AccountInfo::Base64Encode("ann_1");
+    maker = server->PutPlayer(account);
+    AccountManager::get_Instance()->SetCurAccount(
+        std::make_shared<AccountManager::AccountInfo>(account.username, maker));
+    GlobalSave::SetAppStoreOrder("order-1", 3, "diamonds_60", "receipt", maker);
+    for (const std::string& key : AccountManager::AccountKeys()) {
+      if (eng::PlayerPrefs::HasKey(key)) saved[key] = eng::PlayerPrefs::GetString(key);
+    }
+    unreadable =
+        QvGame::Table::TableManager::GetPopupByID(SplashController::kSavedAccountUnreadablePopup)->get_Content();
+  }
+  ASSERT_EQ(saved.size(), 7u);  // the guest, the last login's two ids, the current and the recent account
+  const fs::path mainFile = client() / "prefs.txt";
+  const fs::path keptFile = client() / "prefs.kept.txt";
+  const std::string main = ReadFile(mainFile);
+  const std::string kept = ReadFile(keptFile);
+  // The order is in the main file only.
+  ASSERT_NE(main.find("order-1"), std::string::npos);
+  ASSERT_EQ(kept.find("order-1"), std::string::npos);
+  ASSERT_EQ(PlayerFiles().size(), 2u);
+
+  struct Case {
+    std::string name;
+    std::function<void()> damage;
+    bool told;  // both copies are damaged: the player is told
+  };
+  std::vector<Case> cases;
+  for (size_t cut = 50; cut < main.size(); cut += 50)
+    cases.push_back({"the main file cut at byte " + std::to_string(cut),
+                     [&, cut] { WriteFile(mainFile, main.substr(0, cut)); }, false});
+  for (const auto& [key, value] : saved) {
+    cases.push_back({"a byte of " + key + " changed",
+                     [&, key = key] {
+                       std::string changed = main;
+                       changed[changed.find("\t" + key + "\t") + key.size() + 2] ^= 0x01;
+                       WriteFile(mainFile, changed);
+                     },
+                     false});
+  }
+  cases.push_back({"the main file empty", [&] { WriteFile(mainFile, ""); }, false});
+  cases.push_back({"the main file turned into a folder",
+                   [&] {
+                     fs::remove(mainFile);
+                     fs::create_directories(mainFile / "inside");
+                   },
+                   false});
+  cases.push_back({"the kept file cut", [&] { WriteFile(keptFile, kept.substr(0, kept.size() / 2)); }, false});
+  cases.push_back({"both files cut",
+                   [&] {
+                     WriteFile(mainFile, main.substr(0, main.size() / 2));
+                     WriteFile(keptFile, kept.substr(0, kept.size() / 2));
+                   },
+                   true});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(client());
+    fs::create_directories(client());
+    WriteFile(mainFile, main);
+    WriteFile(keptFile, kept);
+    c.damage();
+    const size_t logins = LoginAccountIds(*server).size();
+    const std::set<std::string> players = PlayerFiles();
+    NewProcess();
+    Game game(server->BaseUrl(), client());
+    game.world.AllowErrors();
+    ASSERT_TRUE(game.StepUntil(
+        [&] {
+          const auto splash = eng::Object::FindObjectOfType<SplashController>();
+          return splash && !splash->GetComponent<ServerListDownloader>()->enabled();
+        },
+        5.0f));
+    const bool told = LoginWorld::OpenBoxText() == unreadable;
+    EXPECT_EQ(told, c.told);
+    if (told) {
+      ASSERT_TRUE(game.world.Tap(BoxManager::getYesButton()));
+    } else {
+      for (const auto& [key, value] : saved) EXPECT_EQ(eng::PlayerPrefs::GetString(key, "<none>"), value) << key;
+    }
+    EXPECT_FALSE(BoxManager::getCurrentBox());
+    ASSERT_TRUE(game.PressLogin());
+    ASSERT_TRUE(game.StepUntil([&] { return LoginAccountIds(*server).size() == logins + 1; }, 10.0f));
+    ASSERT_TRUE(game.Settled());
+    // A new account only for a player who was told first.
+    if (!told) {
+      EXPECT_EQ(LoginAccountIds(*server).back(), std::to_string(maker));
+      EXPECT_EQ(PlayerFiles(), players);
+    }
+  }
 }
 
 }  // namespace

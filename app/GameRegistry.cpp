@@ -1,0 +1,35 @@
+#include "GameRegistry.h"
+
+#include "battle/BattleScenes.h"
+#include "battle/BattleStandInAssets.h"
+#include "battle/replay/BattleHudPrefabs.h"
+#include "battle/screens/BattleScreensPrefabs.h"
+#include "core/BoxPrefabs.h"
+#include "core/CoreScenes.h"
+#include "core/MediaPrefabs.h"
+#include "core/StandInAssets.h"
+#include "core/WindowPrefabs.h"
+#include "player/login/LoginPrefabs.h"
+#include "screens/cards/CardsPrefabs.h"
+#include "screens/lottery/LotteryPrefabs.h"
+#include "screens/world/WorldPrefabs.h"
+#include "tutorial/TutorialPrefabs.h"
+
+void GameRegistry::Register() {
+  CoreScenes::Register();
+  BattleScenes::Register();
+  StandInAssets::RegisterCore();
+  StandInAssets::RegisterSounds();
+  StandInAssets::RegisterNamedByTables();
+  BattleStandInAssets::Register();
+  BoxPrefabs::Register();
+  WindowPrefabs::Register();
+  MediaPrefabs::Register();
+  LoginPrefabs::Register();
+  BattleHudPrefabs::Register();
+  TutorialPrefabs::Register();
+  WorldPrefabs::Register();
+  CardsPrefabs::Register();
+  LotteryPrefabs::Register();
+  BattleScreensPrefabs::Register();
+}
