@@ -110,17 +110,23 @@ class ShopWorld : public LotteryWorld {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << kept;
   }
-  // The channel's saved order, as the purchase would have saved it.
-  static void SaveOrder(const PayChannel& channel, const std::string& order, int32_t goods, int64_t payer) {
+  // The channel's saved order, as the purchase would have saved it; false when it was not saved.
+  [[nodiscard]] static bool SaveOrder(const PayChannel& channel, const std::string& order, int32_t goods,
+                                      int64_t payer) {
     const std::string product = std::to_string(100 + goods);
-    if (channel.style == kAppStoreChannel.style) GlobalSave::SetAppStoreOrder(order, goods, product, "receipt", payer);
-    if (channel.style == kIAppPayChannel.style) GlobalSave::SetIAppPayOrder(order, goods, product, payer);
-    if (channel.style == kPPChannel.style) GlobalSave::SetPPPayOrder(goods, product, order, 30, "uid", 0, payer);
+    if (channel.style == kIAppPayChannel.style) return GlobalSave::SetIAppPayOrder(order, goods, product, payer);
+    if (channel.style == kPPChannel.style) return GlobalSave::SetPPPayOrder(goods, product, order, 30, "uid", 0, payer);
+    return GlobalSave::SetAppStoreOrder(order, goods, product, "receipt", payer);
   }
+  static std::vector<GlobalSave::SOrder> SavedOrders(const PayChannel& channel) {
+    if (channel.style == kIAppPayChannel.style) return GlobalSave::GetIAppPayOrders();
+    if (channel.style == kPPChannel.style) return GlobalSave::GetPPPayOrders();
+    return GlobalSave::GetAppStoreOrders();
+  }
+  // The channel's first saved order.
   static std::optional<GlobalSave::SOrder> SavedOrder(const PayChannel& channel) {
-    if (channel.style == kIAppPayChannel.style) return GlobalSave::GetIAppPayOrder();
-    if (channel.style == kPPChannel.style) return GlobalSave::GetPPPayOrder();
-    return GlobalSave::GetAppStoreOrder();
+    const auto all = SavedOrders(channel);
+    return all.empty() ? std::nullopt : std::optional<GlobalSave::SOrder>(all.front());
   }
   // The channel's verification reply; without a result it is written by hand, as the encoder
   // refuses it.
