@@ -13,10 +13,29 @@
 # the tutorial, by its overlay, to the main screen at tutorial step 900. The server's
 # folder (build/run/server) is kept too; each login tops the ready guest's consumables up. With
 # --walk=friends a fresh ready guest (build/run/data-friends) gets friends, mails and an
-# application, and the walk goes through the friend and mail windows.
+# application, and the walk goes through the friend and mail windows. --channel picks the
+# payment channel: store (the default) buys through the phone's store kit off the device;
+# service (the second payment service) and pp (the PP store, which takes no payment on this
+# build) switch the device plug-in on, which answers the channel from iap_style in the data
+# folder's settings/payment.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+
+iap_style=3
+client_args=()
+for arg in "$@"; do
+  case "$arg" in
+    --channel=service) iap_style=2 ;;
+    --channel=store) iap_style=3 ;;
+    --channel=pp) iap_style=4 ;;
+    --channel=*)
+      echo "run: --channel takes service, store or pp, not '${arg#--channel=}'" >&2
+      exit 2
+      ;;
+    *) client_args+=("$arg") ;;
+  esac
+done
 scripts/install-deps.sh
 
 cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
@@ -91,6 +110,10 @@ update_server_root=card/
 notice_url=http://127.0.0.1:$port/notice.html
 register_url=http://127.0.0.1:$port/webregister/form.html
 SETTINGS
+# Off the device the game buys through the store kit; the other channels are the device's.
+if [ "$iap_style" != 3 ]; then
+  echo "device_plugin=true" >>"$data/settings/login.txt"
+fi
 cat >"$data/settings/device.txt" <<SETTINGS
 server_list_url=http://127.0.0.1:$port/serverlist.txt
 update_server_url=http://127.0.0.1:$port/update/
@@ -99,14 +122,16 @@ config_ip=127.0.0.1:$port
 tracking_base_url=http://127.0.0.1:$port/adapi/
 account_site=http://127.0.0.1:$port
 SETTINGS
-# The store kit's and the second payment service's stand-ins approve each purchase and pay
-# through this server.
+# The build's payment channel; the store kit's and the second payment service's stand-ins
+# approve each purchase and pay through this server.
 cat >"$data/settings/payment.txt" <<SETTINGS
+iap_style=$iap_style
 outcome=approve
 pay_url=http://127.0.0.1:$port/pay/
 SETTINGS
 
 # The updater reads its message dictionary from the current folder.
 status=0
-(cd resources/updater && "$root/build/run/app/cardclient" --data "$data" "${walk_args[@]}" "$@") || status=$?
+(cd resources/updater && "$root/build/run/app/cardclient" --data "$data" "${walk_args[@]}" "${client_args[@]}") ||
+  status=$?
 exit "$status"

@@ -1,5 +1,9 @@
 #include "core/GlobalSave.h"
 
+#include <charconv>
+#include <optional>
+
+#include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 
 namespace {
@@ -15,62 +19,124 @@ constexpr std::string_view kPrice = "Price";
 constexpr std::string_view kZoneId = "ZoneId";
 // Account ids are 64-bit; the store keeps them as text.
 constexpr std::string_view kPayer = "Payer";
+constexpr int32_t kSerialRound = 10000;
 
-std::string Key(std::string_view channel, std::string_view field) { return std::string(channel) + std::string(field); }
-
-void SetText(std::string_view channel, std::string_view field, const std::string& value) {
-  PlayerPrefs::SetString(Key(channel, field), value);
-}
-void SetNumber(std::string_view channel, std::string_view field, int32_t value) {
-  PlayerPrefs::SetInt(Key(channel, field), value);
+std::string SlotPrefix(std::string_view channel, int32_t slot) {
+  std::string prefix(channel);
+  if (slot > 0) prefix.append(std::to_string(slot)).append(".");
+  return prefix;
 }
 
-void Write(std::string_view channel, const GlobalSave::SOrder& o) {
-  SetText(channel, kOrderId, o.orderId);
-  SetText(channel, kProductId, o.productId);
-  SetText(channel, kReceipt, o.receipt);
-  SetText(channel, kUserId, o.userId);
-  SetNumber(channel, kGoodsId, o.goodsId);
-  SetNumber(channel, kPrice, o.price);
-  SetNumber(channel, kZoneId, o.zoneId);
-  SetText(channel, kPayer, std::to_string(o.payer));
+std::string Key(const std::string& slot, std::string_view field) { return slot + std::string(field); }
+
+void Write(const std::string& slot, const GlobalSave::SOrder& o) {
+  PlayerPrefs::SetString(Key(slot, kOrderId), o.orderId);
+  PlayerPrefs::SetString(Key(slot, kProductId), o.productId);
+  PlayerPrefs::SetString(Key(slot, kReceipt), o.receipt);
+  PlayerPrefs::SetString(Key(slot, kUserId), o.userId);
+  PlayerPrefs::SetInt(Key(slot, kGoodsId), o.goodsId);
+  PlayerPrefs::SetInt(Key(slot, kPrice), o.price);
+  PlayerPrefs::SetInt(Key(slot, kZoneId), o.zoneId);
+  PlayerPrefs::SetString(Key(slot, kPayer), std::to_string(o.payer));
 }
 
-std::optional<GlobalSave::SOrder> Read(std::string_view channel) {
-  GlobalSave::SOrder o;
-  o.orderId = PlayerPrefs::GetString(Key(channel, kOrderId), std::string(GlobalSave::kNoOrder));
-  if (o.orderId == GlobalSave::kNoOrder) return std::nullopt;
-  o.productId = PlayerPrefs::GetString(Key(channel, kProductId));
-  o.receipt = PlayerPrefs::GetString(Key(channel, kReceipt));
-  o.userId = PlayerPrefs::GetString(Key(channel, kUserId));
-  o.goodsId = PlayerPrefs::GetInt(Key(channel, kGoodsId), -1);
-  o.price = PlayerPrefs::GetInt(Key(channel, kPrice), -1);
-  o.zoneId = PlayerPrefs::GetInt(Key(channel, kZoneId), -1);
-  try {
-    o.payer = std::stoll(PlayerPrefs::GetString(Key(channel, kPayer), "0"));
-  } catch (const std::exception&) {
-    o.payer = 0;  // a damaged payer binds the order to nobody; it is kept, never verified
-  }
-  return o;
-}
-
-void Clean(std::string_view channel) {
+void Clean(const std::string& slot) {
   GlobalSave::SOrder none;
   none.orderId = none.productId = none.receipt = none.userId = std::string(GlobalSave::kNoOrder);
   none.payer = -1;
-  Write(channel, none);
+  Write(slot, none);
+}
+
+int64_t ReadPayer(const std::string& slot) {
+  const std::string text = PlayerPrefs::GetString(Key(slot, kPayer));
+  int64_t payer = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), payer);
+  return ec == std::errc() && ptr == text.data() + text.size() && payer > 0 ? payer : GlobalSave::kUnknownPayer;
+}
+
+std::optional<GlobalSave::SOrder> Read(const std::string& slot) {
+  GlobalSave::SOrder o;
+  o.orderId = PlayerPrefs::GetString(Key(slot, kOrderId), std::string(GlobalSave::kNoOrder));
+  if (o.orderId == GlobalSave::kNoOrder) return std::nullopt;
+  o.productId = PlayerPrefs::GetString(Key(slot, kProductId));
+  o.receipt = PlayerPrefs::GetString(Key(slot, kReceipt));
+  o.userId = PlayerPrefs::GetString(Key(slot, kUserId));
+  o.goodsId = PlayerPrefs::GetInt(Key(slot, kGoodsId), -1);
+  o.price = PlayerPrefs::GetInt(Key(slot, kPrice), -1);
+  o.zoneId = PlayerPrefs::GetInt(Key(slot, kZoneId), -1);
+  o.payer = ReadPayer(slot);
+  return o;
+}
+
+std::vector<GlobalSave::SOrder> ReadAll(std::string_view channel) {
+  std::vector<GlobalSave::SOrder> all;
+  for (int32_t slot = 0; slot < GlobalSave::kOrderSlots; ++slot)
+    if (auto o = Read(SlotPrefix(channel, slot))) all.push_back(std::move(*o));
+  return all;
+}
+
+bool Store(std::string_view channel, const GlobalSave::SOrder& o) {
+  std::optional<int32_t> target;
+  for (int32_t slot = 0; slot < GlobalSave::kOrderSlots; ++slot) {
+    const auto held = Read(SlotPrefix(channel, slot));
+    if (held && held->orderId == o.orderId) {
+      target = slot;
+      break;
+    }
+    if (!held && !target) target = slot;
+  }
+  if (!target) {
+    eng::Debug::LogError("purchase: order " + o.orderId + " not saved: all " + std::to_string(GlobalSave::kOrderSlots) +
+                         " order slots of " + std::string(channel) + " hold undecided orders of other accounts in " +
+                         PlayerPrefs::FilePath() + "; they are verified when their payers open the purchase screen");
+    return false;
+  }
+  const std::string slot = SlotPrefix(channel, *target);
+  const auto before = Read(slot);
+  Write(slot, o);
+  if (PlayerPrefs::Save()) return true;
+  // Not on disk, so no payment may follow; the next save must not write it either.
+  if (before)
+    Write(slot, *before);
+  else
+    Clean(slot);
+  eng::Debug::LogError("purchase: order " + o.orderId + " could not be saved to " + PlayerPrefs::FilePath() +
+                       "; nothing is paid for it. Make room in the data folder, then buy again");
+  return false;
+}
+
+bool Remove(std::string_view channel, const std::string& orderId) {
+  bool held = false;
+  for (int32_t slot = 0; slot < GlobalSave::kOrderSlots; ++slot) {
+    const std::string prefix = SlotPrefix(channel, slot);
+    const auto o = Read(prefix);
+    if (!o || o->orderId != orderId) continue;
+    Clean(prefix);
+    held = true;
+  }
+  return held;
 }
 
 }  // namespace
 
-bool GlobalSave::IsFirstSetup() { return eng::PlayerPrefs::GetInt(FirstSetupKey, -1) < 0; }
+bool GlobalSave::IsFirstSetup() { return PlayerPrefs::GetInt(FirstSetupKey, -1) < 0; }
 
 void GlobalSave::SetFirstSetup() {
-  eng::PlayerPrefs::SetInt(FirstSetupKey, 1);
-  (void)eng::PlayerPrefs::Save();
+  PlayerPrefs::SetInt(FirstSetupKey, 1);
+  if (!PlayerPrefs::Save())
+    eng::Debug::LogError(
+        "first launch not saved to " + PlayerPrefs::FilePath() +
+        "; it is written with the next save, and a crash before that sends the first-launch ping again");
 }
 
-void GlobalSave::SetAppStoreOrder(const std::string& orderId, int32_t goodsId, const std::string& productId,
+int32_t GlobalSave::TakeOrderSerial() {
+  const int32_t last = PlayerPrefs::GetInt(OrderSerialKey, -1);
+  const int32_t serial = last >= 0 && last < kSerialRound - 1 ? last + 1 : 0;
+  PlayerPrefs::SetInt(OrderSerialKey, serial);
+  return serial;
+}
+
+bool GlobalSave::SetAppStoreOrder(const std::string& orderId, int32_t goodsId, const std::string& productId,
                                   const std::string& receipt, int64_t payer) {
   SOrder o;
   o.orderId = orderId;
@@ -78,22 +144,20 @@ void GlobalSave::SetAppStoreOrder(const std::string& orderId, int32_t goodsId, c
   o.productId = productId;
   o.receipt = receipt;
   o.payer = payer;
-  Write(AppStoreOrderKey, o);
-  (void)PlayerPrefs::Save();
+  return Store(AppStoreOrderKey, o);
 }
 
-void GlobalSave::SetIAppPayOrder(const std::string& orderId, int32_t goodsId, const std::string& productId,
+bool GlobalSave::SetIAppPayOrder(const std::string& orderId, int32_t goodsId, const std::string& productId,
                                  int64_t payer) {
   SOrder o;
   o.orderId = orderId;
   o.goodsId = goodsId;
   o.productId = productId;
   o.payer = payer;
-  Write(IAppPayOrderKey, o);
-  (void)PlayerPrefs::Save();
+  return Store(IAppPayOrderKey, o);
 }
 
-void GlobalSave::SetPPPayOrder(int32_t goodsId, const std::string& productId, const std::string& orderId, int32_t price,
+bool GlobalSave::SetPPPayOrder(int32_t goodsId, const std::string& productId, const std::string& orderId, int32_t price,
                                const std::string& userId, int32_t zoneId, int64_t payer) {
   SOrder o;
   o.orderId = orderId;
@@ -103,14 +167,13 @@ void GlobalSave::SetPPPayOrder(int32_t goodsId, const std::string& productId, co
   o.userId = userId;
   o.zoneId = zoneId;
   o.payer = payer;
-  Write(PPPayOrderKey, o);
-  (void)PlayerPrefs::Save();
+  return Store(PPPayOrderKey, o);
 }
 
-std::optional<GlobalSave::SOrder> GlobalSave::GetAppStoreOrder() { return Read(AppStoreOrderKey); }
-std::optional<GlobalSave::SOrder> GlobalSave::GetIAppPayOrder() { return Read(IAppPayOrderKey); }
-std::optional<GlobalSave::SOrder> GlobalSave::GetPPPayOrder() { return Read(PPPayOrderKey); }
+std::vector<GlobalSave::SOrder> GlobalSave::GetAppStoreOrders() { return ReadAll(AppStoreOrderKey); }
+std::vector<GlobalSave::SOrder> GlobalSave::GetIAppPayOrders() { return ReadAll(IAppPayOrderKey); }
+std::vector<GlobalSave::SOrder> GlobalSave::GetPPPayOrders() { return ReadAll(PPPayOrderKey); }
 
-void GlobalSave::CleanAppStoreOrder() { Clean(AppStoreOrderKey); }
-void GlobalSave::CleanIAppPayOrder() { Clean(IAppPayOrderKey); }
-void GlobalSave::CleanPPPayOrder() { Clean(PPPayOrderKey); }
+bool GlobalSave::CleanAppStoreOrder(const std::string& orderId) { return Remove(AppStoreOrderKey, orderId); }
+bool GlobalSave::CleanIAppPayOrder(const std::string& orderId) { return Remove(IAppPayOrderKey, orderId); }
+bool GlobalSave::CleanPPPayOrder(const std::string& orderId) { return Remove(PPPayOrderKey, orderId); }

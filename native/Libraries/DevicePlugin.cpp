@@ -10,6 +10,7 @@
 #include "ios/DeviceFacts.h"
 #include "ios/NetworkInterfaces.h"
 #include "ios/PPStore.h"
+#include "ios/PaymentRoute.h"
 #include "ios/PaymentService.h"
 #include "ios/Reachability.h"
 
@@ -84,7 +85,7 @@ void _ppLogin() { ios::PPStore::Login(); }
 void _ppCenter() {}
 
 int _iapStyle() {
-  const std::string text = DeviceSettings::Get(DeviceSettings::kIapStyle);
+  const std::string text = ios::PaymentRoute::Style();
   int style = 0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), style);
   return text.empty() || ec != std::errc() || ptr != text.data() + text.size() ? kDefaultIapStyle : style;

@@ -34,7 +34,8 @@ void _prepareToUpdate();
 // the call); no token comes back.
 void _ppLogin();
 void _ppCenter();
-// The payment channel: the "iap_style" setting, 2 when it is unset or not a number.
+// The payment channel: the payment settings' "iap_style" (ios::PaymentRoute), 2 when it is unset
+// or not a number.
 int _iapStyle();
 // Opens the second payment service's screen for the order, paid by the account; false when it
 // did not open. The result text comes later by script message (ios::PaymentService).

@@ -27,8 +27,6 @@ class DeviceSettings {
   static constexpr std::string_view kConversionLabel = "conversion_label";
   // The account system's site: scheme, host and port, without a trailing "/".
   static constexpr std::string_view kAccountSite = "account_site";
-  // The payment channel style (see DeviceHelper::IAPStyle).
-  static constexpr std::string_view kIapStyle = "iap_style";
 
   static std::string Get(std::string_view key);
 };

@@ -6,6 +6,7 @@
 namespace ios {
 
 std::string PaymentRoute::Outcome() { return eng::SettingsFile::Get(kSettingsFile, kOutcome); }
+std::string PaymentRoute::Style() { return eng::SettingsFile::Get(kSettingsFile, kIapStyle); }
 
 PaymentRoute::Charged PaymentRoute::Charge(int64_t payer, const std::string& orderId, const std::string& productId) {
   std::string url = eng::SettingsFile::Get(kSettingsFile, kPayUrl);

@@ -6,13 +6,15 @@
 namespace ios {
 
 // The payment route of the game server that both payment stand-ins (PurchaseKit and
-// PaymentService) charge through, and the settings file that says what their payer does:
-// kSettingsFile in the data folder, with kPayUrl (the route's address, ending in "/") and
-// kOutcome (approve, or one of the outcomes below; each stand-in says what it makes of another
-// text).
+// PaymentService) charge through, and the settings file of the build's payments: kSettingsFile
+// in the data folder (overriding the built-in one key by key), with kIapStyle (the payment
+// channel the device plug-in answers, see DeviceHelper::IAPStyle), kPayUrl (the route's
+// address, ending in "/") and kOutcome (what the payer does: approve, or one of the outcomes
+// below; each stand-in says what it makes of another text).
 class PaymentRoute {
  public:
   static constexpr std::string_view kSettingsFile = "settings/payment.txt";
+  static constexpr std::string_view kIapStyle = "iap_style";
   static constexpr std::string_view kOutcome = "outcome";
   static constexpr std::string_view kPayUrl = "pay_url";
 
@@ -30,6 +32,8 @@ class PaymentRoute {
 
   // The payer's outcome in the settings file; empty when unset.
   static std::string Outcome();
+  // The payment channel's text in the settings file; empty when unset.
+  static std::string Style();
   // Takes the payer's money for the order of the product: Paid when the route answers "paid"
   // within kTimeoutSeconds, which the call may block for; Refused for any other answer.
   static Charged Charge(int64_t payer, const std::string& orderId, const std::string& productId);

@@ -127,10 +127,11 @@ bool GameServer::RecordPayment(int64_t accountId, const std::string& orderId, co
   const auto goods = PurchaseHandlers::GoodsOf(tables_, productId);
   std::lock_guard<std::mutex> lock(store_.mutex());
   Player* player = store_.Find(accountId);
-  if (!player || orderId.empty() || !goods) return false;
-  // An order is paid once: taken again, only as the same payment.
+  if (!player || !PurchaseHandlers::ValidOrderId(orderId) || !goods) return false;
+  // An order is paid once: taken again, only as the same payment, never for other goods or by
+  // another account.
   if (const auto paid = PurchaseHandlers::FindPayment(store_, orderId))
-    return paid->payer == accountId && paid->goodsId == goods;
+    return paid->payer == accountId && paid->goodsId == *goods;
   player->usedCodes.insert(PurchaseHandlers::PaidKey(orderId, *goods));
   std::string error;
   if (!store_.Save(accountId, error)) Log("payment not saved: " + error);

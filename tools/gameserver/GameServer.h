@@ -62,8 +62,9 @@ class GameServer {
   static constexpr const char* ResourcePath = "/res/";
   static constexpr const char* TrackingPath = "/adapi/";
   // GET PaymentPath<account>/<order>/<product>: a pay channel took the account's money for the
-  // order of the channel's product; answered "paid", or 404 for an unknown account or product
-  // or an order paid before otherwise.
+  // order of the channel's product; answered "paid" (also for the same payment taken again), or
+  // 404 for an unknown account or product, or an order id paid before by another account or
+  // for other goods.
   static constexpr const char* PaymentPath = "/pay/";
   static constexpr const char* ServerName = "Local";
   // The resource versions: the one the client ships and the one an update folder makes.
@@ -104,7 +105,8 @@ class GameServer {
   void ClearFaults();
   // The pay channel took the account's money for the order of the channel's product id: the
   // ledger's paid entry with the goods that product is, saved. False for an unknown account or
-  // product, or an order paid before by another account or for other goods.
+  // product, an order id the ledger cannot keep, or an order paid before by another account or
+  // for other goods.
   bool RecordPayment(int64_t accountId, const std::string& orderId, const std::string& productId);
   // The PP store's login for the account: a fresh session token that a token login (CSLogin
   // type -1) takes in place of a saved account. The store's own account service is not built;

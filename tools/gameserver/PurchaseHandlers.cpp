@@ -67,29 +67,28 @@ Exchange::Reply ProductList(Exchange& ex) {
 }
 
 constexpr std::string_view kPaidPrefix = "paid:";
+constexpr char kSeparator = ':';
 
-// Credits a paid order once, to the account that paid it, with the goods it paid for.
+// Credits a paid order once, to the account that paid it, with the goods it paid for, whoever
+// asks: a device whose saved order lost its payer still has it credited where it belongs.
 template <class Reply>
 Exchange::Reply Verify(Exchange& ex, ID id, int32_t goodsId, const std::string& orderId) {
   Reply reply;
   reply.SetGoodsId(goodsId);
   reply.SetOrderId(orderId);
-  const auto paid = orderId.empty() ? std::nullopt : PurchaseHandlers::FindPayment(ex.store, orderId);
-  const std::string credited = PurchaseHandlers::CreditedKey(orderId);
-  if (!paid || !ex.rules.tables().Has("Iap", goodsId)) {
-    reply.SetResult(kUnknownOrder);
-  } else if (paid->payer != ex.me.accountId) {
-    reply.SetResult(kOtherPayer);
-  } else if (paid->goodsId && *paid->goodsId != goodsId) {
-    // A cheap payment named as dear goods: not what was paid for.
+  const auto paid =
+      PurchaseHandlers::ValidOrderId(orderId) ? PurchaseHandlers::FindPayment(ex.store, orderId) : std::nullopt;
+  Player* payer = paid ? ex.store.Find(paid->payer) : nullptr;
+  if (!payer || paid->goodsId != goodsId || !ex.rules.tables().Has("Iap", goodsId)) {
+    // Unpaid, or a cheap payment named as dear goods: not what was paid for.
     reply.SetResult(kUnknownOrder);
   } else {
-    if (!ex.me.usedCodes.count(credited)) {
-      ex.me.usedCodes.insert(credited);
-      ex.me.dollar += Diamonds(ex.rules.tables(), goodsId);
-      ex.me.purchaseDollar = 1;
+    if (payer->usedCodes.insert(PurchaseHandlers::CreditedKey(orderId)).second) {
+      payer->dollar += Diamonds(ex.rules.tables(), goodsId);
+      payer->purchaseDollar = 1;
+      if (payer->accountId != ex.me.accountId) ex.touched.insert(payer->accountId);
     }
-    reply.SetResult(kVerified);
+    reply.SetResult(payer->accountId == ex.me.accountId ? kVerified : kOtherPayer);
   }
   reply.SetPlayerDollar(ex.me.dollar);
   return Exchange::Answer(static_cast<int32_t>(id), reply);
@@ -98,10 +97,15 @@ Exchange::Reply Verify(Exchange& ex, ID id, int32_t goodsId, const std::string& 
 }  // namespace
 
 // The ledger is kept with the payer's own record (saved as the player files are): a payment the
-// channel took is "paid:<order>:<goods>"; its credit, "order:<order>". Order ids hold no ":".
+// channel took is "paid:<order>:<goods>"; its credit, "order:<order>". An order id never holds
+// the separator, so no entry can be read as another order's.
+bool PurchaseHandlers::ValidOrderId(const std::string& orderId) {
+  return !orderId.empty() && orderId.find(kSeparator) == std::string::npos;
+}
+
 std::string PurchaseHandlers::PaidKey(const std::string& orderId, int32_t goodsId) {
   std::string key(kPaidPrefix);
-  return key.append(orderId).append(":").append(std::to_string(goodsId));
+  return key.append(orderId).append(1, kSeparator).append(std::to_string(goodsId));
 }
 std::string PurchaseHandlers::CreditedKey(const std::string& orderId) { return "order:" + orderId; }
 
@@ -112,19 +116,17 @@ std::optional<int32_t> PurchaseHandlers::GoodsOf(const SampleTables& tables, con
 }
 
 std::optional<PurchaseHandlers::Payment> PurchaseHandlers::FindPayment(PlayerStore& store, const std::string& orderId) {
-  std::string legacy(kPaidPrefix);
-  legacy.append(orderId);
-  const std::string prefix = legacy + ":";
+  if (!ValidOrderId(orderId)) return std::nullopt;
+  std::string prefix(kPaidPrefix);
+  prefix.append(orderId).append(1, kSeparator);
   for (const Player* player : store.All()) {
     const auto entry = player->usedCodes.lower_bound(prefix);
-    if (entry != player->usedCodes.end() && entry->compare(0, prefix.size(), prefix) == 0) {
-      int32_t goods = 0;
-      const char* end = entry->data() + entry->size();
-      const auto [ptr, ec] = std::from_chars(entry->data() + prefix.size(), end, goods);
-      // An entry whose goods cannot be read pays for nothing.
-      return Payment{player->accountId, ec == std::errc() && ptr == end ? goods : -1};
-    }
-    if (player->usedCodes.count(legacy)) return Payment{player->accountId, std::nullopt};
+    if (entry == player->usedCodes.end() || entry->compare(0, prefix.size(), prefix) != 0) continue;
+    int32_t goods = 0;
+    const char* end = entry->data() + entry->size();
+    const auto [ptr, ec] = std::from_chars(entry->data() + prefix.size(), end, goods);
+    // An entry whose goods cannot be read pays for nothing.
+    return Payment{player->accountId, ec == std::errc() && ptr == end ? goods : -1};
   }
   return std::nullopt;
 }

@@ -8,20 +8,22 @@ class PlayerStore;
 class SampleTables;
 
 // The product lists of every pay channel and the verification of a paid order against the
-// payment ledger: a payment the channel took and nobody was credited for is credited to its
-// payer with the diamonds of the goods it paid for (0); one credited to this account before
-// answers 0 and adds nothing; an unknown or unpaid order, or one verified as other goods than
-// were paid for, answers -1; one another account paid answers -3.
+// payment ledger. A payment is credited once, with the diamonds of the goods it paid for, to the
+// account that paid it, whichever account asks: the payer is answered 0 (also when it was
+// credited before), another account -3. An unknown or unpaid order, an order id holding the
+// ledger's separator, or one verified as other goods than were paid for answers -1.
 class PurchaseHandlers {
  public:
   // A payment in the ledger.
   struct Payment {
     int64_t payer = 0;
-    // None for an entry written before the ledger kept the goods: the verification names them.
-    std::optional<int32_t> goodsId;
+    // -1 for an entry whose goods cannot be read: it pays for nothing.
+    int32_t goodsId = -1;
   };
 
   static void Register(HandlerTable& table);
+  // An order id the ledger can keep: not empty, without its separator.
+  static bool ValidOrderId(const std::string& orderId);
   // The ledger's entries in the payer's used codes: the payment, with the goods it paid for,
   // and its credit.
   static std::string PaidKey(const std::string& orderId, int32_t goodsId);

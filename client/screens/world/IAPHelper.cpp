@@ -1,6 +1,7 @@
 #include "screens/world/IAPHelper.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/Debug.h"
 #include "engine/Reset.h"
@@ -31,16 +32,25 @@ const bool IAPHelper::resetHooked_ = [] {
 void IAPHelper::Buy(const std::string& productId, DelFinish finish) {
   finish_ = std::move(finish);
   wanted_ = productId;
-  if (!store.canMakePayments || !store.canMakePayments() || !store.requestProductData || !store.purchase)
-    return BuyFail(FailType::NotAllowed, "payments are not allowed on this device");
-  store.requestProductData(productId);
+  try {
+    if (!store.canMakePayments || !store.canMakePayments() || !store.requestProductData || !store.purchase)
+      return BuyFail(FailType::NotAllowed, "payments are not allowed on this device");
+    store.requestProductData(productId);
+  } catch (const std::exception& e) {
+    // A purchase the store could not take in hand ends here, not waiting for an answer.
+    BuyFail(FailType::ProductListFailed, e.what());
+  }
 }
 
 void IAPHelper::OnProductList(const std::vector<std::string>& productIds) {
   if (wanted_.empty()) return;
   if (std::find(productIds.begin(), productIds.end(), wanted_) == productIds.end())
     return BuyFail(FailType::ProductMissing, "the store does not sell " + wanted_);
-  store.purchase(wanted_, Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID);
+  try {
+    store.purchase(wanted_, Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID);
+  } catch (const std::exception& e) {
+    BuyFail(FailType::PurchaseFailed, e.what());
+  }
 }
 
 void IAPHelper::OnProductListFailed(const std::string& text) { BuyFail(FailType::ProductListFailed, text); }

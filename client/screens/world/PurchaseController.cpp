@@ -29,7 +29,11 @@ void PurchaseController::Messages(eng::MessageTable<PurchaseController>& t) {
 
 void PurchaseController::Start() { Root(); }
 
-void PurchaseController::OnEnable() { RefreshUI(); }
+void PurchaseController::OnEnable() {
+  // Each showing verifies the saved orders once; a box's button then goes on to the list.
+  PurchaseHelper::Instance().NewVisit();
+  RefreshUI();
+}
 
 void PurchaseController::OnDisable() {
   BoxManager::removeMessage();

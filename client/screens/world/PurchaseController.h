@@ -13,10 +13,11 @@
 class MainUILogic;
 class PurchaseInfo;
 
-// The currency purchase, window 36 of the main scene: first finishes an order paid but not yet
-// verified, and only when there is none lists the channel's products (the dearest first, then
-// from the cheapest up) and buys one with a tap. Every outcome is a message box whose button
-// shows the window afresh.
+// The currency purchase, window 36 of the main scene: each time it is shown it first verifies
+// the saved orders it may (PurchaseHelper::BeginCheckOrder), one box each, and then lists the
+// channel's products (the dearest first, then from the cheapest up) and buys one with a tap.
+// Every outcome is a message box whose button shows the window afresh; an order the server
+// left undecided waits for the next showing, so the button leads on to the list.
 class PurchaseController : public eng::Script<PurchaseController> {
  public:
   static constexpr std::string_view kItemPrefabName = "PurchaseItem";

@@ -1,9 +1,13 @@
 #include "screens/world/PurchaseHelper.h"
 
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <exception>
 
 #include "core/BoxManager.h"
+#include "engine/Clock.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Reset.h"
@@ -29,6 +33,18 @@ int32_t GoodsIdOf(const std::string& productId) {
   return -1;
 }
 
+// A call into a channel or the network; false, logged, when it answered false or threw, so that
+// nothing it was to start stays marked as running.
+template <class Call>
+bool Calls(const std::string& what, Call&& call) {
+  try {
+    return call();
+  } catch (const std::exception& e) {
+    eng::Debug::LogError("purchase: " + what + " failed: " + e.what() + "; the purchase ends");
+    return false;
+  }
+}
+
 }  // namespace
 
 int32_t PurchaseHelper::varifyResultCode = 0;
@@ -50,26 +66,26 @@ PurchaseHelper& PurchaseHelper::Instance() {
   return helper;
 }
 
-std::optional<GlobalSave::SOrder> PurchaseHelper::SavedOrder() {
+std::vector<GlobalSave::SOrder> PurchaseHelper::SavedOrders() {
   switch (DeviceHelper::IAPStyle()) {
-    case kAppStore: return GlobalSave::GetAppStoreOrder();
-    case kIAppPay: return GlobalSave::GetIAppPayOrder();
-    case kPP: return GlobalSave::GetPPPayOrder();
-    default: return std::nullopt;
+    case kAppStore: return GlobalSave::GetAppStoreOrders();
+    case kIAppPay: return GlobalSave::GetIAppPayOrders();
+    case kPP: return GlobalSave::GetPPPayOrders();
+    default: return {};
   }
 }
 
 std::optional<GlobalSave::SOrder> PurchaseHelper::CheckOrder() const {
-  auto saved = SavedOrder();
-  if (saved && saved->payer != Account()) return std::nullopt;
-  return saved;
+  for (auto& saved : SavedOrders())
+    if (saved.payer == Account()) return saved;
+  return std::nullopt;
 }
 
 void PurchaseHelper::MakePurchase(const PurchaseInfo* product, OnPayFinish callback) {
   payFinish = std::move(callback);
   if (!product) return FinishPay(false, PurchaseTip::NotStarted);
-  // Any saved order, whoever paid it, blocks a new one: the slot holds one order per channel.
-  if (SavedOrder()) return FinishPay(false, std::string(kEarlierOrderText));
+  // One undecided order per payer: a second payment would wait behind the first.
+  if (CheckOrder()) return FinishPay(false, std::string(kEarlierOrderText));
   order = GlobalSave::SOrder();
   order.productId = product->productId;
   order.goodsId = product->goodsId;
@@ -81,6 +97,13 @@ void PurchaseHelper::MakePurchase(const PurchaseInfo* product, OnPayFinish callb
   varifyResultCode = kStarted;
   switch (DeviceHelper::IAPStyle()) {
     case kAppStore:
+      // The store names the order only once it has taken the money; a store that cannot be
+      // written now could not keep the paid order then.
+      if (!eng::PlayerPrefs::Save()) {
+        eng::Debug::LogError("purchase: " + eng::PlayerPrefs::FilePath() +
+                             " cannot be written, so nothing is bought. Make room in the data folder, then buy again");
+        return FinishPay(false, PurchaseTip::PayFailed);
+      }
       waitTimer = kWaitSeconds;
       waitBox = BoxManager::getCurrentBox();
       IAPHelper::Buy(order.productId, [](bool ok) { Instance().AppStorePayResult(ok); });
@@ -91,12 +114,12 @@ void PurchaseHelper::MakePurchase(const PurchaseInfo* product, OnPayFinish callb
       const auto [ptr, ec] = std::from_chars(order.productId.data(), end, wares);
       if (order.productId.empty() || ec != std::errc() || ptr != end) return FinishPay(false, PurchaseTip::NotStarted);
       order.orderId = GenerateOrderString(order.goodsId);
+      takenUp_.insert(order.orderId);
       // Saved as started before paying: a crash while the service holds the money keeps it.
-      SaveOrder();
+      if (!SaveOrder()) return FinishPay(false, PurchaseTip::PayFailed);
       IAppPayManager::Ensure();
       IAppPayManager::callback = [](const std::string& text) { Instance().IAppPayResult(text); };
-      if (!DeviceHelper::IAppPayBuy(order.orderId, wares)) {
-        IAppPayManager::Ensure();
+      if (!Calls("the payment service", [&] { return DeviceHelper::IAppPayBuy(order.orderId, wares); })) {
         IAppPayManager::callback = nullptr;
         RemoveSaveOrder(order.orderId);
         FinishPay(false, PurchaseTip::PayFailed);
@@ -105,10 +128,13 @@ void PurchaseHelper::MakePurchase(const PurchaseInfo* product, OnPayFinish callb
     }
     case kPP:
       order.orderId = GenerateOrderString(order.goodsId);
-      SaveOrder();
+      takenUp_.insert(order.orderId);
+      if (!SaveOrder()) return FinishPay(false, PurchaseTip::PayFailed);
       PPHelper::Ensure();
       PPHelper::callback = [](const std::string& text) { Instance().PPPayResult(text); };
-      if (!DeviceHelper::PPBuy(order.price, order.orderId, order.goodsName, order.userId, order.zoneId)) {
+      if (!Calls("the PP store", [&] {
+            return DeviceHelper::PPBuy(order.price, order.orderId, order.goodsName, order.userId, order.zoneId);
+          })) {
         PPHelper::callback = nullptr;
         RemoveSaveOrder(order.orderId);
         return FinishPay(false, PurchaseTip::PayFailed);
@@ -119,44 +145,60 @@ void PurchaseHelper::MakePurchase(const PurchaseInfo* product, OnPayFinish callb
   }
 }
 
-void PurchaseHelper::SaveOrder() const {
+bool PurchaseHelper::SaveOrder() const {
   switch (DeviceHelper::IAPStyle()) {
     case kAppStore:
-      GlobalSave::SetAppStoreOrder(order.orderId, order.goodsId, order.productId, order.receipt, order.payer);
-      break;
-    case kIAppPay: GlobalSave::SetIAppPayOrder(order.orderId, order.goodsId, order.productId, order.payer); break;
+      return GlobalSave::SetAppStoreOrder(order.orderId, order.goodsId, order.productId, order.receipt, order.payer);
+    case kIAppPay: return GlobalSave::SetIAppPayOrder(order.orderId, order.goodsId, order.productId, order.payer);
     case kPP:
-      GlobalSave::SetPPPayOrder(order.goodsId, order.productId, order.orderId, order.price, order.userId, order.zoneId,
-                                order.payer);
-      break;
-    default: break;
+      return GlobalSave::SetPPPayOrder(order.goodsId, order.productId, order.orderId, order.price, order.userId,
+                                       order.zoneId, order.payer);
+    default: return false;
   }
 }
 
-bool PurchaseHelper::BeginCheckOrder(OnPayFinish callback) {
-  auto saved = CheckOrder();
-  if (!saved) return false;
+void PurchaseHelper::NewVisit() { takenUp_.clear(); }
+
+std::optional<GlobalSave::SOrder> PurchaseHelper::NextToVerify() const {
   // The payer has not decided on the channel's open payment yet: checked now, it would be found
   // unpaid and dropped, and a payment made after that would be lost.
-  if ((IAppPayManager::callback || PPHelper::callback) && saved->orderId == order.orderId) return false;
-  order = *saved;
+  const bool paymentOpen = IAppPayManager::callback || PPHelper::callback;
+  std::optional<GlobalSave::SOrder> next;
+  for (auto& saved : SavedOrders()) {
+    if (saved.payer != Account() && saved.payer != GlobalSave::kUnknownPayer) continue;
+    if (takenUp_.count(saved.orderId) || (paymentOpen && saved.orderId == order.orderId)) continue;
+    // The order in progress first: its verification goes on under the new callback.
+    if (saved.orderId == order.orderId) return saved;
+    if (!next) next = std::move(saved);
+  }
+  return next;
+}
+
+bool PurchaseHelper::BeginCheckOrder(OnPayFinish callback) {
+  auto next = NextToVerify();
+  if (!next) return false;
+  order = std::move(*next);
   payFinish = std::move(callback);
   BeginVarify();
   return true;
 }
 
 void PurchaseHelper::RemoveSaveOrder(const std::string& orderId) {
-  const auto saved = SavedOrder();
-  if (!saved || saved->orderId != orderId || saved->payer != Account()) return;
+  bool held = false;
   switch (DeviceHelper::IAPStyle()) {
-    case kAppStore: GlobalSave::CleanAppStoreOrder(); break;
-    case kIAppPay: GlobalSave::CleanIAppPayOrder(); break;
-    case kPP: GlobalSave::CleanPPPayOrder(); break;
+    case kAppStore: held = GlobalSave::CleanAppStoreOrder(orderId); break;
+    case kIAppPay: held = GlobalSave::CleanIAppPayOrder(orderId); break;
+    case kPP: held = GlobalSave::CleanPPPayOrder(orderId); break;
     default: return;
   }
-  // Gone for good only once it is on disk: a crash before must not credit it twice. Then the
-  // store may forget the transaction.
-  (void)eng::PlayerPrefs::Save();
+  // Gone for good only once it is on disk; until then it is verified again (the server credits
+  // a payment once), and the store keeps its transaction.
+  if (held && !eng::PlayerPrefs::Save()) {
+    eng::Debug::LogError("purchase: the decided order " + orderId + " could not be removed from " +
+                         eng::PlayerPrefs::FilePath() +
+                         "; the next save removes it, and until then it is verified again without a second credit");
+    return;
+  }
   if (DeviceHelper::IAPStyle() == kAppStore) IAPHelper::FinishPendingTrans(orderId);
 }
 
@@ -166,14 +208,16 @@ void PurchaseHelper::AppStorePayResult(bool ok) {
   order.receipt = IAPHelper::product.receipt;
   order.productId = IAPHelper::product.productId;
   order.orderId = IAPHelper::product.transactionId;
-  SaveOrder();
+  // Not on disk, the order is still the store's unfinished transaction, taken up at the next
+  // start; the verification goes on.
+  static_cast<void>(SaveOrder());
   BeginVarify();
 }
 
 void PurchaseHelper::Redeliver(const std::string& productId, const std::string& transactionId,
                                const std::string& receipt) {
   if (DeviceHelper::IAPStyle() != kAppStore || Busy()) return;
-  const auto saved = SavedOrder();
+  const auto saved = CheckOrder();
   if (saved && saved->orderId != transactionId) return;
   order = saved.value_or(GlobalSave::SOrder());
   order.orderId = transactionId;
@@ -181,7 +225,8 @@ void PurchaseHelper::Redeliver(const std::string& productId, const std::string& 
   order.receipt = receipt;
   order.payer = Account();
   if (!saved) order.goodsId = GoodsIdOf(productId);
-  SaveOrder();
+  // The store keeps the transaction until it is decided: an order not saved now comes back.
+  static_cast<void>(SaveOrder());
   BeginVarify();
 }
 
@@ -205,25 +250,35 @@ void PurchaseHelper::PPPayResult(const std::string& text) {
 
 void PurchaseHelper::BeginVarify() {
   retriesLeft = retryLimit;
+  takenUp_.insert(order.orderId);
   DoVarify();
 }
 
 void PurchaseHelper::DoVarify() {
   retryDelay = 0.0f;
   auto& sender = card_net::NetworkSender::Instance();
+  // Sent now it would be dropped; Update sends it once the sender is free.
+  verifyDue_ = sender.busy;
+  if (verifyDue_) return;
   const auto done = [](bool answered) { Instance().VarifyResult(answered); };
-  switch (DeviceHelper::IAPStyle()) {
-    case kAppStore:
-      return sender.VarifyAppstoreOrder(done, order.goodsId, order.productId, order.receipt, order.orderId);
-    case kIAppPay: return sender.VarifyIAppPayOrder(done, order.goodsId, order.productId, order.orderId);
-    case kPP:
-      return sender.VarifyPPPayOrder(done, order.goodsId, order.productId, order.orderId, order.price, order.userId,
-                                     order.zoneId);
-    default: return FinishPay(false, PurchaseTip::Unknown);
-  }
+  const int32_t style = DeviceHelper::IAPStyle();
+  if (style != kAppStore && style != kIAppPay && style != kPP) return FinishPay(false, PurchaseTip::Unknown);
+  const bool sent = Calls("the verification request", [&] {
+    if (style == kAppStore)
+      sender.VarifyAppstoreOrder(done, order.goodsId, order.productId, order.receipt, order.orderId);
+    else if (style == kIAppPay)
+      sender.VarifyIAppPayOrder(done, order.goodsId, order.productId, order.orderId);
+    else
+      sender.VarifyPPPayOrder(done, order.goodsId, order.productId, order.orderId, order.price, order.userId,
+                              order.zoneId);
+    return true;
+  });
+  // The order stays saved for the next opening.
+  if (!sent) FinishPay(false, PurchaseTip::Undecided);
 }
 
 void PurchaseHelper::VarifyResult(bool answered) {
+  verifyDue_ = false;
   if (!answered) return FinishPay(false, PurchaseTip::Unknown);
   const int32_t c = varifyResultCode;
   if (c == kVerified) {
@@ -255,6 +310,8 @@ void PurchaseHelper::Update(float deltaTime) {
   if (retryDelay > 0.0f) {
     retryDelay -= deltaTime;
     if (retryDelay <= 0.0f) DoVarify();
+  } else if (verifyDue_ && !card_net::NetworkSender::Instance().busy) {
+    DoVarify();
   }
   if (waitTimer > 0.0f) {
     waitTimer -= deltaTime;
@@ -273,12 +330,17 @@ void PurchaseHelper::FinishPay(bool ok, const std::string& text) {
 }
 
 std::string PurchaseHelper::GenerateOrderString(int32_t goodsId) {
-  const std::time_t now = std::time(nullptr);
+  const auto now = eng::Clock::Now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
-  localtime_r(&now, &local);
+  localtime_r(&seconds, &local);
   char stamp[16];
   std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
-  return std::to_string(Account()) + std::to_string(goodsId) + stamp;
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "%03d%04d", static_cast<int>(millis < 0 ? millis + 1000 : millis),
+                static_cast<int>(GlobalSave::TakeOrderSerial()));
+  return std::to_string(Account()) + std::to_string(goodsId) + stamp + tail;
 }
 
 std::string PurchaseHelper::GetDicTip(PurchaseTip tip) {
@@ -292,7 +354,7 @@ std::string PurchaseHelper::GetDicTip(PurchaseTip tip) {
 
 bool PurchaseHelper::Busy() const {
   if (!payFinish) return false;
-  return waitTimer > 0.0f || retryDelay > 0.0f || card_net::NetworkSender::Instance().busy ||
+  return waitTimer > 0.0f || retryDelay > 0.0f || verifyDue_ || card_net::NetworkSender::Instance().busy ||
          IAppPayManager::callback || PPHelper::callback;
 }
 
@@ -300,6 +362,7 @@ void PurchaseHelper::Forget() {
   payFinish = nullptr;
   retryDelay = 0.0f;
   retriesLeft = 0;
+  verifyDue_ = false;
   waitTimer = 0.0f;
   waitBox = nullptr;
   IAPHelper::Forget();

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/GlobalSave.h"
 #include "engine/GameObject.h"
@@ -13,11 +15,12 @@
 class PurchaseInfo;
 
 // Buying the premium currency: starts the build's payment channel for a product, saves the
-// paid order (GlobalSave) before anything can lose it, has the server verify it with up to
-// five delayed retries, removes it only once the server has decided, and reports every
-// outcome once through the pay-finish callback. A saved order is bound to the account that
-// paid it. An engine reset forgets the purchase in progress; what is saved stays saved. Main
-// thread only.
+// order (GlobalSave) before the money can move (a store that cannot be written ends the
+// purchase unpaid), has the server verify it with up to five delayed retries, removes it only
+// once the server has decided, and reports every outcome once through the pay-finish callback.
+// A saved order is bound to the account that paid it. A call into a channel or the network
+// that throws ends the purchase with its tip, never leaves it marked as running. An engine
+// reset forgets the purchase in progress; what is saved stays saved. Main thread only.
 class PurchaseHelper {
  public:
   using OnPayFinish = std::function<void(bool ok, const std::string& tip)>;
@@ -50,24 +53,34 @@ class PurchaseHelper {
   static PurchaseHelper& Instance();
 
   void MakePurchase(const PurchaseInfo* product, OnPayFinish callback);
-  // Takes up the logged-in payer's saved order, unless it is the one whose payment the channel
-  // still holds open.
+  // The purchase screen is shown anew: every saved order may be taken up again.
+  void NewVisit();
+  // Takes up the next saved order of the channel that the logged-in account paid, or whose
+  // payer cannot be read (the server knows who paid it), and that has not been taken up since
+  // NewVisit; never the one whose payment the channel still holds open. So the screen's boxes
+  // lead through each such order once, then to the list.
   bool BeginCheckOrder(OnPayFinish callback);
-  // The current channel's saved order when the logged-in account paid it.
+  // The current channel's saved order that the logged-in account paid: it blocks a new
+  // purchase until the server has decided it. Other accounts' orders wait for their payers.
   std::optional<GlobalSave::SOrder> CheckOrder() const;
+  // Clears the saved order with the id once the server has decided it, and saves; a store
+  // transaction is finished only once its removal is on disk.
   void RemoveSaveOrder(const std::string& orderId);
   void AppStorePayResult(bool ok);
-  // A store transaction an earlier run left unfinished: saved, when the channel's slot is free
-  // or holds it, and verified.
+  // A store transaction an earlier run left unfinished: saved, unless the payer has another
+  // order saved, and verified.
   void Redeliver(const std::string& productId, const std::string& transactionId, const std::string& receipt);
   void IAppPayResult(const std::string& text);
   void PPPayResult(const std::string& text);
   void BeginVarify();
+  // Sends the verification; while another request is in flight it waits for that one to end.
   void DoVarify();
   void VarifyResult(bool answered);
   void Update(float deltaTime);
   void FinishPay(bool ok, PurchaseTip tip);
   void FinishPay(bool ok, const std::string& text);
+  // The account id, the goods id, the local date and time to the millisecond and the order
+  // serial (four digits), concatenated: two orders of one account never share an id.
   static std::string GenerateOrderString(int32_t goodsId);
   static std::string GetDicTip(PurchaseTip tip);
   // A purchase or verification is running: a tap starts nothing.
@@ -86,6 +99,13 @@ class PurchaseHelper {
 
  private:
   PurchaseHelper() = default;
-  static std::optional<GlobalSave::SOrder> SavedOrder();
-  void SaveOrder() const;
+  static std::vector<GlobalSave::SOrder> SavedOrders();
+  // Saves the order in progress; false (logged) when it is not on disk.
+  [[nodiscard]] bool SaveOrder() const;
+  std::optional<GlobalSave::SOrder> NextToVerify() const;
+
+  // A verification request is owed and waits for the request in flight to end.
+  bool verifyDue_ = false;
+  // The orders taken up since the purchase screen was last shown.
+  std::set<std::string> takenUp_;
 };

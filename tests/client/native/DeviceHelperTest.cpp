@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "ios/EngineView.h"
 #include "ios/NetworkInterfaces.h"
 #include "ios/PPStore.h"
+#include "ios/PaymentRoute.h"
 #include "ios/PaymentService.h"
 #include "ios/Reachability.h"
 #include "ios/URLConnection.h"
@@ -143,7 +146,7 @@ TEST_F(DeviceHelperTest, BuildSettingsAndFactsReachTheScripts) {
   EXPECT_EQ(DeviceHelper::GetDeviceName(), "Player's iPhone");
 }
 
-TEST_F(DeviceHelperTest, ThePaymentStyleIsTheSettingAndTwoWhenItIsUnsetOrNotANumber) {
+TEST_F(DeviceHelperTest, ThePaymentStyleIsThePaymentSettingAndTwoWhenItIsUnsetOrNotANumber) {
   const std::pair<const char*, int32_t> cases[] = {
       {"", 2},
       {"iap_style=4\n", 4},
@@ -152,12 +155,18 @@ TEST_F(DeviceHelperTest, ThePaymentStyleIsTheSettingAndTwoWhenItIsUnsetOrNotANum
       {"iap_style=x\n", 2},
       {"iap_style=4x\n", 2},
   };
+  const auto payment = [](const std::string& lines) {
+    std::ofstream(std::filesystem::path(eng::Application::persistentDataPath()) / ios::PaymentRoute::kSettingsFile)
+        << lines;
+  };
   for (const auto& [lines, style] : cases) {
-    DeviceSettingsFolder folder(lines);
+    DeviceSettingsFolder folder("");
+    payment(lines);
     EXPECT_EQ(DeviceHelper::IAPStyle(), style) << lines;
   }
   eng::Application::SetPlatform(eng::RuntimePlatform::LinuxPlayer);
-  DeviceSettingsFolder folder("iap_style=2\n");
+  DeviceSettingsFolder folder("");
+  payment("iap_style=2\n");
   EXPECT_EQ(DeviceHelper::IAPStyle(), 3);
 }
 

@@ -258,13 +258,30 @@ TEST_F(WalkTest, AFreshAccountThroughTheGame) {
          EXPECT_FALSE(server.RecordPayment(idA, "order-1", "106"));
          EXPECT_FALSE(server.RecordPayment(idB, "order-1", "101"));
          EXPECT_FALSE(server.RecordPayment(idA, "order-2", "999"));
-         // A payment saved before the ledger kept its goods: credited as the verification names.
-         Player before = A();
-         before.usedCodes.insert("paid:order-0");
-         server.PutPlayer(before);
-         order.SetOrderId("order-0");
-         EXPECT_EQ(verify(a), 0);
+         // Another account asks first (a device whose saved order lost its payer): the payer is
+         // credited, once, and the asker is told it paid nothing.
+         ASSERT_TRUE(server.RecordPayment(idA, "order-3", "101"));
+         order.SetOrderId("order-3");
+         const int32_t others = B().dollar;
+         const auto asked = ServerTestClient::Parse<msg::SC30039>(b.Send(ID::CS20039, order));
+         EXPECT_EQ(asked.Result(), -3);
+         EXPECT_EQ(asked.PlayerDollar(), others);
          EXPECT_EQ(A().dollar, dollar + 120);
+         EXPECT_EQ(verify(a), 0);
+         EXPECT_EQ(verify(b), -3);
+         EXPECT_EQ(A().dollar, dollar + 120);
+         EXPECT_EQ(B().dollar, others);
+         // The ledger's separator in an order id: "<order>:<goods>" is no order of its own, and
+         // no such id is paid.
+         for (const char* forged : {"order-3:1", "order-1:6", "order-1:1"}) {
+           order.SetOrderId(forged);
+           for (const int32_t goods : {1, 6}) {
+             order.SetGoodsId(goods);
+             EXPECT_EQ(verify(a), -1) << forged << " as goods " << goods;
+           }
+         }
+         EXPECT_EQ(A().dollar, dollar + 120);
+         EXPECT_FALSE(server.RecordPayment(idA, "order-4:1", "101"));
        }},
   };
   for (const auto& [name, step] : steps) {

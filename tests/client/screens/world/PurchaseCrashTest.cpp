@@ -103,7 +103,7 @@ TEST(PurchaseCrashFirstRun, DISABLED_KilledMidPurchase) {
   world.UseChannel(channel, server);
   const std::function<void()> paidByPP = [&] {
     const std::string order = PurchaseHelper::GenerateOrderString(kDearestGoods);
-    ShopWorld::SaveOrder(channel, order, kDearestGoods, std::stoll(account));
+    if (!ShopWorld::SaveOrder(channel, order, kDearestGoods, std::stoll(account))) std::_Exit(kNoWindow);
     ios::SynchronousLoad::Get(std::string(server) + GameServer::PaymentPath + account + "/" + order + "/" +
                               std::to_string(100 + kDearestGoods));
   };

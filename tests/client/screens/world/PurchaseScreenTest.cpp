@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "core/GlobalSave.h"
 #include "core/SceneNames.h"
 #include "engine/Application.h"
+#include "engine/Clock.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "ios/PPStore.h"
@@ -60,6 +63,28 @@ void BuyDearest(ShopWorld& world, const std::string& outcome) {
   ASSERT_TRUE(world.Tap(Purchase()->items[0]));
 }
 
+// The preference store on its file in the world's data folder, as the game keeps it; back in
+// memory afterwards.
+struct FilePrefs {
+  explicit FilePrefs(eng::PlayerPrefs::CommitHook hook = {}) {
+    eng::PlayerPrefs::ResetForTests(false);
+    if (hook) eng::PlayerPrefs::SetCommitHookForTests(std::move(hook));
+  }
+  ~FilePrefs() { eng::PlayerPrefs::ResetForTests(); }
+  FilePrefs(const FilePrefs&) = delete;
+  FilePrefs& operator=(const FilePrefs&) = delete;
+  // The store read again from its file, as the next start reads it.
+  static void Restart() { eng::PlayerPrefs::ResetForTests(false); }
+};
+
+// The orders the account's ledger holds as paid, and as credited.
+size_t Paid(ShopWorld& world, int64_t account) {
+  size_t n = 0;
+  const auto player = world.server.GetPlayer(account);
+  for (const auto& code : player->usedCodes) n += code.rfind("paid:", 0) == 0;
+  return n;
+}
+
 class PurchaseScreenTest : public ::testing::Test {
  protected:
   static LevelUpWorld::Me& Model() { return LevelUpWorld::Model(); }
@@ -68,7 +93,9 @@ class PurchaseScreenTest : public ::testing::Test {
     for (const auto& item : Purchase()->items) out.push_back(item->name());
     return out;
   }
-  void SaveOrder(int64_t payer) { GlobalSave::SetAppStoreOrder(kOrder, kGoods, kProduct, "receipt-1", payer); }
+  void SaveOrder(int64_t payer) {
+    ASSERT_TRUE(GlobalSave::SetAppStoreOrder(kOrder, kGoods, kProduct, "receipt-1", payer));
+  }
   // A verification reply; without a result it is written by hand, as the encoder refuses it.
   static std::vector<uint8_t> Verification(std::optional<int32_t> result) {
     if (!result) return {0x10, static_cast<uint8_t>(kGoods), 0x18, 0x00, 0x22, 0x01, 'x'};
@@ -121,7 +148,7 @@ TEST_F(PurchaseScreenTest, ASavedOrderIsVerifiedBeforeAnyListAndCreditedOnce) {
   EXPECT_EQ(WorldScreensWorld::OpenBoxText(), Tip(129));
   EXPECT_TRUE(world.server.Sent(kCSAppStoreList).empty());
   EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), 1u);
-  EXPECT_FALSE(GlobalSave::GetAppStoreOrder());
+  EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel));
   EXPECT_EQ(Model().dollar, before + 300);
   EXPECT_EQ(Model().purchaseDollar, 1);
   // The box's button shows the window afresh: now the list.
@@ -178,8 +205,9 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
                             channel, *c.stored == PurchaseHelper::kNoResult ? std::nullopt : c.stored, kGoods, order)));
     if (c.paidHere) world.server.RecordPayment(world.account, order, kProduct);
     if (c.paidElsewhere) world.server.RecordPayment(other, order, kProduct);
-    ShopWorld::SaveOrder(channel, order, kGoods, world.account);
+    ASSERT_TRUE(ShopWorld::SaveOrder(channel, order, kGoods, world.account));
     const size_t sent = world.server.Sent(channel.verifyRequest).size();
+    const size_t lists = world.server.Sent(channel.listRequest).size();
     std::vector<float> at;
     Open();
     ASSERT_TRUE(world.StepUntil(
@@ -191,7 +219,7 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
         30.0f))
         << c.why << ": " << WorldScreensWorld::OpenBoxText();
     EXPECT_EQ(world.server.Sent(channel.verifyRequest).size() - sent, c.requests) << c.why;
-    EXPECT_TRUE(world.server.Sent(channel.listRequest).empty()) << c.why;
+    EXPECT_EQ(world.server.Sent(channel.listRequest).size(), lists) << c.why;
     // Retry i waits i seconds of game time after the answer before it (which takes a few frames).
     for (size_t i = 1; i < at.size(); ++i) {
       EXPECT_GE(at[i] - at[i - 1], static_cast<float>(i) - 0.05f) << c.why << " retry " << i;
@@ -201,6 +229,12 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
     if (n == 1) {
       EXPECT_EQ(Model().purchaseDollar, 1);
       EXPECT_TRUE(world.StepUntil([&] { return tracking.requests() > 0; }, 5.0f)) << "no payment ping";
+    }
+    if (!c.fault) {
+      // The box's button leads on to the list; an undecided order waits for the next opening.
+      ASSERT_TRUE(world.TapYes()) << c.why;
+      ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); })) << c.why;
+      EXPECT_EQ(world.server.Sent(channel.verifyRequest).size() - sent, c.requests) << c.why;
     }
     BoxManager::removeMessage();
     if (c.kept) {
@@ -224,31 +258,193 @@ INSTANTIATE_TEST_SUITE_P(OnEveryChannel, VerificationTest,
                          ::testing::Values(kAppStoreChannel, kIAppPayChannel, kPPChannel),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PurchaseScreenTest, ASilentServerKeepsTheOrderAndAnotherAccountsOrderIsLeftAlone) {
+// Saved orders of each kind, read back from the preference file as a restart reads it: whether
+// the logged-in account may buy, who is credited, and when the order goes. The payer's opening
+// of the purchase screen settles its order; an order whose payer cannot be read is settled by
+// whoever opens it, and credited where the server's ledger says it was paid. Once the server
+// has decided, no order blocks a purchase.
+TEST_F(PurchaseScreenTest, NoSavedOrderBlocksPurchasesOnceTheServerHasDecidedIt) {
+  FilePrefs prefs;
+  world.Enter(world.Shopper(0));
+  ShopWorld::WritePaymentSettings(world.data(), "approve", world.server.BaseUrl());
+  world.ExpectLog(eng::LogType::Error, "is damaged");
+  const int64_t me = world.account;
+  const int64_t other = world.server.PutPlayer(world.Shopper(0));
+  enum class Payer { Me, Other, Unreadable };
+  const struct {
+    const char* why;
+    Payer saved;                         // the payer as the file holds it
+    bool paidByMe;                       // whose payment the ledger holds
+    std::optional<int32_t> firstAnswer;  // every verification of the first opening answers so
+    int32_t tip;                         // the first opening's box; 0: the list at once
+    bool mayBuy;                         // after the first opening
+  } cases[] = {
+      {"another account's order", Payer::Other, false, std::nullopt, 0, true},
+      {"an unreadable payer who is this account", Payer::Unreadable, true, std::nullopt, 129, true},
+      {"an unreadable payer who is another account", Payer::Unreadable, false, std::nullopt, 127, true},
+      {"this account's order left pending", Payer::Me, true, PurchaseHelper::kPending, 126, false},
+  };
+  const auto buyDearest = [&](const std::string& outcome) {
+    Open();
+    EXPECT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
+    EXPECT_TRUE(world.Tap(Purchase()->items[0]));
+    EXPECT_TRUE(world.StepUntil([&] { return WorldScreensWorld::OpenBoxText() == outcome; }, 30.0f))
+        << WorldScreensWorld::OpenBoxText();
+    BoxManager::removeMessage();
+  };
+  int32_t myDiamonds = 0, othersDiamonds = 0;
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string order = "T-" + std::to_string(++n);
+    const int64_t paidBy = c.paidByMe ? me : other;
+    ASSERT_TRUE(world.server.RecordPayment(paidBy, order, kProduct));
+    ASSERT_TRUE(GlobalSave::SetAppStoreOrder(order, kGoods, kProduct, "receipt", c.saved == Payer::Me ? me : other));
+    if (c.saved == Payer::Unreadable) {
+      // One byte of the payer's entry changed: the entry is lost, the rest of the order read.
+      const auto file = eng::PlayerPrefs::FilePath();
+      std::ifstream in(file);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const size_t at = text.find("Payer\t" + std::to_string(other) + "\t");
+      ASSERT_NE(at, std::string::npos);
+      text[at + 6] = text[at + 6] == '9' ? '8' : '9';
+      std::ofstream(file, std::ios::trunc) << text;
+    }
+    FilePrefs::Restart();
+    ASSERT_EQ(ShopWorld::SavedOrder(kAppStoreChannel)->payer, c.saved == Payer::Unreadable ? GlobalSave::kUnknownPayer
+                                                              : c.saved == Payer::Me       ? me
+                                                                                           : other);
+    if (c.firstAnswer)
+      world.server.SetFault(kCSAppStoreVerify, Fault::Stored(kSCAppStoreVerify, Verification(*c.firstAnswer)));
+    const size_t sent = world.server.Sent(kCSAppStoreVerify).size();
+
+    Open();
+    if (c.tip) {
+      ASSERT_TRUE(world.StepUntil(
+          [&] { return WorldScreensWorld::OpenBoxText() == Tip(c.tip) && !card_net::NetworkSender::Instance().busy; },
+          30.0f))
+          << WorldScreensWorld::OpenBoxText();
+      // The box's button leads on to the list, whatever the server said.
+      ASSERT_TRUE(world.TapYes());
+    }
+    ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
+    EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size() - sent, c.tip ? (c.tip == 129 ? 1u : 6u) : 0u);
+    const bool kept = c.saved == Payer::Other || c.firstAnswer;
+    EXPECT_EQ(ShopWorld::SavedOrder(kAppStoreChannel).has_value(), kept);
+    othersDiamonds += c.paidByMe || kept ? 0 : 300;
+    myDiamonds += c.paidByMe && !kept ? 300 : 0;
+    EXPECT_EQ(world.server.GetPlayer(other)->dollar, othersDiamonds);
+    world.server.ClearFaults();
+    ASSERT_TRUE(world.Tap(Purchase()->items[0]));
+    ASSERT_TRUE(world.StepUntil(
+        [&] { return WorldScreensWorld::OpenBoxText() == (c.mayBuy ? Tip(129) : PurchaseHelper::kEarlierOrderText); },
+        30.0f))
+        << WorldScreensWorld::OpenBoxText();
+    myDiamonds += c.mayBuy ? 6480 : 0;
+    BoxManager::removeMessage();
+
+    if (kept) {
+      // The payer's next opening settles it.
+      if (c.saved == Payer::Other) {
+        ASSERT_TRUE(world.LogInAgain(other));
+      }
+      Open();
+      ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }, 30.0f));
+      BoxManager::removeMessage();
+      (c.paidByMe ? myDiamonds : othersDiamonds) += 300;
+      if (c.saved == Payer::Other) {
+        ASSERT_TRUE(world.LogInAgain(me));
+      }
+    }
+    EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel));
+    FilePrefs::Restart();
+    EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel));
+    // Decided: the account buys.
+    buyDearest(Tip(129));
+    myDiamonds += 6480;
+    EXPECT_EQ(world.server.GetPlayer(me)->dollar, myDiamonds);
+    EXPECT_EQ(world.server.GetPlayer(other)->dollar, othersDiamonds);
+  }
+  for (const int64_t account : {me, other}) {
+    size_t credited = 0;
+    const auto player = world.server.GetPlayer(account);
+    for (const auto& code : player->usedCodes) credited += code.rfind("order:", 0) == 0;
+    EXPECT_EQ(credited, Paid(world, account)) << account;
+  }
+}
+
+// A verification that falls due while another request is in flight waits for that one to end,
+// then goes.
+TEST_F(PurchaseScreenTest, ARetryDueWhileAnotherRequestIsInFlightGoesOnceThatOneEnds) {
   world.Enter(world.Shopper(0));
   world.ExpectLog(eng::LogType::Error, "request ended without a reply");
   world.ExpectLog(eng::LogType::Error, "request failed");
-  world.server.SetFault(kCSAppStoreVerify, Fault::Silent().Times(1));
   ASSERT_TRUE(world.server.RecordPayment(world.account, kOrder, kProduct));
   SaveOrder(world.account);
+  world.server.SetFault(kCSAppStoreVerify, Fault::Stored(kSCAppStoreVerify, Verification(1)).Times(1));
   Open();
-  ASSERT_TRUE(world.StepUntil(
-      [] { return WorldScreensWorld::OpenBoxText() == "The server did not answer. Tap OK to try again."; }, 20.0f));
-  EXPECT_TRUE(GlobalSave::GetAppStoreOrder());
-  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 0);
-  BoxManager::removeMessage();
-
-  // Another account's order: not taken up, and a purchase is refused while it waits.
+  ASSERT_TRUE(world.StepUntil([&] {
+    return world.server.Sent(kCSAppStoreVerify).size() == 1 && !card_net::NetworkSender::Instance().busy &&
+           PurchaseHelper::Instance().retryDelay > 0.0f;
+  }));
+  // Another request, held by the server past the retry's time.
+  world.server.SetFault(kCSAppStoreList, Fault::Silent());
+  card_net::NetworkSender::Instance().RequestAppStoreProductList([](bool) {});
+  world.StepUntil([] { return false; }, 2.0f);
+  EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), 1u);
+  EXPECT_TRUE(PurchaseHelper::Instance().Busy());
   world.server.ClearFaults();
-  SaveOrder(world.account + 1000);
-  const size_t sent = world.server.Sent(kCSAppStoreVerify).size();
-  Open();
-  ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
-  EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), sent);
-  ASSERT_TRUE(world.Tap(Purchase()->items[0]));
-  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), PurchaseHelper::kEarlierOrderText);
-  EXPECT_EQ(GlobalSave::GetAppStoreOrder()->payer, world.account + 1000);
+  ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }));
+  EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), 2u);
+  EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel));
+  EXPECT_EQ(world.CountLog(eng::LogType::Error, "request dropped"), 0u);
 }
+
+// The disk refuses the store's file (a folder stands where it goes) on each channel: the
+// purchase ends unpaid before the channel is asked, and once the disk takes the file again the
+// next purchase is paid (the PP store, which pays nothing on this build, is asked then).
+class RefusedSaveTest : public PurchaseScreenTest, public ::testing::WithParamInterface<PayChannel> {};
+
+TEST_P(RefusedSaveTest, ARefusedSaveEndsThePurchaseUnpaidAndTheNextOneGoesThrough) {
+  const PayChannel& channel = GetParam();
+  const bool pp = channel.style == kPPChannel.style;
+  FilePrefs prefs;
+  PingServer tracking(std::string(R"({"status":1})"));
+  world.Enter(world.Shopper(0));
+  world.UseChannel(channel, tracking.url());
+  ShopWorld::WritePaymentSettings(world.data(), "approve", world.server.BaseUrl());
+  world.ExpectLog(eng::LogType::Error, "preferences: cannot save");
+  world.ExpectLog(eng::LogType::Error, "purchase: ");
+  const std::filesystem::path file = eng::PlayerPrefs::FilePath();
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "taken");
+    Open();
+    ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
+    if (refused) {
+      std::filesystem::remove(file);
+      std::filesystem::create_directories(file);
+      std::ofstream(file / "kept") << "x";
+    }
+    ASSERT_TRUE(world.Tap(Purchase()->items[0]));
+    const int32_t tip = refused || pp ? 120 : 129;
+    ASSERT_TRUE(world.StepUntil([&] { return WorldScreensWorld::OpenBoxText() == Tip(tip); }, 30.0f))
+        << WorldScreensWorld::OpenBoxText();
+    EXPECT_TRUE(ShopWorld::SavedOrders(channel).empty());
+    EXPECT_EQ(ios::PPStore::calls().size(), pp && !refused ? 1u : 0u);
+    EXPECT_EQ(Paid(world, world.account), refused || pp ? 0u : 1u);
+    EXPECT_TRUE(ios::PurchaseKit::Instance().Unfinished().empty());
+    BoxManager::removeMessage();
+    if (refused) std::filesystem::remove_all(file);
+  }
+  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, pp ? 0 : 6480);
+  // The refused order was never written, not even by a later save.
+  FilePrefs::Restart();
+  EXPECT_TRUE(ShopWorld::SavedOrders(channel).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEveryChannel, RefusedSaveTest,
+                         ::testing::Values(kAppStoreChannel, kIAppPayChannel, kPPChannel),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Every way back to the login ends the session's purchase: the retry it was waiting for goes
 // out in no later session, and the saved order waits for its payer's next opening of window 36.
@@ -275,7 +471,7 @@ TEST_F(PurchaseScreenTest, EveryWayBackToTheLoginDropsThePendingRetryAndKeepsThe
   int n = 0;
   for (const auto& w : ways) {
     const std::string order = std::string(kOrder) + "-" + std::to_string(++n);
-    GlobalSave::SetAppStoreOrder(order, kGoods, kProduct, "receipt-1", payer);
+    ASSERT_TRUE(GlobalSave::SetAppStoreOrder(order, kGoods, kProduct, "receipt-1", payer));
     // Not verified yet: the next try waits.
     world.server.SetFault(kCSAppStoreVerify, Fault::Stored(kSCAppStoreVerify, Verification(1)));
     const size_t sent = world.server.Sent(kCSAppStoreVerify).size();
@@ -291,14 +487,14 @@ TEST_F(PurchaseScreenTest, EveryWayBackToTheLoginDropsThePendingRetryAndKeepsThe
     ASSERT_TRUE(world.LogInAgain(other)) << w.why;
     world.StepUntil([] { return false; }, 6.0f);
     EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), sent + 1) << w.why;
-    ASSERT_TRUE(GlobalSave::GetAppStoreOrder()) << w.why;
+    ASSERT_TRUE(ShopWorld::SavedOrder(kAppStoreChannel)) << w.why;
 
     ASSERT_TRUE(world.server.RecordPayment(payer, order, kProduct));
     ASSERT_TRUE(world.LogInAgain(payer)) << w.why;
     Open();
     ASSERT_TRUE(Outcome()) << w.why;
     EXPECT_EQ(WorldScreensWorld::OpenBoxText(), Tip(129)) << w.why;
-    EXPECT_FALSE(GlobalSave::GetAppStoreOrder()) << w.why;
+    EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel)) << w.why;
     BoxManager::removeMessage();
   }
   EXPECT_EQ(world.server.GetPlayer(payer)->dollar, 3 * 300);
@@ -312,14 +508,8 @@ TEST_F(PurchaseScreenTest, APurchaseThatCannotStartOrWhosePaymentDoesNotOpenLeav
   // Each save of the preference store: whether it held the PP order, and the PP payments asked
   // by then.
   std::vector<std::pair<bool, size_t>> saves;
-  struct FilePrefs {
-    explicit FilePrefs(eng::PlayerPrefs::CommitHook hook) {
-      eng::PlayerPrefs::ResetForTests(false);
-      eng::PlayerPrefs::SetCommitHookForTests(std::move(hook));
-    }
-    ~FilePrefs() { eng::PlayerPrefs::ResetForTests(); }
-  } prefs([&](const std::string&) {
-    saves.emplace_back(GlobalSave::GetPPPayOrder().has_value(), ios::PPStore::calls().size());
+  FilePrefs prefs([&](const std::string&) {
+    saves.emplace_back(ShopWorld::SavedOrder(kPPChannel).has_value(), ios::PPStore::calls().size());
     return true;
   });
   world.Enter(world.Shopper(0));
@@ -380,7 +570,7 @@ TEST_F(PurchaseScreenTest, AStorePurchaseIsSavedBeforeVerifyingAndItsTransaction
     pay = [&, id] {
       world.server.RecordPayment(world.account, "t-9", id);
       IAPHelper::OnTransactionCompleted({id, "t-9", "receipt-9", 1});
-      savedWhenPaid = GlobalSave::GetAppStoreOrder().has_value();
+      savedWhenPaid = ShopWorld::SavedOrder(kAppStoreChannel).has_value();
     };
   };
   IAPHelper::store.finishTransaction = [&](const std::string& id) { finished.push_back(id); };
@@ -399,7 +589,7 @@ TEST_F(PurchaseScreenTest, AStorePurchaseIsSavedBeforeVerifyingAndItsTransaction
   EXPECT_TRUE(finished.empty());
   ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }));
   EXPECT_EQ(finished, std::vector<std::string>{"t-9"});
-  EXPECT_FALSE(GlobalSave::GetAppStoreOrder());
+  EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel));
   EXPECT_GT(Model().dollar, 0);
   IAPHelper::store = {};
 
@@ -410,7 +600,7 @@ TEST_F(PurchaseScreenTest, AStorePurchaseIsSavedBeforeVerifyingAndItsTransaction
   const size_t sent = world.server.Sent(kCSAppStoreVerify).size();
   ASSERT_TRUE(world.Tap(Purchase()->items[0]));
   EXPECT_EQ(WorldScreensWorld::OpenBoxText(), Tip(120));
-  EXPECT_FALSE(GlobalSave::GetAppStoreOrder());
+  EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel));
   EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), sent);
 }
 
@@ -424,12 +614,7 @@ class SecondServiceTest : public PurchaseScreenTest {
   }
   void Buy(const std::string& outcome) { BuyDearest(world, outcome); }
   size_t Verifications() { return world.server.Sent(kIAppPayChannel.verifyRequest).size(); }
-  size_t Paid() {
-    size_t n = 0;
-    const auto player = world.server.GetPlayer(world.account);
-    for (const auto& code : player->usedCodes) n += code.rfind("paid:", 0) == 0;
-    return n;
-  }
+  size_t Paid() { return ::Paid(world, world.account); }
 
   // The first credit's payment ping goes to a server of its own: aimed at the game server, it
   // holds the end of the test for seconds.
@@ -439,7 +624,7 @@ class SecondServiceTest : public PurchaseScreenTest {
 TEST_F(SecondServiceTest, AnApprovedPaymentIsSavedBeforeTheServiceOpensThenPaidAndCreditedOnce) {
   ASSERT_NO_FATAL_FAILURE(Buy("approve"));
   // Saved as started, bound to the payer, before the service has answered or taken the money.
-  const auto started = GlobalSave::GetIAppPayOrder();
+  const auto started = ShopWorld::SavedOrder(kIAppPayChannel);
   ASSERT_TRUE(started);
   EXPECT_EQ(started->payer, world.account);
   EXPECT_EQ(started->goodsId, 6);
@@ -450,8 +635,27 @@ TEST_F(SecondServiceTest, AnApprovedPaymentIsSavedBeforeTheServiceOpensThenPaidA
   EXPECT_EQ(Model().dollar, 6480);
   EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 6480);
   EXPECT_EQ(world.server.GetPlayer(world.account)->usedCodes.count("order:" + started->orderId), 1u);
-  EXPECT_FALSE(GlobalSave::GetIAppPayOrder());
+  EXPECT_FALSE(ShopWorld::SavedOrder(kIAppPayChannel));
   EXPECT_EQ(Verifications(), 1u);
+}
+
+// The clock stands still: the second order id of the instant differs from the first all the
+// same, and each payment is credited.
+TEST_F(SecondServiceTest, TwoPurchasesInOneInstantGetTwoIdsTwoPaymentsAndTwoCredits) {
+  eng::Clock::SetNow(eng::Clock::Now());
+  std::vector<std::string> ids;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_NO_FATAL_FAILURE(Buy("approve"));
+    ASSERT_TRUE(ShopWorld::SavedOrder(kIAppPayChannel));
+    ids.push_back(ShopWorld::SavedOrder(kIAppPayChannel)->orderId);
+    ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); })) << i;
+    BoxManager::removeMessage();
+  }
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_EQ(Paid(), 2u);
+  EXPECT_EQ(Verifications(), 2u);
+  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 2 * 6480);
+  EXPECT_EQ(Model().dollar, 2 * 6480);
 }
 
 // Only a refusal or a failure says nothing was paid; after an answer the game cannot read the
@@ -465,7 +669,7 @@ TEST_F(SecondServiceTest, EachOtherAnswerEndsInItsTipAndOnlyARefusalOrFailureDro
   for (const auto& a : answers) {
     ASSERT_NO_FATAL_FAILURE(Buy(a.outcome));
     ASSERT_TRUE(world.StepUntil([&] { return WorldScreensWorld::OpenBoxText() == Tip(a.tip); })) << a.outcome;
-    EXPECT_EQ(GlobalSave::GetIAppPayOrder().has_value(), a.kept) << a.outcome;
+    EXPECT_EQ(ShopWorld::SavedOrder(kIAppPayChannel).has_value(), a.kept) << a.outcome;
     BoxManager::removeMessage();
   }
   EXPECT_EQ(Verifications(), 0u);
@@ -476,12 +680,12 @@ TEST_F(SecondServiceTest, EachOtherAnswerEndsInItsTipAndOnlyARefusalOrFailureDro
 TEST_F(SecondServiceTest, AnUnansweredPaymentKeepsItsOrderWhileTheServiceHoldsItOpen) {
   ASSERT_NO_FATAL_FAILURE(Buy("hold"));
   world.StepUntil([] { return false; }, 2.0f);
-  const auto saved = GlobalSave::GetIAppPayOrder();
+  const auto saved = ShopWorld::SavedOrder(kIAppPayChannel);
   ASSERT_TRUE(saved);
   EXPECT_EQ(Verifications(), 0u);
   // A tap while the service holds the payment starts nothing.
   world.Tap(Purchase()->items[0]);
-  EXPECT_EQ(GlobalSave::GetIAppPayOrder()->orderId, saved->orderId);
+  EXPECT_EQ(ShopWorld::SavedOrder(kIAppPayChannel)->orderId, saved->orderId);
   // Opened again, the window does not check the open payment (found unpaid, it would be dropped):
   // the list shows, and a tap still starts nothing.
   Open();
@@ -489,7 +693,7 @@ TEST_F(SecondServiceTest, AnUnansweredPaymentKeepsItsOrderWhileTheServiceHoldsIt
   world.Tap(Purchase()->items[0]);
   world.StepUntil([] { return false; }, 2.0f);
   EXPECT_EQ(Verifications(), 0u);
-  EXPECT_EQ(GlobalSave::GetIAppPayOrder()->orderId, saved->orderId);
+  EXPECT_EQ(ShopWorld::SavedOrder(kIAppPayChannel)->orderId, saved->orderId);
   EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 0);
 }
 
@@ -511,7 +715,7 @@ TEST_F(SecondServiceTest, AnUnansweredChargeKeepsItsOrderForTheNextOpeningsVerif
     ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); })) << c.why;
     ASSERT_TRUE(world.Tap(Purchase()->items[0])) << c.why;
     ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(123); })) << c.why;
-    const auto saved = GlobalSave::GetIAppPayOrder();
+    const auto saved = ShopWorld::SavedOrder(kIAppPayChannel);
     ASSERT_TRUE(saved) << c.why;
     EXPECT_EQ(saved->payer, world.account) << c.why;
     if (c.reachedServer) {
@@ -520,7 +724,7 @@ TEST_F(SecondServiceTest, AnUnansweredChargeKeepsItsOrderForTheNextOpeningsVerif
     BoxManager::removeMessage();
     Open();
     ASSERT_TRUE(world.StepUntil([&] { return WorldScreensWorld::OpenBoxText() == Tip(c.tip); }, 30.0f)) << c.why;
-    EXPECT_FALSE(GlobalSave::GetIAppPayOrder()) << c.why;
+    EXPECT_FALSE(ShopWorld::SavedOrder(kIAppPayChannel)) << c.why;
     BoxManager::removeMessage();
   }
   EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 6480);
@@ -574,7 +778,7 @@ TEST_F(StoreKitTest, AnApprovedPurchaseIsPaidSavedCreditedAndThenFinished) {
   ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }));
   EXPECT_EQ(Model().dollar, 6480);
   EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 6480);
-  EXPECT_FALSE(GlobalSave::GetAppStoreOrder());
+  EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel));
   EXPECT_EQ(Unfinished(), 0u);
   BoxManager::removeMessage();
 
@@ -588,11 +792,43 @@ TEST_F(StoreKitTest, AnApprovedPurchaseIsPaidSavedCreditedAndThenFinished) {
     ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
     ASSERT_TRUE(world.Tap(Purchase()->items[0]));
     EXPECT_EQ(WorldScreensWorld::OpenBoxText(), Tip(120)) << r.outcome;
-    EXPECT_FALSE(GlobalSave::GetAppStoreOrder()) << r.outcome;
+    EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel)) << r.outcome;
     EXPECT_EQ(Unfinished(), 0u) << r.outcome;
     BoxManager::removeMessage();
   }
   EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 6480);
+}
+
+// A store adapter that throws ends the purchase as a failed payment: nothing is left waiting,
+// and the next tap buys.
+TEST_F(StoreKitTest, AStoreThatThrowsEndsThePurchaseAndTheNextTapBuys) {
+  world.Enter(world.Shopper(0));
+  Settings("approve");
+  Open();
+  ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
+  const auto kit = IAPHelper::store;
+  const std::function<void()> throws = [] { throw std::runtime_error("the store went away"); };
+  const struct {
+    const char* why;
+    std::function<void(IAPHelper::Store&)> breakIt;
+  } cases[] = {
+      {"the product request", [&](auto& s) { s.requestProductData = [&](const std::string&) { throws(); }; }},
+      {"the payment", [&](auto& s) { s.purchase = [&](const std::string&, int64_t) { throws(); }; }},
+  };
+  for (const auto& c : cases) {
+    IAPHelper::store = kit;
+    c.breakIt(IAPHelper::store);
+    ASSERT_TRUE(world.Tap(Purchase()->items[0])) << c.why;
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), Tip(120)) << c.why;
+    EXPECT_FALSE(PurchaseHelper::Instance().Busy()) << c.why;
+    BoxManager::removeMessage();
+  }
+  IAPHelper::store = kit;
+  ASSERT_TRUE(world.Tap(Purchase()->items[0]));
+  ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }));
+  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 6480);
+  EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel));
+  EXPECT_EQ(Unfinished(), 0u);
 }
 
 // A store that never answers: its waiting box closes after 15 s with no tip, but a box opened
@@ -616,7 +852,7 @@ TEST_F(StoreKitTest, TheStoresWaitClosesOnlyItsOwnBox) {
     EXPECT_EQ(WorldScreensWorld::OpenBoxText(), c.later ? c.later : "") << c.why;
     BoxManager::removeMessage();
   }
-  EXPECT_FALSE(GlobalSave::GetAppStoreOrder());
+  EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel));
   EXPECT_TRUE(world.server.Sent(kCSAppStoreVerify).empty());
 }
 
@@ -641,7 +877,7 @@ TEST_F(StoreKitTest, AnUnansweredChargeStaysUnfinishedUntilTheNextStartSettlesIt
     // Nothing comes back: the waiting box goes after its time.
     world.StepUntil([] { return false; }, 16.0f);
     EXPECT_FALSE(ShopWorld::OpenBox()) << c.why;
-    EXPECT_FALSE(GlobalSave::GetAppStoreOrder()) << c.why;
+    EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel)) << c.why;
     const auto left = ios::PurchaseKit::Instance().Unfinished();
     ASSERT_EQ(left.size(), 1u) << c.why;
     if (c.reachedServer) {
@@ -652,7 +888,8 @@ TEST_F(StoreKitTest, AnUnansweredChargeStaysUnfinishedUntilTheNextStartSettlesIt
     world.BootMainScene();
     ASSERT_TRUE(world.StepUntil(
         [] {
-          return Unfinished() == 0 && !GlobalSave::GetAppStoreOrder() && !card_net::NetworkSender::Instance().busy;
+          return Unfinished() == 0 && !ShopWorld::SavedOrder(kAppStoreChannel) &&
+                 !card_net::NetworkSender::Instance().busy;
         },
         30.0f))
         << c.why;
@@ -672,7 +909,7 @@ TEST_F(StoreKitTest, TheStartTakesUpThePayersUnfinishedTransactionAndLeavesAnoth
   ASSERT_TRUE(world.StepUntil([&] { return world.server.GetPlayer(id)->dollar == 980; }));
   ASSERT_TRUE(world.StepUntil([] { return Unfinished() == 1; }));
   EXPECT_EQ(ios::PurchaseKit::Instance().Unfinished()[0].transactionId, "T-other");
-  EXPECT_FALSE(GlobalSave::GetAppStoreOrder());
+  EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel));
   EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), 1u);
 }
 

@@ -161,7 +161,7 @@ TEST_F(ShopScreensTest, TheHiddenChannelHidesTheChannelWidgetAndLeavesTheFirstPu
   for (const auto& c : cases) {
     const auto settings = std::filesystem::path(eng::Application::persistentDataPath()) / "settings";
     std::filesystem::create_directories(settings);
-    std::ofstream(settings / "device.txt") << "channel_id=" << c.channel << "\niap_style=3\n";
+    std::ofstream(settings / "device.txt") << "channel_id=" << c.channel << "\n";
     eng::Application::SetPlatform(c.channel.empty() ? eng::RuntimePlatform::LinuxPlayer
                                                     : eng::RuntimePlatform::IPhonePlayer);
     OpenShop();

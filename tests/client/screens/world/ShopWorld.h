@@ -76,36 +76,57 @@ class ShopWorld : public LotteryWorld {
   static T Parsed(const GameServer::Request& r) {
     return LocalGameServer::Parsed<T>(r);
   }
-  // The game on the device with the channel: the build's style and the tracking server in the
-  // device settings of the game's data folder, the plug-in started. Pings go to `tracking`
-  // ("" : the local game server).
+  // The game on the device with the channel: the build's style in the payment settings and the
+  // tracking server in the device settings of the game's data folder, the plug-in started.
+  // Pings go to `tracking` ("" : the local game server).
   void UseChannel(const PayChannel& channel, const std::string& tracking = {}) {
-    const auto settings = std::filesystem::path(eng::Application::persistentDataPath()) / "settings";
-    std::filesystem::create_directories(settings);
-    std::ofstream(settings / "device.txt")
-        << "iap_style=" << channel.style << "\ntracking_base_url=" << (tracking.empty() ? server.BaseUrl() : tracking)
-        << "/adapi/\n";
+    const std::filesystem::path data = eng::Application::persistentDataPath();
+    std::filesystem::create_directories(data / "settings");
+    std::ofstream(data / "settings" / "device.txt")
+        << "tracking_base_url=" << (tracking.empty() ? server.BaseUrl() : tracking) << "/adapi/\n";
+    SetSettings(data / ios::PaymentRoute::kSettingsFile,
+                {{std::string(ios::PaymentRoute::kIapStyle), std::to_string(channel.style)}});
     eng::Application::SetPlatform(eng::RuntimePlatform::IPhonePlayer);
     DeviceHelper::InitState();
   }
-  // The store kit's and the second service's outcome, paying through the server.
+  // The store kit's and the second service's outcome, paying through the server; the channel
+  // stays.
   static void WritePaymentSettings(const std::filesystem::path& folder, const std::string& outcome,
                                    const std::string& server) {
-    const auto path = folder / ios::PaymentRoute::kSettingsFile;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << "outcome=" << outcome << "\npay_url=" << server << GameServer::PaymentPath << "\n";
+    SetSettings(folder / ios::PaymentRoute::kSettingsFile,
+                {{std::string(ios::PaymentRoute::kOutcome), outcome},
+                 {std::string(ios::PaymentRoute::kPayUrl), server + GameServer::PaymentPath}});
   }
-  // The channel's saved order, as the purchase would have saved it.
-  static void SaveOrder(const PayChannel& channel, const std::string& order, int32_t goods, int64_t payer) {
+  // Sets the keys in a settings file, keeping its other lines.
+  static void SetSettings(const std::filesystem::path& file,
+                          const std::vector<std::pair<std::string, std::string>>& values) {
+    std::string kept, line;
+    for (std::ifstream in(file); std::getline(in, line);) {
+      bool replaced = false;
+      for (const auto& [key, value] : values) replaced = replaced || line.rfind(key + "=", 0) == 0;
+      if (!replaced) kept += line + "\n";
+    }
+    for (const auto& [key, value] : values) kept += key + "=" + value + "\n";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << kept;
+  }
+  // The channel's saved order, as the purchase would have saved it; false when it was not saved.
+  [[nodiscard]] static bool SaveOrder(const PayChannel& channel, const std::string& order, int32_t goods,
+                                      int64_t payer) {
     const std::string product = std::to_string(100 + goods);
-    if (channel.style == kAppStoreChannel.style) GlobalSave::SetAppStoreOrder(order, goods, product, "receipt", payer);
-    if (channel.style == kIAppPayChannel.style) GlobalSave::SetIAppPayOrder(order, goods, product, payer);
-    if (channel.style == kPPChannel.style) GlobalSave::SetPPPayOrder(goods, product, order, 30, "uid", 0, payer);
+    if (channel.style == kIAppPayChannel.style) return GlobalSave::SetIAppPayOrder(order, goods, product, payer);
+    if (channel.style == kPPChannel.style) return GlobalSave::SetPPPayOrder(goods, product, order, 30, "uid", 0, payer);
+    return GlobalSave::SetAppStoreOrder(order, goods, product, "receipt", payer);
   }
+  static std::vector<GlobalSave::SOrder> SavedOrders(const PayChannel& channel) {
+    if (channel.style == kIAppPayChannel.style) return GlobalSave::GetIAppPayOrders();
+    if (channel.style == kPPChannel.style) return GlobalSave::GetPPPayOrders();
+    return GlobalSave::GetAppStoreOrders();
+  }
+  // The channel's first saved order.
   static std::optional<GlobalSave::SOrder> SavedOrder(const PayChannel& channel) {
-    if (channel.style == kIAppPayChannel.style) return GlobalSave::GetIAppPayOrder();
-    if (channel.style == kPPChannel.style) return GlobalSave::GetPPPayOrder();
-    return GlobalSave::GetAppStoreOrder();
+    const auto all = SavedOrders(channel);
+    return all.empty() ? std::nullopt : std::optional<GlobalSave::SOrder>(all.front());
   }
   // The channel's verification reply; without a result it is written by hand, as the encoder
   // refuses it.
