@@ -68,6 +68,7 @@ void BuildGiftWindow(const PrefabParts& b) {
   auto field = b.Child(root, C::CodeInputChild);
   field->AddComponent<eng::BoxCollider>();
   c->codeInput = field->AddComponent<UIInput>();
+  c->codeInput->characterLimit = C::kCodeFieldLimit;
   b.Button(root, C::GetButtonChild, root, C::kOnGet);
   b.Button(root, C::CloseButtonChild, root, C::kCloseWindow);
 }

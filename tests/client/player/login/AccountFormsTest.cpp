@@ -24,6 +24,7 @@
 #include "ngui/UIPopupList.h"
 #include "player/AccountPrefKeys.h"
 #include "player/FormationKeys.h"
+#include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
 #include "player/login/AccountNameSuffix.h"
 #include "player/login/ServerListDownloader.h"
@@ -235,6 +236,75 @@ TEST_F(AccountFormsTest, ChecksShowTheirMessageAndSendNothing) {
     }
     ASSERT_TRUE(Tap(Accounts()->registerUI, VeloRegister::RegisterButtonChild));
     EXPECT_EQ(TakeBox(), ShownText(c.shown)) << c.name << " / " << c.password << " / " << c.confirm;
+  }
+  EXPECT_TRUE(AccountLogins().empty());
+  EXPECT_EQ(SentCount(ID::CSBindAccount), 0u);
+}
+
+// A pasted 100,000 characters are cut at the field's bound, past the longest valid entry, and
+// refused by the form's own too-long check: no crash, nothing sent.
+TEST_F(AccountFormsTest, AHundredThousandCharactersAreRefusedAsTooLongInEveryForm) {
+  const std::string huge(100000, 'a');
+  Accounts()->AddAcount(std::make_shared<AccountInfo>(AccountInfo::Base64Encode("abcde@velo.com"), 5));
+  Accounts()->ShowRegisterUI();
+  Accounts()->ShowAccountManageUI();
+  Accounts()->ShowAccountBindUI();
+  Accounts()->ShowLoginUI();
+  world.Step();
+  const auto login = Form<VeloLogin>(Accounts()->loginUI);
+  const auto picker = Form<VeloManager>(Accounts()->manageUI);
+  const auto reg = Form<VeloRegister>(Accounts()->registerUI);
+  const auto bind = Form<VeloBind>(Accounts()->bindUI);
+  ASSERT_TRUE(login && picker && reg && bind);
+  struct Case {
+    const char* what;
+    eng::Ref<eng::GameObject> window;
+    std::vector<std::pair<eng::Ref<UIInput>, std::string>> typed;
+    std::string_view button;
+    int32_t shown;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"login name",
+            Accounts()->loginUI,
+            {{login->nameInput, huge}, {login->passwordInput, kPassword}},
+            VeloLogin::LoginButtonChild,
+            VeloForms::kUserNameMessage},
+           {"login password",
+            Accounts()->loginUI,
+            {{login->nameInput, "abcde@velo.com"}, {login->passwordInput, huge}},
+            VeloLogin::LoginButtonChild,
+            VeloForms::kPasswordMessage},
+           {"picker password",
+            Accounts()->manageUI,
+            {{picker->passwordInput, huge}},
+            VeloManager::LoginButtonChild,
+            VeloForms::kPasswordMessage},
+           {"registration name",
+            Accounts()->registerUI,
+            {{reg->nameInput, huge}, {reg->passwordInput, kPassword}, {reg->confirmInput, kPassword}},
+            VeloRegister::RegisterButtonChild,
+            30},
+           {"registration password",
+            Accounts()->registerUI,
+            {{reg->nameInput, "abcde"}, {reg->passwordInput, huge}, {reg->confirmInput, huge}},
+            VeloRegister::RegisterButtonChild,
+            34},
+           {"binding name",
+            Accounts()->bindUI,
+            {{bind->nameInput, huge}, {bind->passwordInput, kPassword}},
+            VeloBind::LoginButtonChild,
+            VeloForms::kUserNameMessage},
+           {"binding password",
+            Accounts()->bindUI,
+            {{bind->nameInput, "abcde"}, {bind->passwordInput, huge}},
+            VeloBind::LoginButtonChild,
+            VeloForms::kPasswordMessage},
+       }) {
+    c.window->SetActive(true);
+    for (const auto& [input, text] : c.typed) Type(input, text);
+    for (const auto& [input, text] : c.typed) EXPECT_LT(input->text().size(), 100u) << c.what;
+    ASSERT_TRUE(Tap(c.window, c.button)) << c.what;
+    EXPECT_EQ(TakeBox(), ShownText(c.shown)) << c.what;
   }
   EXPECT_TRUE(AccountLogins().empty());
   EXPECT_EQ(SentCount(ID::CSBindAccount), 0u);
