@@ -142,6 +142,8 @@ void BuildVeloRegister(eng::PrefabBuilder& b) {
   const auto agree = b.Child(root, std::string(VeloRegister::AgreeCheckboxChild));
   agree->AddComponent<eng::BoxCollider>();
   form->agreeCheckbox = agree->AddComponent<UICheckbox>();
+  form->agreeCheckbox->eventReceiver = root;
+  form->agreeCheckbox->functionName = std::string(VeloRegister::OnAgreeCheckBoxMessage);
   FormButton(b, root, VeloRegister::RegisterButtonChild, VeloRegister::OnRegisterBtnMessage);
   form->ppHiddenObject =
       FormButton(b, root, VeloRegister::RegisterOtherButtonChild, VeloRegister::OnRegisterOtherBtnMessage);
@@ -182,6 +184,8 @@ void BuildRegister(eng::PrefabBuilder& b) {
   const auto agree = b.Child(root, std::string(C::AgreeCheckboxChild));
   agree->AddComponent<eng::BoxCollider>();
   window->agreeCheckbox = agree->AddComponent<UICheckbox>();
+  window->agreeCheckbox->eventReceiver = root;
+  window->agreeCheckbox->functionName = std::string(C::OnAgreeCheckBoxMessage);
   FormButton(b, root, C::RegisterButtonChild, C::OnRegisterBtnMessage);
   FormButton(b, root, C::AgreementButtonChild, C::OnAgreementBtnMessage);
   FormButton(b, root, C::BackToLoginButtonChild, C::OnBackToLoginBtnMessage);
