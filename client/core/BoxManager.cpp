@@ -327,6 +327,9 @@ constexpr ErrorRun kErrorRuns[] = {
     {77, 77, 151},
     {78, 79, 136},
     {80, 87, 163},
+    // The local server's refusal of a game login to a bound account from a device that has not
+    // logged in to it by its user name and password.
+    {88, 88, 172},
 };
 
 }  // namespace

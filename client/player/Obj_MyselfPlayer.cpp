@@ -157,7 +157,11 @@ void Obj_MyselfPlayer::InitState() {
 void Obj_MyselfPlayer::setUserInfo(const kelgame::message::SCAskUserData& data) {
   SetUserBaseData(data.BaseData(), 0);
   SetUserBagData(data.BagData());
-  SetUserCopyData(data.CopyData());
+  if (data.HasCopyData()) {
+    SetUserCopyData(data.CopyData());
+  } else {
+    Debug::LogError("User data without a copy record; the stage progress is left as it was");
+  }
   FillHeroInfoList();
 }
 
@@ -194,7 +198,9 @@ void Obj_MyselfPlayer::SetUserBaseData(const kelgame::message::PBUserBaseData& b
   purchaseDollar = base.PurchaseDollar();
   daysAfterFirstLogin = base.DaysAfterFirstLogin();
 
-  // The record is always written, so only a named stage marks an unfinished fight.
+  // Every base record carries this field (an empty record when there is no fight), so its
+  // presence tells nothing: only a record that names a stage is an unfinished fight. Handed on,
+  // the empty one would send every login into the battle scene.
   if (base.HasLastBattleData() && base.LastBattleData().MissionID() != 0) {
     if (!battleRoundData) battleRoundData = std::make_shared<BattleRoundData>();
     battleRoundData->SetLastBattleData(base.LastBattleData());

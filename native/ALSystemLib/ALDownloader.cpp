@@ -41,36 +41,41 @@ std::shared_ptr<ALDownloader> ALDownloader::initWithURL(const std::string& url, 
   self->urlConnection_ = ios::URLConnection::Start({url}, self);
   if (!self->urlConnection_) {
     // A refused address fails like any other transfer: later, on the run loop.
-    ios::RunLoop::Main().Post([self] { self->delegate_->onDownloadFailed("unsupported URL"); });
+    ios::RunLoop::Main().Post([self] {
+      if (self->delegate_) self->delegate_->onDownloadFailed("unsupported URL");
+    });
   }
   return self;
 }
 
-void ALDownloader::DidReceiveResponse(ios::URLConnection& connection, long) {
-  hasResponse_ = true;
-  expectedLength_ = connection.expectedContentLength();
-  if (expectedLength_ < 0) {
+void ALDownloader::DidReceiveResponse(ios::URLConnection& connection, long statusCode) {
+  m_response_ = Response{statusCode, connection.expectedContentLength()};
+  if (m_response_->expectedContentLength < 0) {
     const auto keep = shared_from_this();
     connection.Cancel();
     urlConnection_.reset();
-    delegate_->onDownloadFailed(kInvalidURL);
+    if (delegate_) delegate_->onDownloadFailed(kInvalidURL);
   }
 }
 
 void ALDownloader::DidReceiveData(ios::URLConnection&, std::string_view bytes) {
   responseData_.append(bytes);
-  if (hasResponse_)
-    delegate_->onDownloadProgress(static_cast<float>(responseData_.size()) / static_cast<float>(expectedLength_));
+  if (m_response_ && delegate_) {
+    delegate_->onDownloadProgress(static_cast<float>(responseData_.size()) /
+                                  static_cast<float>(m_response_->expectedContentLength));
+  }
 }
 
 void ALDownloader::DidFailWithError(ios::URLConnection&, const ios::URLError& error) {
   urlConnection_.reset();
-  delegate_->onDownloadFailed(error.description);
+  if (delegate_) delegate_->onDownloadFailed(error.description);
 }
 
 void ALDownloader::DidFinishLoading(ios::URLConnection&) {
   urlConnection_.reset();
-  if (const auto error = WriteAtomically(m_savePath_, responseData_)) {
+  const auto error = WriteAtomically(m_savePath_, responseData_);
+  if (!delegate_) return;
+  if (error) {
     delegate_->onDownloadFailed(*error);
     return;
   }

@@ -6,8 +6,8 @@
 
 std::shared_ptr<ALHttpRequest> ALHttpRequest::initWithURL(const std::string& url,
                                                           ALSystem::ALHttpRequestListener* delegate) {
-  std::shared_ptr<ALHttpRequest> self(new ALHttpRequest(delegate));
-  self->urlConnection_ = ios::URLConnection::Start({url}, self);
+  std::shared_ptr<ALHttpRequest> self(new ALHttpRequest(url, delegate));
+  self->urlConnection_ = ios::URLConnection::Start(self->URLRequest_, self);
   if (self->urlConnection_.expired()) {
     // Refused before sending: a failure before a response, only logged.
     ios::SystemLog::Write("URLConnection failed, error: unsupported URL");

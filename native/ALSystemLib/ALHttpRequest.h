@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "ALSystemLib/ALSystem.h"
 #include "ios/URLConnection.h"
@@ -22,11 +23,25 @@ class ALHttpRequest : public ios::URLConnection::Delegate, public std::enable_sh
   void DidFailWithError(ios::URLConnection& connection, const ios::URLError& error) override;
   void DidFinishLoading(ios::URLConnection&) override {}
 
+  ALSystem::ALHttpRequestListener* m_httpDelegate() const { return m_httpDelegate_; }
+  void setM_httpDelegate(ALSystem::ALHttpRequestListener* listener) { m_httpDelegate_ = listener; }
+  // The request the connection was started with: the address and the default time-out.
+  const ios::URLConnection::Request& URLRequest() const { return URLRequest_; }
+  void setURLRequest(ios::URLConnection::Request request) { URLRequest_ = std::move(request); }
+  // The running transfer, not owned: none once it has ended.
+  std::shared_ptr<ios::URLConnection> urlConnection() const { return urlConnection_.lock(); }
+  void setUrlConnection(const std::shared_ptr<ios::URLConnection>& connection) { urlConnection_ = connection; }
+  // The pending time-out, 0 when none runs.
+  ios::RunLoop::TimerId timer() const { return timer_; }
+  void setTimer(ios::RunLoop::TimerId timer) { timer_ = timer; }
+
  private:
-  explicit ALHttpRequest(ALSystem::ALHttpRequestListener* delegate) : m_httpDelegate_(delegate) {}
+  ALHttpRequest(std::string url, ALSystem::ALHttpRequestListener* delegate)
+      : URLRequest_{std::move(url)}, m_httpDelegate_(delegate) {}
   void timeOut();
   void InvalidateTimer();
 
+  ios::URLConnection::Request URLRequest_;
   std::weak_ptr<ios::URLConnection> urlConnection_;
   ios::RunLoop::TimerId timer_ = 0;
   // The timer's hold on the object until it fires or is invalidated.

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <utility>
 
 #include "ALSystemLib/ALSystem.h"
 #include "ios/LocationManager.h"
@@ -24,11 +25,15 @@ class ALLocation : public ios::LocationManager::Delegate {
   void DidFailWithError(const std::string& description) override;
 
   const ios::LocationManager* locManager() const { return locManager_.get(); }
+  // Takes the manager over in place of the running one, which is dropped as it is.
+  void setLocManager(std::unique_ptr<ios::LocationManager> manager) { locManager_ = std::move(manager); }
   float locationPrecision() const { return locationPrecision_; }
   void setLocationPrecision(float metres) { locationPrecision_ = metres; }
   float locationDistanceFilter() const { return locationDistanceFilter_; }
   void setLocationDistanceFilter(float metres) { locationDistanceFilter_ = metres; }
   GPSPosition currentPosition() const { return currentPosition_; }
+  void setCurrentPosition(const GPSPosition& position) { currentPosition_ = position; }
+  ALSystem::ALLocationListener* locationDelegate() const { return locationDelegate_; }
   void setLocationDelegate(ALSystem::ALLocationListener* listener) { locationDelegate_ = listener; }
 
  private:

@@ -115,6 +115,17 @@ void WebKit::webKitHideNavigationBar() {
   SetNeedsDisplay();
 }
 
+void WebKit::setM_webView(std::shared_ptr<ios::WebView> view) {
+  if (m_webView_ && m_webView_ != view) m_webView_->SetDelegate(nullptr);
+  m_webView_ = std::move(view);
+}
+
+void WebKit::setTimer(ios::RunLoop::TimerId timer) {
+  closeTimer();
+  timer_ = timer;
+  timerValid_ = timer != 0;
+}
+
 void WebKit::closeTimer() {
   if (!timer_) return;
   if (timerValid_) ios::RunLoop::Main().CancelTimer(timer_);

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "ALSystemLib/ALSystem.h"
 #include "ios/NavigationBar.h"
@@ -50,17 +51,38 @@ class WebKit : public ios::View, private ios::WebView::Delegate {
   void touchesEnded() {}
   void drawRect(ios::Rect) {}
 
-  void setWebKitDelegate(ALSystem::WebKitListener* listener) { webKitDelegate_ = listener; }
-  void setShouldLoadRequest(bool allowed) { shouldLoadRequest_ = allowed; }
-  void setLoadingTimeOut(int seconds) { loadingTimeOut_ = seconds; }
-  int loadingTimeOut() const { return loadingTimeOut_; }
+  // The members, as the view holds them. Replacing the web view stops the old one calling this
+  // view; it is not taken out of the view tree nor given this view as its delegate.
+  const std::shared_ptr<ios::WebView>& m_webView() const { return m_webView_; }
+  void setM_webView(std::shared_ptr<ios::WebView> view);
+  const std::shared_ptr<ios::NavigationBar>& navBar() const { return navBar_; }
+  void setNavBar(std::shared_ptr<ios::NavigationBar> bar) { navBar_ = std::move(bar); }
+  const std::shared_ptr<ios::NavigationBar::Item>& canselItem() const { return canselItem_; }
+  void setCanselItem(std::shared_ptr<ios::NavigationBar::Item> item) { canselItem_ = std::move(item); }
+  const std::shared_ptr<ios::BarButtonItem>& canselBtn() const { return canselBtn_; }
+  void setCanselBtn(std::shared_ptr<ios::BarButtonItem> button) { canselBtn_ = std::move(button); }
   const std::string& targetURL() const { return targetURL_; }
-  bool isNavBarHidden() const { return m_bIsNavBarHidden_; }
-  bool hasTimer() const { return timer_ != 0; }
-
-  ios::WebView& webView() const { return *m_webView_; }
-  ios::NavigationBar& navBar() const { return *navBar_; }
-  const ios::ProgressOverlay& HUD() const { return *HUD_; }
+  void setTargetURL(std::string url) { targetURL_ = std::move(url); }
+  const std::string& preChangeURL() const { return preChangeURL_; }
+  void setPreChangeURL(std::string url) { preChangeURL_ = std::move(url); }
+  ALSystem::WebKitListener* webKitDelegate() const { return webKitDelegate_; }
+  void setWebKitDelegate(ALSystem::WebKitListener* listener) { webKitDelegate_ = listener; }
+  bool shouldLoadRequest() const { return shouldLoadRequest_; }
+  void setShouldLoadRequest(bool allowed) { shouldLoadRequest_ = allowed; }
+  const std::shared_ptr<ios::ProgressOverlay>& HUD() const { return HUD_; }
+  void setHUD(std::shared_ptr<ios::ProgressOverlay> overlay) { HUD_ = std::move(overlay); }
+  // The running time-out, 0 when none. Setting one cancels the running one; closeTimer cancels
+  // a set one like its own.
+  ios::RunLoop::TimerId timer() const { return timer_; }
+  void setTimer(ios::RunLoop::TimerId timer);
+  int loadingTimeOut() const { return loadingTimeOut_; }
+  void setLoadingTimeOut(int seconds) { loadingTimeOut_ = seconds; }
+  int mOrientation() const { return mOrientation_; }
+  void setMOrientation(int orientation) { mOrientation_ = orientation; }
+  bool m_bIsNavBarNeedHide() const { return m_bIsNavBarNeedHide_; }
+  void setM_bIsNavBarNeedHide(bool needHide) { m_bIsNavBarNeedHide_ = needHide; }
+  bool m_bIsNavBarHidden() const { return m_bIsNavBarHidden_; }
+  void setM_bIsNavBarHidden(bool hidden) { m_bIsNavBarHidden_ = hidden; }
 
  private:
   bool ShouldStartLoad(ios::WebView& view, const std::string& url, ios::WebView::NavigationType type) override;

@@ -1,18 +1,27 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/Script.h"
 
 // A text field; tests and the game set its text and focus directly. A password field shows and
-// describes its text masked, one mark a character.
+// describes its text masked, one mark a character. A field with a bound keeps no more than its
+// bound: text typed or pasted past it is cut there, between whole characters.
 class UIInput : public eng::Script<UIInput> {
  public:
   static constexpr char kPasswordMark = '*';
 
   bool isPassword = false;
+  // The most characters the field keeps, counted in UTF-16 units as the forms count lengths (a
+  // character outside the basic plane is two); 0 for no bound. Each form sets its own.
+  int32_t characterLimit = 0;
 
   const std::string& text() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  // Keeps the text, cut at the bound.
+  void SetText(std::string text);
+  // Whether the text would be kept whole.
+  bool Fits(std::string_view text) const;
   // Whether the field has the focus.
   bool selected() const { return selected_; }
   void SetSelected(bool selected) { selected_ = selected; }

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "HandlerTable.h"
@@ -27,6 +28,9 @@ constexpr int32_t kRenameTaken = 2;
 constexpr int32_t kRenameRefused = 3;
 constexpr int32_t kNameInUse = 86;  // the error map's "This name is already in use."
 constexpr int kSaltBytes = 16;
+constexpr int kUidBytes = 16;
+// Devices of one account that stay logged in to it; an older one logs in by its password again.
+constexpr size_t kMaxDevices = 8;
 constexpr int kHashRounds = 10000;
 constexpr int kHashBytes = 32;
 
@@ -61,6 +65,35 @@ void SetPassword(Player& player, const std::string& password) {
 
 bool PasswordMatches(const Player& player, const std::string& password) {
   return !player.passwordHash.empty() && HashPassword(password, player.passwordSalt) == player.passwordHash;
+}
+
+// A Uid proves a login on the device that holds it, so it is random and kept only as a hash.
+std::string NewUid() {
+  unsigned char bytes[kUidBytes];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for a uid");
+  return Hex(bytes, sizeof bytes);
+}
+
+std::string ProofOf(const std::string& uid) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (EVP_Digest(uid.data(), uid.size(), digest, &size, EVP_sha256(), nullptr) != 1)
+    throw std::runtime_error("uid hash failed");
+  return Hex(digest, size);
+}
+
+// A new Uid for a device that logged in to the account by its user name and password.
+std::string AddDevice(Player& player) {
+  const std::string uid = NewUid();
+  player.deviceProofs.insert(player.deviceProofs.begin(), ProofOf(uid));
+  if (player.deviceProofs.size() > kMaxDevices) player.deviceProofs.resize(kMaxDevices);
+  return uid;
+}
+
+bool ProvesDevice(const Player& player, const std::string& uid) {
+  if (uid.empty()) return false;
+  const std::string proof = ProofOf(uid);
+  return std::find(player.deviceProofs.begin(), player.deviceProofs.end(), proof) != player.deviceProofs.end();
 }
 
 msg::SCAskUserData UserData(const Exchange& ex) {
@@ -213,8 +246,8 @@ Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, con
   if (!request.IsInitialized()) throw Refusal(Refusal::kServerError);
   msg::SCLoginRet reply;
   outcome = {};
-  // The game login's answer for the account.
-  const auto logInto = [&](Player& player) {
+  // The game login's answer for the account, with the Uid the device keeps for its next login.
+  const auto logInto = [&](Player& player, const std::string& uid) {
     rules.Regain(player, setup.now);
     if (setup.readyTopUp) rules.TopUpReadyGuest(player);
     outcome.account = player.accountId;
@@ -222,7 +255,7 @@ Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, con
     reply.SetAccountId(player.accountId);
     reply.SetGuide_finished_step(player.finishStep);
     reply.SetRetCode(kRetOk);
-    reply.SetUid("uid-" + std::to_string(player.accountId));
+    reply.SetUid(uid);
     if (!player.username.empty()) reply.SetUsername(player.username);
     reply.SetGiftison(1);
     return Exchange::Answer(static_cast<int32_t>(ID::SCLoginRet), reply);
@@ -231,7 +264,7 @@ Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, con
     const auto* tokens = setup.storeTokens;
     const auto found = tokens ? tokens->find(request.Token()) : std::map<std::string, int64_t>::const_iterator();
     Player* player = tokens && !request.Token().empty() && found != tokens->end() ? store.Find(found->second) : nullptr;
-    if (player) return logInto(*player);
+    if (player) return logInto(*player, AddDevice(*player));
     reply.SetType(request.Type());
     reply.SetRetCode(kRetWrongLogin);
     return Exchange::Answer(static_cast<int32_t>(ID::SCLoginRet), reply);
@@ -251,10 +284,12 @@ Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, con
         outcome.changed = bound.accountId;
         reply.SetRetCode(kRetOk);
         reply.SetAccountId(bound.accountId);
+        reply.SetUid(AddDevice(bound));
       }
     } else if (owner && PasswordMatches(*owner, request.Password())) {
       reply.SetRetCode(kRetOk);
       reply.SetAccountId(owner->accountId);
+      reply.SetUid(AddDevice(*owner));
       outcome.account = owner->accountId;
     } else {
       reply.SetRetCode(kRetWrongLogin);
@@ -266,5 +301,13 @@ Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, con
   const auto [ptr, ec] = std::from_chars(given.data(), given.data() + given.size(), asked);
   Player* player = ec == std::errc() && ptr == given.data() + given.size() ? store.Find(asked) : nullptr;
   if (!player) player = &NewAccount(store, rules, setup);
-  return logInto(*player);
+  if (player->username.empty()) {
+    // A guest logs in by its id alone. Its one device is the last that did (the older session
+    // ends); a bind in that session keeps this Uid as the bound account's first device.
+    player->deviceProofs.clear();
+    return logInto(*player, AddDevice(*player));
+  }
+  // A bare id, or the user name the client sends beside it, proves nothing.
+  if (!ProvesDevice(*player, request.Uid())) throw Refusal(Refusal::kMakerLoginNeeded);
+  return logInto(*player, request.Uid());
 }

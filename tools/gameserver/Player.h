@@ -64,6 +64,10 @@ struct Player {
   std::string username;
   std::string passwordSalt;
   std::string passwordHash;
+  // Hashes of the Uids handed out to the devices that logged in to this account: the latest
+  // guest login's, and one for each maker login or registration, newest first. A game login to
+  // a bound account must bring one of them.
+  std::vector<std::string> deviceProofs;
   int32_t level = 1;
   int32_t exp = 0;
   int32_t money = 0;

@@ -205,6 +205,9 @@ std::string PlayerFile::ToText(const Player& player) {
   Json::Value codes(Json::arrayValue);
   for (const std::string& code : player.usedCodes) codes.append(code);
   v["usedCodes"] = codes;
+  Json::Value proofs(Json::arrayValue);
+  for (const std::string& proof : player.deviceProofs) proofs.append(proof);
+  v["deviceProofs"] = proofs;
   Json::Value fight(Json::objectValue);
   FightFields(Out{fight}, player.fight);
   fight["log"] = HexOf(player.fight.log);
@@ -240,6 +243,10 @@ std::optional<Player> PlayerFile::FromText(const std::string& text, std::string&
   if (v.isMember("usedCodes") && v["usedCodes"].isArray()) {
     for (const Json::Value& code : v["usedCodes"])
       if (code.isString()) player.usedCodes.insert(code.asString());
+  }
+  if (v.isMember("deviceProofs") && v["deviceProofs"].isArray()) {
+    for (const Json::Value& proof : v["deviceProofs"])
+      if (proof.isString()) player.deviceProofs.push_back(proof.asString());
   }
   if (v.isMember("fight") && v["fight"].isObject()) {
     const Json::Value& fight = v["fight"];

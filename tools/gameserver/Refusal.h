@@ -39,6 +39,8 @@ class Refusal : public std::runtime_error {
   static constexpr int32_t kFriendListFull = 65;
   static constexpr int32_t kBagAtMost = 67;
   static constexpr int32_t kLeadership = 68;
+  // A game login to a bound account without the Uid that a maker login gave that device.
+  static constexpr int32_t kMakerLoginNeeded = 88;  // "... log in with its user name and password."
 
   explicit Refusal(int32_t code) : std::runtime_error("refused with " + std::to_string(code)), code_(code) {}
   int32_t code() const { return code_; }

@@ -181,9 +181,8 @@ void AccountManager::AddAcount(const AccountPtr& info) {
         break;
       }
     }
-    // A copy, so that the current account and the list entry do not share an index.
-    auto entry = std::make_shared<AccountInfo>(info->name, info->accountId, 0);
-    AccountList.push_back(std::move(entry));
+    info->listIndex = 0;
+    AccountList.push_back(info);
   }
   std::stable_sort(AccountList.begin(), AccountList.end(),
                    [](const AccountPtr& a, const AccountPtr& b) { return a->listIndex < b->listIndex; });

@@ -2,11 +2,10 @@
 #include <string_view>
 
 // The maker's account system's fixed texts that the account forms share. A bare user name
-// becomes the system's full user name with the suffix; a name holding the marker, or matching
-// the pattern, is full already.
+// becomes the system's full user name with the suffix; a name holding the marker is full
+// already (the system's full names are e-mail style, name@domain, so the marker tells them all).
 inline constexpr std::string_view AccountNameSuffix = "@velo.com";
 inline constexpr std::string_view AccountNameMarker = "@";
-inline constexpr std::string_view AccountNamePattern = R"(^[a-z0-9_]+@[a-z0-9.]+\.[a-z]+$)";
 
 // Shown for login result -2.
 inline constexpr std::string_view AccountBusyText = "The account service is busy. Please try again in a moment.";

@@ -37,12 +37,9 @@ void BindAccountController::Refresh() {
 
 void BindAccountController::OnLoginBtn() {
   if (VeloForms::Busy() || !nameInput || !passwordInput) return;
-  if (nameInput->text().empty()) {
-    BoxManager::showMessageByID(22);
-    return;
-  }
-  if (passwordInput->text().empty()) {
-    BoxManager::showMessageByID(23);
+  const int32_t refused = VeloForms::GameBindingCheck(nameInput->text(), passwordInput->text());
+  if (refused != VeloForms::kNothing) {
+    VeloForms::Show(refused);
     return;
   }
   encodedName = AccountInfo::Base64Encode(VeloForms::FullUserName(nameInput->text()));

@@ -30,6 +30,9 @@ class ChangeNameController : public eng::Script<ChangeNameController> {
   static constexpr int32_t kNameBadCharacter = 2;
   static constexpr int32_t kNameValid = 3;
   static constexpr int32_t kMaxNameCount = 12;
+  // The name field's bound: room past the longest name (12 letters), so that a longer one is
+  // refused as too long rather than cut down to a valid name.
+  static constexpr int32_t kNameFieldLimit = 24;
 
   static void Messages(eng::MessageTable<ChangeNameController>& t);
 

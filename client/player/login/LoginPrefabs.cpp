@@ -23,6 +23,7 @@
 #include "player/login/SplashController.h"
 #include "player/login/VeloAccounts.h"
 #include "player/login/VeloBind.h"
+#include "player/login/VeloForms.h"
 #include "player/login/VeloLogin.h"
 #include "player/login/VeloManager.h"
 #include "player/login/VeloRegister.h"
@@ -77,9 +78,19 @@ eng::Ref<eng::GameObject> FormButton(eng::PrefabBuilder& b, const eng::Ref<eng::
   return button;
 }
 
-eng::Ref<UIInput> FormInput(eng::PrefabBuilder& b, std::string_view name, bool password = false) {
+eng::Ref<UIInput> FormInput(eng::PrefabBuilder& b, std::string_view name, int32_t limit) {
   auto input = b.Child(b.root(), std::string(name))->AddComponent<UIInput>();
-  input->isPassword = password;
+  input->characterLimit = limit;
+  return input;
+}
+
+eng::Ref<UIInput> NameInput(eng::PrefabBuilder& b, std::string_view name) {
+  return FormInput(b, name, VeloForms::kNameFieldLimit);
+}
+
+eng::Ref<UIInput> PasswordInput(eng::PrefabBuilder& b, std::string_view name) {
+  auto input = FormInput(b, name, VeloForms::kPasswordFieldLimit);
+  input->isPassword = true;
   return input;
 }
 
@@ -97,8 +108,8 @@ void BuildVeloAccounts(eng::PrefabBuilder& b) {
 void BuildVeloLogin(eng::PrefabBuilder& b) {
   const auto root = b.Root("VeloLogin");
   auto form = root->AddComponent<VeloLogin>();
-  form->nameInput = FormInput(b, VeloLogin::NameInputChild);
-  form->passwordInput = FormInput(b, VeloLogin::PasswordInputChild, true);
+  form->nameInput = FormInput(b, VeloLogin::NameInputChild, VeloForms::kFullNameFieldLimit);
+  form->passwordInput = PasswordInput(b, VeloLogin::PasswordInputChild);
   FormButton(b, root, VeloLogin::LoginButtonChild, VeloLogin::OnLoginBtnMessage);
   FormButton(b, root, VeloLogin::RegisterButtonChild, VeloLogin::OnRegisterBtnMessage);
   form->channelHiddenObject =
@@ -114,7 +125,7 @@ void BuildVeloManager(eng::PrefabBuilder& b) {
   picker->accountPopup = popup->AddComponent<UIPopupList>();
   picker->accountPopup->eventReceiver = root;
   picker->accountPopup->functionName = std::string(VeloManager::ChangeUserNameMessage);
-  picker->passwordInput = FormInput(b, VeloManager::PasswordInputChild, true);
+  picker->passwordInput = PasswordInput(b, VeloManager::PasswordInputChild);
   picker->extraObject = b.Child(root, std::string(VeloManager::ExtraChild));
   FormButton(b, root, VeloManager::LoginButtonChild, VeloManager::OnLoginBtnMessage);
   FormButton(b, root, VeloManager::RegisterButtonChild, VeloManager::OnRegisterBtnMessage);
@@ -125,12 +136,14 @@ void BuildVeloManager(eng::PrefabBuilder& b) {
 void BuildVeloRegister(eng::PrefabBuilder& b) {
   const auto root = b.Root("VeloRegister");
   auto form = root->AddComponent<VeloRegister>();
-  form->nameInput = FormInput(b, VeloRegister::NameInputChild);
-  form->passwordInput = FormInput(b, VeloRegister::PasswordInputChild, true);
-  form->confirmInput = FormInput(b, VeloRegister::ConfirmInputChild, true);
+  form->nameInput = NameInput(b, VeloRegister::NameInputChild);
+  form->passwordInput = PasswordInput(b, VeloRegister::PasswordInputChild);
+  form->confirmInput = PasswordInput(b, VeloRegister::ConfirmInputChild);
   const auto agree = b.Child(root, std::string(VeloRegister::AgreeCheckboxChild));
   agree->AddComponent<eng::BoxCollider>();
   form->agreeCheckbox = agree->AddComponent<UICheckbox>();
+  form->agreeCheckbox->eventReceiver = root;
+  form->agreeCheckbox->functionName = std::string(VeloRegister::OnAgreeCheckBoxMessage);
   FormButton(b, root, VeloRegister::RegisterButtonChild, VeloRegister::OnRegisterBtnMessage);
   form->ppHiddenObject =
       FormButton(b, root, VeloRegister::RegisterOtherButtonChild, VeloRegister::OnRegisterOtherBtnMessage);
@@ -141,8 +154,8 @@ void BuildVeloRegister(eng::PrefabBuilder& b) {
 void BuildVeloBind(eng::PrefabBuilder& b) {
   const auto root = b.Root("VeloBind");
   auto form = root->AddComponent<VeloBind>();
-  form->nameInput = FormInput(b, VeloBind::NameInputChild);
-  form->passwordInput = FormInput(b, VeloBind::PasswordInputChild, true);
+  form->nameInput = NameInput(b, VeloBind::NameInputChild);
+  form->passwordInput = PasswordInput(b, VeloBind::PasswordInputChild);
   FormButton(b, root, VeloBind::LoginButtonChild, VeloBind::OnLoginBtnMessage);
   FormButton(b, root, VeloBind::RegisterButtonChild, VeloBind::OnRegisterBtnMessage);
   FormButton(b, root, VeloBind::CloseButtonChild, VeloBind::OnCloseBtnMessage);
@@ -153,8 +166,8 @@ void BuildBindAccount(eng::PrefabBuilder& b) {
   const auto root = b.Root("BindAccount");
   using C = BindAccountController;
   auto window = root->AddComponent<C>();
-  window->nameInput = FormInput(b, C::NameInputChild);
-  window->passwordInput = FormInput(b, C::PasswordInputChild, true);
+  window->nameInput = NameInput(b, C::NameInputChild);
+  window->passwordInput = PasswordInput(b, C::PasswordInputChild);
   FormButton(b, root, C::LoginButtonChild, C::OnLoginBtnMessage);
   FormButton(b, root, C::RegisterButtonChild, C::OnRegisterBtnMessage);
   FormButton(b, root, C::CancelButtonChild, C::CancelMessage);
@@ -165,12 +178,14 @@ void BuildRegister(eng::PrefabBuilder& b) {
   const auto root = b.Root("Register");
   using C = VeloRegisterController;
   auto window = root->AddComponent<C>();
-  window->nameInput = FormInput(b, C::NameInputChild);
-  window->passwordInput = FormInput(b, C::PasswordInputChild, true);
-  window->confirmInput = FormInput(b, C::ConfirmInputChild, true);
+  window->nameInput = NameInput(b, C::NameInputChild);
+  window->passwordInput = PasswordInput(b, C::PasswordInputChild);
+  window->confirmInput = PasswordInput(b, C::ConfirmInputChild);
   const auto agree = b.Child(root, std::string(C::AgreeCheckboxChild));
   agree->AddComponent<eng::BoxCollider>();
   window->agreeCheckbox = agree->AddComponent<UICheckbox>();
+  window->agreeCheckbox->eventReceiver = root;
+  window->agreeCheckbox->functionName = std::string(C::OnAgreeCheckBoxMessage);
   FormButton(b, root, C::RegisterButtonChild, C::OnRegisterBtnMessage);
   FormButton(b, root, C::AgreementButtonChild, C::OnAgreementBtnMessage);
   FormButton(b, root, C::BackToLoginButtonChild, C::OnBackToLoginBtnMessage);
@@ -189,7 +204,7 @@ void BuildChangeName(eng::PrefabBuilder& b) {
   using C = ChangeNameController;
   auto window = root->AddComponent<C>();
   window->costLabel = b.Child(root, std::string(C::CostLabelChild))->AddComponent<UILabel>();
-  window->nameInput = FormInput(b, C::NameInputChild);
+  window->nameInput = FormInput(b, C::NameInputChild, C::kNameFieldLimit);
   FormButton(b, root, C::ChangeButtonChild, C::ChangeMessage);
   FormButton(b, root, C::RandomButtonChild, C::RandomNameMessage);
   FormButton(b, root, C::CancelButtonChild, C::CancelMessage);

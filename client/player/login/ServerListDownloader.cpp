@@ -9,6 +9,7 @@
 #include "engine/Reset.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/iPhone.h"
 #include "native/DeviceHelper.h"
 #include "native/ResUpdate.h"
 #include "ngui/UIEventListener.h"
@@ -240,8 +241,16 @@ void ServerListDownloader::SetLabelText(int32_t popupId) {
 void ServerListDownloader::SetFileNoBackupFlag(const std::filesystem::path& entry) {
   std::error_code ec;
   if (!fs::is_directory(entry, ec)) return;
+  eng::iPhone::SetNoBackupFlag(entry.string());
   Debug::Log("Kept out of the device backup: " + entry.string());
-  for (const auto& child : fs::directory_iterator(entry, ec)) {
-    if (child.is_directory(ec)) SetFileNoBackupFlag(child.path());
+  for (fs::directory_iterator it(entry, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::file_status status = it->symlink_status(ec);
+    // A link is neither marked nor followed: what it names may lie outside the folder.
+    if (ec || fs::is_symlink(status)) continue;
+    if (fs::is_directory(status)) {
+      SetFileNoBackupFlag(it->path());
+    } else {
+      eng::iPhone::SetNoBackupFlag(it->path().string());
+    }
   }
 }

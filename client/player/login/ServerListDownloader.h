@@ -54,7 +54,8 @@ class ServerListDownloader : public eng::Script<ServerListDownloader> {
   void Reconnect(eng::Ref<eng::GameObject> button);
   void SetSliderValue(float value);
   void SetLabelText(int32_t popupId);
-  // Excludes a folder tree from the device backup; off the device there is no backup to mark.
+  // Marks a folder, its files and its folders below as not to be backed up (iPhone); links are
+  // not followed. Nothing happens unless the entry is a folder.
   static void SetFileNoBackupFlag(const std::filesystem::path& entry);
 
   // The updater's work folder under the data folder.

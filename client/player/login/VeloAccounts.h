@@ -31,6 +31,8 @@ class VeloAccounts : public eng::Script<VeloAccounts> {
   void OnEnable() override { SwitchRefresh(); }
   void ShowCurAccount() { SwitchRefresh(); }
   void SwitchRefresh() { Refresh2(); }
+  // The older refresh, which no step calls; the panel has one refresh.
+  void Refresh() { Refresh2(); }
   void Refresh2();
   void OnLoginBtn();
   void OnLogoutBtn();

@@ -1,7 +1,6 @@
 #include "player/login/VeloForms.h"
 
 #include <algorithm>
-#include <regex>
 
 #include "core/BoxManager.h"
 #include "core/TextConvert.h"
@@ -12,6 +11,13 @@
 #include "player/login/AccountNameSuffix.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/world/MainController.h"
+
+namespace {
+
+// The game's forms refuse a user name or password of this many UTF-16 units or more.
+constexpr size_t kGameTooLong = 17;
+
+}  // namespace
 
 int32_t VeloForms::ResultShown(Table table, int32_t code) {
   switch (code) {
@@ -75,18 +81,26 @@ int32_t VeloForms::RegistrationCheck(std::string_view name, std::string_view pas
   return agreed ? kNothing : 32;
 }
 
+int32_t VeloForms::GameBindingCheck(std::string_view name, std::string_view password) {
+  if (name.empty()) return 22;
+  if (password.empty()) return 23;
+  if (TextConvert::Utf16FromUtf8(name).size() >= kGameTooLong) return 30;
+  if (TextConvert::Utf16FromUtf8(password).size() >= kGameTooLong) return 34;
+  return kNothing;
+}
+
 int32_t VeloForms::GameRegistrationCheck(std::string_view name, std::string_view password, std::string_view confirm,
                                          bool agreed) {
   const size_t nameLength = TextConvert::Utf16FromUtf8(name).size();
   const size_t passwordLength = TextConvert::Utf16FromUtf8(password).size();
   if (name.empty()) return 22;
   if (nameLength <= 4) return 29;
-  if (nameLength >= 17) return 30;
+  if (nameLength >= kGameTooLong) return 30;
   if (password.empty() || confirm.empty()) return 23;
   if (password != confirm) return 31;
   if (!agreed) return 32;
   if (passwordLength <= 3) return 33;
-  if (passwordLength >= 17) return 34;
+  if (passwordLength >= kGameTooLong) return 34;
   return kNothing;
 }
 
@@ -104,10 +118,7 @@ void VeloForms::Show(int32_t shown) {
   }
 }
 
-bool VeloForms::IsFullUserName(std::string_view name) {
-  static const std::regex pattern{std::string(AccountNamePattern)};
-  return name.find(AccountNameMarker) != std::string_view::npos || std::regex_match(name.begin(), name.end(), pattern);
-}
+bool VeloForms::IsFullUserName(std::string_view name) { return name.find(AccountNameMarker) != std::string_view::npos; }
 
 std::string VeloForms::FullUserName(std::string_view typed) {
   return std::string(typed) + std::string(AccountNameSuffix);

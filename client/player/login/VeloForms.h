@@ -32,6 +32,12 @@ class VeloForms {
   static constexpr int32_t kLoginDonePopup = 65;
   static constexpr int32_t kBindDonePopup = 25;
 
+  // The bounds of the forms' fields: room past the longest valid entry, so that an over-long
+  // one is refused by the form's own check, never cut down to a valid name or password.
+  static constexpr int32_t kNameFieldLimit = 32;      // a bare user name (valid up to 16)
+  static constexpr int32_t kFullNameFieldLimit = 64;  // the login form's name with its suffix or domain
+  static constexpr int32_t kPasswordFieldLimit = 32;  // a password (valid up to 16)
+
   // The Popup row or message of a result code; success (0) shows nothing here.
   static int32_t ResultShown(Table table, int32_t code);
   // The check of the login, picker and binding forms.
@@ -42,6 +48,9 @@ class VeloForms {
   // The game's registration check, in its order; lengths count UTF-16 units.
   static int32_t GameRegistrationCheck(std::string_view name, std::string_view password, std::string_view confirm,
                                        bool agreed);
+  // The game's binding check: the empty fields, then the lengths the game's registration refuses
+  // (UTF-16 units).
+  static int32_t GameBindingCheck(std::string_view name, std::string_view password);
   // Shows what a check or result gave; nothing for kNothing.
   static void Show(int32_t shown);
 

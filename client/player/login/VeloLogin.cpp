@@ -35,7 +35,10 @@ void VeloLogin::OnDisable() { VeloForms::Forget(encodedName, encodedPassword); }
 void VeloLogin::Update() {
   if (!nameInput || nameInput->selected()) return;
   const std::string& name = nameInput->text();
-  if (!name.empty() && !VeloForms::IsFullUserName(name)) nameInput->SetText(VeloForms::FullUserName(name));
+  if (name.empty() || VeloForms::IsFullUserName(name)) return;
+  // A name too long to take the suffix stays as typed; the check refuses it.
+  std::string full = VeloForms::FullUserName(name);
+  if (nameInput->Fits(full)) nameInput->SetText(std::move(full));
 }
 
 void VeloLogin::Refresh() {

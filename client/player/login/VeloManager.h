@@ -37,6 +37,8 @@ class VeloManager : public eng::Script<VeloManager> {
   void OnEnable() override { Fill(); }
   void OnDisable() override;
   void ChangeUserName(std::string name);
+  // The choice reaches ChangeUserName; this handler does nothing.
+  void OnSelectionChange() {}
   void OnLoginBtn();
   void OnLoginRet(bool ok);
   void OnRegisterBtn();

@@ -20,6 +20,7 @@ void VeloRegister::Messages(eng::MessageTable<VeloRegister>& t) {
   t.On(std::string(OnRegisterOtherBtnMessage), &VeloRegister::OnRegisterOtherBtn);
   t.On(std::string(OnAgreementBtnMessage), &VeloRegister::OnAgreementBtn);
   t.On(std::string(OnBackToLoginBtnMessage), &VeloRegister::OnBackToLoginBtn);
+  t.On(std::string(OnAgreeCheckBoxMessage), &VeloRegister::OnAgreeCheckBox);
 }
 
 void VeloRegister::Start() {

@@ -25,6 +25,7 @@ class VeloRegister : public eng::Script<VeloRegister> {
   static constexpr std::string_view OnRegisterOtherBtnMessage = "OnRegisterOtherBtn";
   static constexpr std::string_view OnAgreementBtnMessage = "OnAgreementBtn";
   static constexpr std::string_view OnBackToLoginBtnMessage = "OnBackToLoginBtn";
+  static constexpr std::string_view OnAgreeCheckBoxMessage = "OnAgreeCheckBox";
 
   static void Messages(eng::MessageTable<VeloRegister>& t);
 
@@ -45,4 +46,6 @@ class VeloRegister : public eng::Script<VeloRegister> {
   void OnRegisterOtherBtn();
   void OnAgreementBtn();
   void OnBackToLoginBtn();
+  // The agreement box keeps its own state, read by the check; a tap on it does nothing more.
+  void OnAgreeCheckBox() {}
 };

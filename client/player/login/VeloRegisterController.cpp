@@ -21,6 +21,7 @@ void VeloRegisterController::Messages(eng::MessageTable<VeloRegisterController>&
   t.On(std::string(OnAgreementBtnMessage), &VeloRegisterController::OnAgreementBtn);
   t.On(std::string(OnBackToLoginBtnMessage), &VeloRegisterController::OnBackToLoginBtn);
   t.On(std::string(CancelMessage), &VeloRegisterController::Cancel);
+  t.On(std::string(OnAgreeCheckBoxMessage), &VeloRegisterController::OnAgreeCheckBox);
 }
 
 void VeloRegisterController::Awake() { rootObject = eng::GameObject::Find(MainUILogic::kRootName); }

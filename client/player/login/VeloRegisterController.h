@@ -24,6 +24,7 @@ class VeloRegisterController : public eng::Script<VeloRegisterController> {
   static constexpr std::string_view OnAgreementBtnMessage = "OnAgreementBtn";
   static constexpr std::string_view OnBackToLoginBtnMessage = "OnBackToLoginBtn";
   static constexpr std::string_view CancelMessage = "Cancel";
+  static constexpr std::string_view OnAgreeCheckBoxMessage = "OnAgreeCheckBox";
 
   static void Messages(eng::MessageTable<VeloRegisterController>& t);
 
@@ -47,4 +48,6 @@ class VeloRegisterController : public eng::Script<VeloRegisterController> {
   void Cancel() { OnBind(); }
   void OnBind();
   void OnBindComplete();
+  // The agreement box keeps its own state, read by the check; a tap on it does nothing more.
+  void OnAgreeCheckBox() {}
 };

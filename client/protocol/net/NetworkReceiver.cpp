@@ -176,7 +176,8 @@ void NetworkReceiver::applyLogin(const std::vector<uint8_t>& data) {
   PlayerPrefs::SetString(NetPrefKeys::LastServerAccountIdKey, std::to_string(reply.AccountId()));
   if (reply.HasUid()) {
     PlayerPrefs::SetString(NetPrefKeys::LastUidKey, reply.Uid());
-    eng::Debug::Log("platform user id: " + reply.Uid());
+    // The Uid proves this device's login to the server: it is kept, never logged.
+    eng::Debug::Log("platform user id received");
     me.uid = reply.Uid();
   }
   me.giftIsOn = reply.Giftison();

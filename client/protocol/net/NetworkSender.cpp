@@ -225,7 +225,8 @@ void NetworkSender::Login(OnReceive callback, const std::string& accountId, int3
     // Without a current account there is no name to send.
     if (const auto& current = AccountManager::get_Instance()->CurAccount()) request->SetUsername(current->name);
   }
-  eng::Debug::Log("login account " + accountId + ", uid " + request->Uid() + ", user " + request->Username());
+  eng::Debug::Log("login account " + accountId + (request->Uid().empty() ? ", no uid" : ", with its uid") + ", user " +
+                  request->Username());
   AddDeviceFields(*request);
   send(std::move(callback), request, true);
 }

@@ -21,6 +21,8 @@ class GiftWindow : public eng::Script<GiftWindow> {
   static constexpr std::string_view kOnGet = "OnGet";
   static constexpr std::string_view kCloseWindow = "CloseWindow";
 
+  // The code field's bound: operators hand out codes of a few words at most.
+  static constexpr int32_t kCodeFieldLimit = 64;
   static constexpr int32_t kEmptyCodePopup = 146;
   static constexpr int32_t kReceivedPopup = 150;
 

@@ -66,6 +66,8 @@ class HelpWindowController : public eng::Script<HelpWindowController> {
   void OnGetGift();
   void OnPPBinding();
   void ReturnMain();
+  // The feedback entry does nothing.
+  void OnFeedBack() {}
 
  private:
   void ToRoot(std::string_view message) const;

@@ -1,6 +1,7 @@
 #include "screens/world/MenuPrefabs.h"
 
 #include <string>
+#include <tuple>
 
 #include "core/PrefabParts.h"
 #include "core/ResourceManager.h"
@@ -68,6 +69,7 @@ void BuildGiftWindow(const PrefabParts& b) {
   auto field = b.Child(root, C::CodeInputChild);
   field->AddComponent<eng::BoxCollider>();
   c->codeInput = field->AddComponent<UIInput>();
+  c->codeInput->characterLimit = C::kCodeFieldLimit;
   b.Button(root, C::GetButtonChild, root, C::kOnGet);
   b.Button(root, C::CloseButtonChild, root, C::kCloseWindow);
 }
@@ -96,11 +98,13 @@ void BuildSystemSetWindow(const PrefabParts& b) {
   using C = SystemSetController;
   const auto root = b.Root(MainUILogic::ChildIndexName(MainUILogic::ChildIndex::SystemSet));
   auto c = root->AddComponent<SystemSetController>();
-  for (const auto& [name, box] :
-       {std::pair{C::MusicCheckboxChild, &c->musicCheckbox}, std::pair{C::SoundCheckboxChild, &c->soundCheckbox}}) {
+  for (const auto& [name, box, message] : {std::tuple{C::MusicCheckboxChild, &c->musicCheckbox, C::kSetMusic},
+                                           std::tuple{C::SoundCheckboxChild, &c->soundCheckbox, C::kSetSound}}) {
     const auto holder = b.Child(root, name);
     holder->AddComponent<eng::BoxCollider>();
     *box = holder->AddComponent<UICheckbox>();
+    (*box)->eventReceiver = root;
+    (*box)->functionName = std::string(message);
   }
   b.Button(root, C::SaveButtonChild, root, C::kSaveChange);
   b.Button(root, C::CancelButtonChild, root, C::kCancel);

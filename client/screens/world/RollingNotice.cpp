@@ -1,14 +1,15 @@
 #include "screens/world/RollingNotice.h"
 
 #include <string>
+#include <vector>
 
 #include "core/MainUILogic.h"
+#include "engine/Random.h"
 #include "engine/Reset.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
 #include "screens/cards/CardStrengthenControler.h"
-#include "tables/RollingNoticeDraw.h"
 #include "tables/TableManager.h"
 #include "tables/TableRows.h"
 
@@ -19,6 +20,29 @@ constexpr float kFadeStep = 0.02f;
 constexpr int32_t kTravelWidth = 768;
 
 enum Phase : int32_t { kHidden = 0, kScrollIn = 1, kPause = 2, kScrollOut = 3, kFadeIn = 4, kFadeOut = 5 };
+
+using noticeType = RollingNotice::noticeType;
+constexpr int32_t kLastMixedGroup = 3;
+
+bool IsGroup(noticeType type) { return type >= noticeType::Group1 && type <= noticeType::Group4; }
+
+// An id of the groups' first `count` serials that has a row and is neither of the two shown last,
+// each equally likely; else one of those with a row; else 0.
+int32_t DrawAmong(int32_t firstGroup, int32_t lastGroup, int32_t count, int32_t previousId, int32_t currentId) {
+  std::vector<int32_t> fresh;
+  std::vector<int32_t> present;
+  for (int32_t group = firstGroup; group <= lastGroup; ++group) {
+    for (int32_t serial = 0; serial < count; ++serial) {
+      const int32_t id = group * RollingNotice::kGroupBase + serial;
+      if (QvGame::Table::TableManager::GetRollingnoticeByID(id) == nullptr) continue;
+      present.push_back(id);
+      if (id != previousId && id != currentId) fresh.push_back(id);
+    }
+  }
+  const std::vector<int32_t>& from = fresh.empty() ? present : fresh;
+  if (from.empty()) return 0;
+  return from[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(from.size())))];
+}
 
 }  // namespace
 
@@ -64,8 +88,39 @@ void RollingNotice::Init() {
   eng::Time::SetTimeScale(1.0f);
 }
 
-int32_t RollingNotice::RandomNotice() const {
-  return QvGame::Table::RollingNoticeDraw::Draw(static_cast<int32_t>(Shared().rollingType), previousId, currentId);
+int32_t RollingNotice::RandomNotice() const { return RandomNoticeWitnType(Shared().rollingType); }
+
+int32_t RollingNotice::RandomNoticeWitnType(noticeType type) const {
+  if (type == noticeType::All) return DrawAmong(1, kLastMixedGroup, NoticeMaxNum(type), previousId, currentId);
+  return IsGroup(type) ? RandomCell(type) : 0;
+}
+
+int32_t RollingNotice::RandomCell(noticeType type) const {
+  if (!IsGroup(type)) return 0;
+  const int32_t group = static_cast<int32_t>(type);
+  return DrawAmong(group, group, NoticeMaxNum(type), previousId, currentId);
+}
+
+int32_t RollingNotice::NoticeMaxNum(noticeType type) {
+  if (type == noticeType::All) return kMixedSerials;
+  return IsGroup(type) ? NotiveMaxNumCell(type) : 0;
+}
+
+int32_t RollingNotice::NotiveMaxNumCell(noticeType type) {
+  const int32_t rowType = static_cast<int32_t>(type) - 1;
+  int32_t count = 0;
+  for (const auto& [id, row] : QvGame::Table::TableManager::GetRollingnotice()) {
+    if (row.get_Type() == rowType) ++count;
+  }
+  return count;
+}
+
+void RollingNotice::SetRollingType(noticeType type) {
+  State& s = Shared();
+  s.rollingType = type;
+  s.isScrolling = true;
+  s.cycleTimer = 0.0f;
+  s.pauseTimer = 0.0f;
 }
 
 void RollingNotice::ChangeInfoLabel() {

@@ -12,9 +12,15 @@
 // the pause and the cycle go by the frame time. A screen may pin one row in the middle (all
 // animation stops until it is released); the main window switches the bar on and off without
 // stopping its timers. The timers and flags are shared by every bar in the scene.
+//
+// The texts are drawn from the Rollingnotice table, whose rows of Type g hold the ids
+// (g + 1) * 1000 + k, k from 0 up without gaps: a group type t (1 to 4) draws from the rows of
+// Type t - 1, the type All from the ids 1000 to 1039, 2000 to 2039 and 3000 to 3039.
 class RollingNotice : public eng::Script<RollingNotice> {
  public:
   enum class noticeType : int32_t { All = 0, Group1 = 1, Group2 = 2, Group3 = 3, Group4 = 4 };
+  static constexpr int32_t kGroupBase = 1000;
+  static constexpr int32_t kMixedSerials = 40;
 
   // The bar's children.
   static constexpr std::string_view NoticeBarChild = "NoticeBar";
@@ -56,7 +62,24 @@ class RollingNotice : public eng::Script<RollingNotice> {
   void Update() override;
 
   void Init();
+  // The draw of rollingType.
   int32_t RandomNotice() const;
+  // A notice id of the type that has a row and is neither of the two shown last (previousId,
+  // currentId), each such id equally likely: All draws from the mixed ids, a group type through
+  // RandomCell, any other value gives 0.
+  int32_t RandomNoticeWitnType(noticeType type) const;
+  // The same within the group's ids type * 1000 + k, k below NoticeMaxNum(type). When no id
+  // qualifies (a group of one row, or of two rows both just shown) a recently shown one comes
+  // again; 0 when no id of the range has a row. The draw never repeats, so a thin table cannot
+  // hang it.
+  int32_t RandomCell(noticeType type) const;
+  // 40 for All, NotiveMaxNumCell for a group type, 0 for any other value.
+  static int32_t NoticeMaxNum(noticeType type);
+  // The rows of the whole table whose Type is type - 1.
+  static int32_t NotiveMaxNumCell(noticeType type);
+  // Draws from another type from the next text on, restarting the cycle's timers; nothing in the
+  // game calls it, so the bar draws from All.
+  void SetRollingType(noticeType type);
   void ChangeInfoLabel();
   void ShowStaticNotice(int32_t id);
   void NotShowStaticNotice();

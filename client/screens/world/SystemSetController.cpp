@@ -12,6 +12,8 @@
 void SystemSetController::Messages(eng::MessageTable<SystemSetController>& t) {
   t.On(std::string(kSaveChange), &SystemSetController::SaveChange);
   t.On(std::string(kCancel), &SystemSetController::Cancel);
+  t.On(std::string(kSetMusic), &SystemSetController::SetMusic);
+  t.On(std::string(kSetSound), &SystemSetController::SetSound);
 }
 
 void SystemSetController::Awake() {

@@ -16,6 +16,9 @@ class SystemSetController : public eng::Script<SystemSetController> {
   // Messages the window's buttons send.
   static constexpr std::string_view kSaveChange = "SaveChange";
   static constexpr std::string_view kCancel = "Cancel";
+  // Messages the check boxes send on a change.
+  static constexpr std::string_view kSetMusic = "SetMusic";
+  static constexpr std::string_view kSetSound = "SetSound";
   static constexpr int kOn = 1;
 
   eng::Ref<eng::GameObject> sceneRoot;
@@ -29,4 +32,7 @@ class SystemSetController : public eng::Script<SystemSetController> {
 
   void SaveChange();
   void Cancel();
+  // A tap on a box changes nothing until it is saved: the boxes keep their own state.
+  void SetMusic() {}
+  void SetSound() {}
 };

@@ -71,7 +71,7 @@ void TaskController::FetchList() {
 
 void TaskController::UpdateTaskListDone(bool) {
   auto* me = Obj_MyselfPlayer::GetMe();
-  if (tasksSet)
+  if (tasks)
     me->noGetQuest = static_cast<int32_t>(
         std::count_if(me->taskList.begin(), me->taskList.end(), [](const TaskPtr& t) { return t && Claimable(*t); }));
   DestroyItems();
@@ -94,7 +94,7 @@ void TaskController::OrderTasks(std::vector<TaskPtr>& list) {
     else
       rest.push_back(std::move(task));
   }
-  const auto byValue = [](const TaskPtr& x, const TaskPtr& y) { return x->questValue < y->questValue; };
+  const auto byValue = [](const TaskPtr& x, const TaskPtr& y) { return CompareTo(*x, *y) < 0; };
   // Each group goes to the front one task at a time, so it ends up from the highest value down.
   list.clear();
   for (auto* group : {&c, &b, &a}) {
@@ -103,6 +103,8 @@ void TaskController::OrderTasks(std::vector<TaskPtr>& list) {
   }
   list.insert(list.end(), rest.begin(), rest.end());
 }
+
+int32_t TaskController::CompareTo(const UserTask& a, const UserTask& b) { return b.questValue > a.questValue ? -1 : 1; }
 
 std::optional<std::string_view> TaskController::RewardSprite(const UserTask& task) {
   std::optional<std::string_view> sprite;
@@ -145,11 +147,11 @@ std::optional<TaskController::RewardBox> TaskController::RewardBoxOf(const QvGam
 }
 
 void TaskController::ShowWindows() {
-  tasksSet = true;
   auto& list = Obj_MyselfPlayer::GetMe()->taskList;
   OrderTasks(list);
+  tasks = list;
   guideItem = {};
-  for (const auto& task : list) ShowItem(*task);
+  for (const auto& task : *tasks) ShowItem(*task);
   UiEdits::Reposition(grid);
 }
 
@@ -185,10 +187,11 @@ void TaskController::FinishTask(eng::Ref<eng::GameObject> item) {
   if (card_net::NetworkSender::Instance().busy) return;
   const auto id = ObjectNames::IdOf(item);
   if (!id) return;
-  auto* me = Obj_MyselfPlayer::GetMe();
-  const auto at = std::find_if(me->taskList.begin(), me->taskList.end(),
+  if (!tasks) return;
+  const auto at = std::find_if(tasks->begin(), tasks->end(),
                                [&](const TaskPtr& t) { return t && t->templetId == *id && Claimable(*t); });
-  if (at == me->taskList.end()) return;
+  if (at == tasks->end()) return;
+  auto* me = Obj_MyselfPlayer::GetMe();
   const int32_t templetId = (*at)->templetId;
   claimedTaskId = templetId;
   const auto* quest = TableManager::GetQuestByID(templetId);

@@ -11,6 +11,7 @@
 #include "ngui/UIDraggablePanel.h"
 #include "ngui/UIScrollBar.h"
 #include "player/UserTask.h"
+#include "screens/world/MailController.h"
 
 namespace QvGame::Table {
 class Tab_Quest;
@@ -40,11 +41,12 @@ class TaskController : public eng::Script<TaskController> {
   // Messages the window's buttons send.
   static constexpr std::string_view kReturnToMainUI = "ReturnToMainUI";
 
-  // Reward sprites: diamonds, gold and items as the system mails' goods, stamina its own.
-  static constexpr std::string_view kDiamondSprite = "icon_diamond";
+  // Reward sprites: diamonds, gold and items are the system mails' goods (kinds 2, 1 and 4),
+  // stamina has its own.
+  static constexpr std::string_view kDiamondSprite = MailController::kDiamondSprite;
   static constexpr std::string_view kPowerSprite = "icon_power";
-  static constexpr std::string_view kGoldSprite = "icon_gold";
-  static constexpr std::string_view kItemSprite = "icon_item";
+  static constexpr std::string_view kGoldSprite = MailController::kMoneySprite;
+  static constexpr std::string_view kItemSprite = MailController::kItemSprite;
 
   // Goal texts by QuestType: 0 and 5 fixed, 1 to 4 a prefix, QuestValue and a suffix.
   static constexpr std::string_view kLoginGoal = "Log in to the game.";
@@ -83,9 +85,10 @@ class TaskController : public eng::Script<TaskController> {
   eng::Ref<eng::GameObject> grid;
   std::string itemPrefabName{kItemPrefabName};
   eng::Ref<eng::GameObject> sceneRoot;
-  // Whether a drawing has taken the player model's task list (which it reorders in place): the
-  // first reply is not recounted, the model's base data holding the count then.
-  bool tasksSet = false;
+  // The tasks as last drawn: the player model's task list, which the drawing orders in place
+  // (the same records). None before the first drawing, so the first reply is not recounted: the
+  // model's base data holds the count then.
+  std::optional<std::vector<TaskPtr>> tasks;
   eng::Ref<UIScrollBar> scrollBar;
   eng::Ref<UIDraggablePanel> dragPanel;
   std::vector<eng::Ref<eng::GameObject>> items;
@@ -115,6 +118,8 @@ class TaskController : public eng::Script<TaskController> {
   // The claimable tasks of kind 5, then 12, then 2, each by QuestValue from the highest (equal
   // values in the reverse of their order), then the others in their order.
   static void OrderTasks(std::vector<TaskPtr>& list);
+  // The groups' order: -1 when b's QuestValue is greater than a's, else 1 (never equal).
+  static int32_t CompareTo(const UserTask& a, const UserTask& b);
   // The reward sprite, the last kind present winning (diamonds, stamina, gold, item); none when
   // the task rewards none of them.
   static std::optional<std::string_view> RewardSprite(const UserTask& task);

@@ -1,7 +1,10 @@
+#include <algorithm>
+
 #include "PlayerTestFixture.h"
 #include "protocol/messages/CopyInfo.h"
 #include "protocol/messages/MissionInfo.h"
 #include "protocol/messages/PBUserCopyData.h"
+#include "protocol/messages/SCAskUserData.h"
 
 namespace {
 
@@ -64,6 +67,21 @@ TEST_F(StageProgressTest, CopyDataReplacesOnlyTheListsItCarries) {
   ASSERT_EQ(Me().normalCopys.size(), 2u);
   EXPECT_EQ(Me().normalCopys[0]->id, 102);
   EXPECT_EQ(Me().activityCopys.size(), 1u);  // kept
+
+  // A snapshot without a copy record says so and keeps both lists.
+  kelgame::message::SCAskUserData snapshot;
+  snapshot.SetBaseData(Base());
+  snapshot.SetBagData(Bag({Card(1, 1001)}));
+  eng::Debug::Clear();
+  Me().setUserInfo(snapshot);
+  EXPECT_EQ(Me().normalCopys.size(), 2u);
+  EXPECT_EQ(Me().activityCopys.size(), 1u);
+  const auto entries = eng::Debug::Entries();
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                          [](const eng::LogEntry& e) {
+                            return e.type == eng::LogType::Error && e.message.find("copy record") != std::string::npos;
+                          }),
+            1);
 }
 
 TEST_F(StageProgressTest, NormalMergeSortsAndDerivesStates) {

@@ -5,7 +5,6 @@
 #include "TableTestFolders.h"
 #include "tables/CardEvolution.h"
 #include "tables/RandomNameDraw.h"
-#include "tables/RollingNoticeDraw.h"
 #include "tables/TableManager.h"
 
 namespace QvGame::Table {
@@ -117,11 +116,6 @@ TEST_F(SampleTablesTest, ReferencesBetweenTablesResolve) {
   EXPECT_GT(parts.second, 1);
   for (int k = 0; k < parts.first; ++k) EXPECT_EQ(TableManager::GetRandomnameByID(1000 + k)->get_Type(), 0);
   for (int k = 0; k < parts.second; ++k) EXPECT_EQ(TableManager::GetRandomnameByID(2000 + k)->get_Type(), 1);
-  for (int type = 1; type <= 4; ++type) {
-    const int count = RollingNoticeDraw::NoticeMaxNum(type);
-    EXPECT_GE(count, 1) << type;
-    for (int k = 0; k < count; ++k) EXPECT_EQ(TableManager::GetRollingnoticeByID(1000 * type + k)->get_Type(), type);
-  }
   for (const auto& [id, row] : TableManager::GetLanguage()) EXPECT_FALSE(row.get_English().empty()) << id;
   for (const auto& [id, row] : TableManager::GetPopup()) EXPECT_FALSE(row.get_Content().empty()) << id;
 }

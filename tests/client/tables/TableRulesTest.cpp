@@ -3,7 +3,6 @@
 #include <random>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "TableTestFolders.h"
@@ -11,7 +10,6 @@
 #include "tables/CardEvolution.h"
 #include "tables/PvpTableWalk.h"
 #include "tables/RandomNameDraw.h"
-#include "tables/RollingNoticeDraw.h"
 #include "tables/SkillLevelUpChance.h"
 #include "tables/TableManager.h"
 
@@ -159,63 +157,17 @@ TEST_F(TableRulesTest, RandomNameJoinsOneFirstAndOneSecondPart) {
   EXPECT_EQ(RandomNameDraw::RandomName([](int32_t, int32_t hi) { return hi - 1; }), "Cy");
 }
 
-TEST_F(TableRulesTest, ASeededRunDrawsTheSameNamesAndNotices) {
+TEST_F(TableRulesTest, ASeededRunDrawsTheSameNames) {
   folders.WriteBuiltIn("Randomname", "1000\tA\t0\n1001\tB\t0\n1002\tC\t0\n2000\tx\t1\n2001\ty\t1\n");
-  folders.WriteBuiltIn("Rollingnotice", "1000\ta\t1\n1001\tb\t1\n1002\tc\t1\n1003\td\t1\n1004\te\t1\n");
   auto run = [](uint32_t seed) {
     eng::Random::InitState(seed);
     std::vector<std::string> draws;
-    int previous = 0, current = 0;
-    for (int i = 0; i < 30; ++i) {
-      draws.push_back(RandomNameDraw::RandomName());
-      previous = std::exchange(current, RollingNoticeDraw::Draw(1, previous, current));
-      draws.push_back(std::to_string(current));
-    }
+    for (int i = 0; i < 30; ++i) draws.push_back(RandomNameDraw::RandomName());
     return draws;
   };
   const std::vector<std::string> first = run(99);
   EXPECT_EQ(run(99), first);
   EXPECT_NE(run(100), first);
-}
-
-TEST_F(TableRulesTest, NoticeDrawSkipsTheLastTwoAndAlwaysEnds) {
-  folders.WriteBuiltIn("Rollingnotice",
-                       "1000\ta\t1\n1001\tb\t1\n1002\tc\t1\n1003\td\t1\n2000\tonly\t2\n3000\tx\t3\n3001\ty\t3\n"
-                       "4000\tpinned\t4\n");
-  const TableRandom::Range range = Seeded(3);
-  EXPECT_EQ(RollingNoticeDraw::NoticeMaxNum(0), 40);
-  EXPECT_EQ(RollingNoticeDraw::NoticeMaxNum(1), 4);
-  EXPECT_EQ(RollingNoticeDraw::NoticeMaxNum(5), 0);
-
-  for (int type : {0, 1}) {
-    int previous = 0, current = type == 0 ? 3000 : 1000;
-    std::set<int> seen;
-    for (int i = 0; i < 200; ++i) {
-      const int next = RollingNoticeDraw::Draw(type, previous, current, range);
-      ASSERT_NE(next, previous);
-      ASSERT_NE(next, current);
-      ASSERT_NE(TableManager::GetRollingnoticeByID(next), nullptr) << next;
-      previous = current;
-      current = next;
-      seen.insert(next);
-    }
-    // The mixed category draws from categories 1 to 3 only, never the pinned 4000.
-    const std::set<int> expected =
-        type == 0 ? std::set<int>{1000, 1001, 1002, 1003, 2000, 3000, 3001} : std::set<int>{1000, 1001, 1002, 1003};
-    EXPECT_EQ(seen, expected);
-  }
-  // One row: taken even right after it was shown.
-  EXPECT_EQ(RollingNoticeDraw::Draw(2, 2000, 2000, range), 2000);
-  // Two rows, both just shown: one of them again rather than an endless draw.
-  const int again = RollingNoticeDraw::Draw(3, 3000, 3001, range);
-  EXPECT_TRUE(again == 3000 || again == 3001) << again;
-  EXPECT_EQ(RollingNoticeDraw::Draw(5, 0, 0, range), 0);
-}
-
-TEST_F(TableRulesTest, NoticeDrawOnAnEmptyCategoryGivesNone) {
-  folders.WriteBuiltIn("Rollingnotice", "4000\tpinned\t4\n");
-  EXPECT_EQ(RollingNoticeDraw::Draw(1, 0, 0, Seeded(1)), 0);
-  EXPECT_EQ(RollingNoticeDraw::Draw(0, 0, 0, Seeded(1)), 0);
 }
 
 }  // namespace

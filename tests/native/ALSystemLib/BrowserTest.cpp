@@ -54,8 +54,8 @@ TEST_F(BrowserTest, BarHeightIsATenthUpToTheDevicesLimit) {
         Case{ios::DeviceHardware::Idiom::Pad, 480, 48}, Case{ios::DeviceHardware::Idiom::Pad, 300, 30}}) {
     ios::DeviceHardware::Current().idiom = c.idiom;
     system_.createWebKit(10, 20, 200, c.height, &journal_);
-    EXPECT_EQ(Kit().navBar().frame, (ios::Rect{10, 20, 200, c.bar})) << c.height;
-    EXPECT_EQ(Kit().webView().frame, (ios::Rect{10, 20 + c.bar, 200, c.height - c.bar})) << "below the bar";
+    EXPECT_EQ(Kit().navBar()->frame, (ios::Rect{10, 20, 200, c.bar})) << c.height;
+    EXPECT_EQ(Kit().m_webView()->frame, (ios::Rect{10, 20 + c.bar, 200, c.height - c.bar})) << "below the bar";
   }
 }
 
@@ -64,15 +64,15 @@ TEST_F(BrowserTest, LayoutAndPlacement) {
   system_.createWebKit(0, 0, 300, 200, ALSystem::WK_OrientationNone, true, &journal_);
   EXPECT_EQ(Kit().frame, (ios::Rect{0, 0, 480, 320})) << "the root view turned sideways";
   EXPECT_TRUE(Kit().clearBackground);
-  EXPECT_EQ(Kit().webView().frame, (ios::Rect{0, 0, 300, 200})) << "the bar lies over the page";
+  EXPECT_EQ(Kit().m_webView()->frame, (ios::Rect{0, 0, 300, 200})) << "the bar lies over the page";
   ASSERT_EQ(Kit().subviews().size(), 2u);
-  EXPECT_EQ(Kit().subviews()[0].get(), &Kit().webView());
-  EXPECT_EQ(Kit().subviews()[1].get(), &Kit().navBar());
-  EXPECT_TRUE(Kit().HUD().hidden);
-  EXPECT_EQ(Kit().HUD().label(), "Loading...");
-  EXPECT_EQ(Kit().HUD().superview(), &Kit().webView());
-  ASSERT_EQ(Kit().navBar().items.size(), 1u);
-  EXPECT_EQ(Kit().navBar().items[0]->leftBarButtonItem->systemItem(), ios::BarButtonItem::kCancel);
+  EXPECT_EQ(Kit().subviews()[0].get(), Kit().m_webView().get());
+  EXPECT_EQ(Kit().subviews()[1].get(), Kit().navBar().get());
+  EXPECT_TRUE(Kit().HUD()->hidden);
+  EXPECT_EQ(Kit().HUD()->label(), "Loading...");
+  EXPECT_EQ(Kit().HUD()->superview(), Kit().m_webView().get());
+  ASSERT_EQ(Kit().navBar()->items.size(), 1u);
+  EXPECT_EQ(Kit().navBar()->items[0]->leftBarButtonItem->systemItem(), ios::BarButtonItem::kCancel);
   EXPECT_EQ(Kit().superview(), &ios::KeyWindow::RootView());
 
   system_.createWebKit(0, 0, 300, 200, ALSystem::WK_OrientationLandscapeLeft, false, &journal_);
@@ -93,13 +93,13 @@ TEST_F(BrowserTest, ASecondCreateClosesTheFirst) {
 TEST_F(BrowserTest, NavigationIsAnnouncedAndStopsForGoodAfterStop) {
   system_.createWebKit(0, 0, 100, 100, &journal_);
   system_.webKitOpenURL("http://127.0.0.1/a");
-  EXPECT_EQ(Kit().webView().loads(), std::vector<std::string>{"http://127.0.0.1/a"});
-  EXPECT_TRUE(Kit().webView().Navigate("http://127.0.0.1/link"));
+  EXPECT_EQ(Kit().m_webView()->loads(), std::vector<std::string>{"http://127.0.0.1/a"});
+  EXPECT_TRUE(Kit().m_webView()->Navigate("http://127.0.0.1/link"));
   system_.webKitStopOpenURL();
   system_.webKitOpenURL("http://127.0.0.1/b");
   EXPECT_EQ(Kit().targetURL(), "http://127.0.0.1/b");
-  EXPECT_FALSE(Kit().webView().Navigate("http://127.0.0.1/other"));
-  EXPECT_EQ(Kit().webView().loads().size(), 2u) << "refused";
+  EXPECT_FALSE(Kit().m_webView()->Navigate("http://127.0.0.1/other"));
+  EXPECT_EQ(Kit().m_webView()->loads().size(), 2u) << "refused";
   // An address opened by code is the target before the load is asked for, so it is also the
   // "previous" one; a link the page follows has the page's address before it.
   EXPECT_EQ(journal_.events,
@@ -112,39 +112,39 @@ TEST_F(BrowserTest, AListenerCanRefuseTheNavigationItIsToldOf) {
   journal_.stopInside = true;
   system_.createWebKit(0, 0, 100, 100, &journal_);
   system_.webKitOpenURL("http://127.0.0.1/a");
-  EXPECT_TRUE(Kit().webView().loads().empty());
+  EXPECT_TRUE(Kit().m_webView()->loads().empty());
 }
 
 TEST_F(BrowserTest, WithoutAListenerNothingLoads) {
   system_.createWebKit(0, 0, 100, 100, nullptr);
   system_.webKitOpenURL("http://127.0.0.1/a");
   EXPECT_EQ(Kit().targetURL(), "http://127.0.0.1/a");
-  EXPECT_TRUE(Kit().webView().loads().empty());
+  EXPECT_TRUE(Kit().m_webView()->loads().empty());
 }
 
 TEST_F(BrowserTest, LoadCycleOverlayAndTheFiftySecondTimeOut) {
   system_.createWebKit(0, 0, 100, 100, &journal_);
   EXPECT_EQ(Kit().loadingTimeOut(), 50);
-  Kit().webView().StartLoad();
-  EXPECT_FALSE(Kit().HUD().hidden);
-  Kit().webView().FinishLoad();
-  EXPECT_TRUE(Kit().HUD().hidden);
+  Kit().m_webView()->StartLoad();
+  EXPECT_FALSE(Kit().HUD()->hidden);
+  Kit().m_webView()->FinishLoad();
+  EXPECT_TRUE(Kit().HUD()->hidden);
   Turn(60);
   EXPECT_EQ(journal_.events, (std::vector<std::string>{"start", "finish"})) << "a finished load has no time-out";
 
-  Kit().webView().StartLoad();
+  Kit().m_webView()->StartLoad();
   Turn(30);
-  Kit().webView().StartLoad();  // restarts the time-out
+  Kit().m_webView()->StartLoad();  // restarts the time-out
   Turn(49.9);
   EXPECT_EQ(journal_.events.back(), "start");
   Turn(0.2);
   EXPECT_EQ(journal_.events.back(), "timeout");
-  EXPECT_EQ(Kit().webView().stopLoadingCount(), 1);
-  EXPECT_TRUE(Kit().HUD().hidden);
-  EXPECT_FALSE(Kit().hasTimer());
+  EXPECT_EQ(Kit().m_webView()->stopLoadingCount(), 1);
+  EXPECT_TRUE(Kit().HUD()->hidden);
+  EXPECT_EQ(Kit().timer(), 0u);
 
-  Kit().webView().StartLoad();
-  Kit().webView().FailLoad("The request timed out.");
+  Kit().m_webView()->StartLoad();
+  Kit().m_webView()->FailLoad("The request timed out.");
   Turn(60);
   EXPECT_EQ(journal_.events.back(), "fail The request timed out.");
 }
@@ -154,19 +154,19 @@ TEST_F(BrowserTest, TheTimeOutComesFromTheConfigurationOrTheSetter) {
       << "<plist version=\"1.0\"><dict><key>loadingTimeOut</key><integer>5</integer></dict></plist>";
   system_.createWebKit(0, 0, 100, 100, &journal_);
   EXPECT_EQ(Kit().loadingTimeOut(), 5);
-  Kit().webView().StartLoad();
+  Kit().m_webView()->StartLoad();
   Turn(5.1);
   EXPECT_EQ(journal_.events.back(), "timeout");
   system_.webKitSetLoadingTimeOut(2);
-  Kit().webView().StartLoad();
+  Kit().m_webView()->StartLoad();
   Turn(2.1);
   EXPECT_EQ(journal_.events, (std::vector<std::string>{"start", "timeout", "start", "timeout"}));
 }
 
 TEST_F(BrowserTest, CancelStopsTheTimeOutAndKeepsTheBrowserOpen) {
   system_.createWebKit(0, 0, 100, 100, &journal_);
-  Kit().webView().StartLoad();
-  Kit().navBar().items[0]->leftBarButtonItem->Press();
+  Kit().m_webView()->StartLoad();
+  Kit().navBar()->items[0]->leftBarButtonItem->Press();
   Turn(60);
   EXPECT_EQ(journal_.events, (std::vector<std::string>{"start", "cancel"}));
   ASSERT_NE(system_.webKit()->view(), nullptr);
@@ -175,20 +175,20 @@ TEST_F(BrowserTest, CancelStopsTheTimeOutAndKeepsTheBrowserOpen) {
 
 TEST_F(BrowserTest, ABarShownOnlyWhileLoading) {
   system_.createWebKit(0, 0, 100, 100, ALSystem::WK_OrientationNone, true, &journal_);
-  EXPECT_FALSE(Kit().navBar().hidden) << "visible at first";
-  Kit().webView().StartLoad();
-  Kit().webView().FinishLoad();
-  EXPECT_TRUE(Kit().navBar().hidden);
-  EXPECT_TRUE(Kit().isNavBarHidden());
-  Kit().webView().StartLoad();
-  EXPECT_FALSE(Kit().navBar().hidden);
-  Kit().webView().FailLoad("x");
-  EXPECT_FALSE(Kit().navBar().hidden) << "a failed load leaves the bar";
-  EXPECT_EQ(Kit().webView().frame, (ios::Rect{0, 0, 100, 100})) << "the page keeps its frame";
+  EXPECT_FALSE(Kit().navBar()->hidden) << "visible at first";
+  Kit().m_webView()->StartLoad();
+  Kit().m_webView()->FinishLoad();
+  EXPECT_TRUE(Kit().navBar()->hidden);
+  EXPECT_TRUE(Kit().m_bIsNavBarHidden());
+  Kit().m_webView()->StartLoad();
+  EXPECT_FALSE(Kit().navBar()->hidden);
+  Kit().m_webView()->FailLoad("x");
+  EXPECT_FALSE(Kit().navBar()->hidden) << "a failed load leaves the bar";
+  EXPECT_EQ(Kit().m_webView()->frame, (ios::Rect{0, 0, 100, 100})) << "the page keeps its frame";
   system_.webKitHideNavigationBar();
-  EXPECT_TRUE(Kit().navBar().hidden);
+  EXPECT_TRUE(Kit().navBar()->hidden);
   system_.webKitShowNavigationBar();
-  EXPECT_FALSE(Kit().navBar().hidden);
+  EXPECT_FALSE(Kit().navBar()->hidden);
 }
 
 TEST_F(BrowserTest, TurnsOnTheOrientationEventOnlyOnceSubscribed) {

@@ -57,7 +57,8 @@ TEST_F(DownloaderTest, TwoPiecesGiveTheirProgressThenTheWholeFile) {
   const std::string first(400, 'a'), second(600, 'b');
   ScriptedServer server({Head("200 OK", "Content-Length: 1000\r\n") + first, second});
   DownloadJournal journal;
-  ALDownloader::initWithURL(server.url(), save_, &journal);
+  const auto download = ALDownloader::initWithURL(server.url(), save_, &journal);
+  EXPECT_FALSE(download->m_response().has_value());
   ASSERT_TRUE(TurnUntil([&] { return journal.progress_.size() == 1; }));
   EXPECT_FALSE(fs::exists(save_));
   server.Release();
@@ -65,6 +66,23 @@ TEST_F(DownloaderTest, TwoPiecesGiveTheirProgressThenTheWholeFile) {
   EXPECT_EQ(journal.progress_, (std::vector<float>{0.4f, 1.0f}));
   EXPECT_EQ(journal.events, (std::vector<std::string>{"finished"}));
   EXPECT_EQ(ReadFile(save_), first + second);
+  ASSERT_TRUE(download->m_response().has_value());
+  EXPECT_EQ(download->m_response()->statusCode, 200);
+  EXPECT_EQ(download->m_response()->expectedContentLength, 1000);
+  EXPECT_EQ(download->urlConnection(), nullptr);
+}
+
+TEST_F(DownloaderTest, AListenerTakenAwayHearsNothingMoreWhileTheFileIsStillWritten) {
+  ScriptedServer server({Head("200 OK", "Content-Length: 4\r\n") + "ab", "cd"});
+  DownloadJournal journal;
+  const auto download = ALDownloader::initWithURL(server.url(), save_, &journal);
+  ASSERT_TRUE(TurnUntil([&] { return journal.progress_.size() == 1; }));
+  download->setDelegate(nullptr);
+  server.Release();
+  ASSERT_TRUE(TurnUntil(Idle));
+  EXPECT_EQ(journal.progress_, (std::vector<float>{0.5f}));
+  EXPECT_TRUE(journal.events.empty());
+  EXPECT_EQ(ReadFile(save_), "abcd");
 }
 
 TEST_F(DownloaderTest, AnErrorPageWithALengthIsStoredLikeAnyBody) {
@@ -128,12 +146,17 @@ TEST_F(DownloaderTest, AHeaderRequestReportsAnyResponseWithinSixSeconds) {
 TEST_F(DownloaderTest, AReplyHeldPastSixSecondsGivesOnlyIsvalidFalse) {
   ScriptedServer server({"", Head("200 OK", "Content-Length: 0\r\n")});
   HeaderJournal journal;
-  ALHttpRequest::initWithURL(server.url(), &journal);
+  const auto request = ALHttpRequest::initWithURL(server.url(), &journal);
+  EXPECT_EQ(request->URLRequest().url, server.url());
   ASSERT_TRUE(TurnUntil([&] { return server.requested(); }));
   ios::RunLoop::Main().Run(5.9);
   EXPECT_TRUE(journal.replies.empty());
+  EXPECT_NE(request->timer(), 0u);
+  EXPECT_NE(request->urlConnection(), nullptr);
   ios::RunLoop::Main().Run(0.2);
   EXPECT_TRUE(Idle());
+  EXPECT_EQ(request->timer(), 0u);
+  EXPECT_EQ(request->urlConnection(), nullptr);
   server.Release();  // too late: the connection is gone
   ios::RunLoop::Main().Run(10);
   ASSERT_EQ(journal.replies.size(), 1u);

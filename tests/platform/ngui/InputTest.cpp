@@ -153,4 +153,31 @@ TEST_F(UIInputTest, APasswordFieldIsDumpedMasked) {
   EXPECT_EQ(password->text(), "s3cr\xc3\xa9t");
 }
 
+// A bounded field keeps at most its bound in UTF-16 units and never cuts a character in two.
+TEST_F(UIInputTest, ABoundedFieldCutsTextBetweenWholeCharacters) {
+  auto input = eng::GameObject::Create("Field")->AddComponent<UIInput>();
+  const std::string smile = "\xF0\x9F\x98\x80";  // outside the basic plane: two units
+  struct Case {
+    int32_t limit;
+    std::string typed, kept;
+  };
+  const std::string stray = std::string("a\x80\x80") + "b";
+  for (const Case& c : std::vector<Case>{
+           {0, std::string(100000, 'a'), std::string(100000, 'a')},
+           {4, "abcd", "abcd"},
+           {4, "abcde", "abcd"},
+           {3, "ab\xC3\xA9\xC3\xA9", "ab\xC3\xA9"},
+           {3, "ab" + smile, "ab"},
+           {4, "ab" + smile + "c", "ab" + smile},
+           // Stray continuation bytes stay with the character before them.
+           {2, stray, stray},
+           {32, std::string(100000, 'x'), std::string(32, 'x')},
+       }) {
+    input->characterLimit = c.limit;
+    EXPECT_EQ(input->Fits(c.typed), c.typed == c.kept) << c.limit << " " << c.typed.size();
+    input->SetText(c.typed);
+    EXPECT_EQ(input->text(), c.kept) << c.limit << " " << c.typed.size();
+  }
+}
+
 }  // namespace

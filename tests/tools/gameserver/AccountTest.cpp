@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Refusal.h"
 #include "ServerTestClient.h"
 
 namespace {
@@ -27,6 +28,19 @@ msg::SCLoginRet AccountLogin(ServerTestClient& client, int32_t type, const std::
   login.SetPassword(password);
   if (!guest.empty()) login.SetAccountId(guest);
   return ServerTestClient::Parse<msg::SCLoginRet>(client.Send(ID::CSLogin, login));
+}
+
+// A game login (no type) as the client sends it: the account id, the device's Uid and the
+// current account's user name, each when it has one.
+ServerTestClient::Reply GameLogin(ServerTestClient& client, int64_t account, const std::string& uid = "",
+                                  const std::string& name = "") {
+  msg::CSLogin login;
+  login.SetMid("00:11:22:33:44:55");
+  login.SetVersion("1.0.0.0");
+  login.SetAccountId(std::to_string(account));
+  if (!uid.empty()) login.SetUid(uid);
+  if (!name.empty()) login.SetUsername(name);
+  return client.Send(ID::CSLogin, login);
 }
 
 msg::SCBindAccount Bind(ServerTestClient& client, int64_t guest, const std::string& name, const std::string& password) {
@@ -93,7 +107,69 @@ TEST(AccountTest, ARegistrationInTheGameBindsItsGuestAndTheBindOfThePairSucceeds
   const msg::SCLoginRet in = AccountLogin(later, kAccountLogin, "bmV3", "cGFzcw==");
   EXPECT_EQ(in.RetCode(), 0);
   EXPECT_EQ(in.AccountId(), guest);
-  EXPECT_EQ(later.Login(std::to_string(in.AccountId())).State(), 0);  // no longer a guest
+  const auto again = ServerTestClient::Parse<msg::SCLoginRet>(GameLogin(later, guest, in.Uid()));
+  EXPECT_EQ(again.State(), 0);  // no longer a guest
+}
+
+// A guest logs in by its id alone. A bound account takes a game login only from a device that a
+// maker login or registration of it gave a Uid (a bind keeps the binding guest's own): not by
+// its id, nor with its user name, nor with a made-up Uid or one of another account or device.
+TEST(AccountTest, ABoundAccountLogsInOnlyWithTheUidItsMakerLoginGaveTheDevice) {
+  GameServer server(TestOptions());
+  const std::string name = "Ym91bmQ=", password = "cGFzcw==";
+  ServerTestClient registering(server);
+  const msg::SCLoginRet made = AccountLogin(registering, kRegister, name, password);
+  ASSERT_EQ(made.RetCode(), 0);
+  const int64_t bound = made.AccountId();
+  ServerTestClient device(server);
+  const msg::SCLoginRet in = AccountLogin(device, kAccountLogin, name, password);
+  ASSERT_EQ(in.RetCode(), 0);
+
+  // A guest bound in its own session: the stranger who logged in to it by id before keeps nothing.
+  ServerTestClient owner(server);
+  const int64_t guest = owner.Login().AccountId();
+  ServerTestClient stranger(server);
+  const msg::SCLoginRet seen = ServerTestClient::Parse<msg::SCLoginRet>(GameLogin(stranger, guest));
+  EXPECT_EQ(seen.State(), 1);  // a guest by its id
+  const msg::SCLoginRet back = owner.Login(std::to_string(guest));
+  ASSERT_EQ(Bind(owner, guest, "Z3Vlc3Q=", password).RetCode(), 0);
+
+  EXPECT_FALSE(in.Uid().empty());
+  EXPECT_NE(in.Uid(), made.Uid());
+  msg::CSAskUserData ask;
+  ask.SetIsNewUser(2);
+  struct Case {
+    const char* what;
+    int64_t account;
+    std::string uid, name;
+    bool accepted;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"by id alone", bound, "", "", false},
+           {"with its name", bound, "", name, false},
+           {"with a made-up uid", bound, std::string(32, '0'), name, false},
+           {"with the uid of another account", bound, back.Uid(), name, false},
+           {"from the device of its maker login", bound, in.Uid(), name, true},
+           {"from the device of its registration", bound, made.Uid(), "", true},
+           {"the bound guest by id alone", guest, "", "", false},
+           {"the bound guest from the stranger", guest, seen.Uid(), "", false},
+           {"the bound guest from its own device", guest, back.Uid(), "", true},
+       }) {
+    ServerTestClient client(server);
+    const ServerTestClient::Reply reply = GameLogin(client, c.account, c.uid, c.name);
+    if (!c.accepted) {
+      EXPECT_EQ(ServerTestClient::ErrorOf(reply), Refusal::kMakerLoginNeeded) << c.what;
+      EXPECT_EQ(ServerTestClient::ErrorOf(client.Send(ID::CSAskUserData, ask)), Refusal::kSessionMissing)
+          << c.what << ": a refused login opens no session";
+      continue;
+    }
+    const auto answer = ServerTestClient::Parse<msg::SCLoginRet>(reply);
+    EXPECT_EQ(answer.AccountId(), c.account) << c.what;
+    EXPECT_EQ(answer.State(), 0) << c.what;
+    EXPECT_EQ(answer.Uid(), c.uid) << c.what << ": the device keeps its Uid";
+    EXPECT_TRUE(client.UserData().BaseData().HasMoney()) << c.what;
+  }
+  EXPECT_EQ(server.GetPlayer(bound)->username, name);
 }
 
 // A bare guest id proves nothing: without that guest's session, or when it is bound, a
@@ -151,7 +227,8 @@ TEST(AccountTest, RefusalsAnswerTheirCodesAndChangeNothing) {
   EXPECT_EQ(Bind(other, guest, "bmV3", "cGFzcw==").RetCode(), 0);
 }
 
-// The data folder keeps a salted hash only, never the password or its encoding.
+// The data folder keeps hashes only, never the password, its encoding or a device's Uid; the device
+// still logs in with its Uid after a restart.
 TEST(AccountTest, TheDataFolderHoldsNoPassword) {
   const std::filesystem::path data =
       std::filesystem::temp_directory_path() / ("gameserver-account-" + std::to_string(::getpid()));
@@ -159,11 +236,16 @@ TEST(AccountTest, TheDataFolderHoldsNoPassword) {
   ServerOptions options = TestOptions();
   options.dataDir = data.string();
   const std::string encoded = "c2VjcmV0MTIz";  // the client's encoding of the password
+  std::string uid;                             // the device's proof of its login, kept as a hash only
+  int64_t account = 0;
   {
     GameServer server(options);
     ServerTestClient client(server);
     const int64_t guest = client.Login().AccountId();
-    ASSERT_EQ(AccountLogin(client, kRegister, "bmFtZQ==", encoded, std::to_string(guest)).RetCode(), 0);
+    const msg::SCLoginRet made = AccountLogin(client, kRegister, "bmFtZQ==", encoded, std::to_string(guest));
+    ASSERT_EQ(made.RetCode(), 0);
+    uid = made.Uid();
+    account = made.AccountId();
     ServerTestClient second(server);
     const int64_t other = second.Login().AccountId();
     ASSERT_EQ(Bind(second, other, "YmluZA==", encoded).RetCode(), 0);
@@ -176,11 +258,13 @@ TEST(AccountTest, TheDataFolderHoldsNoPassword) {
     const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content.find(encoded), std::string::npos) << entry.path();
     EXPECT_EQ(content.find("secret123"), std::string::npos) << entry.path();
+    EXPECT_EQ(content.find(uid), std::string::npos) << entry.path();
   }
   EXPECT_GT(files, 0);
   {
     GameServer server(options);
     ServerTestClient client(server);
+    EXPECT_EQ(ServerTestClient::Parse<msg::SCLoginRet>(GameLogin(client, account, uid)).AccountId(), account);
     EXPECT_EQ(AccountLogin(client, kAccountLogin, "bmFtZQ==", encoded).RetCode(), 0);
   }
   std::filesystem::remove_all(data);

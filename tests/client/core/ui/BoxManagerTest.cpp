@@ -223,6 +223,7 @@ const DocumentedRow kDocumentedErrors[] = {
     {"77", "151"},
     {"78, 79", "136, 137"},
     {"80 to 87", "163 to 170"},
+    {"88", "172"},
 };
 
 // "a", "a, b" or "a to b" as the list of numbers it names.

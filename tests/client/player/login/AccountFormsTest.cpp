@@ -12,6 +12,7 @@
 #include "core/BoxManager.h"
 #include "core/CoreScenes.h"
 #include "core/SceneNames.h"
+#include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/HierarchyDump.h"
@@ -27,6 +28,7 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
 #include "player/login/AccountNameSuffix.h"
+#include "player/login/LoginPrefabs.h"
 #include "player/login/ServerListDownloader.h"
 #include "player/login/SplashController.h"
 #include "player/login/VeloAccounts.h"
@@ -40,6 +42,7 @@
 #include "protocol/messages/MessageID.h"
 #include "protocol/messages/SCBindAccount.h"
 #include "protocol/messages/SCLoginRet.h"
+#include "protocol/net/NetPrefKeys.h"
 #include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
 
@@ -236,6 +239,75 @@ TEST_F(AccountFormsTest, ChecksShowTheirMessageAndSendNothing) {
     }
     ASSERT_TRUE(Tap(Accounts()->registerUI, VeloRegister::RegisterButtonChild));
     EXPECT_EQ(TakeBox(), ShownText(c.shown)) << c.name << " / " << c.password << " / " << c.confirm;
+  }
+  EXPECT_TRUE(AccountLogins().empty());
+  EXPECT_EQ(SentCount(ID::CSBindAccount), 0u);
+}
+
+// A pasted 100,000 characters are cut at the field's bound, past the longest valid entry, and
+// refused by the form's own too-long check: no crash, nothing sent.
+TEST_F(AccountFormsTest, AHundredThousandCharactersAreRefusedAsTooLongInEveryForm) {
+  const std::string huge(100000, 'a');
+  Accounts()->AddAcount(std::make_shared<AccountInfo>(AccountInfo::Base64Encode("abcde@velo.com"), 5));
+  Accounts()->ShowRegisterUI();
+  Accounts()->ShowAccountManageUI();
+  Accounts()->ShowAccountBindUI();
+  Accounts()->ShowLoginUI();
+  world.Step();
+  const auto login = Form<VeloLogin>(Accounts()->loginUI);
+  const auto picker = Form<VeloManager>(Accounts()->manageUI);
+  const auto reg = Form<VeloRegister>(Accounts()->registerUI);
+  const auto bind = Form<VeloBind>(Accounts()->bindUI);
+  ASSERT_TRUE(login && picker && reg && bind);
+  struct Case {
+    const char* what;
+    eng::Ref<eng::GameObject> window;
+    std::vector<std::pair<eng::Ref<UIInput>, std::string>> typed;
+    std::string_view button;
+    int32_t shown;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"login name",
+            Accounts()->loginUI,
+            {{login->nameInput, huge}, {login->passwordInput, kPassword}},
+            VeloLogin::LoginButtonChild,
+            VeloForms::kUserNameMessage},
+           {"login password",
+            Accounts()->loginUI,
+            {{login->nameInput, "abcde@velo.com"}, {login->passwordInput, huge}},
+            VeloLogin::LoginButtonChild,
+            VeloForms::kPasswordMessage},
+           {"picker password",
+            Accounts()->manageUI,
+            {{picker->passwordInput, huge}},
+            VeloManager::LoginButtonChild,
+            VeloForms::kPasswordMessage},
+           {"registration name",
+            Accounts()->registerUI,
+            {{reg->nameInput, huge}, {reg->passwordInput, kPassword}, {reg->confirmInput, kPassword}},
+            VeloRegister::RegisterButtonChild,
+            30},
+           {"registration password",
+            Accounts()->registerUI,
+            {{reg->nameInput, "abcde"}, {reg->passwordInput, huge}, {reg->confirmInput, huge}},
+            VeloRegister::RegisterButtonChild,
+            34},
+           {"binding name",
+            Accounts()->bindUI,
+            {{bind->nameInput, huge}, {bind->passwordInput, kPassword}},
+            VeloBind::LoginButtonChild,
+            VeloForms::kUserNameMessage},
+           {"binding password",
+            Accounts()->bindUI,
+            {{bind->nameInput, "abcde"}, {bind->passwordInput, huge}},
+            VeloBind::LoginButtonChild,
+            VeloForms::kPasswordMessage},
+       }) {
+    c.window->SetActive(true);
+    for (const auto& [input, text] : c.typed) Type(input, text);
+    for (const auto& [input, text] : c.typed) EXPECT_LT(input->text().size(), 100u) << c.what;
+    ASSERT_TRUE(Tap(c.window, c.button)) << c.what;
+    EXPECT_EQ(TakeBox(), ShownText(c.shown)) << c.what;
   }
   EXPECT_TRUE(AccountLogins().empty());
   EXPECT_EQ(SentCount(ID::CSBindAccount), 0u);
@@ -474,6 +546,44 @@ TEST_F(AccountFormsTest, ABindingDeletesTheGuestIdAndTheDumpMasksThePassword) {
   EXPECT_EQ(std::to_string(Accounts()->CurAccount()->accountId), guest);
   EXPECT_EQ(Accounts()->GetLoginAccountID(), guest);
   EXPECT_EQ(server.GetPlayer(std::stoll(guest))->username, AccountInfo::Base64Encode("boundhero@velo.com"));
+}
+
+// A device that never logged in to a bound account by its password (its saved account copied
+// from elsewhere, say) is refused with a pop-up that says what to do; the picker's login gives
+// the device its Uid and the game login then goes through.
+TEST_F(AccountFormsTest, ABoundAccountWithoutThisDevicesLoginIsRefusedUntilItsPasswordIsGiven) {
+  const int64_t bound = Register("roamer@velo.com");
+  ASSERT_NE(bound, 0);
+  PlayerPrefs::SetString(card_net::NetPrefKeys::LastUidKey, std::string(32, '0'));
+  Accounts()->SetCurAccount(std::make_shared<AccountInfo>(AccountInfo::Base64Encode("roamer@velo.com"), bound));
+  const auto splash = eng::Object::FindObjectOfType<SplashController>();
+  ASSERT_TRUE(
+      world.StepUntil([&] { return splash && !splash->GetComponent<ServerListDownloader>()->enabled(); }, 5.0f));
+  const auto pressLogin = [&] {
+    return world.Tap(splash->loginPanel->transform()->Find(LoginPrefabs::LoginButtonChild)->gameObject());
+  };
+
+  world.ExpectLog(eng::LogType::Error, "server error 88");
+  ASSERT_TRUE(pressLogin());
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(TakeBox(), PopupText(172));
+  EXPECT_EQ(eng::Application::loadedLevelName(), SceneNames::LoginScene);
+  ASSERT_TRUE(Accounts()->CurAccount());
+
+  Accounts()->ShowCurAccountUI();
+  ASSERT_TRUE(Tap(Accounts()->curAccountUI, std::string(VeloAccounts::AccountButtonsChild) + "/" +
+                                                std::string(VeloAccounts::ManagerButtonChild)));
+  world.Step();
+  const auto picker = Form<VeloManager>(Accounts()->manageUI);
+  ASSERT_TRUE(picker);
+  Type(picker->passwordInput, kPassword);
+  ASSERT_TRUE(Tap(Accounts()->manageUI, VeloManager::LoginButtonChild));
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(TakeBox(), PopupText(65));
+
+  ASSERT_TRUE(pressLogin());
+  ASSERT_TRUE(world.StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 30.0f));
+  EXPECT_EQ(Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID, bound);
 }
 
 }  // namespace

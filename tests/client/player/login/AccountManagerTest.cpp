@@ -118,6 +118,9 @@ TEST_F(AccountManagerWorld, FiveLoginsKeepTheLastFourNewestFirst) {
   EXPECT_EQ(SavedSlots(), expected);
   ASSERT_EQ(manager->AccountList.size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(manager->AccountList[i]->listIndex, i);
+  // The newest is the current record itself, not a copy of it.
+  EXPECT_EQ(manager->AccountList[0], manager->CurAccount());
+  EXPECT_EQ(manager->CurAccount()->listIndex, 0);
   EXPECT_EQ(PlayerPrefs::GetString(AccountManager::IdKey(-1)), "105");
   EXPECT_EQ(manager->GetLoginAccountID(), "105");
 }

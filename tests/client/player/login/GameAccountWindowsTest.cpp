@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -219,6 +220,69 @@ TEST_F(GameAccountWindowsTest, TheGameRegistrationChecksInItsOwnOrderAndSendsNot
     EXPECT_EQ(TakeBox(), Popup(popup));
   }
   EXPECT_TRUE(server.Sent(static_cast<int32_t>(ID::CSBindAccount)).empty());
+  for (const auto& r : server.Sent(static_cast<int32_t>(ID::CSLogin)))
+    EXPECT_FALSE(LocalGameServer::Parsed<msg::CSLogin>(r).HasType());
+}
+
+// A pasted 100,000 characters are cut at the field's bound and refused by the window's own
+// too-long check: no crash, nothing sent.
+TEST_F(GameAccountWindowsTest, AHundredThousandCharactersAreRefusedAsTooLongInEveryWindow) {
+  const std::string huge(100000, 'a');
+  std::string ideographs;
+  for (int i = 0; i < 100000; ++i) ideographs += "\xE5\xA4\xA9";  // U+5929
+  const auto sentBefore = server.Sent(static_cast<int32_t>(ID::CSChangeName)).size();
+  const auto open = [&](Index index) {
+    root->ActiveWindow(index);
+    world.Step();
+  };
+  struct Entry {
+    const char* what;
+    Index window;
+    std::function<std::vector<std::pair<eng::Ref<UIInput>, std::string>>()> typed;
+    std::string_view button;
+    int32_t popup;
+  };
+  const auto bindFields = [&](const std::string& name, const std::string& password) {
+    const auto w = Window<BindAccountController>(Index::BindAccount);
+    return std::vector<std::pair<eng::Ref<UIInput>, std::string>>{{w->nameInput, name}, {w->passwordInput, password}};
+  };
+  const auto regFields = [&](const std::string& name, const std::string& password) {
+    const auto w = Window<VeloRegisterController>(Index::Register);
+    return std::vector<std::pair<eng::Ref<UIInput>, std::string>>{
+        {w->nameInput, name}, {w->passwordInput, password}, {w->confirmInput, password}};
+  };
+  const auto renameField = [&](const std::string& name) {
+    return std::vector<std::pair<eng::Ref<UIInput>, std::string>>{
+        {Window<ChangeNameController>(Index::ChangeName)->nameInput, name}};
+  };
+  for (const Entry& c : std::vector<Entry>{
+           {"binding name", Index::BindAccount, [&] { return bindFields(huge, kPassword); },
+            BindAccountController::LoginButtonChild, 30},
+           {"binding password", Index::BindAccount, [&] { return bindFields("abcde", huge); },
+            BindAccountController::LoginButtonChild, 34},
+           {"registration name", Index::Register, [&] { return regFields(huge, kPassword); },
+            VeloRegisterController::RegisterButtonChild, 30},
+           {"registration password", Index::Register, [&] { return regFields("abcde", huge); },
+            VeloRegisterController::RegisterButtonChild, 34},
+           {"rename", Index::ChangeName, [&] { return renameField(huge); }, ChangeNameController::ChangeButtonChild,
+            43},
+           {"rename in ideographs", Index::ChangeName, [&] { return renameField(ideographs); },
+            ChangeNameController::ChangeButtonChild, 43},
+       }) {
+    open(c.window);
+    for (const auto& [input, text] : c.typed()) {
+      ASSERT_TRUE(input) << c.what;
+      Type(input, text);
+      EXPECT_LT(input->text().size(), 100u) << c.what;
+    }
+    const auto window = root->getController(c.window);
+    ASSERT_TRUE(window && window->activeSelf()) << c.what;
+    const auto button = window->transform()->Find(c.button);
+    ASSERT_TRUE(button && world.Tap(button->gameObject())) << c.what;
+    EXPECT_EQ(TakeBox(), Popup(c.popup)) << c.what;
+  }
+  EXPECT_TRUE(server.Sent(static_cast<int32_t>(ID::CSBindAccount)).empty());
+  EXPECT_EQ(server.Sent(static_cast<int32_t>(ID::CSChangeName)).size(), sentBefore);
   for (const auto& r : server.Sent(static_cast<int32_t>(ID::CSLogin)))
     EXPECT_FALSE(LocalGameServer::Parsed<msg::CSLogin>(r).HasType());
 }

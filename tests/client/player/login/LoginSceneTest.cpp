@@ -145,7 +145,8 @@ TEST_F(LoginSceneTest, GuestLoginReachesTheMainSceneWithTheModelFilled) {
 
   EXPECT_EQ(PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey)), "10001");
   EXPECT_EQ(PlayerPrefs::GetString(std::string(NetPrefKeys::LastServerAccountIdKey)), "10001");
-  EXPECT_EQ(PlayerPrefs::GetString(std::string(NetPrefKeys::LastUidKey)), "uid-10001");
+  // The device's Uid as the server gave it: random, 32 hex digits.
+  EXPECT_EQ(PlayerPrefs::GetString(std::string(NetPrefKeys::LastUidKey)).size(), 32u);
   // The first login to a server dropped the saved formation; the user data saved the team's.
   EXPECT_EQ(PlayerPrefs::GetInt(std::string(FormationKeys::FormationSetKey)), 1);
   const std::vector<int64_t> guestTeam = server.GetPlayer(10001)->team;

@@ -9,6 +9,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/iPhone.h"
 #include "native/ResUpdate.h"
 #include "ngui/UILabel.h"
 #include "ngui/UIPopupList.h"
@@ -65,6 +66,38 @@ TEST_F(ServerListDownloaderTest, FinishedUpdateLeadsToTheListAndTheLoginControls
   EXPECT_EQ(FakeUpdater::tickCalls, ticks);
 }
 
+// The finished update marks the data folder and every file and folder under it, and nothing
+// else: a link inside leads out of it and is not followed.
+TEST_F(ServerListDownloaderTest, AFinishedUpdateKeepsTheDataFolderAndNothingElseOutOfTheBackup) {
+  namespace fs = std::filesystem;
+  const fs::path outside = world.data().parent_path() / (world.data().filename().string() + "-outside");
+  fs::create_directories(outside / "deep");
+  std::ofstream(outside / "deep" / "photo.jpg") << "x";
+  fs::create_directories(world.data() / "cache" / "v2");
+  std::ofstream(world.data() / "cache" / "v2" / "pack.zip") << "x";
+  std::ofstream(world.data() / "prefs.txt") << "x";
+  fs::create_directory_symlink(outside, world.data() / "elsewhere");
+  world.web->SetText(LoginWorld::kListUrl, kTwoServers);
+  world.OpenSplash();
+  world.Step();
+  EXPECT_TRUE(eng::iPhone::NoBackupPaths().empty());  // not before the update ends
+
+  FakeUpdater::event = ResUpdate::Finished;
+  world.Step();
+  EXPECT_TRUE(eng::iPhone::HasNoBackupFlag(world.data().string()));
+  size_t entries = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(world.data())) {
+    ++entries;
+    EXPECT_EQ(eng::iPhone::HasNoBackupFlag(entry.path().string()), !entry.is_symlink()) << entry.path();
+  }
+  EXPECT_GE(entries, 6u);  // the test's five and the updater's work folder at least
+  const std::string root = world.data().lexically_normal().string() + "/";
+  for (const std::string& marked : eng::iPhone::NoBackupPaths()) {
+    EXPECT_TRUE(marked + "/" == root || marked.rfind(root, 0) == 0) << marked;
+  }
+  fs::remove_all(outside);
+}
+
 TEST_F(ServerListDownloaderTest, SilentUpdaterShowsASyntheticBarAndIsAbandonedAtTenSeconds) {
   world.web->SetText(LoginWorld::kListUrl, kTwoServers);
   world.OpenSplash();
@@ -108,6 +141,7 @@ TEST_F(ServerListDownloaderTest, FailureEventsAbandonTheUpdateOnceEvenWithTheWat
     EXPECT_EQ(FakeUpdater::exitCalls, 1) << event;
     EXPECT_EQ(inner.web->requests().size(), 1u) << event;
     EXPECT_TRUE(inner.splash()->loginPanel->activeSelf()) << event;
+    EXPECT_TRUE(eng::iPhone::NoBackupPaths().empty()) << event;  // only a finished update marks
   }
 }
 

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "ClientWorld.h"
 #include "WorldScreensWorld.h"
+#include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "screens/cards/CardStrengthenControler.h"
 #include "screens/world/RollingNotice.h"
+#include "tables/TableManager.h"
 
 namespace {
 
@@ -134,8 +138,97 @@ TEST_F(RollingNoticeTest, HidingTheBarKeepsItsTimersRunning) {
   EXPECT_EQ(notice->phase, 3);
 }
 
+// A bar on its own, without the main scene, drawing from the tables the world holds.
+eng::Ref<RollingNotice> LoneNotice() { return eng::GameObject::Create("Notice")->AddComponent<RollingNotice>(); }
+
+TEST(RollingNoticeDrawTest, EachTypeDrawsEveryRowOfItsGroupAndNeverTheTwoShownLast) {
+  ClientWorld world;
+  using T = RollingNotice::noticeType;
+  // Rows of Type t - 1 hold the ids t * 1000 + k from k = 0 up.
+  for (int32_t t = 1; t <= 4; ++t) {
+    const int32_t count = RollingNotice::NotiveMaxNumCell(static_cast<T>(t));
+    EXPECT_GE(count, 3) << t;
+    for (int32_t k = 0; k < count; ++k) {
+      const auto* row = QvGame::Table::TableManager::GetRollingnoticeByID(t * 1000 + k);
+      ASSERT_NE(row, nullptr) << t * 1000 + k;
+      EXPECT_EQ(row->get_Type(), t - 1) << t * 1000 + k;
+    }
+  }
+  EXPECT_EQ(RollingNotice::NoticeMaxNum(T::All), 40);
+  EXPECT_EQ(RollingNotice::NoticeMaxNum(static_cast<T>(5)), 0);
+
+  struct Case {
+    T type;
+    std::set<int32_t> ids;
+  };
+  for (const Case& c : std::vector<Case>{
+           // The mixed draw takes groups 1 to 3, never the pinned texts of group 4.
+           {T::All, {1000, 1001, 1002, 1003, 2000, 2001, 2002, 3000, 3001, 3002}},
+           {T::Group1, {1000, 1001, 1002, 1003}},
+           {T::Group2, {2000, 2001, 2002}},
+           {T::Group3, {3000, 3001, 3002}},
+           {T::Group4, {4000, 4001, 4002}},
+       }) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    const auto notice = LoneNotice();
+    notice->SetRollingType(c.type);
+    std::set<int32_t> seen;
+    for (int i = 0; i < 200; ++i) {
+      const int32_t before = notice->previousId;
+      const int32_t last = notice->currentId;
+      notice->ChangeInfoLabel();
+      ASSERT_NE(notice->currentId, before);
+      ASSERT_NE(notice->currentId, last);
+      seen.insert(notice->currentId);
+    }
+    EXPECT_EQ(seen, c.ids);
+  }
+  EXPECT_EQ(LoneNotice()->RandomNoticeWitnType(static_cast<T>(5)), 0);
+}
+
+TEST(RollingNoticeDrawTest, ASeedRepeatsItsTexts) {
+  ClientWorld world;
+  const auto run = [](uint32_t seed) {
+    eng::Random::InitState(seed);
+    const auto notice = LoneNotice();
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 30; ++i) {
+      notice->ChangeInfoLabel();
+      ids.push_back(notice->currentId);
+    }
+    return ids;
+  };
+  const std::vector<int32_t> first = run(99);
+  EXPECT_EQ(run(99), first);
+  EXPECT_NE(run(100), first);
+}
+
+TEST(RollingNoticeDrawTest, AThinGroupRepeatsARecentTextAndAnEmptyOneGivesNone) {
+  ClientWorld world;
+  world.WriteTable("Rollingnotice", "1000\tOnly.\t0\n2000\tA.\t1\n2001\tB.\t1\n4000\tPinned.\t3\n");
+  using T = RollingNotice::noticeType;
+  const auto notice = LoneNotice();
+  struct Case {
+    T type;
+    int32_t previous, current;
+    std::set<int32_t> ids;
+  };
+  for (const Case& c : std::vector<Case>{
+           {T::Group1, 0, 1000, {1000}},
+           {T::Group2, 2000, 2001, {2000, 2001}},
+           {T::Group3, 0, 0, {0}},
+       }) {
+    notice->previousId = c.previous;
+    notice->currentId = c.current;
+    EXPECT_EQ(c.ids.count(notice->RandomNoticeWitnType(c.type)), 1u) << static_cast<int>(c.type);
+  }
+  world.WriteTable("Rollingnotice", "4000\tPinned.\t3\n");
+  notice->previousId = notice->currentId = 0;
+  EXPECT_EQ(notice->RandomNoticeWitnType(T::All), 0);
+}
+
 TEST(RollingNoticeTablesTest, AThinOrEmptyTableNeverHangs) {
-  for (const std::string table : {"1000\tThe only notice.\t1\n", "2000\tA.\t2\n2001\tB.\t2\n", ""}) {
+  for (const std::string table : {"1000\tThe only notice.\t0\n", "2000\tA.\t1\n2001\tB.\t1\n", ""}) {
     WorldScreensWorld world;
     world.WriteTable("Rollingnotice", table);
     world.BootMainScene();
