@@ -187,6 +187,13 @@ class ReplayWorld : public eng::test::World {
   }
   ~ReplayWorld() { BattleTrace::Set(nullptr); }
 
+  // The player model's replay model, holding the stored fight.
+  BattleRoundData& StoredFight() {
+    auto& data = *Obj_MyselfPlayer::GetMe()->battleRoundData;
+    StoreFight(data);
+    return data;
+  }
+
   // Steps until the close request went out, under the frame cap.
   bool RunToClose(float dt = kStep) {
     const bool closed = RunUntil([&] { return trace.Count("request:CSClearBattleData") > 0; }, kFrameCap, dt);
@@ -380,9 +387,7 @@ TEST(ReplayTest, ACardInAnyStateButDeadDiesOnceAndADeadOneIsNeverHit) {
     SCOPED_TRACE("state " + std::to_string(state));
     ReplayWorld w;
     w.AllowErrors();
-    auto* me = Obj_MyselfPlayer::GetMe();
-    StoreFight(*me->battleRoundData);
-    auto& data = *me->battleRoundData;
+    auto& data = w.StoredFight();
     data.troopData.selfMembers[0]->state = state;
     auto dead = ReplayMember(kDeadSlot, 1001, 104, 300);
     dead->state = 1;
@@ -450,9 +455,7 @@ TEST(ReplayTest, TheEndOfFightCheckIsAnErrorUnlessOneSideIsLeft) {
     SCOPED_TRACE(c.name);
     ReplayWorld w;
     w.AllowErrors();
-    auto* me = Obj_MyselfPlayer::GetMe();
-    StoreFight(*me->battleRoundData);
-    c.edit(*me->battleRoundData);
+    c.edit(w.StoredFight());
     w.Boot(SceneNames::BattleScene);
     ASSERT_TRUE(w.RunToClose());
     EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Error, "end of fight"), c.error ? 1u : 0u);

@@ -26,18 +26,25 @@ class Fighter {
     client.Login(std::to_string(id));
   }
 
+  // The team's cards on positions 0 on, in the given states (alive where none is given).
+  std::vector<msg::BattleCard> Cards(const std::vector<int32_t>& states = {}) const {
+    std::vector<msg::BattleCard> cards;
+    for (size_t i = 0; i < team.size(); ++i) {
+      msg::BattleCard card;
+      card.SetCardguid(static_cast<uint64_t>(team[i]));
+      card.SetPlace_idx(static_cast<int32_t>(i));
+      card.SetState(i < states.size() ? states[i] : 0);
+      cards.push_back(card);
+    }
+    return cards;
+  }
+
   ServerTestClient::Reply Fight(int32_t round, int32_t stage = 1, int64_t assist = 0) {
     msg::CSBattleData ask;
     ask.SetMissionID(stage);
     ask.SetRound(round);
     ask.SetFriendguid(static_cast<uint64_t>(assist));
-    for (size_t i = 0; i < team.size(); ++i) {
-      msg::BattleCard card;
-      card.SetCardguid(static_cast<uint64_t>(team[i]));
-      card.SetPlace_idx(static_cast<int32_t>(i));
-      card.SetState(0);
-      ask.AddInfo(card);
-    }
+    for (const auto& card : Cards()) ask.AddInfo(card);
     return client.Send(ID::CSBattleData, ask);
   }
 
@@ -212,13 +219,7 @@ TEST(FightTest, ARevivePaysForTheCardItBringsBackAndEveryOtherCardKeepsItsSentSt
     first.SetWin_idx(0);
     first.SetMissionID(1);
     first.SetRound_count(1);
-    for (size_t i = 0; i < f.team.size(); ++i) {
-      msg::BattleCard card;
-      card.SetCardguid(static_cast<uint64_t>(f.team[i]));
-      card.SetPlace_idx(static_cast<int32_t>(i));
-      card.SetState(0);
-      first.AddUserCard(card);
-    }
+    for (const auto& card : f.Cards()) first.AddUserCard(card);
     msg::DataRound round;
     for (const int32_t fallen : {0, 1}) {
       msg::DataAction action;
@@ -243,13 +244,7 @@ TEST(FightTest, ARevivePaysForTheCardItBringsBackAndEveryOtherCardKeepsItsSentSt
     ask.SetRound(2);
     ask.SetFriendguid(0);
     ask.SetCost_money(c.cost);
-    for (size_t i = 0; i < f.team.size(); ++i) {
-      msg::BattleCard card;
-      card.SetCardguid(static_cast<uint64_t>(f.team[i]));
-      card.SetPlace_idx(static_cast<int32_t>(i));
-      card.SetState(c.sent[i]);
-      ask.AddInfo(card);
-    }
+    for (const auto& card : f.Cards(c.sent)) ask.AddInfo(card);
     const auto reply = f.client.Send(ID::CSBattleData, ask);
     const Player after = *server.GetPlayer(f.id);
     if (c.refusal >= 0) {
@@ -323,13 +318,7 @@ TEST(FightTest, ARankedFightAgainstAnotherAccountMovesTheScore) {
   msg::CSPVPBattleData fight;
   fight.SetGuid(weak.id);
   fight.SetRound(3);
-  for (size_t i = 0; i < strong.team.size(); ++i) {
-    msg::BattleCard card;
-    card.SetCardguid(static_cast<uint64_t>(strong.team[i]));
-    card.SetPlace_idx(static_cast<int32_t>(i));
-    card.SetState(0);
-    fight.AddInfo(card);
-  }
+  for (const auto& card : strong.Cards()) fight.AddInfo(card);
   const auto reply = ServerTestClient::Parse<msg::SCPVPBattleData>(strong.client.Send(ID::CSPVPBattleData, fight));
   EXPECT_EQ(reply.Battle().Win_idx(), 0);
   EXPECT_EQ(server.GetPlayer(strong.id)->pvpScore, 20);
