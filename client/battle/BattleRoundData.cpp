@@ -125,6 +125,14 @@ void BattleRoundData::ReadDrops(const msg::DataBattle& battle) {
 
 void BattleRoundData::ReadCards(const msg::DataBattle& battle, bool lastBattle) {
   auto* me = Obj_MyselfPlayer::GetMe();
+  // A resumed fight's own side is the formation it was asked for with, the assist's card among
+  // it: the next fight of the stage must be asked for with the same cards on the same positions
+  // as the field shows them, whatever formation the device kept (a new server address clears it
+  // at login). Saved, so that the refit of the bag that follows keeps it.
+  if (lastBattle) {
+    me->battleArray.fill(-1);
+    me->assistIndex = -1;
+  }
   for (const auto& card : battle.userCardList()) {
     const auto guid = static_cast<int64_t>(card.Cardguid());
     auto member = std::make_shared<TroopMember>(card.Place_idx(), card.CardID(), guid);
@@ -146,15 +154,19 @@ void BattleRoundData::ReadCards(const msg::DataBattle& battle, bool lastBattle) 
       continue;
     }
     const bool own = card.Place_idx() < kOwnPositions;
-    if (lastBattle && own && card.Isfriend() == 1) {
-      if (me->curAssistFriend) {
-        me->curAssistFriend->cardGuid = guid;
-        me->curAssistFriend->cardTemplateId = card.CardID();
-      }
+    if (lastBattle && own) {
       me->battleArray[static_cast<size_t>(card.Place_idx())] = guid;
+      if (card.Isfriend() == 1) {
+        me->assistIndex = card.Place_idx();
+        if (me->curAssistFriend) {
+          me->curAssistFriend->cardGuid = guid;
+          me->curAssistFriend->cardTemplateId = card.CardID();
+        }
+      }
     }
     (own ? troopData.selfMembers : troopData.otherMembers).push_back(std::move(member));
   }
+  if (lastBattle) me->SavebattleArray();
 }
 
 void BattleRoundData::ReadRounds(const msg::DataBattle& battle) {

@@ -43,7 +43,8 @@ class BattleRoundData {
   void SetBattleData(const kelgame::message::SCBattleData& msg);
   // A ranked fight: no assist friend is involved.
   void SetPVPBattleData(const kelgame::message::SCPVPBattleData& msg);
-  // A fight left unfinished, sent inside the base record at login.
+  // A fight left unfinished, sent inside the base record at login. Its own side becomes the
+  // saved formation, its friend card's position the assist position.
   void SetLastBattleData(const kelgame::message::DataBattle& battle);
   // Empties the cards, turns and drops; the kept records and the flags stay.
   void ClearBattleData();

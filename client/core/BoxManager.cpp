@@ -46,6 +46,8 @@ struct State {
   // caller may both ask for the same one, and one tap must run it once.
   eng::Ref<eng::GameObject> handledYes;
   std::vector<void (*)(eng::Ref<eng::GameObject>)> yesHandlers;
+  // The same as they were added to the button, so that they can be taken off again.
+  std::vector<BoxManager::YesHandler> yesAdded;
 };
 
 State& TheState() {
@@ -370,10 +372,24 @@ void BoxManager::AddYesHandler(ClickHandler handler) {
   if (state.handledYes.get() != state.yesButton.get()) {
     state.handledYes = state.yesButton;
     state.yesHandlers.clear();
+    state.yesAdded.clear();
   }
   if (std::find(state.yesHandlers.begin(), state.yesHandlers.end(), handler) != state.yesHandlers.end()) return;
   state.yesHandlers.push_back(handler);
-  UIEventListener::Get(state.yesButton)->onClick.Add(handler);
+  state.yesAdded.emplace_back(handler);
+  UIEventListener::Get(state.yesButton)->onClick.Add(state.yesAdded.back());
+}
+
+void BoxManager::replaceYesHandlers(YesHandler handler) {
+  State& state = TheState();
+  if (!state.yesButton) return;
+  auto listener = UIEventListener::Get(state.yesButton);
+  if (state.handledYes.get() == state.yesButton.get())
+    for (const YesHandler& added : state.yesAdded) listener->onClick.Remove(added);
+  state.handledYes = state.yesButton;
+  state.yesHandlers.clear();
+  state.yesAdded.clear();
+  listener->onClick.Add(std::move(handler));
 }
 
 eng::Ref<MainUILogic> BoxManager::mainLogic() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Delegate.h"
 #include "engine/Ref.h"
 
 namespace eng {
@@ -93,6 +94,11 @@ class BoxManager {
   static void showErrorMessage(int32_t code);
 
   static eng::Ref<eng::GameObject> getYesButton();
+  // Puts a caller's own handler on the open box's yes button in place of the ready-made ones
+  // this service put there (the purchase or shop opener of a row's type, an error's follow-up),
+  // for a caller whose handler does their work: one tap then runs that work once.
+  using YesHandler = eng::Delegate<void(eng::Ref<eng::GameObject>)>::Handler;
+  static void replaceYesHandlers(YesHandler handler);
   static eng::Ref<eng::GameObject> getNoButton();
   static eng::Ref<eng::GameObject> getbuttonShop();
   static eng::Ref<eng::GameObject> getbuttonUpdate();

@@ -1,6 +1,7 @@
 #include "BattleLog.h"
 
 #include <algorithm>
+#include <map>
 
 #include "CardColumns.h"
 
@@ -158,4 +159,24 @@ msg::DataBattle BattleLog::Fight(const SampleTables& tables, const std::vector<F
   battle.SetMissionID(0);
   battle.SetRound_count(0);
   return battle;
+}
+
+std::set<uint64_t> BattleLog::Fallen(const msg::DataBattle& battle) {
+  std::map<int32_t, uint64_t> own;
+  std::set<uint64_t> fallen;
+  for (const auto& card : battle.userCardList()) {
+    if (card.Place_idx() >= kFirstEnemySlot) continue;
+    own[card.Place_idx()] = card.Cardguid();
+    if (card.State() == 1) fallen.insert(card.Cardguid());
+  }
+  const auto note = [&](const msg::DataSingleAction& single) {
+    const auto at = own.find(single.Card_idx());
+    if (at != own.end() && single.Cur_hp() <= 0) fallen.insert(at->second);
+  };
+  for (const auto& round : battle.roundsList())
+    for (const auto& action : round.actionsList()) {
+      for (const auto& single : action.attacker_actionsList()) note(single);
+      for (const auto& single : action.be_attacker_actionsList()) note(single);
+    }
+  return fallen;
 }

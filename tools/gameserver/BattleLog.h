@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "SampleTables.h"
@@ -43,4 +44,7 @@ class BattleLog {
   // sets the stage, the fight number, experience and friend fields.
   static kelgame::message::DataBattle Fight(const SampleTables& tables, const std::vector<Fighter>& sides,
                                             std::mt19937& random);
+  // The guids of the player's cards that are down as the log ends: sent dead, or left at 0 hit
+  // points by an action.
+  static std::set<uint64_t> Fallen(const kelgame::message::DataBattle& battle);
 };

@@ -1,6 +1,8 @@
 #include "FightHandlers.h"
 
 #include <algorithm>
+#include <exception>
+#include <set>
 
 #include "BattleLog.h"
 #include "HandlerTable.h"
@@ -28,6 +30,7 @@ constexpr int32_t kShopItems = 1;
 constexpr int32_t kShopDiamonds = 2;
 
 constexpr int32_t kFightsPerStage = 3;
+constexpr int32_t kRevivePrice = 1000;
 constexpr int32_t kAssistPoints = 10;
 constexpr int32_t kRankedRound = 3;
 constexpr int32_t kRankedOffers = 5;
@@ -78,6 +81,25 @@ std::vector<BattleLog::Fighter> OwnSide(Exchange& ex, const std::vector<msg::Bat
   }
   if (side.empty()) throw Refusal(Refusal::kCardNotUsable);
   return side;
+}
+
+// What the revives between the last fight and this one cost: the request's Cost_money, which
+// must pay for every card that was down as the last log ended and is sent alive again (the k-th
+// revive costing kRevivePrice x k). Cards sent dead stay down, revived or not.
+int32_t Revives(const Player::Fight& fight, const std::vector<BattleLog::Fighter>& sides, int32_t paid) {
+  msg::DataBattle last;
+  try {
+    last.ParseFrom(fight.log);
+  } catch (const std::exception&) {
+    // No readable log: no card is known to be down.
+  }
+  const std::set<uint64_t> fallen = BattleLog::Fallen(last);
+  int32_t revived = 0;
+  for (const auto& f : sides)
+    if (!f.dead && fallen.count(f.guid)) ++revived;
+  const int64_t cost = int64_t{kRevivePrice} * revived * (revived + 1) / 2;
+  if (paid < cost) throw Refusal(Refusal::kCardNotUsable);
+  return std::max(0, paid);
 }
 
 // The stage's enemies of a fight; where the table lists none, stand-ins from the Card table:
@@ -194,12 +216,8 @@ Exchange::Reply StageFight(Exchange& ex) {
   ex.rules.Regain(ex.me, ex.now);
   const int32_t stamina = tables.Int("Copydetail", stage, kCostValue);
   if (round == 1 && ex.me.power < stamina) throw Refusal(Refusal::kNoStamina);
-  const int32_t revive = round == 1 ? 0 : std::max(0, request.Cost_money());
+  const int32_t revive = round == 1 ? 0 : Revives(fight, sides, request.Cost_money());
   if (ex.me.money < revive) throw Refusal(Refusal::kNoGold);
-  if (revive > 0) {
-    // A paid revive brings the fallen cards back.
-    for (auto& f : sides) f.dead = false;
-  }
 
   std::vector<BattleLog::Fighter> enemies = Enemies(tables, stage, round);
   if (ex.rules.TutorialFight(ex.me, stage)) {
@@ -226,7 +244,7 @@ Exchange::Reply StageFight(Exchange& ex) {
   // The stage's last log lists the whole stage's drops, as the result window shows them.
   const std::vector<Player::Drop> earlier = last ? fight.drops : std::vector<Player::Drop>{};
   for (const auto& drop : battle.dropsList()) {
-    fight.drops.push_back({drop.Type(), drop.Value()});
+    fight.drops.push_back({drop.Type(), drop.Value(), round});
     if (drop.Type() == kDropMoney) fight.money += drop.Value();
   }
   for (const auto& drop : earlier) {

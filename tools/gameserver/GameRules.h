@@ -70,19 +70,23 @@
 // - Shop (CSShop): 50 diamonds each; kind 1 +5 bag slots (up to 300), kind 2 stamina to the
 //   cap, kind 3 +5 friend slots (up to 200), kind 5 +5 ranked fights; kind 4 and others refuse.
 // - Stage fights (the log: BattleLog): a stage is fought when it is open; fight 1 costs the
-//   stage's CostValue stamina, fights 2 and 3 follow a won fight of the same stage and may pay
-//   the client's revive cost; up to three fights. A new fight 1 drops an unclosed fight. The
-//   enemies are the Copydetail row's Fight cards, or, where it lists none, 1 + the fight's
-//   number of Card rows at the stage's id as level. Drops: the first enemy carries a third of
-//   CopyGold, the second the fight's DropItem (an Item row), the last enemy of fight 3 its own
-//   card. A won third fight earns CopyExprience. The fight stays the unfinished fight (user
-//   data LastBattleData and beforeDrops) until CSClearBattleData, which pays the kept money,
-//   items and cards (a card finding the bag full comes as a system mail), the experience, 10
-//   friendship points for an assist (none when the last fight was lost), counts the stage
-//   cleared after a won third fight and opens the next stage of the normal chapters. Each
-//   fight's reply carries the bag and stage records as that close would leave them, since the
-//   client applies them once it has closed. The stage's last log (a lost fight or fight 3)
-//   lists the drops of all its fights, so that the result shows what the close pays.
+//   stage's CostValue stamina, fights 2 and 3 follow a won fight of the same stage; up to three
+//   fights. A new fight 1 drops an unclosed fight. Between two fights the client revives fallen
+//   cards: a card down as the last log ends fights again when the request sends it alive and
+//   Cost_money pays for it, the k-th revive since that fight costing 1000 x k (Cost_money, what
+//   the client took off its money, is charged); every other card fights in the state the
+//   request sends. The enemies are the Copydetail row's Fight cards, or, where it lists none,
+//   1 + the fight's number of Card rows at the stage's id as level. Drops: the first enemy
+//   carries a third of CopyGold, the second the fight's DropItem (an Item row), the last enemy
+//   of fight 3 its own card. A won third fight earns CopyExprience. The fight stays the
+//   unfinished fight (user data LastBattleData, with beforeDrops: the drops of the stage's
+//   fights before it) until CSClearBattleData, which pays the kept money, items and cards (a
+//   card finding the bag full comes as a system mail), the experience, 10 friendship points for
+//   an assist (none when the last fight was lost), counts the stage cleared after a won third
+//   fight and opens the next stage of the normal chapters. Each fight's reply carries the bag
+//   and stage records as that close would leave them, since the client applies them once it
+//   has closed. The stage's last log (a lost fight or fight 3) lists the drops of all its
+//   fights, so that the result shows what the close pays.
 // - Ranked fights: against another account's team; a win is +20 score, a loss -10 (not below
 //   0); each uses one of the ranked fights left (10 at start, +5 per shop kind 5).
 // - Ranked shop (CSPVPShop): a PvpShop row of Type 1 (Num attack trainings) or 2 (Num

@@ -44,6 +44,7 @@ struct Player {
   struct Drop {
     int32_t type = 0;
     int32_t value = 0;
+    int32_t round = 0;  // the fight of the stage that dropped it
   };
   // A stage fight asked for and not yet closed; its log is kept as sent.
   struct Fight {

@@ -103,6 +103,7 @@ template <class F, class T>
 void DropFields(F&& f, T& t) {
   f("type", t.type);
   f("value", t.value);
+  f("round", t.round);
 }
 template <class F, class T>
 void FightFields(F&& f, T& t) {

@@ -46,7 +46,9 @@ msg::PBUserBaseData Snapshot::Base(const Player& player, const GameRules& rules,
     } catch (const std::exception&) {
       // A kept log that no longer parses is no unfinished fight.
     }
+    // The resumed fight counts its own drops again as it is replayed.
     for (const auto& drop : player.fight.drops) {
+      if (drop.round >= player.fight.round) continue;
       msg::DropBag bag;
       bag.SetType(drop.type);
       bag.SetValue(drop.value);

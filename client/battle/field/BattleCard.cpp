@@ -164,8 +164,9 @@ void BattleCard::DoAttack(const std::shared_ptr<ActionBag>& bag) {
   ShowBuffValue(true);
   if (skill->SetTarget(bag)) {
     isAttacking = true;
+    // The targets SetTarget took: every card but a dead one.
     for (auto& [target, hit] : bag->beHitBags)
-      if (target->state == 0) target->isBeingHit = true;
+      if (target->state != 1) target->isBeingHit = true;
     AnimateAttack(a.skillId);
     skill->Play(0.0f);
   } else {
@@ -176,7 +177,7 @@ void BattleCard::DoAttack(const std::shared_ptr<ActionBag>& bag) {
 
 void BattleCard::OnDoAttackComplete() {
   ShowBuffValue(false);
-  if (curHp <= 0 && state == 0) OnDead();
+  if (curHp <= 0 && state != 1) OnDead();
 }
 
 void BattleCard::OnHit(const BeHitBag& bag) {
@@ -187,7 +188,7 @@ void BattleCard::OnHit(const BeHitBag& bag) {
   BattleTrace::HitEnd(SlotIndex(), bag.attValue, bag.curHp);
   if (bag.curHp > 0)
     UpdateBuff(bag.buffInfos);
-  else if (state == 0)
+  else if (state != 1)
     OnDead();
 }
 

@@ -56,7 +56,7 @@ class BattleCard {
   int32_t camp = 0;
   bool isAttacking = false;
   bool isBeingHit = false;
-  // 0 alive, 1 dead.
+  // 0 alive, 1 dead; the log's other values (2, -1) play as alive.
   int32_t state = 0;
 
   // Takes the member's figures and the slot, instantiates the manager's card prefab (none,

@@ -1,5 +1,6 @@
 #include "battle/field/BattleCardManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "battle/field/BattleSlot.h"
@@ -128,21 +129,19 @@ void BattleCardManager::OnCardPosChanged(int32_t from, int32_t to) {
 }
 
 void BattleCardManager::CheckAllCardState() const {
+  // Every card but a dead one is on the field, as the hits treat it.
   auto anyAlive = [](const std::vector<std::shared_ptr<BattleCard>>& cards) {
-    for (const auto& card : cards)
-      if (card->state == 0) return true;
-    return false;
+    return std::any_of(cards.begin(), cards.end(), [](const auto& card) { return card && card->state != 1; });
   };
   const bool own = anyAlive(selfCards);
   const bool enemy = anyAlive(otherCards);
   if (own && !enemy)
-    eng::Debug::Log("the field says the own side won");
+    eng::Debug::Log("end of fight: the field says the own side won");
   else if (!own && enemy)
-    eng::Debug::Log("the field says the enemy side won");
-  else if (own)
-    eng::Debug::Log("the field ends with both sides alive (the turns ran out)");
+    eng::Debug::Log("end of fight: the field says the enemy side won");
   else
-    eng::Debug::LogError("the field ends with both sides gone");
+    eng::Debug::LogError(std::string("end of fight: ") + (own ? "both sides still have cards" : "both sides are gone") +
+                         " on the field, where a fight ends with one side gone; the result shown is the log's winner");
 }
 
 void BattleCardManager::OnDestroy() {

@@ -54,7 +54,8 @@ class BattleCardManager {
   void DestrorySelfBuff();
   // Swaps the cards of two own positions (0..5, different); anything else changes nothing.
   void OnCardPosChanged(int32_t from, int32_t to);
-  // Logs which side the field says won; an error when both or neither side has cards alive.
+  // Logs which side the field says won (a card counts alive unless dead); an error when both
+  // or neither side has cards alive, as the replay and the log then disagree.
   void CheckAllCardState() const;
   // End of the battle scene: every card, then the skills and buffs, then the scene links.
   void OnDestroy();

@@ -12,4 +12,6 @@ class BattleLogic : public eng::Script<BattleLogic> {
 
   void Start() override;
   void OnReturnMainUI();
+  // The fight is BattlePlayer's to run; this root has nothing to do for it.
+  void RunBattle() {}
 };

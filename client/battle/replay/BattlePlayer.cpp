@@ -74,9 +74,11 @@ eng::Ref<eng::GameObject> FindChild(const eng::Ref<eng::GameObject>& root, std::
   return {};
 }
 
-void PlaySound(SoundResource::SoundName sound, bool loop, float pitch) {
+// Every battle sound plays at the battle's speed, the result's too, though the time scale is back
+// at 1 by then.
+void PlaySound(SoundResource::SoundName sound, bool loop) {
   if (auto audio = AudioManager::get_Instance())
-    audio->PlayEffectSound(SoundResource::ToString(sound), loop, 0.0f, pitch);
+    audio->PlayEffectSound(SoundResource::ToString(sound), loop, 0.0f, static_cast<float>(Me()->battleSpeed));
 }
 
 std::string PromptKey(std::string_view prefix, int64_t accountId, int32_t stageId) {
@@ -395,7 +397,7 @@ void BattlePlayer::onTroopForwardTick(float dt) {
   const float speed = static_cast<float>(Me()->battleSpeed);
   if (FirstTick()) {
     manager->MoveForwardSelfCard();
-    PlaySound(SoundResource::TroopMarch, true, speed);
+    PlaySound(SoundResource::TroopMarch, true);
     if (forwardButton) SetShown(forwardButton->gameObject(), false);
     SetBattleAccelerate(speed);
   }
@@ -567,7 +569,7 @@ void BattlePlayer::ShowWin() {
   eng::Time::SetTimeScale(1.0f);
   const bool won = battleRoundData && battleRoundData->isWin;
   if (battleRoundData) battleRoundData->resultPending = true;
-  PlaySound(won ? SoundResource::BattleWin : SoundResource::BattleLose, false, 1.0f);
+  PlaySound(won ? SoundResource::BattleWin : SoundResource::BattleLose, false);
   SetShown(resultPanel, true);
   if (auto result = resultPanel ? resultPanel->GetComponent<BattleResult>() : eng::Ref<BattleResult>())
     result->ShowResult(won);
@@ -740,7 +742,7 @@ void BattlePlayer::OnAskContinueBattleRet(bool ok) {
 }
 
 void BattlePlayer::ShowRoundTip(int32_t round) {
-  PlaySound(SoundResource::RoundBanner, false, static_cast<float>(Me()->battleSpeed));
+  PlaySound(SoundResource::RoundBanner, false);
   eng::Ref<eng::GameObject> tip;
   if (Me()->isPVPBattle)
     tip = pvpRoundTipObject;

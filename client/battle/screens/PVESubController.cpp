@@ -12,6 +12,7 @@
 #include "core/LanguageManger.h"
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
+#include "core/PlayerPrefsX.h"
 #include "core/ResourceManager.h"
 #include "core/UiEdits.h"
 #include "engine/Debug.h"
@@ -208,8 +209,10 @@ void PVESubController::BuySth(int32_t popupId, int32_t kind) {
 // The box is already gone when this runs; its button is still readable in this frame.
 void PVESubController::BuySthSure(eng::Ref<eng::GameObject> okButton) {
   if (Obj_MyselfPlayer::GetMe()->dollar < kOfferPrice) {
-    // The row's own kind puts the purchase window's opener on this box's OK button.
     BoxManager::showMessageByID(BoxManager::kNotEnoughDiamondsPopup);
+    // In place of the opener the row's kind put on the OK button: one tap opens the window once
+    // (twice, the purchase window would become its own previous window).
+    BoxManager::replaceYesHandlers(eng::Bind(this, &PVESubController::GoRecharge));
     return;
   }
   const auto kind = ObjectNames::IdOf(okButton);
@@ -225,6 +228,21 @@ void PVESubController::BuySthSure(eng::Ref<eng::GameObject> okButton) {
 }
 
 void PVESubController::BuySthDone(bool ok) { BoxManager::BuyPowerDone(ok); }
+
+void PVESubController::GoRecharge(eng::Ref<eng::GameObject>) { GameRechargeUI(); }
+
+void PVESubController::GameRechargeUI() {
+  if (!uiRoot) uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  auto logic = uiRoot ? uiRoot->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
+  if (!logic) {
+    eng::Debug::LogError("PVESubController: no " + std::string(MainUILogic::kRootName) +
+                         " to open the currency purchase window");
+    return;
+  }
+  // Counted as every way to the purchase is, the box's own opener that this one stands for too.
+  PlayerPrefsX::CountUsage(BoxManager::kRechargeUsageId);
+  logic->OnPurchaseWindow();
+}
 
 void PVESubController::OnTopLeftBtn() {
   auto* me = Obj_MyselfPlayer::GetMe();

@@ -22,7 +22,7 @@
 //
 // The stamina offer's OK button carries the purchase kind in its name: with 50 diamonds or more
 // it buys the refill (the reply refreshes the top bar and shows pop-up 59); with fewer it shows
-// pop-up 73, whose own OK button opens the currency purchase window.
+// pop-up 73, whose OK button opens the currency purchase window through GoRecharge.
 class PVESubController : public eng::Script<PVESubController> {
  public:
   using MainCopy = Games::LogicObject::MainCopy;
@@ -74,6 +74,8 @@ class PVESubController : public eng::Script<PVESubController> {
 
   static void Messages(eng::MessageTable<PVESubController>& t);
 
+  // Nothing to prepare: the list fills when the window is shown.
+  void Awake() override {}
   void Start() override;
   void OnEnable() override;
   void Update() override;
@@ -86,6 +88,9 @@ class PVESubController : public eng::Script<PVESubController> {
   void BuySth(int32_t popupId, int32_t kind);
   void BuySthSure(eng::Ref<eng::GameObject> okButton);
   void BuySthDone(bool ok);
+  // Pop-up 73's OK: the currency purchase window.
+  void GoRecharge(eng::Ref<eng::GameObject> okButton);
+  void GameRechargeUI();
   void OnTopLeftBtn();
   eng::Ref<eng::GameObject> getGuideItem() const { return guideItem; }
   void SetPanelListEnable(bool on);

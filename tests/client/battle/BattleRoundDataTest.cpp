@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,12 +15,14 @@
 #include "player/AssistFriend.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/messages/BattleCard.h"
+#include "protocol/messages/CardInfo.h"
 #include "protocol/messages/DataAction.h"
 #include "protocol/messages/DataBattle.h"
 #include "protocol/messages/DataBuffInfo.h"
 #include "protocol/messages/DataRound.h"
 #include "protocol/messages/DataSingleAction.h"
 #include "protocol/messages/DropBag.h"
+#include "protocol/messages/PBUserBagData.h"
 #include "protocol/messages/SCBattleData.h"
 #include "protocol/messages/SCPVPBattleData.h"
 #include "tables/TableManager.h"
@@ -29,6 +32,7 @@ namespace {
 namespace msg = kelgame::message;
 using Games::CharacterLogic::Obj_MyselfPlayer;
 using Games::LogicObject::BattleRoundData;
+using Formation = std::array<int64_t, 6>;
 
 template <class Message>
 Message Parsed(const Message& message) {
@@ -317,8 +321,11 @@ TEST_F(BattleRoundDataTest, ResumedFightMakesTheAssistFriendAndPlacesItsCard) {
   EXPECT_TRUE(assist->isMyFriend);
   EXPECT_EQ(assist->cardGuid, 7700);
   EXPECT_EQ(assist->cardTemplateId, 1003);
-  EXPECT_EQ(Me().battleArray[2], 7700);
-  EXPECT_EQ(Me().battleArray[0], -1) << "only the friend card enters the formation";
+  // The log's own side is the formation, saved, with the friend card's position as the assist's.
+  Me().battleArray.fill(0);
+  Me().LoadbattleArray();
+  EXPECT_EQ(Me().battleArray, (Formation{500, -1, 7700, -1, -1, 501}));
+  EXPECT_EQ(Me().assistIndex, 2);
   EXPECT_EQ(Me().beforeLevel, 3);
   EXPECT_EQ(Me().beforeExp, 40);
   EXPECT_EQ(Data().troopData.selfMembers.size(), 3u);
@@ -341,10 +348,44 @@ TEST_F(BattleRoundDataTest, ResumedFightKeepsAChosenFriendButTakesItsCard) {
   EXPECT_EQ(assist->name, "Ally");
   EXPECT_EQ(assist->level, 9);
   EXPECT_EQ(assist->cardGuid, 7701) << "the own friend card of the log";
-  EXPECT_EQ(Me().battleArray[4], 7701);
-  for (const size_t i : {0u, 1u, 2u, 3u, 5u}) EXPECT_EQ(Me().battleArray[i], -1) << i;
+  EXPECT_EQ(Me().battleArray, (Formation{500, -1, -1, -1, 7701, 501}));
+  EXPECT_EQ(Me().assistIndex, 4);
   EXPECT_EQ(Data().troopData.selfMembers.size(), 3u) << "the card at -1 is in neither list";
   EXPECT_EQ(Data().troopData.otherMembers.size(), 2u);
+}
+
+// A login to a new server address clears the saved formation before the player data comes;
+// the resumed fight's formation then outlives the bag's refit: its cards stay where they fought,
+// the assist's card at its position, and a team card it lacked takes the first free one.
+TEST_F(BattleRoundDataTest, AResumedFightsFormationOutlivesAClearedSetAndTheBagRefit) {
+  Me().ClearBattleArraySet();
+  msg::DataBattle battle;
+  battle.SetWin_idx(0);
+  battle.SetMissionID(1);
+  battle.SetRound_count(2);
+  battle.SetFriendguid(77);
+  battle.AddUserCard(Card(11, 4, 1001));
+  battle.AddUserCard(Card(7700, 1, 1003, 1));
+  battle.AddUserCard(Card(900, 6, 1003));
+  Data().SetLastBattleData(Parsed(battle));
+
+  msg::PBUserBagData bag;
+  bag.SetBagCapacity(10);
+  for (const auto& [guid, slot] : {std::pair{11, 0}, std::pair{12, 1}, std::pair{13, -1}}) {
+    msg::CardInfo card;
+    card.SetCardId(guid);
+    card.SetTemplateId(1001);
+    card.SetLevel(1);
+    card.SetSkill_level(1);
+    card.SetCurLevExp(0);
+    card.SetMemberID(slot);
+    bag.AddCardInfo(card);
+  }
+  Me().SetUserBagData(Parsed(bag));
+  EXPECT_EQ(Me().battleArray, (Formation{12, 7700, -1, -1, 11, -1}));
+  EXPECT_EQ(Me().assistIndex, 1);
+  ASSERT_TRUE(Me().curAssistFriend);
+  EXPECT_EQ(Me().curAssistFriend->cardGuid, 7700);
 }
 
 TEST_F(BattleRoundDataTest, LookupsAndClearing) {

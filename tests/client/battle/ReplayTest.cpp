@@ -187,6 +187,13 @@ class ReplayWorld : public eng::test::World {
   }
   ~ReplayWorld() { BattleTrace::Set(nullptr); }
 
+  // The player model's replay model, holding the stored fight.
+  BattleRoundData& StoredFight() {
+    auto& data = *Obj_MyselfPlayer::GetMe()->battleRoundData;
+    StoreFight(data);
+    return data;
+  }
+
   // Steps until the close request went out, under the frame cap.
   bool RunToClose(float dt = kStep) {
     const bool closed = RunUntil([&] { return trace.Count("request:CSClearBattleData") > 0; }, kFrameCap, dt);
@@ -285,13 +292,14 @@ TEST(ReplayTest, StoredFightPlaysEveryStepToTheCloseRequest) {
     EXPECT_EQ(atTrophy, LastLogEntries(*me->battleRoundData));
 
     // The own death sound and the enemies' (two enemies fall in the same step, on one source),
-    // each played at the battle's pitch.
-    std::set<std::pair<std::string, float>> deaths;
+    // and the won fight's, each played at the battle's pitch.
+    std::set<std::pair<std::string, float>> sounds;
     for (const auto& e : eng::AudioLog::Entries())
-      for (const char* sound : {"SelfCardDie", "EnemyCardDie"})
-        if (e.clip.find(sound) != std::string::npos) deaths.emplace(sound, e.pitch);
+      for (const char* sound : {"SelfCardDie", "EnemyCardDie", "BattleWin"})
+        if (e.clip.find(sound) != std::string::npos) sounds.emplace(sound, e.pitch);
     const auto pitch = static_cast<float>(speed);
-    EXPECT_EQ(deaths, (std::set<std::pair<std::string, float>>{{"SelfCardDie", pitch}, {"EnemyCardDie", pitch}}));
+    EXPECT_EQ(sounds, (std::set<std::pair<std::string, float>>{
+                          {"SelfCardDie", pitch}, {"EnemyCardDie", pitch}, {"BattleWin", pitch}}));
 
     // Nothing of the skills or the numbers is left on the field.
     EXPECT_FALSE(eng::Object::FindObjectOfType<HitTextAnimation>());
@@ -371,44 +379,87 @@ TEST(ReplayTest, MalformedLogsReachTheCloseRequest) {
 }
 
 // A card whose own blow leaves it 0 hp and that stands among its own targets dies at the end of
-// its attack and is then hit: it dies once.
-TEST(ReplayTest, ACardHitAgainAfterItDiedDiesOnce) {
-  ReplayWorld w;
-  w.AllowErrors();
-  auto* me = Obj_MyselfPlayer::GetMe();
-  StoreFight(*me->battleRoundData);
-  me->battleRoundData->battleRound.turns[0].steps[0] =
-      ReplayStep(ReplayAction(0, kSlash, 0, 0), {ReplayAction(0, 0, -500, 0), ReplayAction(6, 0, -120, 180)});
-  eng::AudioLog::Reset();
-  w.Boot(SceneNames::BattleScene);
-  // Times the own card's tomb goes from hidden to shown while the log plays.
-  int tombs = 0;
-  bool tombShown = false;
-  const auto watchTomb = [&] {
-    const auto phases = w.trace.Phases();
-    const auto phase = phases.empty() ? -1 : phases.back();
-    if (phase < static_cast<int32_t>(BattlePlayer::BattlePhase::BattleRound)) return false;
-    if (phase > static_cast<int32_t>(BattlePlayer::BattlePhase::ShowTrophy)) return true;
-    for (const auto& card : BattleCardManager::GetMe()->selfCards) {
-      if (!card || card->SlotIndex() != 0 || !card->cardObject) continue;
-      auto widget = card->cardObject->GetComponent<CardBattle>();
-      const bool shown = widget && widget->tomb && widget->tomb->gameObject()->activeSelf();
-      if (shown && !tombShown) ++tombs;
-      tombShown = shown;
+// its attack and is then hit: it dies once, in whatever state the log sent it but dead. A dead
+// card among the targets is never hit.
+TEST(ReplayTest, ACardInAnyStateButDeadDiesOnceAndADeadOneIsNeverHit) {
+  constexpr int32_t kDeadSlot = 3;
+  for (const int32_t state : {0, 2, -1}) {
+    SCOPED_TRACE("state " + std::to_string(state));
+    ReplayWorld w;
+    w.AllowErrors();
+    auto& data = w.StoredFight();
+    data.troopData.selfMembers[0]->state = state;
+    auto dead = ReplayMember(kDeadSlot, 1001, 104, 300);
+    dead->state = 1;
+    data.troopData.selfMembers.push_back(dead);
+    data.battleRound.turns[0].steps[0] =
+        ReplayStep(ReplayAction(0, kSlash, 0, 0),
+                   {ReplayAction(0, 0, -500, 0), ReplayAction(kDeadSlot, 0, -50, 0), ReplayAction(6, 0, -120, 180)});
+    eng::AudioLog::Reset();
+    w.Boot(SceneNames::BattleScene);
+    // Times the own card's tomb goes from hidden to shown while the log plays.
+    int tombs = 0;
+    bool tombShown = false;
+    const auto watchTomb = [&] {
+      const auto phases = w.trace.Phases();
+      const auto phase = phases.empty() ? -1 : phases.back();
+      if (phase < static_cast<int32_t>(BattlePlayer::BattlePhase::BattleRound)) return false;
+      if (phase > static_cast<int32_t>(BattlePlayer::BattlePhase::ShowTrophy)) return true;
+      for (const auto& card : BattleCardManager::GetMe()->selfCards) {
+        if (!card || card->SlotIndex() != 0 || !card->cardObject) continue;
+        auto widget = card->cardObject->GetComponent<CardBattle>();
+        const bool shown = widget && widget->tomb && widget->tomb->gameObject()->activeSelf();
+        if (shown && !tombShown) ++tombs;
+        tombShown = shown;
+      }
+      return false;
+    };
+    ASSERT_TRUE(w.RunUntil(watchTomb, kFrameCap));
+    std::map<std::string, size_t> atSlot0, atDeadSlot;
+    for (const auto& e : w.trace.events) {
+      if (e.a == 0) ++atSlot0[e.what];
+      if (e.a == kDeadSlot) ++atDeadSlot[e.what];
     }
-    return false;
+    EXPECT_EQ(atSlot0["died"], 1u);
+    EXPECT_EQ(atDeadSlot["hit"] + atDeadSlot["hitEnd"] + atDeadSlot["died"], 0u);
+    size_t sounds = 0;
+    for (const auto& e : eng::AudioLog::Entries())
+      if (e.clip.find("SelfCardDie") != std::string::npos) ++sounds;
+    // Position 5 falls later in the fight too.
+    EXPECT_EQ(sounds, 2u);
+    EXPECT_EQ(tombs, 1);
+  }
+}
+
+// The field's cards at the trophies against a fight's end: one side left is what a fight ends
+// with; both left, or neither, is an error line (the replay and the log disagree).
+TEST(ReplayTest, TheEndOfFightCheckIsAnErrorUnlessOneSideIsLeft) {
+  struct Case {
+    const char* name;
+    void (*edit)(BattleRoundData&);
+    bool error;
   };
-  ASSERT_TRUE(w.RunUntil(watchTomb, kFrameCap));
-  size_t died = 0;
-  for (const auto& e : w.trace.events)
-    if (e.what == "died" && e.a == 0) ++died;
-  EXPECT_EQ(died, 1u);
-  size_t sounds = 0;
-  for (const auto& e : eng::AudioLog::Entries())
-    if (e.clip.find("SelfCardDie") != std::string::npos) ++sounds;
-  // Position 5 falls later in the fight too.
-  EXPECT_EQ(sounds, 2u);
-  EXPECT_EQ(tombs, 1);
+  const Case cases[] = {
+      {"the enemy gone", [](BattleRoundData&) {}, false},
+      {"both sides left", [](BattleRoundData& d) { d.battleRound.turns.pop_back(); }, true},
+      {"both sides gone",
+       [](BattleRoundData& d) {
+         // The last blow also fells the own cards still standing, the striker by its own cost.
+         d.battleRound.turns.back().steps[0] =
+             ReplayStep(ReplayAction(0, kSlash, 0, 0),
+                        {ReplayAction(6, 0, -180, 0), ReplayAction(9, 0, -900, 0), ReplayAction(2, 0, -400, 0)});
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReplayWorld w;
+    w.AllowErrors();
+    c.edit(w.StoredFight());
+    w.Boot(SceneNames::BattleScene);
+    ASSERT_TRUE(w.RunToClose());
+    EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Error, "end of fight"), c.error ? 1u : 0u);
+  }
 }
 
 // The close of a fight whose reply held no bag record: the bag stays, and nothing is an error.

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -41,8 +42,10 @@
 #include "engine/Time.h"
 #include "engine/TouchInput.h"
 #include "engine/Transform.h"
+#include "http/HttpClient.h"
 #include "ngui/TweenPosition.h"
 #include "player/AccountPrefKeys.h"
+#include "player/AssistFriend.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/LoginPrefabs.h"
 #include "player/login/ServerListDownloader.h"
@@ -88,6 +91,14 @@ class PhaseLog : public BattleTrace {
   std::function<void(std::string_view)> onSceneLoad;
 };
 
+// What one way through a stage fought with an assist leaves: the requests of its fights, the
+// top bar's drop counters as the main scene is asked for, and whether it was won.
+struct StageEnd {
+  std::vector<msg::CSBattleData> fights;
+  std::array<int32_t, 3> counters{};  // money, cards, items
+  bool won = false;
+};
+
 ServerOptions Options() {
   ServerOptions options;
   const char* source = std::getenv("PROJECT_SOURCE_DIR");
@@ -112,9 +123,11 @@ class StageRoadTest : public ::testing::Test {
   }
 
   // Starts the game (again, on the same data folder) and logs in as the server's guest.
-  void StartAndLogIn() {
+  void StartAndLogIn() { StartAndLogIn(server, data_); }
+  // The same against another server, on another data folder.
+  void StartAndLogIn(const GameServer& on, const std::filesystem::path& folder) {
     world.reset();
-    world = std::make_unique<LoginWorld>(server.BaseUrl(), data_);
+    world = std::make_unique<LoginWorld>(on.BaseUrl(), folder);
     ServerListDownloader::useResUpdate = false;
     CoreScenes::Register();
     eng::Scenes::Register(SceneNames::MainScene, [] {
@@ -145,7 +158,10 @@ class StageRoadTest : public ::testing::Test {
     auto player = go ? go->GetComponent<BattlePlayer>() : eng::Ref<BattlePlayer>();
     return player ? player->battlePhase : Phase::InitScene;
   }
-  int32_t FirstStage() { return server.GetPlayer(Obj_MyselfPlayer::GetMe()->accountID)->stages.begin()->first; }
+  int32_t FirstStage() { return FirstStage(server); }
+  static int32_t FirstStage(GameServer& on) {
+    return on.GetPlayer(Obj_MyselfPlayer::GetMe()->accountID)->stages.begin()->first;
+  }
 
   // Fight 1 of the stage as the pre-battle screen asks for it, then the battle scene.
   void StartFight(int32_t stage) {
@@ -158,18 +174,20 @@ class StageRoadTest : public ::testing::Test {
         1, stage);
   }
 
-  std::vector<msg::CSBattleData> FightRequests() const {
+  std::vector<msg::CSBattleData> FightRequests() const { return FightRequests(server); }
+  static std::vector<msg::CSBattleData> FightRequests(const GameServer& from) {
     std::vector<msg::CSBattleData> out;
-    for (const auto& r : server.Requests()) {
+    for (const auto& r : from.Requests()) {
       if (r.messageId != kCSBattleData) continue;
       out.emplace_back();
       out.back().ParseFrom(std::vector<uint8_t>(r.body.begin(), r.body.end()));
     }
     return out;
   }
-  std::vector<msg::CSClearBattleData> CloseRequests() const {
+  std::vector<msg::CSClearBattleData> CloseRequests() const { return CloseRequests(server); }
+  static std::vector<msg::CSClearBattleData> CloseRequests(const GameServer& from) {
     std::vector<msg::CSClearBattleData> out;
-    for (const auto& r : server.Requests()) {
+    for (const auto& r : from.Requests()) {
       if (r.messageId != kCSClearBattleData) continue;
       out.emplace_back();
       out.back().ParseFrom(std::vector<uint8_t>(r.body.begin(), r.body.end()));
@@ -184,6 +202,15 @@ class StageRoadTest : public ::testing::Test {
     return states;
   }
   static void Press() { BattlePlayer::Find()->OnForwardBtnPressed(); }
+  // Fills the end with the counters and the outcome as the main scene is asked for.
+  void WatchEnd(StageEnd& end) {
+    trace.onSceneLoad = [&end](std::string_view scene) {
+      if (scene != SceneNames::MainScene) return;
+      auto top = BattlePlayer::Find()->topUIObject->GetComponent<BattleTopUI>();
+      end.counters = {top->moneyCount, top->cardCount, top->itemCount};
+      end.won = Obj_MyselfPlayer::GetMe()->battleRoundData->isWin;
+    };
+  }
   // The scene now runs at speed 1: a 1 s tween on game time takes 32 frames of 1/32 s.
   void ExpectOwnSpeed() {
     EXPECT_EQ(eng::Time::timeScale(), 1.0f);
@@ -592,46 +619,105 @@ TEST_F(StageRoadTest, ARevivedAndAMovedCardGoIntoTheNextFightRequest) {
   EXPECT_EQ(sent.at(dead->SlotIndex()), 0) << "the revived card fights again";
 }
 
-TEST_F(StageRoadTest, AnUnclosedFightTwoResumesAtLoginWithItsDropsOnTheCounters) {
-  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
-  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
-  const int32_t stage = FirstStage();
-  // Fights 1 and 2 asked for and never closed: the game stops there.
-  bool asked = false;
-  card_net::NetworkSender::Instance().AskBattleData([&](bool ok) { asked = ok; }, 1, stage);
-  ASSERT_TRUE(StepUntil([&] { return asked; }, 5.0f));
-  asked = false;
-  card_net::NetworkSender::Instance().AskBattleData([&](bool ok) { asked = ok; }, 2, stage);
-  ASSERT_TRUE(StepUntil([&] { return asked; }, 5.0f));
-  const auto left = server.GetPlayer(Obj_MyselfPlayer::GetMe()->accountID)->fight;
-  ASSERT_EQ(left.round, 2);
-  ASSERT_TRUE(left.won) << "the ready guest wins fight 2";
-  int32_t money = 0, cards = 0, items = 0;
-  for (const auto& drop : left.drops) {
-    if (drop.type == 1) money += drop.value;
-    if (drop.type == 2) ++cards;
-    if (drop.type == 3) ++items;
-  }
-  ASSERT_GT(money + cards + items, 0) << "the stage drops something";
+// The game is killed during fight 2 of a stage fought with an assist, and started again with
+// the preferences as they were on disk, against the server (the same accounts, from its data
+// folder) on another port, so the login clears the saved formation. The resumed fight 2 plays
+// on, fight 3 is asked for as it was without the kill (the assist's card among the cards, on
+// their positions) and the stage ends as it did then, with the same drops on the counters.
+TEST_F(StageRoadTest, AStageKilledDuringFightTwoEndsAfterARestartAsItWouldHave) {
+  // The player's own arrangement, as the pre-battle screen's drag saves it: team slots 4, 0, 1,
+  // the assist, team slots 2, 3.
+  static constexpr std::array<int32_t, 6> kArrangement{4, 0, 1, -1, 2, 3};
+  static constexpr int32_t kAssistPosition = 3;
+  static constexpr int32_t kLentTemplate = 1391;
+  static constexpr int32_t kLentHpTrainings = 100;
+  const auto lend = [](GameServer& on) {
+    Player lender = on.NewPlayer();
+    lender.name = "Lender";
+    lender.finishStep = 900;
+    lender.team = {lender.AddCard(kLentTemplate)};
+    // Strong enough to win the stage's three fights beside the ready guest's weak team.
+    Player::Card* lent = lender.FindCard(lender.team.front());
+    lent->level = kStrongLevel;
+    lent->hpTimes = kLentHpTrainings;
+    return on.PutPlayer(lender);
+  };
+  // Chooses the lender as the assist, arranges the formation, fights the stage from fight 1 with
+  // auto-forward at speed 3, up to the stage's end or until stop() holds.
+  const auto fight = [this](GameServer& on, int64_t lender, const std::function<bool()>& stop) {
+    StageEnd end;
+    auto* me = Obj_MyselfPlayer::GetMe();
+    me->battleSpeed = 3;
+    me->autoForward = true;
+    auto assist = std::make_shared<AssistFriend>();
+    assist->guid = lender;
+    assist->cardGuid = on.GetPlayer(lender)->team.front();
+    assist->cardTemplateId = kLentTemplate;
+    me->curAssistFriend = assist;
+    for (size_t i = 0; i < kArrangement.size(); ++i)
+      me->battleArray[i] = kArrangement[i] < 0 ? assist->cardGuid : me->teamCards[static_cast<size_t>(kArrangement[i])];
+    me->assistIndex = kAssistPosition;
+    me->SavebattleArray();
+    WatchEnd(end);
+    StartFight(FirstStage(on));
+    EXPECT_TRUE(StepUntil([] { return InScene(SceneNames::BattleScene); }, 10.0f));
+    EXPECT_TRUE(StepUntil([&] { return stop ? stop() : InScene(SceneNames::MainScene); }, 180.0f));
+    end.fights = FightRequests(on);
+    trace.onSceneLoad = nullptr;
+    return end;
+  };
+  const auto duringFightTwo = [] {
+    return BattlePlayer::Find() && BattlePlayer::Find()->roundIndex == 2 && PhaseNow() == Phase::BattleRound;
+  };
 
-  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
-  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::BattleScene); }, 10.0f));
+  // Without the kill.
+  const int64_t lender = lend(server);
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn(server, data_ / "uninterrupted"));
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+  const StageEnd uninterrupted = fight(server, lender, {});
+  ASSERT_EQ(uninterrupted.fights.size(), 3u);
+  ASSERT_TRUE(uninterrupted.won) << "the stage is won with the assist";
+  ASSERT_GT(uninterrupted.counters[0] + uninterrupted.counters[1] + uninterrupted.counters[2], 0);
+
+  // The same, killed during fight 2.
+  ServerOptions stored = Options();
+  stored.dataDir = (data_ / "server").string();
+  auto first = std::make_unique<GameServer>(stored);
+  ASSERT_EQ(lend(*first), lender);
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn(*first, data_ / "killed"));
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+  const int32_t stage = FirstStage(*first);
+  fight(*first, lender, duringFightTwo);
+  world.reset();
+  http::HttpClient::CloseKeptConnection();
+  const auto again = std::make_unique<GameServer>(stored);
+  ASSERT_NE(again->port(), first->port());
+  first.reset();
+
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn(*again, data_ / "killed"));
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::BattleScene) && BattlePlayer::Find(); }, 10.0f));
   world->Step();
-  auto player = BattlePlayer::Find();
-  ASSERT_TRUE(player);
-  EXPECT_EQ(player->roundIndex, 2);
-  auto top = player->topUIObject->GetComponent<BattleTopUI>();
-  EXPECT_EQ(top->moneyCount, money);
-  EXPECT_EQ(top->cardCount, cards);
-  EXPECT_EQ(top->itemCount, items);
-  // Fight 2 was won, so the stage goes on to fight 3.
-  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::WaitingCmd; }, 60.0f));
-  trace.events.clear();
-  Press();
-  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 90.0f));
-  const auto fights = FightRequests();
-  EXPECT_EQ(fights.back().Round(), 3);
-  EXPECT_EQ(CloseRequests().size(), 1u);
+  EXPECT_EQ(BattlePlayer::Find()->roundIndex, 2);
+  // The new game's player goes on as the first did.
+  Obj_MyselfPlayer::GetMe()->autoForward = true;
+  StageEnd resumed;
+  WatchEnd(resumed);
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 180.0f));
+  trace.onSceneLoad = nullptr;
+  resumed.fights = FightRequests(*again);
+
+  ASSERT_EQ(resumed.fights.size(), 1u);
+  EXPECT_EQ(resumed.fights[0].Round(), 3);
+  EXPECT_TRUE(std::any_of(resumed.fights[0].infoList().begin(), resumed.fights[0].infoList().end(),
+                          [](const msg::BattleCard& card) { return card.Isfriend() == 1; }))
+      << "fight 3 is asked for with the assist's card";
+  EXPECT_EQ(resumed.fights[0].ToByteArray(), uninterrupted.fights[2].ToByteArray())
+      << "the same cards, positions and states as without the kill";
+  EXPECT_TRUE(resumed.won);
+  EXPECT_EQ(resumed.counters, uninterrupted.counters);
+  EXPECT_EQ(CloseRequests(*again).size(), 1u);
+  EXPECT_EQ(again->GetPlayer(Obj_MyselfPlayer::GetMe()->accountID)->stages.at(stage),
+            server.GetPlayer(Obj_MyselfPlayer::GetMe()->accountID)->stages.at(stage));
 }
 
 // The close is refused (an error reply) or gets no answer; the player is told and gets on.

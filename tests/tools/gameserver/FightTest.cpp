@@ -26,18 +26,25 @@ class Fighter {
     client.Login(std::to_string(id));
   }
 
+  // The team's cards on positions 0 on, in the given states (alive where none is given).
+  std::vector<msg::BattleCard> Cards(const std::vector<int32_t>& states = {}) const {
+    std::vector<msg::BattleCard> cards;
+    for (size_t i = 0; i < team.size(); ++i) {
+      msg::BattleCard card;
+      card.SetCardguid(static_cast<uint64_t>(team[i]));
+      card.SetPlace_idx(static_cast<int32_t>(i));
+      card.SetState(i < states.size() ? states[i] : 0);
+      cards.push_back(card);
+    }
+    return cards;
+  }
+
   ServerTestClient::Reply Fight(int32_t round, int32_t stage = 1, int64_t assist = 0) {
     msg::CSBattleData ask;
     ask.SetMissionID(stage);
     ask.SetRound(round);
     ask.SetFriendguid(static_cast<uint64_t>(assist));
-    for (size_t i = 0; i < team.size(); ++i) {
-      msg::BattleCard card;
-      card.SetCardguid(static_cast<uint64_t>(team[i]));
-      card.SetPlace_idx(static_cast<int32_t>(i));
-      card.SetState(0);
-      ask.AddInfo(card);
-    }
+    for (const auto& card : Cards()) ask.AddInfo(card);
     return client.Send(ID::CSBattleData, ask);
   }
 
@@ -85,17 +92,27 @@ TEST(FightTest, ALogShowsHitsDeathsAndDrops) {
   EXPECT_EQ(battle.dropsList()[0].Type(), 1);  // the first enemy's share of the stage's gold
 }
 
+// A resumed fight is replayed with its drops, so the drops it starts from are those of the
+// stage's fights before it.
 TEST(FightTest, AnUnfinishedFightComesBackAndTheCloseAppliesIt) {
   GameServer server(TestOptions());
   Fighter f(server, {1391, 1391, 1391, 1391});
-  ASSERT_EQ(f.Fight(1).id, static_cast<int32_t>(ID::SCBattleData));
+  const auto first = f.Fight(1);
+  ASSERT_EQ(first.id, static_cast<int32_t>(ID::SCBattleData));
+  const auto firstDrops = ServerTestClient::Parse<msg::SCBattleData>(first).Battle().dropsList();
+  ASSERT_GE(firstDrops.size(), 1u);
   // The next fight must follow the last one: fight 3 before fight 2 is refused.
   EXPECT_EQ(ServerTestClient::ErrorOf(f.Fight(3)), 19);
-  const msg::SCAskUserData data = f.client.UserData();
+  msg::SCAskUserData data = f.client.UserData();
   EXPECT_EQ(data.BaseData().LastBattleData().MissionID(), 1);
   EXPECT_EQ(data.BaseData().LastBattleData().Round_count(), 1);
-  EXPECT_GE(data.BaseData().beforeDropsCount(), 1);
+  EXPECT_EQ(data.BaseData().beforeDropsCount(), 0);
   ASSERT_EQ(f.Fight(2).id, static_cast<int32_t>(ID::SCBattleData));
+  data = f.client.UserData();
+  EXPECT_EQ(data.BaseData().LastBattleData().Round_count(), 2);
+  ASSERT_EQ(data.BaseData().beforeDropsList().size(), firstDrops.size());
+  for (size_t i = 0; i < firstDrops.size(); ++i)
+    EXPECT_EQ(data.BaseData().beforeDropsList()[i].ToByteArray(), firstDrops[i].ToByteArray()) << i;
   ASSERT_EQ(f.Fight(3).id, static_cast<int32_t>(ID::SCBattleData));
   EXPECT_EQ(ServerTestClient::ErrorOf(f.Fight(4)), 19);
   const Player before = *server.GetPlayer(f.id);
@@ -173,6 +190,82 @@ TEST(FightTest, TheStagesLastLogListsAllItsDropsAndALostStagePaysNoFriendship) {
   }
 }
 
+// Fight 1 of stage 1 left the cards at positions 0 and 1 down and the one at 2 standing. Between
+// two fights the client revives fallen cards, the k-th for 1000 x k: the next fight takes back
+// exactly the fallen cards the request pays for and sends alive, and every other card in the
+// state the request gives it.
+TEST(FightTest, ARevivePaysForTheCardItBringsBackAndEveryOtherCardKeepsItsSentState) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> sent;  // states by position
+    int32_t cost;
+    int32_t refusal;  // -1: answered with the fight
+  };
+  const Case cases[] = {
+      {"one revive paid of two fallen", {0, 1, 0}, 1000, -1},
+      {"two revives", {0, 0, 0}, 1000 + 2000, -1},
+      {"no revive", {1, 1, 0}, 0, -1},
+      {"a standing card sent dead", {1, 1, 1}, 0, -1},
+      {"a fallen card sent alive unpaid", {0, 0, 0}, 1000, 15},
+  };
+  constexpr int32_t kMoney = 10000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameServer server(TestOptions());
+    Fighter f(server, {1391, 1391, 1391});
+    Player p = *server.GetPlayer(f.id);
+    p.money = kMoney;
+    msg::DataBattle first;
+    first.SetWin_idx(0);
+    first.SetMissionID(1);
+    first.SetRound_count(1);
+    for (const auto& card : f.Cards()) first.AddUserCard(card);
+    msg::DataRound round;
+    for (const int32_t fallen : {0, 1}) {
+      msg::DataAction action;
+      msg::DataSingleAction enemy;
+      enemy.SetCard_idx(6);
+      action.AddAttacker_actions(enemy);
+      msg::DataSingleAction hit;
+      hit.SetCard_idx(fallen);
+      hit.SetCur_hp(0);
+      action.AddBe_attacker_actions(hit);
+      round.AddActions(action);
+    }
+    first.AddRounds(round);
+    p.fight.missionId = 1;
+    p.fight.round = 1;
+    p.fight.won = true;
+    p.fight.log = first.ToByteArray();
+    server.PutPlayer(p);
+
+    msg::CSBattleData ask;
+    ask.SetMissionID(1);
+    ask.SetRound(2);
+    ask.SetFriendguid(0);
+    ask.SetCost_money(c.cost);
+    for (const auto& card : f.Cards(c.sent)) ask.AddInfo(card);
+    const auto reply = f.client.Send(ID::CSBattleData, ask);
+    const Player after = *server.GetPlayer(f.id);
+    if (c.refusal >= 0) {
+      EXPECT_EQ(ServerTestClient::ErrorOf(reply), c.refusal);
+      EXPECT_EQ(after.money, kMoney);
+      EXPECT_EQ(after.fight.round, 1);
+      continue;
+    }
+    ASSERT_EQ(reply.id, static_cast<int32_t>(ID::SCBattleData));
+    std::vector<int32_t> states;
+    const auto fought = ServerTestClient::Parse<msg::SCBattleData>(reply);
+    for (const auto& card : fought.Battle().userCardList()) {
+      if (card.Place_idx() >= 6) continue;
+      states.push_back(card.State());
+      EXPECT_EQ(card.Init_hp() > 0, card.State() == 0) << card.Place_idx();
+    }
+    EXPECT_EQ(states, c.sent);
+    EXPECT_EQ(after.money, kMoney - c.cost) << "the revives paid";
+  }
+}
+
 TEST(FightTest, ACardDropThatFindsTheBagFullComesByMail) {
   GameServer server(TestOptions());
   Fighter f(server, {1391, 1391, 1391, 1391});
@@ -225,13 +318,7 @@ TEST(FightTest, ARankedFightAgainstAnotherAccountMovesTheScore) {
   msg::CSPVPBattleData fight;
   fight.SetGuid(weak.id);
   fight.SetRound(3);
-  for (size_t i = 0; i < strong.team.size(); ++i) {
-    msg::BattleCard card;
-    card.SetCardguid(static_cast<uint64_t>(strong.team[i]));
-    card.SetPlace_idx(static_cast<int32_t>(i));
-    card.SetState(0);
-    fight.AddInfo(card);
-  }
+  for (const auto& card : strong.Cards()) fight.AddInfo(card);
   const auto reply = ServerTestClient::Parse<msg::SCPVPBattleData>(strong.client.Send(ID::CSPVPBattleData, fight));
   EXPECT_EQ(reply.Battle().Win_idx(), 0);
   EXPECT_EQ(server.GetPlayer(strong.id)->pvpScore, 20);
