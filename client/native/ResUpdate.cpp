@@ -1,6 +1,11 @@
 #include "native/ResUpdate.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "OrvekResUpdate/ResUpdate.h"
+#include "OrvekResUpdate/UpdateModule.h"
+#include "engine/Application.h"
 #include "engine/Reset.h"
 
 namespace {
@@ -44,3 +49,43 @@ void ResUpdate::ExitUpdate() {
   Current().functions.ExitUpdate();
 }
 bool ResUpdate::Running() { return Current().running; }
+
+std::string_view ResUpdate::EventMeaning(int event) {
+  switch (static_cast<Event>(event)) {
+    case None: return "no event from the updater";
+    case ConnectionLost: return "the connection was lost";
+    case AppUpdateNeeded: return "a newer version of the game is needed";
+    case NotEnoughSpace: return "not enough free space";
+    case UpdateFailed: return "the download failed or was interrupted";
+    case AppUpdateFound: return "a newer version of the game exists";
+    case ResourcesFound: return "newer resources exist";
+    case DownloadStarted: return "the download started, or another update was running";
+    case Finished: return "the update finished";
+    case VersionCheckFailed: return "the installed version file is unusable, or newer than the server's";
+    case ChecksumNotFetched: return "the checksum file could not be fetched";
+    case ChecksumUnreadable: return "the checksum file could not be read";
+    case ArchiveNotFound: return "the archive is not on the server";
+    case ArchiveMismatch: return "the downloaded archive failed its MD5 check";
+    case VersionNotWritten: return "the installed version file could not be written";
+    case NothingToUpdate: return "nothing to update";
+    case CheckGivenUp: return "the version check failed four times and was given up";
+    case CheckRetried: return "the version check failed and is tried again";
+  }
+  return "an unknown event";
+}
+
+std::string ResUpdate::DictionaryText(int event) {
+  if (event < ConnectionLost || event > UpdateFailed) return {};
+  std::ifstream in(std::filesystem::path(eng::Application::resourcesPath()) / DictionaryFile);
+  std::string line;
+  for (int id = ConnectionLost; id <= event; ++id) {
+    if (!std::getline(in, line)) return {};
+  }
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  return line;
+}
+
+bool ResUpdate::UsableVersionFile(const std::string& path) {
+  orvek::UpdateRU record;
+  return orvek::read_update_ru(path, record) == 1 && orvek::UpdateModule::verify_version(record.version);
+}

@@ -28,7 +28,7 @@ struct Settings {
   std::mutex mutex;
   std::string documents;
   std::string bundle;
-  int networkState = -1;
+  std::optional<std::vector<LinuxSystem::InterfaceState>> interfaces;
   int diskFree = -1;
   std::map<std::string, std::string> config;
 };
@@ -79,11 +79,16 @@ std::string firstIPv4(bool requireNonLoopback) {
 }
 
 std::vector<LinuxSystem::InterfaceState> interfaceStates() {
+  {
+    std::lock_guard<std::mutex> lock(settings().mutex);
+    if (settings().interfaces) return *settings().interfaces;
+  }
   std::vector<LinuxSystem::InterfaceState> out;
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return out;
   for (ifaddrs* a = list; a; a = a->ifa_next) {
-    out.push_back({(a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING), (a->ifa_flags & IFF_LOOPBACK) != 0});
+    out.push_back({(a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING), (a->ifa_flags & IFF_LOOPBACK) != 0,
+                   a->ifa_addr && a->ifa_addr->sa_family == AF_INET});
   }
   freeifaddrs(list);
   return out;
@@ -99,17 +104,6 @@ std::string resolveIPv4(const std::string& host) {
   inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr, text, sizeof text);
   freeaddrinfo(result);
   return text;
-}
-
-bool anyInterfaceUp() {
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return false;
-  bool up = false;
-  for (ifaddrs* a = list; a && !up; a = a->ifa_next) {
-    up = (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK);
-  }
-  freeifaddrs(list);
-  return up;
 }
 
 int statvfsMiB(const std::string& path, bool freeSpace) {
@@ -131,9 +125,9 @@ void LinuxSystem::setBundleDirectory(const std::string& path) {
   settings().bundle = path;
 }
 
-void LinuxSystem::setNetworkStateOverride(int state) {
+void LinuxSystem::setInterfacesOverride(std::optional<std::vector<InterfaceState>> interfaces) {
   std::lock_guard<std::mutex> lock(settings().mutex);
-  settings().networkState = state;
+  settings().interfaces = std::move(interfaces);
 }
 
 void LinuxSystem::setDiskFreeSpaceOverride(int mib) {
@@ -150,7 +144,7 @@ void LinuxSystem::resetConfiguration() {
   std::lock_guard<std::mutex> lock(settings().mutex);
   settings().documents.clear();
   settings().bundle.clear();
-  settings().networkState = -1;
+  settings().interfaces.reset();
   settings().diskFree = -1;
   settings().config.clear();
 }
@@ -346,14 +340,14 @@ int LinuxSystem::getFileAttribute(std::string& path) {
   return -1;
 }
 
-int LinuxSystem::getNetworkState() {
-  {
-    std::lock_guard<std::mutex> lock(settings().mutex);
-    if (settings().networkState >= 0) return settings().networkState;
-  }
-  if (!anyInterfaceUp()) return kNetworkNone;
-  return firstIPv4(true).empty() ? kNetworkMobile : kNetworkWifi;
+int LinuxSystem::NetworkStateOf(const std::vector<InterfaceState>& interfaces) {
+  auto up = [](const InterfaceState& i) { return i.up; };
+  auto wifi = [](const InterfaceState& i) { return i.up && !i.loopback && i.ipv4; };
+  if (std::none_of(interfaces.begin(), interfaces.end(), up)) return kNetworkNone;
+  return std::any_of(interfaces.begin(), interfaces.end(), wifi) ? kNetworkWifi : kNetworkMobile;
 }
+
+int LinuxSystem::getNetworkState() { return NetworkStateOf(interfaceStates()); }
 
 std::string LinuxSystem::getNetworkAddress() {
   std::string address = firstIPv4(true);
@@ -375,18 +369,7 @@ bool LinuxSystem::HostReachable(const std::vector<InterfaceState>& interfaces, c
 }
 
 bool LinuxSystem::checkHostAvailable(const std::string& host) {
-  std::vector<InterfaceState> interfaces = interfaceStates();
-  int fixed = -1;
-  {
-    std::lock_guard<std::mutex> lock(settings().mutex);
-    fixed = settings().networkState;
-  }
-  // A fixed network state stands for the interfaces other than loopback.
-  if (fixed >= 0) {
-    std::erase_if(interfaces, [](const InterfaceState& i) { return !i.loopback; });
-    if (fixed != kNetworkNone) interfaces.push_back({true, false});
-  }
-  return HostReachable(interfaces, host, resolveIPv4);
+  return HostReachable(interfaceStates(), host, resolveIPv4);
 }
 
 std::string LinuxSystem::getNetworkProvider() { return "Unknown"; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,18 +16,24 @@ class LinuxSystem : public ALSystem {
   // An empty path restores the default.
   static void setDocumentDirectory(const std::string& path);
   static void setBundleDirectory(const std::string& path);
-  // -1 restores detection from the network interfaces.
-  static void setNetworkStateOverride(int state);
   // -1 restores the file system's answer (MiB).
   static void setDiskFreeSpaceOverride(int mib);
   static void setConfigValue(const std::string& key, const std::string& value);
   static void resetConfiguration();
 
-  // What reachability needs of one network interface.
+  // What reachability needs of one network interface (one of its addresses).
   struct InterfaceState {
     bool up = false;
     bool loopback = false;
+    bool ipv4 = false;
   };
+  // Stands in for this machine's interfaces in the network facts; none restores detection.
+  static void setInterfacesOverride(std::optional<std::vector<InterfaceState>> interfaces);
+  // The network state these interfaces give: kNetworkNone when none is up, not even loopback;
+  // kNetworkWifi when one other than loopback is up with an IPv4 address (the phone's Wi-Fi
+  // interface with its address); kNetworkMobile for any other up, loopback alone included, since
+  // a loopback-only machine still reaches a local update server.
+  static int NetworkStateOf(const std::vector<InterfaceState>& interfaces);
   // A host name or dotted address to a dotted IPv4 address; empty when it does not resolve.
   using Resolver = std::function<std::string(const std::string& host)>;
   // Whether a host, named or by address, can be reached over these interfaces once resolved: an

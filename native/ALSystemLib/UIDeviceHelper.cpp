@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <iostream>
 
+#include "base/Md5.h"
 #include "ios/AppFolders.h"
 #include "ios/HostNames.h"
-#include "ios/Md5.h"
 #include "ios/NetworkInterfaces.h"
 #include "ios/Reachability.h"
 #include "ios/SystemLog.h"
@@ -153,12 +153,12 @@ std::optional<std::string> UIDeviceHelper::macaddress() {
 }
 
 std::string UIDeviceHelper::uniqueGlobalDeviceIdentifier() {
-  return ios::Md5::Hex(ios::Md5::Of(macaddress().value_or(kNullText)));
+  return base::Md5::Hex(base::Md5::Of(macaddress().value_or(kNullText)));
 }
 
 std::string UIDeviceHelper::uniqueDeviceIdentifier() {
   const std::string id =
-      ios::Md5::Hex(ios::Md5::Of(macaddress().value_or(kNullText) + ios::AppFolders::kBundleIdentifier));
+      base::Md5::Hex(base::Md5::Of(macaddress().value_or(kNullText) + ios::AppFolders::kBundleIdentifier));
   ios::SystemLog::Write(id);
   return id;
 }

@@ -16,15 +16,6 @@ void MD5::update(std::ifstream& in) {
   in.close();
 }
 
-std::string MD5::toString() { return ios::Md5::Hex(md5_.Final()); }
+std::string MD5::toString() { return base::Md5::Hex(md5_.Final()); }
 
-std::string MD5::bytesToHexString(const unsigned char* bytes, size_t count) {
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(count * 2);
-  for (size_t i = 0; i < count; ++i) {
-    text += digits[bytes[i] >> 4];
-    text += digits[bytes[i] & 0x0f];
-  }
-  return text;
-}
+std::string MD5::bytesToHexString(const unsigned char* bytes, size_t count) { return base::Md5::Hex(bytes, count); }

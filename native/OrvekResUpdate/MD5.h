@@ -3,10 +3,10 @@
 #include <fstream>
 #include <string>
 
-#include "ios/Md5.h"
+#include "base/Md5.h"
 
-// The MD5 digest of RFC 1321 as the updater uses it: a front of the platform's ios::Md5, the one
-// place the tree computes it.
+// The MD5 digest of RFC 1321 as the updater uses it: a front of base::Md5, the one place the tree
+// computes it.
 class MD5 {
  public:
   void update(const unsigned char* input, size_t length);
@@ -18,5 +18,5 @@ class MD5 {
   static std::string bytesToHexString(const unsigned char* bytes, size_t count);
 
  private:
-  ios::Md5 md5_;
+  base::Md5 md5_;
 };

@@ -48,9 +48,27 @@ bool orvek_write_synced(const std::string& path, const std::string& content) {
 
 bool orvek_write_atomic(const std::string& path, const std::string& content) {
   std::string tmp = path + ".tmp";
-  if (orvek_write_synced(tmp, content) && rename(tmp.c_str(), path.c_str()) == 0) return true;
+  if (orvek_write_synced(tmp, content) && orvek_rename(tmp, path)) return true;
   unlink(tmp.c_str());
   return false;
+}
+
+bool orvek_rename(const std::string& from, const std::string& to) {
+  faultPoint("rename", to);
+  return rename(from.c_str(), to.c_str()) == 0;
+}
+
+namespace {
+FaultHook& faultHook() {
+  static FaultHook hook;
+  return hook;
+}
+}  // namespace
+
+void setFaultHookForTests(FaultHook hook) { faultHook() = std::move(hook); }
+
+void faultPoint(const char* step, const std::string& path) {
+  if (faultHook()) faultHook()(step, path);
 }
 
 }  // namespace orvek

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 // File-system helpers of the updater.
@@ -16,5 +17,15 @@ bool orvek_write_synced(const std::string& path, const std::string& content);
 // Writes the text to path through a temporary file in the same folder, flushed to disk and
 // renamed over the target, so a reader sees either the old or the whole new content.
 bool orvek_write_atomic(const std::string& path, const std::string& content);
+// Renames from over to (a file over a file, or onto a free path); false when the system refuses.
+// Every rename of an install goes through here.
+bool orvek_rename(const std::string& from, const std::string& to);
+
+// Where a kill would cut an install short: before each of its renames ("rename", the target)
+// and before its archive leaves the cache ("clean", the archive). Tests stand in for a kill by
+// throwing from the hook, which stops the install right there; nothing is set otherwise.
+using FaultHook = std::function<void(const char* step, const std::string& path)>;
+void setFaultHookForTests(FaultHook hook);
+void faultPoint(const char* step, const std::string& path);
 
 }  // namespace orvek

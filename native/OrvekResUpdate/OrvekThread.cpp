@@ -1,7 +1,5 @@
 #include "OrvekResUpdate/OrvekThread.h"
 
-#include <system_error>
-
 namespace orvek {
 
 OrvekThread::~OrvekThread() { stop(); }
@@ -9,16 +7,21 @@ OrvekThread::~OrvekThread() { stop(); }
 bool OrvekThread::start(Entry entry) {
   if (!entry) return false;
   stop();
-  try {
-    _thread = std::thread([this, entry] { entry(this); });
-  } catch (const std::system_error&) {
-    return false;
-  }
+  if (pthread_create(&_id, nullptr, entry, this) != 0) return false;
+  _running = true;
   return true;
 }
 
 bool OrvekThread::stop() {
-  if (_thread.joinable() && _thread.get_id() != std::this_thread::get_id()) _thread.join();
+  if (!_running) return true;
+  _running = false;
+  // The thread cannot wait for itself; it is left to end on its own.
+  if (pthread_equal(_id, pthread_self())) {
+    pthread_detach(_id);
+    return true;
+  }
+  pthread_cancel(_id);
+  pthread_join(_id, nullptr);
   return true;
 }
 

@@ -27,7 +27,6 @@ char* logBuffer() {
 Orvek_log::Orvek_log(std::string dir) { setDirectory(std::move(dir)); }
 
 void Orvek_log::setEcho(bool echo) { gEcho = echo; }
-bool Orvek_log::echo() { return gEcho; }
 
 void Orvek_log::setDirectory(std::string dir) {
   if (!dir.empty() && dir.back() != '/') dir += '/';

@@ -18,7 +18,6 @@ class Orvek_log {
   // Whether messages also go to standard output (the file always gets them); the client turns
   // it off unless asked to be verbose, the benchmarks always.
   static void setEcho(bool echo);
-  static bool echo();
 
  private:
   std::string _dir;

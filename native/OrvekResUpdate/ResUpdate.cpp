@@ -1,6 +1,5 @@
 #include "OrvekResUpdate/ResUpdate.h"
 
-#include <climits>
 #include <string>
 
 #include "OrvekResUpdate/UpdateProcedure.h"
@@ -49,14 +48,8 @@ void UpdateTick() {
   if (_pobj) _pobj->Tick();
 }
 
-int GetPercent() {
-  // The sizes come from the server; keep the conversion defined whatever they were.
-  float percent = UpdateProcedure::m_Percent;
-  if (!(percent == percent)) return 0;
-  if (percent >= 2147483520.0f) return INT_MAX;
-  if (percent <= -2147483520.0f) return INT_MIN;
-  return static_cast<int>(percent);
-}
+// The procedure keeps the percentage within 0 to 100.
+int GetPercent() { return static_cast<int>(UpdateProcedure::m_Percent); }
 
 int GetPushEventType() {
   if (!_pobj || _pobj->events().empty()) return -1;

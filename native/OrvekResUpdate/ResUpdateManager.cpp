@@ -9,7 +9,6 @@ ResUpdateManager::ResUpdateManager() : _engine(new UpdateModule()) {}
 ResUpdateManager::~ResUpdateManager() { delete _engine; }
 
 int ResUpdateManager::isNeedUpdate(unsigned long timeoutMs) { return _engine->isNeedUpdate(timeoutMs); }
-void ResUpdateManager::beginCheckWindow() { _engine->beginCheckWindow(); }
 int ResUpdateManager::doUpdate(bool inBackground) { return _engine->doUpdate(inBackground); }
 void ResUpdateManager::interrupt(unsigned long unused) { _engine->interrupt(unused); }
 void ResUpdateManager::setAppDirectory(const char* dir) { _engine->setAppDirectory(dir); }

@@ -15,8 +15,6 @@ class ResUpdateManager : public Singleton<ResUpdateManager> {
   ~ResUpdateManager();
 
   int isNeedUpdate(unsigned long timeoutMs);
-  // Starts the window within which every later check must end (UpdateModule::beginCheckWindow).
-  void beginCheckWindow();
   int doUpdate(bool inBackground);
   void interrupt(unsigned long unused);
   void setAppDirectory(const char* dir);

@@ -1,13 +1,19 @@
 #include "OrvekResUpdate/UpdateModule.h"
 
+#include <fcntl.h>
 #include <json/json.h>
+#include <pthread.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -78,8 +84,9 @@ void removeTree(const std::string& path) {
   fs::remove_all(path, ec);
 }
 
-// Moves every file of the staging tree to the same place below target. A folder on the way
-// that is not a real folder (a file or a link) is replaced, so nothing is written through a link.
+// Moves every entry of the staging tree to the same place below target, in place of whatever
+// stands there: a file takes the place of a folder (removed whole), a folder that of a file or a
+// link, so nothing is written through a link. Running it again after a cut finishes the move.
 bool moveTree(const std::string& staging, const std::string& target) {
   std::error_code ec;
   if (!fs::is_directory(staging, ec)) return true;
@@ -93,18 +100,25 @@ bool moveTree(const std::string& staging, const std::string& target) {
     fs::path destination = fs::path(target) / entry.lexically_relative(staging);
     auto status = fs::symlink_status(entry, ec);
     if (ec) return false;
+    auto existing = fs::symlink_status(destination, ec);
     if (fs::is_directory(status)) {
-      auto existing = fs::symlink_status(destination, ec);
       if (fs::is_directory(existing)) continue;
-      if (fs::exists(existing)) fs::remove(destination, ec);
-      fs::create_directory(destination, ec);
-      if (ec) return false;
+      if (fs::exists(existing) && !fs::remove(destination, ec)) return false;
+      if (!fs::create_directory(destination, ec)) return false;
     } else {
-      fs::rename(entry, destination, ec);
-      if (ec) return false;
+      if (fs::is_directory(existing) && fs::remove_all(destination, ec) == static_cast<std::uintmax_t>(-1)) {
+        return false;
+      }
+      if (!orvek_rename(entry.string(), destination.string())) return false;
     }
   }
   return true;
+}
+
+// The resource numbers (C, D) of a resource document name "C.D.x"; false when it has none.
+bool docNumbers(const std::string& doc, int& c, int& d) {
+  std::vector<std::string> parts = splitDots(doc);
+  return parts.size() >= 3 && leadingNumber(parts[0], c) && leadingNumber(parts[1], d);
 }
 
 }  // namespace
@@ -123,7 +137,19 @@ bool read_json(Json::Value& value, const std::string& path) {
   return reader->parse(text.data(), text.data() + text.size(), &value, &errors);
 }
 
+int read_update_ru(const std::string& path, UpdateRU& record) {
+  Json::Value root;
+  if (!read_json(root, path)) return -1;
+  if (!root.isObject() || !root["v"].isString() || !root["url"].isString()) return -2;
+  record.version = root["v"].asString();
+  record.url = root["url"].asString();
+  return 1;
+}
+
 void* updateThread(void*) {
+  // The worker ends at its own interrupt checks, never where a cancel would catch it: holding a
+  // lock, or halfway through an install.
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
   if (UpdateModule* engine = UpdateModule::getInstancePtr()) engine->finish(engine->downUpdateForZip());
   return nullptr;
 }
@@ -142,6 +168,7 @@ UpdateModule::UpdateModule() {
   if (!documents.empty()) {
     orvek_mkpath(_update_res_path.c_str());
     orvek_mkpath(_res_cache.c_str());
+    recoverPendingInstall();
   }
 }
 
@@ -161,14 +188,27 @@ std::string UpdateModule::getLastError() {
   return _last_error;
 }
 
+bool UpdateModule::isBusy() {
+  Guard g(_lock);
+  return _state == kChecking || _state == kUpdating;
+}
+
 void UpdateModule::setAppDirectory(const char* dir) {
   if (!dir) return;
+  if (isBusy()) {
+    _log.log("UPDATE_ERROR: setAppDirectory(%s) refused while an update runs; set it before the first tick.", dir);
+    return;
+  }
   _game_res_path = withSlash(dir);
   orvek_mkpath(_game_res_path.c_str());
 }
 
 void UpdateModule::setDocDirectory(const char* dir) {
   if (!dir) return;
+  if (isBusy()) {
+    _log.log("UPDATE_ERROR: setDocDirectory(%s) refused while an update runs; set it before the first tick.", dir);
+    return;
+  }
   std::string d = dir;
   if (d.empty() || d.back() != '/') d += '/';
   _update_res_path = d;
@@ -176,6 +216,7 @@ void UpdateModule::setDocDirectory(const char* dir) {
   _doc_dir = d;
   orvek_mkpath(_update_res_path.c_str());
   orvek_mkpath(_res_cache.c_str());
+  recoverPendingInstall();
 }
 
 void UpdateModule::setProgressCallBack(ProgressCallBack* callback) { _callback = callback; }
@@ -212,6 +253,20 @@ void UpdateModule::split_version(const std::string& version, int& a, int& b, int
     if (!leadingNumber(parts[i], *numbers[i])) return;
   }
   if (parts.size() > 4 && !parts[4].empty()) letter = parts[4][0];
+}
+
+bool UpdateModule::verify_version(const std::string& version) {
+  std::vector<std::string> parts = splitDots(version);
+  if (parts.size() != 5 || version.back() == '.') return false;
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string& number = parts[i];
+    if (number.empty() || number.size() > 9) return false;
+    if (!std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); })) return false;
+  }
+  const std::string& suffix = parts[4];
+  if (!std::isalpha(static_cast<unsigned char>(suffix[0]))) return false;
+  return std::all_of(suffix.begin(), suffix.end(),
+                     [](unsigned char c) { return c > 0x20 && c < 0x7f && c != '/' && c != '\\'; });
 }
 
 int UpdateModule::cmpAppVersion(const std::string& server, const std::string& device) {
@@ -303,22 +358,18 @@ void UpdateModule::makeWaitDownVersionList() {
 // --- files ------------------------------------------------------------------------------
 
 int UpdateModule::getUpdateRU(const std::string& path, UpdateRU& record) {
-  Json::Value root;
-  if (!read_json(root, path)) return -1;
-  if (!root.isObject() || !root["v"].isString() || !root["url"].isString()) {
-    _log.log("UPDATE_ERROR: getUpdateRU() json format error, filename is %s.", path.c_str());
-    return -2;
-  }
-  record.version = root["v"].asString();
-  record.url = root["url"].asString();
-  return 1;
+  int r = read_update_ru(path, record);
+  if (r == -2) _log.log("UPDATE_ERROR: getUpdateRU() json format error, filename is %s.", path.c_str());
+  return r;
 }
 
 int UpdateModule::getVersion(const std::string& path) {
   Json::Value root;
   if (!read_json(root, path)) return -30002;
   if (!root.isObject() || !root["md5"].isString() || !root["res_size"].isNumeric()) return -30003;
+  // Hex digits compare without regard to case: a server may write them in capitals.
   _md5 = root["md5"].asString();
+  std::transform(_md5.begin(), _md5.end(), _md5.begin(), [](unsigned char c) { return std::tolower(c); });
   _res_size = root["res_size"].asFloat();
   _zip_size = root["zip_size"].isNumeric() ? root["zip_size"].asFloat() : 0.0f;
   return 0;
@@ -385,6 +436,14 @@ int UpdateModule::getMD5(const std::string& request) {
   return getVersion(path);
 }
 
+void UpdateModule::reportArchiveSize(long long bytes, float kib) {
+  // The checksum file's size may be wrong (0, rounded, stale); the percentage follows the bytes
+  // the server actually sends, so it never passes 100.
+  if (_callback) {
+    _callback->newProgress(_wait_down_count, _callback->getCurNumber(), static_cast<float>(bytes) / 1024.0f, kib);
+  }
+}
+
 int UpdateModule::downFileForBreak(const std::string& path, const std::string& request, float& kib, bool& verified) {
   verified = false;
   long long cached = std::max(0LL, fileSize(path));
@@ -395,7 +454,7 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
   if (cached > 0 && sizeKnown && static_cast<double>(cached) >= std::round(expectedBytes)) {
     if (static_cast<double>(cached) == std::round(expectedBytes) && getCacheFileMD5(path) == _md5) {
       kib += static_cast<float>(cached) / 1024.0f;
-      if (_callback) _callback->update(0, kib);
+      reportArchiveSize(cached, kib);
       verified = true;
       return static_cast<int>(std::min<long long>(cached, INT_MAX));
     }
@@ -429,7 +488,7 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
     if (headerLength > 0 && status == kRangeNotSatisfiable && cached > 0) {
       // The cached file already holds the whole archive (or more than it).
       if (getCacheFileMD5(path) == _md5) {
-        if (_callback) _callback->update(0, kib);
+        reportArchiveSize(cached, kib);
         verified = true;
         return static_cast<int>(std::min<long long>(cached, INT_MAX));
       }
@@ -450,40 +509,63 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
       _log.log("UPDATE: server sent the whole archive for %s, starting it again.", path.c_str());
       kib = start;
     }
-    FILE* file = std::fopen(path.c_str(), (cached > 0 && !restart) ? "ab" : "wb");
-    if (!file) {
+    bool append = cached > 0 && !restart;
+    const long long base = append ? cached : 0;
+    reportArchiveSize(base + length, kib);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC), 0644);
+    if (fd < 0) {
       setLastError("error: doRecvFile() fopen return 0.");
       return -20004;
     }
     long long total = length;
     long long written = 0;
-    auto report = [&](long long bytes, std::clock_t ticks) {
-      kib += static_cast<float>(bytes) / 1024.0f;
+    int writeError = 0;
+    // Writes one received piece and counts only what reached the file: a write the disk refuses
+    // ends the download at once.
+    auto store = [&](const char* data, long long bytes, std::clock_t ticks) {
+      long long stored = 0;
+      while (stored < bytes) {
+        ssize_t n = write(fd, data + stored, static_cast<size_t>(bytes - stored));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          writeError = n < 0 ? errno : EIO;
+          break;
+        }
+        stored += n;
+      }
+      written += stored;
+      // Counted from the bytes themselves, so a whole archive is exactly its size.
+      kib = start + static_cast<float>(base + written) / 1024.0f;
       double micros = static_cast<double>(ticks) * 1000000.0 / CLOCKS_PER_SEC;
       if (micros < 1.0) micros = 1.0;
-      int speed = static_cast<int>(std::min(static_cast<double>(INT_MAX), (bytes / 1024.0) * 1000000.0 / micros));
+      int speed = static_cast<int>(std::min(static_cast<double>(INT_MAX), (stored / 1024.0) * 1000000.0 / micros));
       if (_callback) _callback->update(speed, kib);
+      return writeError == 0;
     };
-    long long first = std::min<long long>(received - headerLength, total);
-    written += static_cast<long long>(std::fwrite(block.data() + headerLength, 1, static_cast<size_t>(first), file));
-    report(first, spent);
+    bool storing = store(block.data() + headerLength, std::min<long long>(received - headerLength, total), spent);
     int last = received;
-    while (last > 0 && written < total) {
+    while (storing && last > 0 && written < total) {
       if (isInterrupted()) break;
       begin = std::clock();
       last = _http.doRecv(block.data(), kArchiveBlock, _timeout);
       spent = std::clock() - begin;
       if (last <= 0) break;
-      long long take = std::min<long long>(last, total - written);
-      written += static_cast<long long>(std::fwrite(block.data(), 1, static_cast<size_t>(take), file));
-      report(take, spent);
+      storing = store(block.data(), std::min<long long>(last, total - written), spent);
     }
-    bool flushed = std::fclose(file) == 0;
+    if (close(fd) != 0 && writeError == 0) writeError = errno;
+    if (writeError != 0) {
+      setLastError(std::strerror(writeError));
+      _log.log("UPDATE_ERROR: writing %s failed after %lld of %lld bytes: %s.", path.c_str(), written, total,
+               std::strerror(writeError));
+      // No room for the archive, whatever the cause: the player's remedy is the same.
+      bool noRoom = writeError == ENOSPC || writeError == EDQUOT || writeError == EFBIG;
+      return noRoom ? kNoSpace : -20006;
+    }
     if (isInterrupted() && written < total) {
       _log.log("UPDATE_ERROR: doRecvFile() EXIT. INTERRUPT.");
       return -20005;
     }
-    if (written != total || !flushed) {
+    if (written != total) {
       _log.log("UPDATE_ERROR: doRecvFile() error. file length(%lld), download length(%lld).", total, written);
       return -20006;
     }
@@ -493,11 +575,6 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
 }
 
 // --- check and download -----------------------------------------------------------------
-
-void UpdateModule::beginCheckWindow() {
-  Guard g(_lock);
-  _checkWindowEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCheckTimeLimitMs);
-}
 
 int UpdateModule::isNeedUpdate(unsigned long timeoutMs) {
   {
@@ -516,13 +593,9 @@ int UpdateModule::isNeedUpdate(unsigned long timeoutMs) {
     _state = kIdle;
     return result;
   };
-  recoverPendingInstall();
-
   std::string request = _update_req + _app_path + kVersionFile;
   std::string fetched = _res_cache + kVersionFile;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCheckTimeLimitMs);
-  if (_checkWindowEnd != std::chrono::steady_clock::time_point{}) deadline = std::min(deadline, _checkWindowEnd);
-  _http.setDeadline(deadline);
+  _http.setDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(kCheckTimeLimitMs));
   int r = downFile(request, request, fetched);
   _http.setDeadline({});
   if (r <= 0) {
@@ -531,8 +604,13 @@ int UpdateModule::isNeedUpdate(unsigned long timeoutMs) {
     return idle(-1);
   }
   if (getUpdateRU(fetched, _cur) <= 0) return idle(-1);
+  if (!verify_version(_cur.version)) {
+    _log.log("UPDATE_ERROR: the server's version \"%s\" (%s) is not of the form A.B.C.D.x.", _cur.version.c_str(),
+             request.c_str());
+    return idle(-3);
+  }
   std::string deviceFile = _game_res_path + kVersionFile;
-  if (int got = getUpdateRU(deviceFile, _last); got <= 0) {
+  if (int got = getUpdateRU(deviceFile, _last); got <= 0 || !verify_version(_last.version)) {
     _log.log("ERROR: getUpdateRU() error. fullpath:%s. ret:%d", deviceFile.c_str(), got);
     return idle(-3);
   }
@@ -541,7 +619,7 @@ int UpdateModule::isNeedUpdate(unsigned long timeoutMs) {
   r = cmpAppVersion(_cur.version, _last.version);
   if (!(r == 1 || r == 3 || r == 5 || r < 0)) {
     std::string installed = _update_res_path + kVersionFile;
-    if (getUpdateRU(installed, _last) <= 0) {
+    if (getUpdateRU(installed, _last) <= 0 || !verify_version(_last.version)) {
       _log.log("INFO: getUpdateRU() failed. fullpath:%s.", installed.c_str());
       if (getUpdateRU(deviceFile, _last) <= 0) _log.log("INFO: getUpdateRU() failed. fullpath:%s.", deviceFile.c_str());
     }
@@ -549,6 +627,14 @@ int UpdateModule::isNeedUpdate(unsigned long timeoutMs) {
     if (r == 2 || r == 4 || r == 6) {
       makeWaitDownVersionList();
       self_add(mResourceDoc);
+      // Versions are fetched one at a time, each resource number below 100: a server version
+      // past that (1.2.3.150.a) cannot be reached, and finishing with nothing installed would
+      // report the update done on every launch.
+      if (_wait_down_count < 1) {
+        _log.log("UPDATE_ERROR: the server's version %s cannot be reached from the device's %s one version at a time.",
+                 _cur.version.c_str(), _last.version.c_str());
+        r = -3;
+      }
     }
   }
   _log.log("INFO: isNeedUpdate() return %d. device version:%s, last version:%s.", r, _last.version.c_str(),
@@ -593,7 +679,7 @@ int UpdateModule::downUpdateForZip() {
         need <= 0 ? 0ULL : (need >= 1.8e19 ? ULLONG_MAX : static_cast<unsigned long long>(need));
     if (getSurplusSpace() <= required) {
       _log.log("UPDATE_ERROR: doUpdate() error. More device space....");
-      return -2;
+      return kNoSpace;
     }
 
     float kib = 0.0f;
@@ -680,27 +766,55 @@ int UpdateModule::completeInstall() {
     _log.log("UPDATE_ERROR: cannot move the files of version %s into place.", pending.version.c_str());
     return kUnpackFailed;
   }
-  if (std::rename(deviceTmp.c_str(), device.c_str()) != 0) {
+  if (!orvek_rename(deviceTmp, device)) {
     unlink(deviceTmp.c_str());
     _log.log("UPDATE_ERROR: doUpdate() error. copy %s to %s error!", fetched.c_str(), device.c_str());
     return -40002;
   }
   orvek_remove(journalPath.c_str());
   removeTree(staging);
-  if (!archive.empty() && archive.find('/') == std::string::npos) orvek_remove((_res_cache + archive).c_str());
   _log.log("UPDATE: version %s installed.", pending.version.c_str());
+  if (!archive.empty() && archive.find('/') == std::string::npos) {
+    faultPoint("clean", _res_cache + archive);
+    orvek_remove((_res_cache + archive).c_str());
+  }
   return 0;
 }
 
 void UpdateModule::recoverPendingInstall() {
   std::error_code ec;
-  if (!fs::exists(_res_cache + kJournalFile, ec)) return;
-  _log.log("UPDATE: completing an install that was cut short.");
-  if (int r = completeInstall(); r < 0) {
-    _log.log("UPDATE_ERROR: pending install not completed, code %d.", r);
-    return;
+  if (fs::exists(_res_cache + kJournalFile, ec)) {
+    _log.log("UPDATE: completing the install that was cut short in %s.", _update_res_path.c_str());
+    if (int r = completeInstall(); r < 0) {
+      _log.log("UPDATE_ERROR: pending install in %s not completed, code %d; it is tried again at the next start.",
+               _update_res_path.c_str(), r);
+      return;
+    }
+    doClear();
+  } else {
+    // Unpacked by a process that was killed before it recorded the install: nothing of it is in place.
+    removeTree(_res_cache + kStagingFolder);
+    orvek_remove((_res_cache + kJournalFile + ".tmp").c_str());
   }
-  doClear();
+  removeInstalledArchives();
+}
+
+void UpdateModule::removeInstalledArchives() {
+  UpdateRU device;
+  if (getUpdateRU(_update_res_path + kVersionFile, device) <= 0 || !verify_version(device.version)) {
+    if (getUpdateRU(_game_res_path + kVersionFile, device) <= 0 || !verify_version(device.version)) return;
+  }
+  int dc = 0, dd = 0;
+  if (!docNumbers(trunc_version(device.version), dc, dd)) return;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(_res_cache, ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".zip") != 0 || !entry.is_regular_file(ec)) continue;
+    int c = 0, d = 0;
+    if (!docNumbers(name.substr(0, name.size() - 4), c, d) || c > dc || (c == dc && d > dd)) continue;
+    _log.log("UPDATE: removing the archive %s: the device has version %s.", name.c_str(), device.version.c_str());
+    orvek_remove(entry.path().c_str());
+  }
 }
 
 void UpdateModule::finish(int result) {

@@ -1,6 +1,5 @@
 #pragma once
 #include <atomic>
-#include <chrono>
 #include <string>
 
 #include "OrvekResUpdate/OrvekHttp.h"
@@ -19,6 +18,9 @@ namespace orvek {
 
 // Reads a whole JSON file; false when it cannot be read or is not JSON.
 bool read_json(Json::Value& value, const std::string& path);
+// Reads a version file: 1; -1 when it cannot be read or is not JSON; -2 when "v" or "url" is not a
+// string. Whether the version text itself is usable is verify_version's to say.
+int read_update_ru(const std::string& path, UpdateRU& record);
 // The worker's entry: runs the download of all pending versions, then finish.
 void* updateThread(void* thread);
 
@@ -26,30 +28,31 @@ void* updateThread(void* thread);
 // installs the missing versions one by one (checksum file, resumable archive download, MD5,
 // unpack, version file). The check runs on the caller's thread, the download on one worker.
 //
-// Installing a version is crash-safe: the archive is unpacked into cache/staging/, a journal
-// (cache/install.ru) names the version being installed, the files are moved into the work
-// folder and the device version file is renamed into place last. A journal left by a killed
-// process is completed at the next check.
+// Installing a version is whole or not at all: the archive is unpacked into cache/staging/, a
+// journal (cache/install.ru) names the version being installed, each entry is moved into the
+// work folder in place of whatever stands at its path (file or folder), and the device version
+// file is renamed into place last. A journal left by a killed process is completed when the
+// engine is made and whenever its work folder is set, before any network is asked; then the
+// archives of every version the device has are removed from the cache.
 class UpdateModule : public Singleton<UpdateModule> {
  public:
   enum State { kIdle = 0, kChecking = 1, kUpdating = 2, kFinished = 3 };
+  // The download found no room for the archive (the space check, or a write the disk refused).
+  static constexpr int kNoSpace = -2;
   // Download results beyond the engine's historic codes.
   static constexpr int kUnpackFailed = -40003;
   // The check blocks its caller's thread, so it ends within this bound whatever each single
-  // wait does: the pre-login watchdog's window, past which the update is abandoned anyway.
+  // wait does (a server that trickles its reply passes every one of them).
   static constexpr unsigned long kCheckTimeLimitMs = 10000;
 
   UpdateModule();
   ~UpdateModule();
 
-  // timeoutMs bounds each wait of the check; kCheckTimeLimitMs bounds it whole, and so does the
-  // end of a window begun with beginCheckWindow: a check made after the window ends fails at once.
+  // timeoutMs bounds each wait of the check; kCheckTimeLimitMs bounds it whole.
   int isNeedUpdate(unsigned long timeoutMs);
-  // The update begins: every check from now on ends within kCheckTimeLimitMs of this call, so
-  // that a retried check cannot block the caller again once the watchdog's window is over.
-  void beginCheckWindow();
   int doUpdate(bool inBackground);
   void interrupt(unsigned long unused);
+  // Both are refused (with a log line) while a check or a download runs: the worker reads them.
   void setAppDirectory(const char* dir);
   void setDocDirectory(const char* dir);
   void setProgressCallBack(ProgressCallBack* callback);
@@ -71,6 +74,10 @@ class UpdateModule : public Singleton<UpdateModule> {
   static std::string trunc_version(const std::string& version);
   static std::string get_app_version(const std::string& version);
   static void split_version(const std::string& version, int& a, int& b, int& c, int& d, char& letter);
+  // Whether a version text has the form A.B.C.D.x: four whole numbers, then a suffix that starts
+  // with a letter and holds no dot, separator or control character (it names server folders and
+  // cache files).
+  static bool verify_version(const std::string& version);
   static int self_add(std::string& doc);
 
   int downUpdateForZip();
@@ -80,6 +87,7 @@ class UpdateModule : public Singleton<UpdateModule> {
   int getUpdateRU(const std::string& path, UpdateRU& record);
   int downFile(const std::string& url, const std::string& request, const std::string& path);
   int downFileForBreak(const std::string& path, const std::string& request, float& kib, bool& verified);
+  void reportArchiveSize(long long bytes, float kib);
   int getMD5(const std::string& request);
   int getVersion(const std::string& path);
   std::string getCacheFileMD5(const std::string& path);
@@ -91,6 +99,9 @@ class UpdateModule : public Singleton<UpdateModule> {
   int installArchive(const std::string& archive, const std::string& version);
   int completeInstall();
   void recoverPendingInstall();
+  void removeInstalledArchives();
+  // Whether a check or a download runs; the work folder cannot change under them.
+  bool isBusy();
   void setLastError(const std::string& text);
   bool isInterrupted() const { return _interrupt.load(); }
 
@@ -105,7 +116,6 @@ class UpdateModule : public Singleton<UpdateModule> {
   UpdateRU _cur;
   UpdateRU _last;
   std::atomic<bool> _interrupt{false};
-  std::chrono::steady_clock::time_point _checkWindowEnd{};
   OrvekThread _thread;
   OrvekMutex _lock;
   int _state = kIdle;

@@ -1,11 +1,11 @@
 #include "OrvekResUpdate/UpdateProcedure.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
 #include "ALSystemLib/ALSystem.h"
 #include "ALSystemLib/ALSystemFactory.h"
-#include "OrvekResUpdate/Orvek_log.h"
 
 namespace {
 const char* const kDictionaryFile = "downloadDictionary.cfg";
@@ -42,10 +42,8 @@ void UpdateProcedure::applicationWillResignActive() {
 }
 
 void UpdateProcedure::Init() {
-  if (orvek::Orvek_log::echo()) {
-    std::printf("start init\n");
-    std::fflush(stdout);
-  }
+  std::printf("start init\n");
+  std::fflush(stdout);
   parseMessageDictionary();
   _progressLock = std::make_unique<orvek::OrvekMutex>();
   _progress = std::make_unique<UpdateProgress>(_progressLock.get());
@@ -55,8 +53,6 @@ void UpdateProcedure::Init() {
   checkConnectCount = 0;
   m_updateSuccess = false;
   m_Status = STATUS_CHECK;
-  // The pre-login watchdog's window starts with the update; the checks must end within it.
-  _facade->beginCheckWindow();
   uiEventPushBack(UI_EVENT_INIT, "", MSG_NONE);
 }
 
@@ -131,7 +127,7 @@ void UpdateProcedure::Tick() {
 }
 
 void UpdateProcedure::Check() {
-  if (ALSystem::m_spALSystem && !ALSystem::m_spALSystem->checkHostAvailable(HostOf(m_resReq))) {
+  if (ALSystem::m_spALSystem->getNetworkState() == ALSystem::kNetworkNone) {
     addCheckConnectCount("network do not work!");
     return;
   }
@@ -154,9 +150,10 @@ void UpdateProcedure::Check() {
   } else if (newerRes) {
     resUpdateFromBackground("");
   } else if (r == -3) {
-    std::string text = getMessage(MSG_DEVICE_VERSION_BAD);
+    // The stop goes first so that 10011 is the newest event: the caller reacts to it, and it
+    // would never see it behind a stop that carries no message id.
+    notUpdateFromBackground(getMessage(MSG_DEVICE_VERSION_BAD));
     uiEventPushBack(UI_EVENT_CHECK_STATUS, "", MSG_DEVICE_VERSION_BAD);
-    notUpdateFromBackground(text);
   } else if (r == -2) {
     uiEventPushBack(UI_EVENT_CHECK_STATUS, "", MSG_DOWNLOAD_STARTED);
     notUpdateFromBackground("has a update running!");
@@ -174,7 +171,9 @@ void UpdateProcedure::Update() {
   float current = _progress->getCurSize();
   float total = _progress->getTotalSize();
   if (total == 0.0f) total = 1.0f;
-  m_Percent = current / total * 100.0f;
+  // The sizes come from the server; whatever they were, the percentage stays a percentage.
+  float percent = current / total * 100.0f;
+  m_Percent = percent == percent ? std::clamp(percent, 0.0f, 100.0f) : 0.0f;
   if (_facade->isFinish()) m_Status = STATUS_FINISH;
 }
 
@@ -210,30 +209,15 @@ void UpdateProcedure::Finish() {
 
 void UpdateProcedure::setAppRoot(const char* root) { _facade->setAppPath(root); }
 
-void UpdateProcedure::SetResReq(const std::string& url) {
-  m_resReq = url;
-  _facade->setUpdateServerRequest(url.c_str());
-}
-
-std::string UpdateProcedure::HostOf(const std::string& url) {
-  const size_t scheme = url.find("://");
-  const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-  const size_t end = url.find_first_of(":/?#", start);
-  return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
+void UpdateProcedure::SetResReq(const std::string& url) { _facade->setUpdateServerRequest(url.c_str()); }
 
 void UpdateProcedure::setResFormat(const std::string& format) { _facade->setResFormat(format); }
 
 void UpdateProcedure::setAppWorkDir(const std::string& folder) {
   std::string dir;
-  if (!folder.empty() && folder.front() == '/') {
-    // A full path names the work folder itself (off the device the caller passes one).
-    dir = folder;
-  } else {
-    if (ALSystem::m_spALSystem) dir = ALSystem::m_spALSystem->getAppDocumentDirectory();
-    if (dir.empty() || (dir.back() != '/' && dir.back() != '\\')) dir += '/';
-    dir += folder;
-  }
+  if (ALSystem::m_spALSystem) dir = ALSystem::m_spALSystem->getAppDocumentDirectory();
+  if (dir.empty() || (dir.back() != '/' && dir.back() != '\\')) dir += '/';
+  dir += folder;
   _facade->setAppDirectory(dir.c_str());
   _facade->setDocDirectory(dir.c_str());
 }

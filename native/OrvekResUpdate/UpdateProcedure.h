@@ -83,8 +83,6 @@ class UpdateProcedure {
   void setAppRoot(const char* root);
   static void dropEnter(std::string& text);
   void SetResReq(const std::string& url);
-  // The host of an address ("http://127.0.0.1:7001/root/" gives "127.0.0.1").
-  static std::string HostOf(const std::string& url);
   void setResFormat(const std::string& format);
   void setAppWorkDir(const std::string& folder);
   void setIsUpdate(bool allow) { isUpdate = allow; }
@@ -98,8 +96,6 @@ class UpdateProcedure {
   std::vector<PushUpdateEvent> _events;
   std::map<int, std::string> _dictionary;
   int lastMessageType = MSG_NONE;
-  // The update server's address: the check asks first whether its host can be reached.
-  std::string m_resReq;
   int connectCount = 0;
   int checkConnectCount = 0;
   int finishState = 0;

@@ -1,7 +1,6 @@
 #include "UpdatePackage.h"
 
 #include <json/json.h>
-#include <openssl/evp.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -12,22 +11,11 @@
 #include <iterator>
 #include <sstream>
 
+#include "base/Md5.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Md5Hex(const std::string& data) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (EVP_Digest(data.data(), data.size(), digest, &size, EVP_md5(), nullptr) != 1) return {};
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < size; ++i) {
-    hex += kDigits[digest[i] >> 4];
-    hex += kDigits[digest[i] & 15];
-  }
-  return hex;
-}
 
 bool ReadFile(const fs::path& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -101,7 +89,7 @@ std::optional<UpdatePackage> UpdatePackage::Build(const std::string& folder, std
     error = "cannot read back the archive";
     return std::nullopt;
   }
-  package.md5_ = Md5Hex(package.archive_);
+  package.md5_ = base::Md5::Hex(base::Md5::Of(package.archive_));
   return package;
 }
 

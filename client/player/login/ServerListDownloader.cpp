@@ -79,6 +79,8 @@ void ServerListDownloader::LoadDataFromServer() {
 }
 
 void ServerListDownloader::StartUpdate() {
+  lastEvent_ = ResUpdate::None;
+  loggedEvent_.reset();
   const fs::path work = WorkFolder();
   Debug::Log("Update work folder: " + work.string());
   std::error_code ec;
@@ -88,13 +90,22 @@ void ServerListDownloader::StartUpdate() {
   const fs::path version = work / VersionFileName;
   const fs::path shipped = fs::path(eng::Application::resourcesPath()) / BuiltInVersionFile;
   Debug::Log("Installed version record: " + version.string() + ", shipped copy: " + shipped.string());
+  // A record the updater cannot read would stop every update on every launch; the shipped one
+  // takes its place, and the versions since are fetched again.
+  if (fs::exists(version, ec) && !ResUpdate::UsableVersionFile(version.string())) {
+    Debug::LogWarning("The installed version record " + version.string() +
+                      " cannot be read; the shipped copy replaces it");
+    fs::remove(version, ec);
+  }
   if (!fs::exists(version, ec)) {
     fs::copy_file(shipped, version, ec);
     if (ec) Debug::LogError("Cannot copy the shipped version record: " + ec.message());
   }
 
   ResUpdate::InitUpdate();
-  ResUpdate::SetAppWorkDir(work.string());
+  // The updater puts the work folder under its documents folder, which is the data folder here
+  // as on the device.
+  ResUpdate::SetAppWorkDir(std::string(WorkFolderName));
   ResUpdate::SetResourceUrl(DeviceHelper::GetUpdateServerUrl());
   ResUpdate::SetResourceFormat(std::string(ResourceFormat));
   ResUpdate::SetAppRoot(DeviceHelper::GetUpdateServerRoot());
@@ -108,7 +119,9 @@ void ServerListDownloader::StartUpdate() {
 void ServerListDownloader::Update() {
   if (!isUpdating || !useResUpdate) return;
   updateTimer -= eng::Time::deltaTime();
-  ResUpdate::UpdateTick();
+  // A tick may block in the version check: once the window has run out (a check took it), no
+  // tick starts another; what the updater has reported is still read below.
+  if (updateTimer > 0.0f) ResUpdate::UpdateTick();
 
   const int percent = ResUpdate::GetPercent();
   float progress = static_cast<float>(percent) / 100.0f;
@@ -126,17 +139,18 @@ void ServerListDownloader::Update() {
     loggedEvent_ = event;
     Debug::Log("Update event " + std::to_string(event));
   }
+  if (event != ResUpdate::None) lastEvent_ = event;
   switch (event) {
     case ResUpdate::NotEnoughSpace:
-      Debug::LogError("Resource update: not enough free space");
+      Debug::LogError("Resource update: not enough free space; going on without it. " + LastEventText());
       ForceFinishUpdate();
       return;
     case ResUpdate::UpdateFailed:
-      Debug::LogError("Resource update failed");
+      Debug::LogError("Resource update failed; going on without it. " + LastEventText());
       ForceFinishUpdate();
       return;
     case ResUpdate::VersionCheckFailed:
-      Debug::LogError("Resource update: the version check failed");
+      Debug::LogError("Resource update: the version check failed; going on without it. " + LastEventText());
       ForceFinishUpdate();
       return;
     case ResUpdate::Finished:
@@ -149,9 +163,16 @@ void ServerListDownloader::Update() {
     default: break;
   }
   if (updateTimer <= 0.0f) {
-    Debug::LogError("Resource update took too long; going on without it");
+    Debug::LogError("Resource update took too long; going on without it. " + LastEventText());
     ForceFinishUpdate();
   }
+}
+
+std::string ServerListDownloader::LastEventText() const {
+  std::string text = "Last updater event " + std::to_string(lastEvent_) + ": ";
+  text += ResUpdate::EventMeaning(lastEvent_);
+  if (const std::string said = ResUpdate::DictionaryText(lastEvent_); !said.empty()) text += " (\"" + said + "\")";
+  return text;
 }
 
 void ServerListDownloader::OnDestroy() {

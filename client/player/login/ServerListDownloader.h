@@ -66,6 +66,11 @@ class ServerListDownloader : public eng::Script<ServerListDownloader> {
   void StartUpdate();
   void SetProgressText();
 
+  // The updater's last event and what it means, for the line that says why an update ended.
+  std::string LastEventText() const;
+
   // The updater's event last logged: a state that repeats frame after frame is logged once.
   std::optional<int> loggedEvent_;
+  // The last event other than none: a stop that carries no message id hides the one before it.
+  int lastEvent_ = -1;
 };

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "ALSystemLib/LinuxSystem.h"
 #include "core/BoxManager.h"
 #include "core/BoxPrefabs.h"
 #include "core/GameManager.h"
@@ -32,6 +33,7 @@ ClientWorld::ClientWorld(std::filesystem::path dataFolder) {
   std::filesystem::create_directories(data_);
   const char* source = std::getenv("PROJECT_SOURCE_DIR");
   eng::Application::SetPersistentDataPath(data_.string());
+  LinuxSystem::setDocumentDirectory(data_.string());
   eng::Application::SetResourcesPath((std::filesystem::path(source ? source : ".") / "resources").string());
   if (!ownsData_) eng::PlayerPrefs::ResetForTests(false);
   QvGame::Table::TableManager::ResetAll();

@@ -42,14 +42,37 @@ TEST_F(LinuxSystemTest, FoldersComeWithoutATrailingSlashAndFollowTheSettings) {
   EXPECT_NE(fallback.back(), '/');
 }
 
-TEST_F(LinuxSystemTest, NetworkStateAndFreeSpaceCanBeFixed) {
+// A loopback-only machine still reaches a local update server, so it is not "no network".
+TEST_F(LinuxSystemTest, TheNetworkStateFollowsTheInterfacesThatAreUp) {
+  using I = LinuxSystem::InterfaceState;
+  const struct {
+    const char* name;
+    std::vector<I> interfaces;
+    int state;
+  } machines[] = {
+      {"nothing at all", {}, ALSystem::kNetworkNone},
+      {"loopback down", {{false, true, true}}, ALSystem::kNetworkNone},
+      {"loopback only", {{true, true, true}}, ALSystem::kNetworkMobile},
+      {"another interface without IPv4", {{true, true, true}, {true, false, false}}, ALSystem::kNetworkMobile},
+      {"another interface with IPv4",
+       {{true, true, true}, {true, false, false}, {true, false, true}},
+       ALSystem::kNetworkWifi},
+      {"its IPv4 address on an interface that is down",
+       {{true, true, true}, {false, false, true}},
+       ALSystem::kNetworkMobile},
+  };
   LinuxSystem system;
-  int detected = system.getNetworkState();
-  EXPECT_TRUE(detected >= 0 && detected <= 2);
-  for (int state : {ALSystem::kNetworkNone, ALSystem::kNetworkWifi, ALSystem::kNetworkMobile}) {
-    LinuxSystem::setNetworkStateOverride(state);
-    EXPECT_EQ(system.getNetworkState(), state);
+  for (const auto& machine : machines) {
+    EXPECT_EQ(LinuxSystem::NetworkStateOf(machine.interfaces), machine.state) << machine.name;
+    LinuxSystem::setInterfacesOverride(machine.interfaces);
+    EXPECT_EQ(system.getNetworkState(), machine.state) << machine.name;
   }
+  LinuxSystem::setInterfacesOverride(std::nullopt);
+  EXPECT_NE(system.getNetworkState(), ALSystem::kNetworkNone) << "this machine has loopback up at least";
+}
+
+TEST_F(LinuxSystemTest, FreeSpaceCanBeFixed) {
+  LinuxSystem system;
   LinuxSystem::setDocumentDirectory(std::filesystem::temp_directory_path().string());
   EXPECT_GE(system.getDiskFreeSpace(), 0);
   EXPECT_GE(system.getDiskTotalSpace(), system.getDiskFreeSpace());
@@ -100,8 +123,8 @@ TEST_F(LinuxSystemTest, ALoopbackHostIsReachableWhateverTheOtherInterfacesSay) {
           << state.name << ", " << hosts[h];
     }
   }
-  // A fixed "no network" leaves the loopback interface of this machine.
-  LinuxSystem::setNetworkStateOverride(ALSystem::kNetworkNone);
+  // The same over this machine's interfaces, stood in for.
+  LinuxSystem::setInterfacesOverride(std::vector<I>{{true, true, true}});
   LinuxSystem system;
   EXPECT_TRUE(system.checkHostAvailable("127.0.0.1"));
   EXPECT_TRUE(system.checkHostAvailable("localhost"));

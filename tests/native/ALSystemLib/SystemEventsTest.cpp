@@ -6,11 +6,11 @@
 #include "ALSystemLib/ALSystemEvent.h"
 #include "ALSystemLib/NetworkListener.h"
 #include "ALSystemLib/UIDeviceHelper.h"
+#include "base/Md5.h"
 #include "engine/test/World.h"
 #include "ios/AppFolders.h"
 #include "ios/DeviceHardware.h"
 #include "ios/HostNames.h"
-#include "ios/Md5.h"
 #include "ios/NetworkInterfaces.h"
 #include "ios/NotificationCenter.h"
 #include "ios/Reachability.h"
@@ -135,9 +135,9 @@ TEST(SystemEventsTest, HostNamesAddressesAndReachability) {
 TEST(SystemEventsTest, HardwareAddressAndTheIdentifiersBuiltOnIt) {
   eng::test::World world;
   EXPECT_EQ(UIDeviceHelper::macaddress(), "02:1A:2B:3C:4D:5E");
-  EXPECT_EQ(UIDeviceHelper::uniqueGlobalDeviceIdentifier(), ios::Md5::Hex(ios::Md5::Of("02:1A:2B:3C:4D:5E")));
+  EXPECT_EQ(UIDeviceHelper::uniqueGlobalDeviceIdentifier(), base::Md5::Hex(base::Md5::Of("02:1A:2B:3C:4D:5E")));
   EXPECT_EQ(UIDeviceHelper::uniqueDeviceIdentifier(),
-            ios::Md5::Hex(ios::Md5::Of(std::string("02:1A:2B:3C:4D:5E") + ios::AppFolders::kBundleIdentifier)));
+            base::Md5::Hex(base::Md5::Of(std::string("02:1A:2B:3C:4D:5E") + ios::AppFolders::kBundleIdentifier)));
   ios::NetworkInterfaces::Current() = std::nullopt;
   testing::internal::CaptureStdout();
   EXPECT_EQ(UIDeviceHelper::macaddress(), std::nullopt);

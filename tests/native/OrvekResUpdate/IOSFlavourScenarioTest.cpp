@@ -88,7 +88,6 @@ TEST_F(IOSFlavourScenario, NoNetworkFailsTheChecksWithoutAsking) {
   WriteFile(ios::AppFolders::Documents() + "/downloadDictionary.cfg", "Connection lost.\n");
   ios::Reachability::SetFlags(ios::Reachability::kLinkLocalAddress, 0u);
   Start();
-  procedure_->SetResReq("http://192.0.2.10/");  // a loopback server would still be asked
   EXPECT_EQ(ALSystem::m_spALSystem->getNetworkState(), ALSystem::kNetworkNone);
   EXPECT_EQ(Run(), (EventList{"34:-1", "37:10020", "37:10020", "37:10020", "36:-1:network do not work!", "37:10019"}));
   EXPECT_TRUE(server_.requests().empty());

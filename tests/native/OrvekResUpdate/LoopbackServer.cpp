@@ -10,20 +10,30 @@
 #include <cstring>
 #include <stdexcept>
 
-LoopbackServer::LoopbackServer() {
-  _listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+LoopbackServer::LoopbackServer(Family family) : _family(family) {
+  const bool v6 = family == Family::IPv6;
+  _listen = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   int yes = 1;
   setsockopt(_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  if (bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(_listen, 16) != 0) {
+  sockaddr_storage storage{};
+  socklen_t len = 0;
+  if (v6) {
+    auto* addr = reinterpret_cast<sockaddr_in6*>(&storage);
+    addr->sin6_family = AF_INET6;
+    addr->sin6_addr = in6addr_loopback;
+    len = sizeof *addr;
+  } else {
+    auto* addr = reinterpret_cast<sockaddr_in*>(&storage);
+    addr->sin_family = AF_INET;
+    addr->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    len = sizeof *addr;
+  }
+  if (bind(_listen, reinterpret_cast<sockaddr*>(&storage), len) != 0 || listen(_listen, 16) != 0) {
     throw std::runtime_error("loopback server: cannot listen");
   }
-  socklen_t len = sizeof addr;
-  getsockname(_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-  _port = ntohs(addr.sin_port);
+  getsockname(_listen, reinterpret_cast<sockaddr*>(&storage), &len);
+  _port = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
+                   : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
   _thread = std::thread([this] { run(); });
 }
 
@@ -33,7 +43,9 @@ LoopbackServer::~LoopbackServer() {
   close(_listen);
 }
 
-std::string LoopbackServer::origin() const { return "http://127.0.0.1:" + std::to_string(_port); }
+std::string LoopbackServer::origin() const {
+  return (_family == Family::IPv6 ? "http://[::1]:" : "http://127.0.0.1:") + std::to_string(_port);
+}
 
 void LoopbackServer::setFile(const std::string& path, std::string content) {
   std::lock_guard<std::mutex> lock(_mutex);
@@ -126,13 +138,7 @@ void LoopbackServer::handle(int fd) {
     return;
   }
   if (rule.mode == Mode::Stall) {
-    while (!_stop) {
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, 20) > 0) {
-        char buf[256];
-        if (recv(fd, buf, sizeof buf, 0) <= 0) return;
-      }
-    }
+    holdOpen(fd);
     return;
   }
   if (!found) {
@@ -167,6 +173,16 @@ void LoopbackServer::handle(int fd) {
     return;
   }
   size_t length = file.size() - start;
-  if (rule.mode == Mode::CutAfter) length = std::min(length, rule.cutAfter);
-  sendAll(fd, file.data() + start, length);
+  if (rule.mode == Mode::CutAfter || rule.mode == Mode::StallAfter) length = std::min(length, rule.cutAfter);
+  if (sendAll(fd, file.data() + start, length) && rule.mode == Mode::StallAfter) holdOpen(fd);
+}
+
+void LoopbackServer::holdOpen(int fd) {
+  while (!_stop) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 20) > 0) {
+      char buf[256];
+      if (recv(fd, buf, sizeof buf, 0) <= 0) return;
+    }
+  }
 }

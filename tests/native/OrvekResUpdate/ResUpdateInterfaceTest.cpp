@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <climits>
 #include <thread>
 
-#include "OrvekResUpdate/MD5.h"
 #include "OrvekResUpdate/ResUpdate.h"
 #include "OrvekResUpdate/ResUpdateManager.h"
 #include "OrvekResUpdate/UpdateModule.h"
@@ -23,7 +20,7 @@ TEST_F(ResUpdateInterface, ScriptsSeeTheNewestMessageIdEveryFrame) {
   SetServerVersion("1.2.3.7.a");
   InitUpdate();
   SetAppWorkDir(nullptr);
-  SetAppWorkDir((docs.path() + "/work").c_str());  // a full path names the work folder itself
+  SetAppWorkDir("work");  // below the documents folder
   SetResourceUrl((server.origin() + "\r\nX-Injected: 1").c_str());
   SetResourceFormat("Bin");
   SetAppRoot("root");
@@ -50,35 +47,16 @@ TEST_F(ResUpdateInterface, PercentIsTruncatedAndSurvivesExit) {
   SetResourceUrl(server.origin().c_str());
   SetAppRoot("root");
   SetIsUpdate(true);
-  for (int frame = 0; frame < 5000 && GetPushEventType() != 10010; ++frame) {
+  // Frames go on while the worker's transfer is in flight.
+  while (GetPushEventType() != 10010 && UpdateProcedure::m_Status != UpdateProcedure::STATUS_STOPPED) {
     UpdateTick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::yield();
   }
   EXPECT_EQ(GetPushEventType(), 10010);
   int percent = GetPercent();
   EXPECT_GE(percent, 99);
   ExitUpdate();
   EXPECT_EQ(GetPercent(), percent);
-}
-
-TEST_F(ResUpdateInterface, PercentStaysDefinedForOddArchiveSizes) {
-  struct Case {
-    const char* zipSize;
-    bool huge;  // else current KiB x 100
-  };
-  for (const Case& c : {Case{"0", false}, Case{"1e-30", true}}) {
-    SetDeviceVersion("1.2.3.7.a");
-    SetServerVersion("1.2.3.8.a");
-    std::string zip = Publish("3.8.a", {{"f.txt", Noise(4096)}});
-    MD5 md5;
-    md5.update(reinterpret_cast<const unsigned char*>(zip.data()), zip.size());
-    PublishChecksum("3.8.a", "{\"md5\": \"" + md5.toString() + "\", \"res_size\": 1, \"zip_size\": " + c.zipSize + "}");
-    Start();
-    ASSERT_EQ(Run().back(), "33:10010") << c.zipSize;
-    int expected = c.huge ? INT_MAX : static_cast<int>(static_cast<float>(zip.size()) / 1024.0f * 100.0f);
-    EXPECT_NEAR(GetPercent(), expected, c.huge ? 0 : 2) << c.zipSize;
-    Exit();
-  }
 }
 
 TEST_F(ResUpdateInterface, ReadsTheBuiltInVersionAndDictionaryFiles) {

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <thread>
 
 #include "ALSystemLib/LinuxSystem.h"
 #include "UpdaterFixture.h"
@@ -83,47 +82,59 @@ TEST_F(UpdateScenario, NewerApplicationStopsWithTheDictionaryText) {
   EXPECT_EQ(server.requestedPaths(), (std::vector<std::string>{"/root/update.ru"}));
 }
 
-TEST_F(UpdateScenario, NewerResourcesWithoutPermissionAreOnlyReportedOnce) {
-  PrepareOneVersion();
-  Start(false);
-  for (int i = 0; i < 3; ++i) procedure->Tick();
-  EXPECT_EQ(Events(), (EventList{"34:-1", "37:10008"}));
-  EXPECT_EQ(server.requestedPaths().size(), 3u) << "checked again on every tick";
-  ExpectNothingInstalled();
-}
-
 TEST_F(UpdateScenario, DeviceNewerThanServer) {
   SetDeviceVersion("1.2.3.7.a");
   SetServerVersion("1.2.3.5.a");
   Start();
-  EXPECT_EQ(Run(), (EventList{"34:-1", "37:10011", "36:-1"}));
+  // 10011 comes last, so that it is the event the splash sees.
+  EXPECT_EQ(Run(), (EventList{"34:-1", "36:-1", "37:10011"}));
   EXPECT_EQ(DeviceVersion(), deviceVersionText("1.2.3.7.a"));
 }
 
-TEST_F(UpdateScenario, FailedChecksAreRetriedThenGivenUp) {
-  SetDeviceVersion("1.2.3.7.a");
+// The check's gate: the network state first, then the update server; a check that fails is
+// tried on the next three ticks, then the procedure stops. Downloads not allowed repeat the check
+// on every tick, also past the pre-login watchdog's 10 seconds.
+TEST_F(UpdateScenario, TheCheckGate) {
   WriteFile(docs.path() + "/downloadDictionary.cfg", "Connection lost.\n");
+  const EventList gaveUp = {"34:-1", "37:10020", "37:10020", "37:10020", "36:-1:network do not work!", "37:10019"};
+  const EventList serverMissing = {"34:-1",   "37:10020", "37:10020", "37:10020", "36:10001:Connection lost.",
+                                   "37:10019"};
   struct Case {
     const char* name;
-    int networkState;
-    const char* updateHost;  // null: the loopback server
-    std::string stopEvent;
-    size_t requests;
+    Interfaces machine;
+    bool serverHasVersion;
+    bool allowDownload;
+    EventList events;
+    int versionRequests;  // -1: one on every tick
   };
   const Case cases[] = {
-      {"no network, another host", ALSystem::kNetworkNone, "http://192.0.2.10/", "36:-1:network do not work!", 0},
-      // Loopback needs no other network: the local server is asked (and has no version file).
-      {"no network, the loopback server", ALSystem::kNetworkNone, nullptr, "36:10001:Connection lost.", 4},
-      {"version file missing", ALSystem::kNetworkWifi, nullptr, "36:10001:Connection lost.", 4},
+      {"no network", kNoNetworkMachine, true, true, gaveUp, 0},
+      {"loopback only", kLoopbackOnlyMachine, true, true, {"34:-1", "37:10008", "32:10009", "33:10010"}, 1},
+      {"version file missing", kWifiMachine, false, true, serverMissing, 4},
+      {"downloads not allowed", kWifiMachine, true, false, {"34:-1", "37:10008"}, -1},
   };
   for (const Case& c : cases) {
-    LinuxSystem::setNetworkStateOverride(c.networkState);
+    SCOPED_TRACE(c.name);
+    PrepareOneVersion();
+    if (!c.serverHasVersion) server.setRule("/root/update.ru", {Mode::Raw, 0, "HTTP/1.1 404 Not Found\r\n\r\n"});
+    LinuxSystem::setInterfacesOverride(c.machine);
     size_t before = server.requests().size();
-    Start();
-    if (c.updateHost) procedure->SetResReq(c.updateHost);
-    EXPECT_EQ(Run(), (EventList{"34:-1", "37:10020", "37:10020", "37:10020", c.stopEvent, "37:10019"})) << c.name;
-    EXPECT_EQ(server.requests().size() - before, c.requests) << c.name;
+    Start(c.allowDownload);
+    int ticks = 0;
+    if (c.allowDownload) {
+      EXPECT_EQ(Run(), c.events);
+    } else {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(11);
+      for (; std::chrono::steady_clock::now() < end; ++ticks) procedure->Tick();
+      EXPECT_EQ(Events(), c.events);
+      EXPECT_EQ(UpdateProcedure::m_Status, UpdateProcedure::STATUS_CHECK);
+    }
+    int asked = 0;
+    auto all = server.requests();
+    for (size_t i = before; i < all.size(); ++i) asked += all[i].path == "/root/update.ru";
+    EXPECT_EQ(asked, c.versionRequests < 0 ? ticks : c.versionRequests);
     Exit();
+    server.clearRules();
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <thread>
 
@@ -17,7 +16,7 @@ void UpdaterFixture::SetUp() {
   ASSERT_EQ(chdir(docs.path().c_str()), 0);
   LinuxSystem::resetConfiguration();
   LinuxSystem::setDocumentDirectory(docs.path());
-  LinuxSystem::setNetworkStateOverride(ALSystem::kNetworkWifi);
+  LinuxSystem::setInterfacesOverride(kWifiMachine);
   UpdateProcedure::setCheckTimeout(2000);
 }
 
@@ -57,6 +56,8 @@ void UpdaterFixture::PublishChecksum(const std::string& doc, const std::string& 
 std::string UpdaterFixture::DeviceVersion() const { return ReadFile(work() + "update.ru"); }
 
 void UpdaterFixture::Start(bool allowDownload) {
+  // The percentage outlives a procedure; each test reads its own.
+  UpdateProcedure::m_Percent = 0;
   procedure = std::make_unique<UpdateProcedure>();
   procedure->Init();
   procedure->setAppWorkDir("work");
@@ -66,15 +67,19 @@ void UpdaterFixture::Start(bool allowDownload) {
   procedure->setIsUpdate(allowDownload);
 }
 
-std::vector<std::string> UpdaterFixture::Run(int maxTicks) {
-  for (int i = 0; i < maxTicks; ++i) {
+std::vector<std::string> UpdaterFixture::Run(int maxTicks, const std::function<void()>& eachTick) {
+  for (int i = 0; i < maxTicks;) {
     int before = UpdateProcedure::m_Status;
     procedure->Tick();
+    if (eachTick) eachTick();
     if (before == UpdateProcedure::STATUS_FINISH || UpdateProcedure::m_Status == UpdateProcedure::STATUS_STOPPED) {
       break;
     }
+    // While the worker's transfer is in flight the ticks only watch it: they are not counted.
     if (UpdateProcedure::m_Status == UpdateProcedure::STATUS_UPDATE) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::yield();
+    } else {
+      ++i;
     }
   }
   return Events();

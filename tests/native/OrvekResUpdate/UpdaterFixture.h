@@ -1,18 +1,26 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ALSystemLib/LinuxSystem.h"
 #include "LoopbackServer.h"
 #include "OrvekResUpdate/UpdateProcedure.h"
 #include "TestFiles.h"
 
 // A documents folder, a loopback update server and one update procedure set up the way the
-// splash window sets it up: work folder "work", application root "root", format "Bin".
+// splash window sets it up: work folder "work", application root "root", format "Bin". The
+// machine has loopback and one interface with an IPv4 address unless a test says otherwise.
 class UpdaterFixture : public ::testing::Test {
  protected:
+  using Interfaces = std::vector<LinuxSystem::InterfaceState>;
+  static inline const Interfaces kWifiMachine{{true, true, true}, {true, false, true}};
+  static inline const Interfaces kLoopbackOnlyMachine{{true, true, true}};
+  static inline const Interfaces kNoNetworkMachine{{false, true, true}, {false, false, true}};
+
   void SetUp() override;
   void TearDown() override;
 
@@ -30,9 +38,9 @@ class UpdaterFixture : public ::testing::Test {
   std::string DeviceVersion() const;
 
   void Start(bool allowDownload = true);
-  // Ticks until the procedure stopped or ran its finish step once; the events it queued, as
-  // "kind:id" or "kind:id:text".
-  std::vector<std::string> Run(int maxTicks = 20000);
+  // Ticks until the procedure stopped or ran its finish step once, at most maxTicks outside a
+  // download, calling eachTick after each; the events it queued, as "kind:id" or "kind:id:text".
+  std::vector<std::string> Run(int maxTicks = 20000, const std::function<void()>& eachTick = {});
   void Exit() { procedure.reset(); }
   std::vector<std::string> Events() const;
 

@@ -51,4 +51,27 @@ TEST(VersionRules, ResourceDocumentNames) {
   EXPECT_EQ(UpdateModule::cmp_v("1.2.2.99.a", "1.2.3.0.a"), -1);
 }
 
+// The suffix names server folders and cache files, so a text that could reach outside them is
+// no version.
+TEST(VersionRules, AVersionTextIsFourNumbersAndASuffix) {
+  const std::pair<const char*, bool> cases[] = {
+      {"1.2.3.7.a", true},
+      {"1.2.3.99.l", true},
+      {"0.0.0.0.n", true},
+      {"1.2.3.7.ab", true},
+      {"1.2.3.7", false},
+      {"1.2.3.7.", false},
+      {"1.2.3.a", false},
+      {"1.2.3.-7.a", false},
+      {"1.2.3.7.a.b", false},
+      {"", false},
+      {"1.2.3.7.9", false},
+      {"1.2.3.7.a/..", false},
+      {"1.2.3.7.a b", false},
+      {"1.2.x3.7.a", false},
+      {"1.2.3.1234567890.a", false},
+  };
+  for (const auto& [text, valid] : cases) EXPECT_EQ(UpdateModule::verify_version(text), valid) << text;
+}
+
 }  // namespace

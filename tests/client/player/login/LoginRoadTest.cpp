@@ -107,21 +107,38 @@ class RealUpdateTest : public LoginRoadTest {
   }
   RealUpdateTest() : LoginRoadTest(WithUpdate()) {}
   ~RealUpdateTest() override { std::filesystem::remove_all(Folder()); }
+
+  // The server's file is in the work folder and the version record names the server's version.
+  static void ExpectTheServersVersionInstalled() {
+    const std::filesystem::path work = ServerListDownloader::WorkFolder();
+    std::ifstream installed(work / "tables" / "Notice.txt");
+    std::stringstream text;
+    text << installed.rdbuf();
+    EXPECT_EQ(text.str(), "updated notice");
+    std::ifstream version(work / "update.ru");
+    std::stringstream record;
+    record << version.rdbuf();
+    EXPECT_NE(record.str().find(GameServer::UpdateVersion), std::string::npos) << record.str();
+  }
 };
 
 TEST_F(RealUpdateTest, ThePreLoginUpdateInstallsTheServersArchive) {
   world.OpenSplash();
   ASSERT_TRUE(WaitForList(10.0f));
-  const std::filesystem::path work = ServerListDownloader::WorkFolder();
-  std::ifstream installed(work / "tables" / "Notice.txt");
-  std::stringstream text;
-  text << installed.rdbuf();
-  EXPECT_EQ(text.str(), "updated notice");
-  std::ifstream version(work / "update.ru");
-  std::stringstream record;
-  record << version.rdbuf();
-  EXPECT_NE(record.str().find(GameServer::UpdateVersion), std::string::npos) << record.str();
+  ExpectTheServersVersionInstalled();
   EXPECT_EQ(server.ListRequests(), 1);
+}
+
+// A version record the updater cannot read gives way to the shipped one, from which the update
+// goes on; kept, it would stop every update on every launch.
+TEST_F(RealUpdateTest, AnUnreadableVersionRecordIsReplacedAndTheUpdateInstalls) {
+  const std::filesystem::path work = ServerListDownloader::WorkFolder();
+  std::filesystem::create_directories(work);
+  std::ofstream(work / "update.ru") << "garbage";
+  world.OpenSplash();
+  ASSERT_TRUE(WaitForList(10.0f));
+  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Warning, "cannot be read; the shipped copy replaces it"), 1u);
+  ExpectTheServersVersionInstalled();
 }
 
 // An update whose copy of the Popup table differs from the built-in one in one row.

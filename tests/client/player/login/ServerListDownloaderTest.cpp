@@ -38,7 +38,8 @@ TEST_F(ServerListDownloaderTest, FinishedUpdateLeadsToTheListAndTheLoginControls
   EXPECT_FALSE(LoginShown());
   EXPECT_TRUE(world.splash()->progressSlider->activeSelf());
   EXPECT_EQ(FakeUpdater::initCalls, 1);
-  EXPECT_EQ(FakeUpdater::workDir, ServerListDownloader::WorkFolder());
+  // The updater puts the bare name under its documents folder, the data folder.
+  EXPECT_EQ(FakeUpdater::workDir, ServerListDownloader::WorkFolderName);
   // The shipped version record is what the updater reads as the installed version.
   std::ifstream copied(std::filesystem::path(ServerListDownloader::WorkFolder()) / "update.ru");
   std::stringstream text;
@@ -143,6 +144,53 @@ TEST_F(ServerListDownloaderTest, FailureEventsAbandonTheUpdateOnceEvenWithTheWat
     EXPECT_TRUE(inner.splash()->loginPanel->activeSelf()) << event;
     EXPECT_TRUE(eng::iPhone::NoBackupPaths().empty()) << event;  // only a finished update marks
   }
+}
+
+// The line that ends an update says why: the updater's last event, what it means and, where the
+// dictionary shipped with the client has one, the updater's own text. A stop that carries no
+// message id does not hide the event before it.
+TEST_F(ServerListDownloaderTest, TheLineThatEndsAnUpdateNamesTheLastEventAndItsText) {
+  const std::string watchdog = "Resource update took too long; going on without it. Last updater event ";
+  const std::string mismatch = watchdog + "10016: the downloaded archive failed its MD5 check";
+  struct Case {
+    std::vector<int> events;  // one a frame
+    float lastFrame;          // seconds; 10 runs the watchdog out
+    std::string line;
+  };
+  const Case cases[] = {
+      {{ResUpdate::ArchiveMismatch}, 10.0f, mismatch},
+      {{ResUpdate::ArchiveMismatch, ResUpdate::None}, 10.0f, mismatch},
+      {{}, 10.0f, watchdog + "-1: no event from the updater"},
+      {{ResUpdate::UpdateFailed},
+       0.1f,
+       "Resource update failed; going on without it. Last updater event 10005: the download failed or was "
+       "interrupted (\"The update could not be completed.\")"},
+  };
+  for (const Case& c : cases) {
+    LoginWorld inner;
+    inner.AllowErrors();
+    inner.web->SetText(LoginWorld::kListUrl, kTwoServers);
+    inner.OpenSplash();
+    for (int event : c.events) {
+      FakeUpdater::event = event;
+      inner.Step();
+    }
+    inner.Step(c.lastFrame);
+    EXPECT_EQ(FakeUpdater::exitCalls, 1) << c.line;
+    EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Error, c.line), 1u) << c.line;
+  }
+}
+
+// A tick that blocked in the version check past the window must not be followed by another.
+TEST_F(ServerListDownloaderTest, NoTickStartsOnceTheWindowHasRunOut) {
+  world.ExpectLog(eng::LogType::Error, "took too long");
+  world.web->SetText(LoginWorld::kListUrl, kTwoServers);
+  world.OpenSplash();
+  world.Step();
+  const int ticks = FakeUpdater::tickCalls;
+  world.Step(10.0f);  // the frame after a check that blocked for the whole window
+  EXPECT_EQ(FakeUpdater::tickCalls, ticks);
+  EXPECT_EQ(FakeUpdater::exitCalls, 1);
 }
 
 TEST_F(ServerListDownloaderTest, WithoutTheUpdateTheListIsFetchedAtOnce) {

@@ -1,10 +1,10 @@
-#include "ios/Md5.h"
+#include "base/Md5.h"
 
 #include <openssl/evp.h>
 
 #include <new>
 
-namespace ios {
+namespace base {
 
 Md5::Md5() : context_(EVP_MD_CTX_new()) {
   if (!context_ || EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_), EVP_md5(), nullptr) != 1)
@@ -32,14 +32,17 @@ Md5::Digest Md5::Of(std::string_view bytes) {
   return md5.Final();
 }
 
-std::string Md5::Hex(const Digest& digest) {
+std::string Md5::Hex(const Digest& digest) { return Hex(digest.data(), digest.size()); }
+
+std::string Md5::Hex(const uint8_t* bytes, size_t count) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
-  for (uint8_t b : digest) {
-    out += kDigits[b >> 4];
-    out += kDigits[b & 0xf];
+  out.reserve(count * 2);
+  for (size_t i = 0; i < count; ++i) {
+    out += kDigits[bytes[i] >> 4];
+    out += kDigits[bytes[i] & 0xf];
   }
   return out;
 }
 
-}  // namespace ios
+}  // namespace base

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-namespace ios {
+namespace base {
 
-// The platform's MD5 function (RFC 1321), over libcrypto: the one place the tree computes it.
-// Feed any number of pieces, then take the digest once.
+// The MD5 digest (RFC 1321) over libcrypto: the one place the tree computes it, for the client,
+// the updater and the game server alike. Feed any number of pieces, then take the digest once.
 class Md5 {
  public:
   using Digest = std::array<uint8_t, 16>;
@@ -24,6 +24,8 @@ class Md5 {
   static Digest Of(std::string_view bytes);
   // 32 lower-case hexadecimal digits.
   static std::string Hex(const Digest& digest);
+  // Lower-case hexadecimal digits of any bytes.
+  static std::string Hex(const uint8_t* bytes, size_t count);
 
  private:
   void* context_;
@@ -31,4 +33,4 @@ class Md5 {
   bool finished_ = false;
 };
 
-}  // namespace ios
+}  // namespace base

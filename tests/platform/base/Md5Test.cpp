@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ios/Md5.h"
+#include "base/Md5.h"
 
 namespace {
 
@@ -16,12 +16,12 @@ TEST(Md5Test, TheVectorsOfRfc1321InOneOrManyPieces) {
        "57edf4a22be3c955ac49da2e2107b67a"},
   };
   for (const auto& [text, hex] : kVectors) {
-    EXPECT_EQ(ios::Md5::Hex(ios::Md5::Of(text)), hex) << text;
-    ios::Md5 pieces;
+    EXPECT_EQ(base::Md5::Hex(base::Md5::Of(text)), hex) << text;
+    base::Md5 pieces;
     const std::string s = text;
     for (char c : s) pieces.Update(&c, 1);
-    EXPECT_EQ(ios::Md5::Hex(pieces.Final()), hex);
-    EXPECT_EQ(ios::Md5::Hex(pieces.Final()), hex);  // finalised once
+    EXPECT_EQ(base::Md5::Hex(pieces.Final()), hex);
+    EXPECT_EQ(base::Md5::Hex(pieces.Final()), hex);  // finalised once
   }
 }
 

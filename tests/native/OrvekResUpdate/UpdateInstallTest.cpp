@@ -1,0 +1,150 @@
+// An install is whole or not at all: the work folder holds one version's files, whatever cut the
+// install short, once the updater has been set up again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "OrvekResUpdate/OrvekFile.h"
+#include "OrvekResUpdate/ResUpdateManager.h"
+#include "UpdaterFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using EventList = std::vector<std::string>;
+using Tree = std::map<std::string, std::string>;
+
+// Version 3.8 has a folder "data" and a file "b"; 3.9 turns them round.
+const std::vector<ZipEntry> kArchive8 = {
+    {"data/", ""}, {"data/x.txt", "x of 8"}, {"b", "file b of 8"}, {"keep.txt", "keep 8"}};
+const std::vector<ZipEntry> kArchive9 = {
+    {"data", "file data of 9"}, {"b/", ""}, {"b/y.txt", "y of 9"}, {"keep.txt", "keep 9"}, {"new.txt", "new 9"}};
+const Tree kTree8 = {{"b", "file b of 8"}, {"data/", ""}, {"data/x.txt", "x of 8"}, {"keep.txt", "keep 8"}};
+const Tree kTree9 = {
+    {"b/", ""}, {"b/y.txt", "y of 9"}, {"data", "file data of 9"}, {"keep.txt", "keep 9"}, {"new.txt", "new 9"}};
+
+// A kill, as the install meets it: nothing after the fault point runs.
+struct Killed {};
+
+class UpdateInstall : public UpdaterFixture {
+ protected:
+  void TearDown() override {
+    orvek::setFaultHookForTests({});
+    UpdaterFixture::TearDown();
+  }
+  // The game's files in the work folder: folders end in "/"; the updater's own files are left out.
+  Tree GameFiles() const {
+    Tree files;
+    for (const std::string& path : ListTree(work())) {
+      if (path == "cache" || path.rfind("cache/", 0) == 0 || path == "update.ru") continue;
+      files[path + (fs::is_directory(work() + path) ? "/" : "")] =
+          fs::is_directory(work() + path) ? "" : ReadFile(work() + path);
+    }
+    return files;
+  }
+  void WriteTree(const Tree& tree) {
+    for (const auto& [path, content] : tree) {
+      if (path.back() == '/') {
+        fs::create_directories(work() + path);
+      } else {
+        WriteFile(work() + path, content);
+      }
+    }
+  }
+  // The device at 3.8 whole, the server offering 3.9.
+  void PrepareVersion8() {
+    fs::remove_all(work());
+    WriteTree(kTree8);
+    SetDeviceVersion("1.2.3.8.a");
+    SetServerVersion("1.2.3.9.a");
+    Publish("3.9.a", kArchive9);
+  }
+  // The archives left in the cache.
+  std::vector<std::string> CachedArchives() const {
+    std::vector<std::string> found;
+    for (const std::string& path : ListTree(cache())) {
+      if (path.size() > 4 && path.compare(path.size() - 4, 4, ".zip") == 0) found.push_back(path);
+    }
+    return found;
+  }
+  // Installs 3.9 over 3.8 on this thread, killed at the given fault point (1 the first); whether
+  // the install got that far.
+  bool InstallKilledAt(int point) {
+    int reached = 0;
+    orvek::setFaultHookForTests([&](const char*, const std::string&) {
+      if (++reached == point) throw Killed{};
+    });
+    bool killed = false;
+    {
+      orvek::ResUpdateManager manager;
+      manager.setAppDirectory(work().c_str());
+      manager.setDocDirectory(work().c_str());
+      manager.setUpdateServerRequest(server.origin().c_str());
+      manager.setAppPath("root");
+      EXPECT_EQ(manager.isNeedUpdate(2000), 2);
+      try {
+        EXPECT_EQ(manager.doUpdate(false), 0);
+      } catch (const Killed&) {
+        killed = true;
+      }
+    }
+    orvek::setFaultHookForTests({});
+    return killed;
+  }
+};
+
+TEST_F(UpdateInstall, AFolderBecomesAFileAndAFileAFolderAcrossVersions) {
+  SetDeviceVersion("1.2.3.7.a");
+  SetServerVersion("1.2.3.9.a");
+  Publish("3.8.a", kArchive8);
+  Publish("3.9.a", kArchive9);
+  Start();
+  EXPECT_EQ(Run(), (EventList{"34:-1", "37:10008", "32:10009", "33:10010"}));
+  EXPECT_EQ(GameFiles(), kTree9);
+  EXPECT_EQ(DeviceVersion(), deviceVersionText("1.2.3.9.a"));
+  EXPECT_TRUE(ListTree(cache()).empty());
+}
+
+// Each fault point in turn: every rename of the install (its journal, the version files, each
+// file of the new version) and the archive's removal from the cache. The next start has no update server: what it finds
+// is made whole before its first tick, and stays so while its checks fail.
+TEST_F(UpdateInstall, AKillAnywhereInAnInstallLeavesOneWholeVersionAfterTheRestart) {
+  int points = 0;
+  for (int point = 1;; ++point) {
+    SCOPED_TRACE("killed at fault point " + std::to_string(point));
+    PrepareVersion8();
+    if (!InstallKilledAt(point)) break;
+    points = point;
+
+    Start();
+    procedure->SetResReq("http://127.0.0.1:1/");
+    const bool old = DeviceVersion() == deviceVersionText("1.2.3.8.a");
+    EXPECT_EQ(GameFiles(), old ? kTree8 : kTree9);
+    if (!old) {
+      EXPECT_EQ(DeviceVersion(), deviceVersionText("1.2.3.9.a"));
+    }
+    EXPECT_EQ(Run().back(), "37:10019");
+    EXPECT_EQ(GameFiles(), old ? kTree8 : kTree9);
+    // Nothing of the install is left, and no archive of a version the device has.
+    EXPECT_FALSE(Exists(cache() + "install.ru"));
+    EXPECT_FALSE(Exists(cache() + "staging"));
+    EXPECT_EQ(CachedArchives(), old ? std::vector<std::string>{"3.9.a.zip"} : std::vector<std::string>{});
+    Exit();
+  }
+  // The journal, the fetched version file, four files, the device version file, the cache clean.
+  EXPECT_EQ(points, 8);
+}
+
+TEST_F(UpdateInstall, AtStartTheArchivesOfVersionsTheDeviceHasLeaveTheCache) {
+  SetDeviceVersion("1.2.3.9.a");
+  for (const char* name : {"3.7.a.zip", "3.9.a.zip", "2.99.a.zip", "3.10.a.zip", "4.0.a.zip"}) {
+    WriteFile(cache() + name, "part of an archive");
+  }
+  Start();
+  EXPECT_EQ(CachedArchives(), (std::vector<std::string>{"3.10.a.zip", "4.0.a.zip"}));
+}
+
+}  // namespace
