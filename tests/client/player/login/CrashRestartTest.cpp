@@ -205,7 +205,7 @@ TEST_F(DamagedPreferencesTest, TheNextStartLogsInAsTheSavedAccountOrSaysItCouldN
     maker = server->PutPlayer(account);
     AccountManager::get_Instance()->SetCurAccount(
         std::make_shared<AccountManager::AccountInfo>(account.username, maker));
-    GlobalSave::SetAppStoreOrder("order-1", 3, "diamonds_60", "receipt", maker);
+    ASSERT_TRUE(GlobalSave::SetAppStoreOrder("order-1", 3, "diamonds_60", "receipt", maker));
     for (const std::string& key : AccountManager::AccountKeys()) {
       if (eng::PlayerPrefs::HasKey(key)) saved[key] = eng::PlayerPrefs::GetString(key);
     }
