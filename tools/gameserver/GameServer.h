@@ -69,9 +69,6 @@ class GameServer {
   // The resource versions: the one the client ships and the one an update folder makes.
   static constexpr const char* InstalledVersion = "1.0.0.0.a";
   static constexpr const char* UpdateVersion = "1.0.0.1.a";
-  // The requests one kept connection serves before the server closes it: the client keeps one
-  // connection for its reads, which the library's default of five would end every fifth read.
-  static constexpr size_t KeptConnectionRequests = 100000;
 
   // What the server saw of one game request.
   struct Request {

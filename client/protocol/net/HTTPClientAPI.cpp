@@ -12,7 +12,6 @@
 #include "protocol/messages/PacketDistributed.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
-#include "protocol/net/RequestKinds.h"
 
 namespace card_net {
 
@@ -88,7 +87,6 @@ void HTTPClientAPI::SendByProtoBuf(const PacketDistributed& packet) {
     });
     client->SetTimeouts({http::HttpClient::Timeouts{}.connectSeconds, transferTimeoutSeconds});
     client->SetMaxReplyBytes(maxReplyBytes);
-    client->SetMayReuseConnection(RequestKinds::OnlyAsks(packet));
     const std::string headers = DescribeHeaders(*client);
     client->UploadDataAsync(serverUri, std::move(body));
     eng::Debug::Log("request headers: " + headers);

@@ -38,8 +38,8 @@ class HTTPClientAPI {
   static void setSessionId(const std::string& value);
   static void cleanSessionId();
 
-  // Starts the POST and returns at once. A failure to start ends the request in flight. Only a
-  // request that only asks (RequestKinds) may go on a connection kept from an earlier post.
+  // Starts the POST on a connection of its own and returns at once. A failure to start ends the
+  // request in flight.
   static void SendByProtoBuf(const PacketDistributed& packet);
   // Completion of the post of request number `request` (NetworkSender's count); runs on a
   // transfer thread. A failure ends that request only. A session header that is no valid

@@ -9,9 +9,7 @@
 #include "core/PlayerPrefsX.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
-#include "engine/Reset.h"
 #include "engine/iPhoneSettings.h"
-#include "http/HttpClient.h"
 #include "native/DeviceHelper.h"
 #include "player/AssistFriend.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -127,8 +125,6 @@ std::shared_ptr<msg::CSLogin> NewLogin() {
 NetworkSender& NetworkSender::Instance() {
   static NetworkSender* sender = [] {
     NetManager::registierPacketHandler(std::make_unique<NetworkReceiver>());
-    // A server that stops waits for the connections kept open to it: a reset world keeps none.
-    eng::OnReset([] { http::HttpClient::CloseKeptConnection(); });
     return new NetworkSender();
   }();
   return *sender;
@@ -147,7 +143,6 @@ void NetworkSender::ResetForTests() {
   HTTPClientAPI::cleanSessionId();
   HTTPClientAPI::serverUri = HTTPClientAPI::defaultServerUrl;
   HTTPClientAPI::transferTimeoutSeconds = HTTPClientAPI::defaultTransferTimeoutSeconds;
-  http::HttpClient::CloseKeptConnection();
 }
 
 void NetworkSender::send(OnReceive callback, std::shared_ptr<PacketDistributed> packet, bool showWaiting) {

@@ -28,8 +28,8 @@ class NetworkSender {
   // The first call creates the sender and registers the reply handler.
   static NetworkSender& Instance();
   // The network layer as the first Instance() left it: no reply queued, the reply handler the
-  // only one, no request in flight or remembered, no session, the default server and time-out,
-  // no connection kept. Between test cases.
+  // only one, no request in flight or remembered, no session, the default server and time-out.
+  // Between test cases.
   static void ResetForTests();
 
   // Main thread.
