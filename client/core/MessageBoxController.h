@@ -96,6 +96,8 @@ class MessageBoxController : public eng::Script<MessageBoxController> {
   void ShowRoundNum(int32_t n);
 
   void Update() override;
+  // Has no effect: no box shows a bottom notice.
+  void ShowBottomNotice() {}
 
  private:
   void FillSkill(int32_t skillId, const eng::Ref<UILabel>& name, const eng::Ref<UILabel>& desc);
