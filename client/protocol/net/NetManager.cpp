@@ -99,7 +99,8 @@ void NetManager::handleNetPacket(int32_t id, const std::vector<uint8_t>& data) {
     return;
   }
   if (id == kSessionDroppedId) {
-    eng::Debug::Log("the server dropped the session");
+    eng::Debug::LogWarning("the server dropped the session (reply " + std::to_string(id) +
+                           "); its pop-up offers to log in again");
     BoxManager::showMessageByID(kSessionDroppedPopup);
     if (auto yes = BoxManager::getYesButton()) UIEventListener::Get(yes)->onClick.Add(&NetManager::returnLoginScene);
     ForgetListenerCallback();

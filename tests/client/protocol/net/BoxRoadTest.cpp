@@ -2,6 +2,8 @@
 // re-login and re-send.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "NetTestSupport.h"
 #include "core/BoxManager.h"
 #include "core/LoginLogic.h"
@@ -112,6 +114,10 @@ TEST_F(BoxRoadTest, DroppedSessionLogsInAgainAndResendsTheRequestThatMetIt) {
   ASSERT_TRUE(WaitForReplyOrEnd());
   NetManager::tick();
   EXPECT_EQ(OpenBoxText(), PopupText(20));
+  const auto entries = eng::Debug::Entries();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
+    return entry.type == eng::LogType::Warning && entry.message.find("dropped the session") != std::string::npos;
+  })) << "a walk that meets it counts a warning";
   EXPECT_FALSE(NetworkSender::Instance().busy);
   EXPECT_FALSE(UIListener::Instance().callback);
   EXPECT_TRUE(calls.empty());
