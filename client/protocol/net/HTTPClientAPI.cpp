@@ -109,12 +109,18 @@ void HTTPClientAPI::uploadComplate(http::HttpClient& sender, http::HttpResult& e
     NetworkSender::Instance().sendFinish(false, request);
     return;
   }
-  const std::string session = e.Header(SessionHeader).value_or("");
-  if (IsHeaderValue(session))
-    setSessionId(session);
-  else
-    eng::Debug::LogError("reply with an unusable session header; the session is kept");
   const std::optional<std::string> idText = e.Header(MessageIdHeader);
+  const std::string reply = "reply " + idText.value_or("<no id>");
+  const std::string session = e.Header(SessionHeader).value_or("");
+  if (session.size() > kMaxSessionBytes) {
+    eng::Debug::LogError(reply + ": its session header of " + std::to_string(session.size()) +
+                         " bytes is longer than the " + std::to_string(kMaxSessionBytes) +
+                         " a token may be; the session is kept");
+  } else if (!IsHeaderValue(session)) {
+    eng::Debug::LogError(reply + ": its session header is no header value; the session is kept");
+  } else {
+    setSessionId(session);
+  }
   const std::optional<int32_t> id = ParseId(idText);
   if (!id) {
     eng::Debug::LogError("reply without a numeric message id: " + idText.value_or("<none>"));
