@@ -153,6 +153,14 @@ void GameServer::SetFault(int32_t requestId, Fault fault) {
   faultsChanged_.notify_all();
 }
 
+void GameServer::ClearFault(int32_t requestId) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_.erase(requestId);
+  }
+  faultsChanged_.notify_all();
+}
+
 void GameServer::ClearFaults() {
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -67,7 +67,13 @@ void HTTPClientAPI::setSessionId(const std::string& value) {
   gSessionId = value;
 }
 
-void HTTPClientAPI::cleanSessionId() { setSessionId(""); }
+// Under the token's lock, so that a transfer thread cannot put back a token of the ended session
+// between the two steps.
+void HTTPClientAPI::cleanSessionId() {
+  std::lock_guard<std::mutex> guard(gSessionLock);
+  gSessionId.clear();
+  NetworkSender::Instance().endSession();
+}
 
 void HTTPClientAPI::SendByProtoBuf(const PacketDistributed& packet) {
   std::shared_ptr<http::HttpClient> client;
@@ -119,7 +125,11 @@ void HTTPClientAPI::uploadComplate(http::HttpClient& sender, http::HttpResult& e
   } else if (!IsHeaderValue(session)) {
     eng::Debug::LogError(reply + ": its session header is no header value; the session is kept");
   } else {
-    setSessionId(session);
+    std::lock_guard<std::mutex> guard(gSessionLock);
+    if (NetworkSender::Instance().isOfEndedSession(request))
+      eng::Debug::LogWarning(reply + " answers a request of an ended session; its session header is not taken");
+    else
+      gSessionId = session;
   }
   const std::optional<int32_t> id = ParseId(idText);
   if (!id) {

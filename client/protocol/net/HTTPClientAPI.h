@@ -39,6 +39,9 @@ class HTTPClientAPI {
   // The session token, shared with the transfer threads.
   static std::string sessionId();
   static void setSessionId(const std::string& value);
+  // Empties the token and ends the session (logout, re-login): the request in flight is ended,
+  // and the session headers of the requests sent until now are no longer taken (see
+  // NetworkSender::isOfEndedSession).
   static void cleanSessionId();
 
   // Starts the POST on a connection of its own and returns at once. A failure to start ends the
@@ -46,9 +49,9 @@ class HTTPClientAPI {
   static void SendByProtoBuf(const PacketDistributed& packet);
   // Completion of the post of request number `request` (NetworkSender's count); runs on a
   // transfer thread. A failure ends that request only. A session header that is no valid
-  // header value or is longer than kMaxSessionBytes is refused: the session stays as it was and
-  // the rest of the reply applies. Only a 200 with a body is a reply; any other outcome ends the
-  // request as failed.
+  // header value, is longer than kMaxSessionBytes or answers a request of an ended session is
+  // refused: the session stays as it was and the rest of the reply applies. Only a 200 with a
+  // body is a reply; any other outcome ends the request as failed.
   static void uploadComplate(http::HttpClient& sender, http::HttpResult& e, uint64_t request);
 };
 
