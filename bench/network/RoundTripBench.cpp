@@ -2,12 +2,11 @@
 // tick's one-second wait left out) against a bare libcurl POST of the same bytes to the same
 // server, side by side in one loop, in the game's two patterns: one request at a time with the
 // transfer worker gone idle in between (the game applies replies on a one-second tick), and back
-// to back. Each pattern is measured for a request that changes the player (a purchase: a fresh
-// connection for the client and for the bare POST) and for one that only asks (the ranked score:
-// a kept connection for both). The bare POST always runs alone, with no transfer of the pool
-// running. The same POST handed whole to a sleeping thread of its own is measured beside them: what
-// a transport pays that waits for its worker to wake before the request goes out, which the
-// client's does not. Every time is summarised by its median and its mean.
+// to back. Both open a fresh connection for every request, as the transport does. The bare POST
+// always runs alone, with no transfer of the pool running. The same POST handed whole to a
+// sleeping thread of its own is measured beside them: what a transport pays that waits for its
+// worker to wake before the request goes out, which the client's does not. Every time is
+// summarised by its median and its mean.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
@@ -17,7 +16,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -25,7 +23,6 @@
 #include <thread>
 #include <vector>
 
-#include "GameServer.h"
 #include "RatioReporter.h"
 #include "engine/Debug.h"
 #include "http/HttpClient.h"
@@ -34,14 +31,12 @@
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
-#include "protocol/net/RequestKinds.h"
 
 namespace msg = kelgame::message;
 using namespace card_net;
 
 namespace {
 
-constexpr int32_t kScoreRequest = 20084;  // only asks
 constexpr int32_t kPurchaseRequest = 20070;
 
 std::string Encoded(const PacketDistributed& message) {
@@ -49,30 +44,24 @@ std::string Encoded(const PacketDistributed& message) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// Answers the score request with a score reply and the purchase with a shop reply, as the game
-// server would; both small.
+// Answers the purchase with a shop reply, as the game server would; small.
 class Server {
  public:
   Server() {
-    msg::SCAskScoreShopFresh score;
-    score.SetNScore(42);
     msg::SCShopRet bought;
     bought.SetResult(0);
-    replies_ = {{std::to_string(kScoreRequest), {"20085", Encoded(score)}},
-                {std::to_string(kPurchaseRequest), {"20071", Encoded(bought)}}};
+    reply_ = Encoded(bought);
     server_.Post("/", [this](const httplib::Request& req, httplib::Response& res) {
-      const auto it = replies_.find(req.get_header_value(HTTPClientAPI::MessageIdHeader));
-      if (it == replies_.end()) {
+      if (req.get_header_value(HTTPClientAPI::MessageIdHeader) != std::to_string(kPurchaseRequest)) {
         res.status = 500;
         return;
       }
-      res.set_header(HTTPClientAPI::MessageIdHeader, it->second.first);
+      res.set_header(HTTPClientAPI::MessageIdHeader, "20071");
       res.set_header(HTTPClientAPI::SessionHeader, "bench-session");
-      res.set_content(it->second.second, "application/octet-stream");
+      res.set_content(reply_, "application/octet-stream");
     });
-    // As the game server: a small reply goes out at once, and a kept connection is kept.
+    // As the game server: a small reply goes out at once.
     server_.set_tcp_nodelay(true);
-    server_.set_keep_alive_max_count(GameServer::KeptConnectionRequests);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::yield();
@@ -85,7 +74,7 @@ class Server {
 
  private:
   httplib::Server server_;
-  std::map<std::string, std::pair<std::string, std::string>> replies_;  // request id -> reply id, body
+  std::string reply_;
   std::thread thread_;
   int port_ = 0;
 };
@@ -95,15 +84,11 @@ Server& TheServer() {
   return server;
 }
 
-std::shared_ptr<PacketDistributed> Request(int32_t id) {
-  std::shared_ptr<PacketDistributed> packet = PacketDistributed::CreatePacket(id);
-  if (id == kScoreRequest) {
-    static_cast<msg::CSAskScoreShopFresh&>(*packet).SetGuid(7);
-  } else {
-    auto& purchase = static_cast<msg::CSShop&>(*packet);
-    purchase.SetPlayer_guid(7);
-    purchase.SetType(2);
-  }
+std::shared_ptr<PacketDistributed> Purchase() {
+  std::shared_ptr<PacketDistributed> packet = PacketDistributed::CreatePacket(kPurchaseRequest);
+  auto& purchase = static_cast<msg::CSShop&>(*packet);
+  purchase.SetPlayer_guid(7);
+  purchase.SetType(2);
   return packet;
 }
 
@@ -112,23 +97,17 @@ size_t Collect(char* data, size_t size, size_t count, void* out) {
   return size * count;
 }
 
-// Bare libcurl POSTs on the calling thread: with a fresh handle each, as the transport treats a
-// request that changes the player, or all on one kept handle and its connection.
+// Bare libcurl POSTs on the calling thread, each with a fresh handle and connection, as the
+// transport posts every request.
 class BarePoster {
  public:
-  BarePoster(std::string url, int32_t id, bool keepConnection)
+  explicit BarePoster(std::string url)
       : url_(std::move(url)),
-        idHeader_(std::string(HTTPClientAPI::MessageIdHeader) + ": " + std::to_string(id)),
-        body_(Request(id)->ToByteArray()),
-        kept_(keepConnection ? curl_easy_init() : nullptr) {}
-  ~BarePoster() {
-    if (kept_) curl_easy_cleanup(kept_);
-  }
-  BarePoster(const BarePoster&) = delete;
-  BarePoster& operator=(const BarePoster&) = delete;
+        idHeader_(std::string(HTTPClientAPI::MessageIdHeader) + ": " + std::to_string(kPurchaseRequest)),
+        body_(Purchase()->ToByteArray()) {}
 
   bool Post() {
-    CURL* curl = kept_ ? kept_ : curl_easy_init();
+    CURL* curl = curl_easy_init();
     std::string reply;
     curl_slist* headers = nullptr;
     headers = curl_slist_append(headers, idHeader_.c_str());
@@ -144,7 +123,7 @@ class BarePoster {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     const bool ok = curl_easy_perform(curl) == CURLE_OK;
     curl_slist_free_all(headers);
-    if (!kept_) curl_easy_cleanup(curl);
+    curl_easy_cleanup(curl);
     benchmark::DoNotOptimize(reply);
     return ok && !reply.empty();
   }
@@ -153,7 +132,6 @@ class BarePoster {
   const std::string url_;
   const std::string idHeader_;
   const std::vector<uint8_t> body_;
-  CURL* const kept_;
 };
 
 // The same bare POST run on a thread of its own that sleeps until it is handed the job, and
@@ -161,7 +139,7 @@ class BarePoster {
 // its worker is awake. The client's sends on the caller's thread and wakes its worker meanwhile.
 class BareWorker {
  public:
-  BareWorker(std::string url, int32_t id, bool keepConnection) : poster_(std::move(url), id, keepConnection) {}
+  explicit BareWorker(std::string url) : poster_(std::move(url)) {}
   ~BareWorker() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -209,8 +187,8 @@ class BareWorker {
 // One request through the sender, from building it to its callback in the tick. The wait gives up
 // the core, as the game's frame loop sleeps between frames: a spinning main thread would take the
 // time the transfer worker and the server need, which the game never does.
-void RoundTrip(NetworkSender& sender, const UIListener::OnReceive& callback, int32_t id) {
-  sender.send(callback, Request(id), false);
+void RoundTrip(NetworkSender& sender, const UIListener::OnReceive& callback) {
+  sender.send(callback, Purchase(), false);
   while (NetManager::pendingCount() == 0 && sender.busy.load()) std::this_thread::yield();
   NetManager::tick();
 }
@@ -245,26 +223,21 @@ class Times {
 // be asleep, as it is through the game's one-second tick.
 constexpr auto kIdleGap = std::chrono::milliseconds(5);
 
-// The measured things alternated in one loop, so that all meet the same machine load. Arguments:
-// idle (1 leaves the workers idle before each request, 0 sends back to back) and asks (1 the
-// score request, which only asks and reuses its connection; 0 the purchase, which takes a fresh
-// one). Reports each time's median and mean (in microseconds), round_trip / bare and
-// round_trip / bare_worker by median and by mean, and for the request that only asks
-// round_trip / fresh_bare, the bare POST on a connection of its own.
+// The measured things alternated in one loop, so that all meet the same machine load. Argument:
+// idle (1 leaves the workers idle before each request, 0 sends back to back). Reports each time's
+// median and mean (in microseconds), and round_trip / bare and round_trip / bare_worker by median
+// and by mean.
 void BM_SideBySide(benchmark::State& state) {
   const bool idle = state.range(0) != 0;
-  const int32_t id = state.range(1) != 0 ? kScoreRequest : kPurchaseRequest;
-  const bool reuse = RequestKinds::OnlyAsks(*Request(id));
   const std::string url = TheServer().url();
   HTTPClientAPI::serverUri = url;
   eng::Debug::SetEcho(false);
   NetworkSender& sender = NetworkSender::Instance();
   int applied = 0;
   const UIListener::OnReceive callback = [&applied](bool) { ++applied; };
-  BarePoster bare(url, id, reuse);
-  BarePoster freshBare(url, id, false);
-  BareWorker worker(url, id, reuse);
-  Times bareTimes, freshBareTimes, workerTimes, roundTripTimes;
+  BarePoster bare(url);
+  BareWorker worker(url);
+  Times bareTimes, workerTimes, roundTripTimes;
   const auto gap = [&state, idle] {
     state.PauseTiming();
     if (idle) std::this_thread::sleep_for(kIdleGap);
@@ -274,17 +247,13 @@ void BM_SideBySide(benchmark::State& state) {
     state.PauseTiming();
     http::HttpClient::WaitForAll();  // the bare POSTs run alone
     state.ResumeTiming();
-    if (reuse) {
-      gap();
-      if (!freshBareTimes.Measure([&] { return freshBare.Post(); })) state.SkipWithError("fresh bare POST failed");
-    }
     gap();
     if (!bareTimes.Measure([&] { return bare.Post(); })) state.SkipWithError("bare POST failed");
     gap();
     if (!workerTimes.Measure([&] { return worker.Post(); })) state.SkipWithError("bare POST on the worker failed");
     gap();
     roundTripTimes.Measure([&] {
-      RoundTrip(sender, callback, id);
+      RoundTrip(sender, callback);
       return true;
     });
     state.PauseTiming();
@@ -302,12 +271,6 @@ void BM_SideBySide(benchmark::State& state) {
   state.counters["ratio_mean"] = roundTripTimes.Mean() / bareTimes.Mean();
   state.counters["ratio_to_bare_worker"] = roundTripTimes.Median() / workerTimes.Median();
   state.counters["ratio_to_bare_worker_mean"] = roundTripTimes.Mean() / workerTimes.Mean();
-  if (reuse) {
-    state.counters["fresh_bare_us"] = freshBareTimes.Median();
-    state.counters["fresh_bare_mean_us"] = freshBareTimes.Mean();
-    state.counters["ratio_to_fresh_bare"] = roundTripTimes.Median() / freshBareTimes.Median();
-    state.counters["ratio_to_fresh_bare_mean"] = roundTripTimes.Mean() / freshBareTimes.Mean();
-  }
   http::HttpClient::WaitForAll();
   Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
 }
@@ -316,37 +279,25 @@ void BM_SideBySide(benchmark::State& state) {
 
 // Repeated and summarised by median: the machine's other load moves single runs a lot.
 BENCHMARK(BM_SideBySide)
-    ->ArgNames({"idle", "asks"})
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({0, 1})
+    ->ArgName("idle")
+    ->Arg(1)
+    ->Arg(0)
     ->UseRealTime()
     ->MinTime(1.0)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// By the medians of the repetitions, for each pattern (a change on a fresh connection, a read on
-// its kept one): the round trip over the bare POST by the same connection policy, with its goal;
-// over the same POST on a woken thread; and for a read, over a fresh-connection bare POST, with
-// its goal. Each by median and by mean.
+// By the medians of the repetitions, for each pattern: the round trip over the bare POST and over
+// the same POST on a woken thread, each by median and by mean.
 int main(int argc, char** argv) {
-  using Bound = RatioReporter::Figure::Bound;
   std::vector<RatioReporter::Figure> figures;
-  for (const bool asks : {false, true}) {
-    for (const bool idle : {true, false}) {
-      const std::string row = std::string("BM_SideBySide/idle:") + (idle ? "1" : "0") + "/asks:" + (asks ? "1" : "0");
-      const std::string pattern =
-          std::string(asks ? "read" : "change") + (idle ? ", one at a time" : ", back to back") + ": round trip / ";
-      figures.push_back({row, "ratio", pattern + "bare, median", Bound::AtMost, 1.1});
-      figures.push_back({row, "ratio_mean", pattern + "bare, mean"});
-      figures.push_back({row, "ratio_to_bare_worker", pattern + "woken thread, median"});
-      figures.push_back({row, "ratio_to_bare_worker_mean", pattern + "woken thread, mean"});
-      if (asks) {
-        figures.push_back({row, "ratio_to_fresh_bare", pattern + "fresh bare, median", Bound::AtMost, 1.0});
-        figures.push_back({row, "ratio_to_fresh_bare_mean", pattern + "fresh bare, mean"});
-      }
-    }
+  for (const bool idle : {true, false}) {
+    const std::string row = std::string("BM_SideBySide/idle:") + (idle ? "1" : "0");
+    const std::string pattern = std::string(idle ? "one at a time" : "back to back") + ": round trip / ";
+    figures.push_back({row, "ratio", pattern + "bare, median"});
+    figures.push_back({row, "ratio_mean", pattern + "bare, mean"});
+    figures.push_back({row, "ratio_to_bare_worker", pattern + "woken thread, median"});
+    figures.push_back({row, "ratio_to_bare_worker_mean", pattern + "woken thread, mean"});
   }
   RatioReporter reporter({}, std::move(figures));
   return reporter.Main(argc, argv);

@@ -13,6 +13,7 @@
 #include "engine/Transform.h"
 #include "native/DeviceHelper.h"
 #include "player/login/AccountManager.h"
+#include "protocol/net/NetManager.h"
 #include "screens/world/PPHelper.h"
 #include "tutorial/GuideManager.h"
 
@@ -44,6 +45,8 @@ void LoginLogic::Awake() {
   // The PP store keeps its own accounts, so the saved-accounts list is off there.
   AccountManager::enableAccount = DeviceHelper::GetChannelID() != DeviceHelper::PPChannelID;
   windows.clear();
+  // Whoever logs in next, nothing asked before the login scene is sent again.
+  card_net::NetManager::forgetLastRequest();
   GuideManager::get_Instance();
   if (needReset) resetLoginWindow();
   if (firstRun) {

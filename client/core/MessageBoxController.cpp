@@ -18,6 +18,7 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserCardItem.h"
 #include "player/UserFriend.h"
+#include "protocol/messages/MessageID.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
@@ -32,6 +33,8 @@ const std::array<std::string_view, 8> MessageBoxController::kStarFrameSprites = 
     "star_frame_4", "star_frame_5", "star_frame_6", "star_frame_7"};
 
 namespace {
+
+constexpr int32_t kLoginRequestId = static_cast<int32_t>(kelgame::message::MessageID::CSLogin);
 
 double GameClock() { return GameManager::get_Instance()->runTime; }
 
@@ -69,7 +72,11 @@ void MessageBoxController::setType(MessageType kind) {
   type = kind;
   for (const auto& button : {noButton, yesButton})
     if (button) UIEventListener::Get(button)->onClick.Add({this, &MessageBoxController::OnButtonClick});
-  if (kind == MessageType::WaitingBox) startTime = GameClock();
+  if (kind != MessageType::WaitingBox) return;
+  startTime = GameClock();
+  const card_net::NetworkSender& sender = card_net::NetworkSender::Instance();
+  coveredRequest_ = sender.currentRequest();
+  coversLogin_ = sender.currentMessageId() == kLoginRequestId;
 }
 
 void MessageBoxController::setLabel(const std::string& text) { SetText(textLabel, text); }
@@ -94,8 +101,10 @@ void MessageBoxController::Update() {
   if (GameClock() - startTime > kWaitingTimeout) {
     eng::Object::Destroy(gameObject());
     BoxManager::showMessageByID(BoxManager::kNoAnswerPopup);
-    card_net::NetworkSender::Instance().sendFinish(false);
-    // Only a fight or the tutorial cannot go on without the answer, so there the button asks again.
+    card_net::NetworkSender::Instance().sendFinish(false, coveredRequest_);
+    // Only a fight or the tutorial cannot go on without the answer, so there the button asks again;
+    // the login is not remembered, so after it there is nothing of its own to ask again.
+    if (coversLogin_) return;
     if (eng::Application::loadedLevelName() == SceneNames::BattleScene ||
         GuideManager::get_Instance()->guideStep != GuideManager::GUIDE_END) {
       if (auto yes = BoxManager::getYesButton()) UIEventListener::Get(yes)->onClick.Add(&card_net::NetManager::ReLink);

@@ -96,7 +96,14 @@ class MessageBoxController : public eng::Script<MessageBoxController> {
   void ShowRoundNum(int32_t n);
 
   void Update() override;
+  // Has no effect: no box shows a bottom notice.
+  void ShowBottomNotice() {}
 
  private:
   void FillSkill(int32_t skillId, const eng::Ref<UILabel>& name, const eng::Ref<UILabel>& desc);
+
+  // The request a waiting box covers (the one sent last when it was set up): its time-out ends
+  // that request only, and offers no re-send after a login, which is never remembered.
+  uint64_t coveredRequest_ = 0;
+  bool coversLogin_ = false;
 };

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "battle/BattleRoundData.h"
 #include "core/BoxManager.h"
@@ -15,6 +18,7 @@
 #include "engine/Reset.h"
 #include "player/AccountPrefKeys.h"
 #include "player/AssistFriend.h"
+#include "player/BadRecords.h"
 #include "player/FormationKeys.h"
 #include "player/PVPPlayerInfo.h"
 #include "player/PurchaseInfo.h"
@@ -238,6 +242,8 @@ void Obj_MyselfPlayer::SetUserBagData(const kelgame::message::PBUserBagData& bag
   size_t rechosen = 0;
   std::vector<Ptr<UserCardItem>> cards;
   cards.reserve(static_cast<size_t>(bag.cardInfoCount()));
+  BadRecords unknownTemplates("cards name a template that has no Card row", "they are kept without their star",
+                              eng::LogType::Error);
 
   for (const auto& info : bag.cardInfoList()) {
     auto card = std::make_shared<UserCardItem>();
@@ -248,8 +254,8 @@ void Obj_MyselfPlayer::SetUserBagData(const kelgame::message::PBUserBagData& bag
     if (const auto* row = TableManager::GetCardByID(info.TemplateId())) {
       card->star = row->get_Star();
     } else {
-      Debug::LogError("Card " + std::to_string(card->cardGuid) + " names template " + std::to_string(card->templateID) +
-                      ", which has no Card row");
+      unknownTemplates.Add(
+          [&] { return "card " + std::to_string(card->cardGuid) + ", template " + std::to_string(card->templateID); });
     }
     card->strengthenHpTimes = info.Add_quality_hp();
     card->strengthenAttackTimes = info.Add_quality_att();
@@ -265,6 +271,7 @@ void Obj_MyselfPlayer::SetUserBagData(const kelgame::message::PBUserBagData& bag
     }
     cards.push_back(std::move(card));
   }
+  unknownTemplates.Report();
   FillBag(std::move(cards));
   Debug::Log("Bag holds " + std::to_string(cardBagList.size()) + " cards");
   RefreshBattleArray();
@@ -413,11 +420,11 @@ void Obj_MyselfPlayer::deleteFriend(const kelgame::message::SCDeleteFriend& repl
 
 void Obj_MyselfPlayer::setTaskData(const kelgame::message::SCTaskList& reply) {
   taskList.clear();
+  BadRecords unknownQuests("tasks have no Quest row", "they are left out of the task list", eng::LogType::Warning);
   for (const auto& task : reply.pbTaskList()) {
     const auto* quest = TableManager::GetQuestByID(task.Templet_id());
     if (quest == nullptr) {
-      Debug::LogWarning("Task " + std::to_string(task.Templet_id()) +
-                        " has no Quest row; it is left out of the task list");
+      unknownQuests.Add([&] { return "task " + std::to_string(task.Templet_id()); });
       continue;
     }
     auto entry = std::make_shared<UserTask>(task, *quest);
@@ -427,6 +434,7 @@ void Obj_MyselfPlayer::setTaskData(const kelgame::message::SCTaskList& reply) {
       taskList.push_back(std::move(entry));
     }
   }
+  unknownQuests.Report();
 }
 
 void Obj_MyselfPlayer::ApplyReward(const kelgame::message::PBUserBaseData& base,
@@ -446,16 +454,17 @@ void Obj_MyselfPlayer::receiveGoods(const kelgame::message::SCMailSystem& reply)
 void Obj_MyselfPlayer::FillPurchaseInfo(const std::vector<kelgame::message::ProductInfo>& products, bool logPrices) {
   if (logPrices) Debug::Log("Product list received");
   purchaseInfoList.clear();
+  BadRecords badPrices("products have a price that is not a whole number", "they are not offered", eng::LogType::Error);
   for (const auto& product : products) {
     if (logPrices) Debug::Log("Product price " + product.GoodsPrice());
     // One bad price costs that product only, not the rest of the list.
     if (!PurchaseInfo::PriceOf(product.GoodsPrice())) {
-      Debug::LogError("Product " + product.ProductId() + " has the price \"" + product.GoodsPrice() +
-                      "\", which is not a whole number; it is not offered");
+      badPrices.Add([&] { return "product " + product.ProductId() + ", price \"" + product.GoodsPrice() + "\""; });
       continue;
     }
     purchaseInfoList.push_back(std::make_shared<PurchaseInfo>(product));
   }
+  badPrices.Report();
 }
 
 void Obj_MyselfPlayer::setPurchaseInfoData(const kelgame::message::SCProductList& reply) {
@@ -552,10 +561,15 @@ void Obj_MyselfPlayer::AddCardToBag(const Ptr<UserCardItem>& card) {
 }
 
 void Obj_MyselfPlayer::FillBag(std::vector<Ptr<UserCardItem>> cards) {
-  std::reverse(cards.begin(), cards.end());
-  std::stable_sort(cards.begin(), cards.end(),
-                   [](const Ptr<UserCardItem>& a, const Ptr<UserCardItem>& b) { return a->star > b->star; });
-  cardBagList = std::move(cards);
+  // A bag holds few distinct stars, so each card is put straight in its place among the cards of
+  // its star: sorting a full bag took as long as parsing it.
+  std::map<int32_t, size_t, std::greater<>> starts;
+  for (const auto& card : cards) ++starts[card->star];
+  size_t next = 0;
+  for (auto& [star, start] : starts) next += std::exchange(start, next);
+  std::vector<Ptr<UserCardItem>> bag(cards.size());
+  for (auto card = cards.rbegin(); card != cards.rend(); ++card) bag[starts[(*card)->star]++] = std::move(*card);
+  cardBagList = std::move(bag);
 }
 
 void Obj_MyselfPlayer::UpdateCopyList(CopyType type) {

@@ -166,8 +166,8 @@ class Obj_MyselfPlayer : public Obj_Character {
   // Bag rebuild.
   void AddCardToBag(const Ptr<UserCardItem>& card);
   // The bag AddCardToBag builds from an empty bag, card by card in this order (stars highest
-  // first, a later card before an earlier one of the same star), built in n log n: a reply may
-  // carry tens of thousands of cards.
+  // first, a later card before an earlier one of the same star), built without a sort: a reply
+  // may carry tens of thousands of cards.
   void FillBag(std::vector<Ptr<UserCardItem>> cards);
   template <size_t N>
   static bool CheckIsChoosedMaterialCard(const UserCardItem& card, const std::array<Ptr<UserCardItem>, N>& chosen) {

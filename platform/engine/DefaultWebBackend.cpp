@@ -227,7 +227,7 @@ DefaultWebBackend::~DefaultWebBackend() {
   for (auto& worker : pool_->workers) worker.join();
 }
 
-void DefaultWebBackend::Start(const std::string& url, CancelFlag cancelled, Completion complete) {
+void DefaultWebBackend::Start(const std::string& url, size_t limit, CancelFlag cancelled, Completion complete) {
   if (StartsWith(url, "file://")) {
     Deliver(std::move(complete), FetchFile(url));
     return;
@@ -238,7 +238,7 @@ void DefaultWebBackend::Start(const std::string& url, CancelFlag cancelled, Comp
   }
   {
     std::lock_guard lock(pool_->mutex);
-    pool_->jobs.push_back({url, maxBodyBytes, std::move(cancelled), std::move(complete)});
+    pool_->jobs.push_back({url, std::min(limit, maxBodyBytes), std::move(cancelled), std::move(complete)});
     if (pool_->idle < pool_->jobs.size() && pool_->workers.size() < kWorkers)
       pool_->workers.emplace_back([pool = pool_.get()] { pool->Run(); });
   }

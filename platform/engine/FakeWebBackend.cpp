@@ -1,5 +1,6 @@
 #include "engine/FakeWebBackend.h"
 
+#include "engine/Debug.h"
 #include "engine/MainThreadQueue.h"
 
 namespace eng {
@@ -28,10 +29,14 @@ void FakeWebBackend::SetResult(const std::string& url, Result result, int drains
   replies_.insert_or_assign(url, Reply{std::move(result), drains});
 }
 
-void FakeWebBackend::Start(const std::string& url, CancelFlag, Completion complete) {
+void FakeWebBackend::Start(const std::string& url, size_t maxBodyBytes, CancelFlag, Completion complete) {
   requests_.push_back(url);
   auto it = replies_.find(url);
   Reply reply = it != replies_.end() ? it->second : Reply{{"no reply set for " + url, {}, {}}, 1};
+  if (reply.result.body.size() > maxBodyBytes) {
+    reply.result = {"reply from " + url + " is larger than " + std::to_string(maxBodyBytes) + " bytes", {}, {}};
+    Debug::LogError("Web request refused: " + reply.result.error);
+  }
   PostOnDrain(reply.drains, [complete = std::move(complete), result = std::move(reply.result)]() mutable {
     complete(std::move(result));
   });

@@ -23,13 +23,15 @@ void WWW::Settle() {
   --gInFlight;
 }
 
-std::shared_ptr<WWW> WWW::Create(std::string url) {
+std::shared_ptr<WWW> WWW::Create(std::string url) { return Create(std::move(url), WebBackend::kNoOwnLimit); }
+
+std::shared_ptr<WWW> WWW::Create(std::string url, size_t maxBodyBytes) {
   auto www = std::make_shared<WWW>(Token{}, std::move(url));
   www->backend_ = WebBackend::Current();
   www->inFlight_ = true;
   ++gInFlight;
   std::weak_ptr<WWW> weak = www;
-  www->backend_->Start(www->url_, www->cancelled_, [weak](WebBackend::Result result) {
+  www->backend_->Start(www->url_, maxBodyBytes, www->cancelled_, [weak](WebBackend::Result result) {
     if (auto request = weak.lock()) request->Complete(std::move(result));
   });
   return www;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ class WWW {
   WWW& operator=(const WWW&) = delete;
 
   static std::shared_ptr<WWW> Create(std::string url);
+  // The same with a decoded-size limit of its own: a reply body that decodes to more fails the
+  // request (its error says so) before more is held.
+  static std::shared_ptr<WWW> Create(std::string url, size_t maxBodyBytes);
   // Requests started and neither finished nor disposed: the frame loop keeps real time while
   // any is in flight.
   static int InFlight();

@@ -31,6 +31,4 @@ void HttpClient::CancelAsync() { cancelled_ = true; }
 
 void HttpClient::WaitForAll() { TransferPool::Instance().WaitForAll(); }
 
-void HttpClient::CloseKeptConnection() { TransferPool::Instance().CloseKept(); }
-
 }  // namespace http

@@ -40,15 +40,10 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   void SetHandlerFailed(HandlerFailed handler);
   void SetTimeouts(Timeouts timeouts) { timeouts_ = timeouts; }
   void SetMaxReplyBytes(size_t bytes) { maxReplyBytes_ = bytes; }
-  // Whether the post may go on the connection kept from an earlier such post, and leave its own
-  // connection kept for the next. libcurl sends a request again, on a new connection, when a
-  // kept one proves dead under it, so only a request whose repetition is harmless may; any other
-  // opens a connection of its own and closes it after. Off by default.
-  void SetMayReuseConnection(bool may) { mayReuseConnection_ = may; }
 
-  // Starts the POST, sending on the caller's thread what can go without waiting (the connect,
-  // and on a ready connection the request), and returns; the handler then runs exactly once on a
-  // worker thread. Nothing thrown during the transfer leaves the worker: it ends the transfer as
+  // Starts the POST on a connection of its own, which is closed after the transfer, sending on the
+  // caller's thread what can go without waiting (the connect), and returns; the handler then runs
+  // exactly once on a worker thread. Nothing thrown during the transfer leaves the worker: it ends the transfer as
   // failed; an exception out of the handler goes to the HandlerFailed one, and one out of that
   // is dropped. Throws WebException when the
   // address is not http(s) or the post was already started.
@@ -60,9 +55,6 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
 
   // Waits until every started transfer has completed and its handler returned.
   static void WaitForAll();
-  // Closes the connection kept for a later post, unless a transfer holds it. A server that
-  // stops waits for the connections kept open to it; between test cases, for instance.
-  static void CloseKeptConnection();
 
  private:
   HttpClient() = default;
@@ -73,7 +65,6 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   HandlerFailed handlerFailed_;
   Timeouts timeouts_;
   size_t maxReplyBytes_ = kDefaultMaxReplyBytes;
-  bool mayReuseConnection_ = false;
   std::string uri_;
   std::vector<uint8_t> body_;
   std::atomic<bool> cancelled_{false};

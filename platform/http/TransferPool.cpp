@@ -6,7 +6,6 @@
 #include <exception>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "http/HttpClient.h"
 
@@ -34,7 +33,6 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // thrown through its C frames.
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
   auto* state = static_cast<TransferState*>(user);
-  if (!state) return 0;  // the transfer is over (see ForgetTransfer)
   auto& body = *state->result->body;
   const size_t bytes = size * count;
   if (bytes > state->maxReplyBytes - std::min(body.size(), state->maxReplyBytes)) {
@@ -52,7 +50,6 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
 
 size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
   auto* state = static_cast<TransferState*>(user);
-  if (!state) return 0;
   auto* result = state->result;
   try {
     std::string_view line(data, size * count);
@@ -80,21 +77,7 @@ void Fail(HttpResult& result, std::string error) {
 
 int CheckStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* state = static_cast<TransferState*>(user);
-  return !state || state->client->IsCancelled() || state->aborting->load() ? 1 : 0;
-}
-
-// The handle outlives its transfer (kept for the next one, or closed after the handler): what
-// libcurl may still call while closing its connection must not reach the state, buffer and list
-// of the finished transfer's frame, nor the client's body. The next transfer sets them anew.
-void ForgetTransfer(CURL* curl) {
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+  return state->client->IsCancelled() || state->aborting->load() ? 1 : 0;
 }
 
 }  // namespace
@@ -114,7 +97,7 @@ struct TransferPool::Transfer {
   std::shared_ptr<HttpClient> client;
   HttpResult result;
   TransferState state{};
-  Connection connection;  // after Finish, the one to close once the handler has run, if any
+  Connection connection;  // closed once the handler has run
   curl_slist* headers = nullptr;
   char errorText[CURL_ERROR_SIZE] = "";
   bool added = false;  // in its multi handle, so a worker has it to finish
@@ -148,7 +131,6 @@ TransferPool::~TransferPool() {
   }
   wake_.notify_all();
   for (auto& worker : workers_) worker.join();
-  kept_.Close();  // the queued transfers close theirs as jobs_ goes
 }
 
 void TransferPool::Start(std::shared_ptr<HttpClient> client) {
@@ -182,15 +164,6 @@ void TransferPool::Start(std::shared_ptr<HttpClient> client) {
 void TransferPool::WaitForAll() {
   std::unique_lock<std::mutex> lock(mutex_);
   allDone_.wait(lock, [this] { return active_ == 0; });
-}
-
-void TransferPool::CloseKept() {
-  Connection kept;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::swap(kept, kept_);
-  }
-  kept.Close();
 }
 
 void TransferPool::Run() {
@@ -259,33 +232,14 @@ void TransferPool::Run() {
   }
 }
 
-TransferPool::Connection TransferPool::TakeConnection(const HttpClient& client) {
-  if (client.mayReuseConnection_) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (kept_) return std::exchange(kept_, Connection{});
-  }
-  Connection connection{curl_multi_init(), curl_easy_init()};
-  if (!connection.multi || !connection.easy) {
-    connection.Close();
-    return {};
-  }
-  return connection;
-}
-
-TransferPool::Connection TransferPool::PutBack(Connection connection, bool keep) {
-  if (!keep) return connection;
-  std::lock_guard<std::mutex> lock(mutex_);
-  std::swap(connection, kept_);
-  return connection;
-}
-
 void TransferPool::Begin(Transfer& transfer) {
   HttpClient& client = *transfer.client;
   HttpResult& result = transfer.result;
   result.body.emplace();
   transfer.state = TransferState{&client, &aborting_, &result, client.maxReplyBytes_};
-  transfer.connection = TakeConnection(client);
-  if (!transfer.connection) {
+  transfer.connection = Connection{curl_multi_init(), curl_easy_init()};
+  if (!transfer.connection.multi || !transfer.connection.easy) {
+    transfer.connection.Close();
     Fail(result, "cannot start a transfer");
     return;
   }
@@ -299,9 +253,10 @@ void TransferPool::Begin(Transfer& transfer) {
   transfer.headers = curl_slist_append(transfer.headers, "Content-Type: application/octet-stream");
   CURL* curl = transfer.connection.easy;
   curl_easy_setopt(curl, CURLOPT_URL, client.uri_.c_str());
-  // Every option is set for every transfer: the kept handle holds the last one's. A handle of
-  // its own has no connection to reuse; said once more for libcurl.
-  curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, client.mayReuseConnection_ ? 0L : 1L);
+  // A connection of its own, closed when the transfer is done: libcurl sends a request again on a
+  // new connection when a reused one proves dead under it, which a purchase must never meet.
+  curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -324,8 +279,7 @@ void TransferPool::Begin(Transfer& transfer) {
     return;
   }
   transfer.added = true;
-  // One pass without waiting: it starts the connect, and on a kept connection sends the request;
-  // the worker waits for the rest.
+  // One pass without waiting: it starts the connect; the worker waits for the rest.
   curl_multi_perform(transfer.connection.multi, &transfer.running);
 }
 
@@ -377,10 +331,6 @@ void TransferPool::Finish(Transfer& transfer) {
       result.error = "HTTP error " + std::to_string(result.status);
     }
     transfer.Detach();
-    ForgetTransfer(curl);
-    const bool keep = client.mayReuseConnection_ && multiCode == CURLM_OK && !lost && code == CURLE_OK &&
-                      !state.tooLarge && !state.outOfMemory && !client.IsCancelled();
-    transfer.connection = PutBack(std::exchange(transfer.connection, Connection{}), keep);
   }
   if (client.IsCancelled() && result.body) {
     // Cancelled after the last byte arrived: still reported as cancelled.

@@ -16,12 +16,12 @@ namespace http {
 
 class HttpClient;
 
-// The worker threads that finish the transfers of every HttpClient, and the one connection kept
-// between transfers. A transfer starts on its caller's thread while a worker wakes: one pass of
-// libcurl that starts the connect, and on a kept connection sends the request, so that it does not
-// wait for the wake; the worker then waits for the reply and calls the handler. Process-wide; its
-// destruction at exit aborts running transfers without calling their handlers, joins the workers
-// and closes the kept connection.
+// The worker threads that finish the transfers of every HttpClient. Each transfer has a connection
+// of its own, opened for it and closed after its handler: nothing is carried from one to the next.
+// A transfer starts on its caller's thread while a worker wakes: one pass of libcurl that starts
+// the connect, so that it does not wait for the wake; the worker then waits for the reply and calls
+// the handler. Process-wide; its destruction at exit aborts running transfers without calling
+// their handlers and joins the workers.
 class TransferPool {
  public:
   static TransferPool& Instance();
@@ -31,11 +31,9 @@ class TransferPool {
 
   void Start(std::shared_ptr<HttpClient> client);
   void WaitForAll();
-  void CloseKept();
 
  private:
-  // A libcurl transfer handle in a multi handle of its own, which holds its connection between
-  // transfers.
+  // A libcurl transfer handle in a multi handle of its own, which holds the transfer's connection.
   struct Connection {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
@@ -50,13 +48,6 @@ class TransferPool {
   void Begin(Transfer& transfer);
   // On a worker: drives the transfer to its end and fills its result.
   void Finish(Transfer& transfer);
-  // The connection kept for the client's transfer when it may reuse it and it is free, else a
-  // new one (with no connection open yet).
-  Connection TakeConnection(const HttpClient& client);
-  // After a transfer: its connection, left open by libcurl, becomes the kept one when the
-  // transfer may reuse connections and ended well. Returns the connection to close: the one it
-  // replaced, or its own when it is not kept.
-  Connection PutBack(Connection connection, bool keep);
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -68,7 +59,6 @@ class TransferPool {
   size_t active_ = 0;                 // queued or running
   bool stopping_ = false;
   std::atomic<bool> aborting_{false};
-  Connection kept_;  // under mutex_; a transfer that takes it owns it until PutBack
 };
 
 }  // namespace http

@@ -55,7 +55,6 @@ GameServer::GameServer(ServerOptions options, int port)
                  options_.tablesDir.c_str());
   // Loopback replies are small: waiting to fill a segment only adds delay.
   server_->set_tcp_nodelay(true);
-  server_->set_keep_alive_max_count(KeptConnectionRequests);
   // Refused from the length header, before the body is read.
   server_->set_payload_max_length(options_.maxBodyBytes);
   server_->Get(ServerListPath, [this](const httplib::Request&, httplib::Response& res) { ServeList(res); });
@@ -151,6 +150,14 @@ void GameServer::SetFault(int32_t requestId, Fault fault) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     faults_[requestId] = std::move(fault);
+  }
+  faultsChanged_.notify_all();
+}
+
+void GameServer::ClearFault(int32_t requestId) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_.erase(requestId);
   }
   faultsChanged_.notify_all();
 }

@@ -70,9 +70,6 @@ class GameServer {
   // The resource versions: the one the client ships and the one an update folder makes.
   static constexpr const char* InstalledVersion = "1.0.0.0.a";
   static constexpr const char* UpdateVersion = "1.0.0.1.a";
-  // The requests one kept connection serves before the server closes it: the client keeps one
-  // connection for its reads, which the library's default of five would end every fifth read.
-  static constexpr size_t KeptConnectionRequests = 100000;
 
   // What the server saw of one game request.
   struct Request {
@@ -100,8 +97,10 @@ class GameServer {
   // Stores the player (replacing one with its id) and saves it; returns its account id.
   int64_t PutPlayer(Player player);
   std::optional<Player> GetPlayer(int64_t accountId);
-  // Faults on demand; a new fault for an id replaces the old one.
+  // Faults on demand; a new fault for an id replaces the old one. Clearing a fault also lets go
+  // the replies it holds back (Late, Silence).
   void SetFault(int32_t requestId, Fault fault);
+  void ClearFault(int32_t requestId);
   void ClearFaults();
   // The pay channel took the account's money for the order of the channel's product id: the
   // ledger's paid entry with the goods that product is, saved. False for an unknown account or

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,13 @@ class LoginSettings {
   static constexpr std::string_view UseResUpdate = "use_res_update";
   // "true" makes the client report the iPhone player, so the device plug-in answers.
   static constexpr std::string_view DevicePlugin = "device_plugin";
+  // The decoded size in bytes the server list may reach (ServerListDownloader's default when
+  // absent).
+  static constexpr std::string_view ServerListMaxBytes = "server_list_max_bytes";
 
   static std::string Get(std::string_view key);
   static bool GetBool(std::string_view key, bool defaultValue);
+  // A positive decimal count; the default when the key is missing, and also, with an error line
+  // naming the key, when its value is anything else.
+  static size_t GetCount(std::string_view key, size_t defaultValue);
 };

@@ -194,7 +194,8 @@ void ServerListDownloader::ForceFinishUpdate() {
 
 eng::Coroutine ServerListDownloader::RequestServerList() {
   Debug::Log("Requesting the server list from " + serverListUrl);
-  www = eng::WWW::Create(serverListUrl);
+  www =
+      eng::WWW::Create(serverListUrl, LoginSettings::GetCount(LoginSettings::ServerListMaxBytes, kDefaultListMaxBytes));
   const std::shared_ptr<eng::WWW> request = www;
   co_await request;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ class ServerListDownloader : public eng::Script<ServerListDownloader> {
   static constexpr std::string_view ResourceFormat = "zip";
   static constexpr std::string_view ProgressText = "Updating resources...";
   static constexpr int32_t kListFailedPopup = 145;
+  // The decoded size the list may reach unless LoginSettings::ServerListMaxBytes says otherwise:
+  // ample for a list, and a list past it would be parsed on the main thread.
+  static constexpr size_t kDefaultListMaxBytes = size_t{1} << 20;
   static constexpr float kUpdatingBarLimit = 0.95f;
   static constexpr float kSyntheticDelay = 3.0f;
 

@@ -31,7 +31,7 @@ std::vector<uint8_t> PacketDistributed::ToByteArray() const {
   return bytes;
 }
 
-void PacketDistributed::ParseFrom(const std::vector<uint8_t>& data) {
+PacketDistributed& PacketDistributed::ParseFrom(const std::vector<uint8_t>& data) {
   if (data.size() > static_cast<size_t>(INT32_MAX)) {
     throw InvalidProtocolBufferException("Input is too large");
   }
@@ -40,8 +40,9 @@ void PacketDistributed::ParseFrom(const std::vector<uint8_t>& data) {
   input.SetRecursionLimit(CodedWire::kRecursionLimit);
   // Bounds every read, the reserve of a string among them, by the input.
   input.PushLimit(size);
-  MergeFrom(input, *this);
+  PacketDistributed& parsed = MergeFrom(input, *this);
   if (input.CurrentPosition() != size) {
     throw InvalidProtocolBufferException("Message did not end at the end of its input");
   }
+  return parsed;
 }

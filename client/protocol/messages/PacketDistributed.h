@@ -21,9 +21,9 @@ class PacketDistributed {
 
   // The encoding; throws InvalidProtocolBufferException when a required field is missing.
   std::vector<uint8_t> ToByteArray() const;
-  // Reads an encoding into this message; throws InvalidProtocolBufferException on bad input,
-  // keeping the fields read before the fault. Required fields are not checked.
-  void ParseFrom(const std::vector<uint8_t>& data);
+  // Reads an encoding into this message and returns it; throws InvalidProtocolBufferException on
+  // bad input, keeping the fields read before the fault. Required fields are not checked.
+  PacketDistributed& ParseFrom(const std::vector<uint8_t>& data);
 
   int32_t getMessageID() const { return id_; }
 

@@ -12,7 +12,6 @@
 #include "protocol/messages/PacketDistributed.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
-#include "protocol/net/RequestKinds.h"
 
 namespace card_net {
 
@@ -68,7 +67,13 @@ void HTTPClientAPI::setSessionId(const std::string& value) {
   gSessionId = value;
 }
 
-void HTTPClientAPI::cleanSessionId() { setSessionId(""); }
+// Under the token's lock, so that a transfer thread cannot put back a token of the ended session
+// between the two steps.
+void HTTPClientAPI::cleanSessionId() {
+  std::lock_guard<std::mutex> guard(gSessionLock);
+  gSessionId.clear();
+  NetworkSender::Instance().endSession();
+}
 
 void HTTPClientAPI::SendByProtoBuf(const PacketDistributed& packet) {
   std::shared_ptr<http::HttpClient> client;
@@ -88,7 +93,6 @@ void HTTPClientAPI::SendByProtoBuf(const PacketDistributed& packet) {
     });
     client->SetTimeouts({http::HttpClient::Timeouts{}.connectSeconds, transferTimeoutSeconds});
     client->SetMaxReplyBytes(maxReplyBytes);
-    client->SetMayReuseConnection(RequestKinds::OnlyAsks(packet));
     const std::string headers = DescribeHeaders(*client);
     client->UploadDataAsync(serverUri, std::move(body));
     eng::Debug::Log("request headers: " + headers);
@@ -111,12 +115,22 @@ void HTTPClientAPI::uploadComplate(http::HttpClient& sender, http::HttpResult& e
     NetworkSender::Instance().sendFinish(false, request);
     return;
   }
-  const std::string session = e.Header(SessionHeader).value_or("");
-  if (IsHeaderValue(session))
-    setSessionId(session);
-  else
-    eng::Debug::LogError("reply with an unusable session header; the session is kept");
   const std::optional<std::string> idText = e.Header(MessageIdHeader);
+  const std::string reply = "reply " + idText.value_or("<no id>");
+  const std::string session = e.Header(SessionHeader).value_or("");
+  if (session.size() > kMaxSessionBytes) {
+    eng::Debug::LogError(reply + ": its session header of " + std::to_string(session.size()) +
+                         " bytes is longer than the " + std::to_string(kMaxSessionBytes) +
+                         " a token may be; the session is kept");
+  } else if (!IsHeaderValue(session)) {
+    eng::Debug::LogError(reply + ": its session header is no header value; the session is kept");
+  } else {
+    std::lock_guard<std::mutex> guard(gSessionLock);
+    if (NetworkSender::Instance().isOfEndedSession(request))
+      eng::Debug::LogWarning(reply + " answers a request of an ended session; its session header is not taken");
+    else
+      gSessionId = session;
+  }
   const std::optional<int32_t> id = ParseId(idText);
   if (!id) {
     eng::Debug::LogError("reply without a numeric message id: " + idText.value_or("<none>"));

@@ -32,19 +32,26 @@ class HTTPClientAPI {
   // A reply body larger than this ends its request as failed; far above the largest reply
   // the game receives.
   static size_t maxReplyBytes;
+  // The longest session header taken as the token; the game server's tokens are far shorter,
+  // and every later request carries the token in a header the server must accept.
+  static constexpr size_t kMaxSessionBytes = 4096;
 
   // The session token, shared with the transfer threads.
   static std::string sessionId();
   static void setSessionId(const std::string& value);
+  // Empties the token and ends the session (logout, re-login): the request in flight is ended,
+  // and the session headers of the requests sent until now are no longer taken (see
+  // NetworkSender::isOfEndedSession).
   static void cleanSessionId();
 
-  // Starts the POST and returns at once. A failure to start ends the request in flight. Only a
-  // request that only asks (RequestKinds) may go on a connection kept from an earlier post.
+  // Starts the POST on a connection of its own and returns at once. A failure to start ends the
+  // request in flight.
   static void SendByProtoBuf(const PacketDistributed& packet);
   // Completion of the post of request number `request` (NetworkSender's count); runs on a
   // transfer thread. A failure ends that request only. A session header that is no valid
-  // header value is refused: the session stays as it was and the rest of the reply applies.
-  // Only a 200 with a body is a reply; any other outcome ends the request as failed.
+  // header value, is longer than kMaxSessionBytes or answers a request of an ended session is
+  // refused: the session stays as it was and the rest of the reply applies. Only a 200 with a
+  // body is a reply; any other outcome ends the request as failed.
   static void uploadComplate(http::HttpClient& sender, http::HttpResult& e, uint64_t request);
 };
 

@@ -70,24 +70,59 @@ void NetManager::addPacket(int32_t id, std::vector<uint8_t> data, uint64_t reque
 
 void NetManager::tick() {
   while (std::optional<NetPacket> packet = takeOldest()) {
-    // After a time-out and a re-send the first request's reply would free the second one and
-    // run its callback with the first one's data.
-    if (packet->request != kAnyRequest && packet->request != NetworkSender::Instance().currentRequest()) {
-      eng::Debug::LogWarning("reply " + std::to_string(packet->id) + " to an earlier request arrived late; dropped");
-      continue;
+    bool late = false;
+    if (packet->request != kAnyRequest) {
+      const NetworkSender& sender = NetworkSender::Instance();
+      if (sender.isOfEndedSession(packet->request)) {
+        eng::Debug::LogWarning("reply " + std::to_string(packet->id) + " answers request #" +
+                               std::to_string(packet->request) + " of a session that has ended; it is dropped");
+        continue;
+      }
+      late = packet->request != sender.currentRequest();
     }
     // One bad reply must not stop the replies queued after it.
-    // Its request is ended, so the sender is not left in flight; its callback does not run.
     try {
-      handleNetPacket(packet->id, packet->data);
+      if (late)
+        handleLatePacket(*packet);
+      else
+        handleNetPacket(packet->id, packet->data);
     } catch (const std::exception& e) {
-      eng::Debug::LogError("reply " + std::to_string(packet->id) + " failed: " + e.what());
-      NetworkSender::Instance().sendFinish(false);
+      replyFailed(*packet, late, e.what());
     } catch (...) {
-      eng::Debug::LogError("reply " + std::to_string(packet->id) + " failed");
-      NetworkSender::Instance().sendFinish(false);
+      replyFailed(*packet, late, "an unknown error");
     }
   }
+}
+
+void NetManager::handleLatePacket(const NetPacket& packet) {
+  NetworkSender& sender = NetworkSender::Instance();
+  eng::Debug::LogWarning("reply " + std::to_string(packet.id) + " answers request #" + std::to_string(packet.request) +
+                         ", which had ended when request #" + std::to_string(sender.currentRequest()) + " (message " +
+                         std::to_string(sender.currentMessageId()) + ") went out; it is applied and ends nothing");
+  // A failure or a dropped session of the earlier request changes nothing the newer one has.
+  if (packet.id == kRequestFailedId || packet.id == kSessionDroppedId) return;
+  for (auto& handler : handlers()) {
+    if (handler->handleLate(packet.id, packet.data)) return;
+  }
+  eng::Debug::LogError("no handler for reply " + std::to_string(packet.id));
+}
+
+void NetManager::replyFailed(const NetPacket& packet, bool late, const std::string& what) {
+  const std::string reply = "reply " + std::to_string(packet.id);
+  if (late) {
+    eng::Debug::LogError(reply + " to the earlier request #" + std::to_string(packet.request) + " failed: " + what);
+    return;
+  }
+  eng::Debug::LogError(reply + " failed: " + what + "; its request ends without its callback");
+  NetworkSender& sender = NetworkSender::Instance();
+  // A callback that failed ran after its request had ended; a newer request it sent goes on.
+  if (!sender.isInFlight(packet.request)) return;
+  if (UIListener::Instance().waiting) BoxManager::removeWaitingMessage();
+  ForgetListenerCallback();
+  if (packet.request == kAnyRequest)
+    sender.sendFinish(false);
+  else
+    sender.sendFinish(false, packet.request);
 }
 
 void NetManager::handleNetPacket(int32_t id, const std::vector<uint8_t>& data) {
@@ -99,7 +134,8 @@ void NetManager::handleNetPacket(int32_t id, const std::vector<uint8_t>& data) {
     return;
   }
   if (id == kSessionDroppedId) {
-    eng::Debug::Log("the server dropped the session");
+    eng::Debug::LogWarning("the server dropped the session (reply " + std::to_string(id) +
+                           "); its pop-up offers to log in again");
     BoxManager::showMessageByID(kSessionDroppedPopup);
     if (auto yes = BoxManager::getYesButton()) UIEventListener::Get(yes)->onClick.Add(&NetManager::returnLoginScene);
     ForgetListenerCallback();
@@ -144,6 +180,12 @@ void NetManager::returnLoginScene(eng::Ref<eng::GameObject>) {
   NetworkSender::Instance().Login(&NetManager::LoginDone, accounts->GetLoginAccountID(), kReloginType);
 }
 
+void NetManager::forgetLastRequest() {
+  lastCallback = nullptr;
+  lastPacket.reset();
+  lastShowWaiting = false;
+}
+
 void NetManager::LoginDone(bool) { NetworkSender::Instance().send(lastCallback, lastPacket, lastShowWaiting); }
 
 void NetManager::ReLink(eng::Ref<eng::GameObject>) {
@@ -159,9 +201,7 @@ void NetManager::Reset() {
     gQueued = 0;
   }
   handlers().clear();
-  lastCallback = nullptr;
-  lastPacket.reset();
-  lastShowWaiting = false;
+  forgetLastRequest();
 }
 
 }  // namespace card_net

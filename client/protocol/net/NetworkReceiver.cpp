@@ -62,13 +62,22 @@ bool NetworkReceiver::handle(int32_t id, const std::vector<uint8_t>& data) {
     return true;
   }
   // A reply that throws leaves here before the request is ended; the dispatcher ends it.
-  const bool handled = apply(id, data);
+  const bool handled = apply(id, data, false);
   NetworkSender::Instance().sendFinish(true);
   UIListener::Instance().OnReceiveMsg(handled);
   return handled;
 }
 
-bool NetworkReceiver::apply(int32_t id, const std::vector<uint8_t>& data) {
+bool NetworkReceiver::handleLate(int32_t id, const std::vector<uint8_t>& data) {
+  if (id == static_cast<int32_t>(ID::SCErrorMsg)) {
+    eng::Debug::LogError("server error " + std::to_string(Parse<msg::SCErrorMsg>(data).Type()) +
+                         " answers an earlier request");
+    return true;
+  }
+  return apply(id, data, true);
+}
+
+bool NetworkReceiver::apply(int32_t id, const std::vector<uint8_t>& data, bool late) {
   switch (static_cast<ID>(id)) {
     case ID::SCLoginRet: applyLogin(data); return true;
     case ID::SCAskUserData: Me().setUserInfo(Parse<msg::SCAskUserData>(data)); return true;
@@ -96,7 +105,8 @@ bool NetworkReceiver::apply(int32_t id, const std::vector<uint8_t>& data) {
     case ID::SCADDFriend: {
       const auto reply = Parse<msg::SCADDFriend>(data);
       // Its pop-up would take the waiting box's place and then go with it when the
-      // request ends; the waiting box goes first instead.
+      // request ends; the waiting box goes first instead. A late one changes nothing but a box.
+      if (late) return true;
       CloseWaitingBox();
       Me().addFriend(reply);
       return true;

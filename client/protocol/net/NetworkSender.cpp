@@ -9,9 +9,7 @@
 #include "core/PlayerPrefsX.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
-#include "engine/Reset.h"
 #include "engine/iPhoneSettings.h"
-#include "http/HttpClient.h"
 #include "native/DeviceHelper.h"
 #include "player/AssistFriend.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -127,8 +125,6 @@ std::shared_ptr<msg::CSLogin> NewLogin() {
 NetworkSender& NetworkSender::Instance() {
   static NetworkSender* sender = [] {
     NetManager::registierPacketHandler(std::make_unique<NetworkReceiver>());
-    // A server that stops waits for the connections kept open to it: a reset world keeps none.
-    eng::OnReset([] { http::HttpClient::CloseKeptConnection(); });
     return new NetworkSender();
   }();
   return *sender;
@@ -147,7 +143,6 @@ void NetworkSender::ResetForTests() {
   HTTPClientAPI::cleanSessionId();
   HTTPClientAPI::serverUri = HTTPClientAPI::defaultServerUrl;
   HTTPClientAPI::transferTimeoutSeconds = HTTPClientAPI::defaultTransferTimeoutSeconds;
-  http::HttpClient::CloseKeptConnection();
 }
 
 void NetworkSender::send(OnReceive callback, std::shared_ptr<PacketDistributed> packet, bool showWaiting) {
@@ -157,22 +152,51 @@ void NetworkSender::send(OnReceive callback, std::shared_ptr<PacketDistributed> 
     return;
   }
   if (!packet) return;
-  if (packet->getMessageID() != static_cast<int32_t>(ID::CSLogin)) {
-    NetManager::lastCallback = callback;
-    NetManager::lastPacket = packet;
-    NetManager::lastShowWaiting = showWaiting;
+  const int32_t id = packet->getMessageID();
+  const char* step = "remembering it for a re-send";
+  uint64_t request = 0;
+  try {
+    if (id != static_cast<int32_t>(ID::CSLogin)) {
+      // Copied first, so that a copy that throws leaves the request remembered before whole.
+      OnReceive remembered = callback;
+      NetManager::lastCallback = std::move(remembered);
+      NetManager::lastPacket = packet;
+      NetManager::lastShowWaiting = showWaiting;
+    }
+    eng::Debug::Log("sending message " + std::to_string(id));
+    request = begin(id);
+    step = "showing the waiting box";
+    if (showWaiting) BoxManager::showMessageByID(kWaitingPopup);
+    step = "handing its callback to the listener";
+    UIListener& listener = UIListener::Instance();
+    listener.callback = callback;
+    listener.waiting = showWaiting;
+  } catch (const std::exception& e) {
+    abandon(id, request, step, e.what());
+    return;
+  } catch (...) {
+    abandon(id, request, step, "an unknown error");
+    return;
   }
-  eng::Debug::Log("sending message " + std::to_string(packet->getMessageID()));
-  {
-    std::lock_guard<std::mutex> guard(requestLock_);
-    busy = true;
-    ++requestNumber_;
-  }
-  if (showWaiting) BoxManager::showMessageByID(kWaitingPopup);
-  UIListener& listener = UIListener::Instance();
-  listener.callback = std::move(callback);
-  listener.waiting = showWaiting;
   HTTPClientAPI::SendByProtoBuf(*packet);
+}
+
+uint64_t NetworkSender::begin(int32_t messageId) {
+  std::lock_guard<std::mutex> guard(requestLock_);
+  busy = true;
+  requestMessageId_ = messageId;
+  return ++requestNumber_;
+}
+
+void NetworkSender::abandon(int32_t messageId, uint64_t request, const char* step, const std::string& what) {
+  eng::Debug::LogError("request " + std::to_string(messageId) + " not sent: " + step + " failed: " + what +
+                       "; the request can be made again");
+  if (request == 0) return;
+  BoxManager::removeWaitingMessage();
+  UIListener& listener = UIListener::Instance();
+  listener.callback = nullptr;
+  listener.waiting = false;
+  sendFinish(false, request);
 }
 
 // The lines are written before the sender is freed: whoever waits for it sees them.
@@ -197,6 +221,29 @@ void NetworkSender::sendFinish(bool ok, uint64_t request) {
 uint64_t NetworkSender::currentRequest() const {
   std::lock_guard<std::mutex> guard(requestLock_);
   return requestNumber_;
+}
+
+int32_t NetworkSender::currentMessageId() const {
+  std::lock_guard<std::mutex> guard(requestLock_);
+  return requestMessageId_;
+}
+
+bool NetworkSender::isInFlight(uint64_t request) const {
+  std::lock_guard<std::mutex> guard(requestLock_);
+  return busy && (request == NetManager::kAnyRequest || request == requestNumber_);
+}
+
+void NetworkSender::endSession() {
+  std::lock_guard<std::mutex> guard(requestLock_);
+  sessionStart_ = requestNumber_ + 1;
+  if (!busy) return;
+  eng::Debug::Log("the request in flight ends with the session");
+  busy = false;
+}
+
+bool NetworkSender::isOfEndedSession(uint64_t request) const {
+  std::lock_guard<std::mutex> guard(requestLock_);
+  return request != NetManager::kAnyRequest && request < sessionStart_;
 }
 
 void NetworkSender::VeloLogin(OnReceive callback, int32_t type, const std::string& userName,

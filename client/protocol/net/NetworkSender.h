@@ -28,19 +28,32 @@ class NetworkSender {
   // The first call creates the sender and registers the reply handler.
   static NetworkSender& Instance();
   // The network layer as the first Instance() left it: no reply queued, the reply handler the
-  // only one, no request in flight or remembered, no session, the default server and time-out,
-  // no connection kept. Between test cases.
+  // only one, no request in flight or remembered, no session, the default server and time-out.
+  // Between test cases.
   static void ResetForTests();
 
-  // Main thread.
+  // Main thread. Nothing it does before the post leaves the request in flight: when remembering
+  // the request, showing the waiting box or handing the callback to the listener throws, the
+  // request ends unsent with an error line naming the step, and the sender is free again.
   void send(OnReceive callback, std::shared_ptr<PacketDistributed> packet, bool showWaiting);
   // Ends the request in flight; any thread.
   void sendFinish(bool ok);
   // Ends the request in flight only while it is still the one numbered `request`: the late
   // end of an earlier transfer leaves a newer request alone. Any thread.
   void sendFinish(bool ok, uint64_t request);
-  // The number of the request sent last; any thread.
+  // The number of the request sent last, and its message id (0 before the first); any thread.
   uint64_t currentRequest() const;
+  int32_t currentMessageId() const;
+  // Whether request `request` is the one in flight. NetManager::kAnyRequest stands for whichever
+  // is. Any thread.
+  bool isInFlight(uint64_t request) const;
+
+  // The session ends (HTTPClientAPI::cleanSessionId): the request in flight, if any, is ended,
+  // and every request sent until now belongs to the ended session. Any thread.
+  void endSession();
+  // Whether request `request` was sent before the session last ended; its reply was meant for
+  // that session (another account's, after a logout). Never so for NetManager::kAnyRequest.
+  bool isOfEndedSession(uint64_t request) const;
 
   // Login (empty userName: passwordOrToken is a platform token).
   void VeloLogin(OnReceive callback, int32_t type, const std::string& userName, const std::string& passwordOrToken,
@@ -112,10 +125,19 @@ class NetworkSender {
  private:
   NetworkSender() = default;
 
+  // Marks the request in flight and numbers it; returns its number.
+  uint64_t begin(int32_t messageId);
+  // A request that could not be sent: the error line, its waiting box and its callback go, and,
+  // when it was marked in flight (request not 0), it ends.
+  void abandon(int32_t messageId, uint64_t request, const char* step, const std::string& what);
+
   // Taken while a request starts or ends, so that a late end cannot free a request started
   // between its check and its clearing of `busy`.
   mutable std::mutex requestLock_;
   uint64_t requestNumber_ = 0;
+  int32_t requestMessageId_ = 0;
+  // The first request number of the current session.
+  uint64_t sessionStart_ = 0;
 };
 
 }  // namespace card_net

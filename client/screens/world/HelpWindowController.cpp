@@ -61,7 +61,7 @@ void HelpWindowController::OnSystemSet() {
 }
 
 void HelpWindowController::OnReturnToLogin() {
-  card_net::HTTPClientAPI::setSessionId("");
+  card_net::HTTPClientAPI::cleanSessionId();
   LoginLogic::needReset = true;
   MainUILogic::needReset = true;
   auto* me = Obj_MyselfPlayer::GetMe();

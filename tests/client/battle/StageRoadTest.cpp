@@ -720,17 +720,20 @@ TEST_F(StageRoadTest, AStageKilledDuringFightTwoEndsAfterARestartAsItWouldHave) 
             server.GetPlayer(Obj_MyselfPlayer::GetMe()->accountID)->stages.at(stage));
 }
 
-// The close is refused (an error reply) or gets no answer; the player is told and gets on.
+// The close is refused (an error reply), gets no answer, or gets a reply that cannot be applied;
+// the player gets on, told in a pop-up when there is something to say or to send again.
 TEST_F(StageRoadTest, CloseFailuresEndInTheMainScene) {
   struct Case {
     const char* name;
     Fault fault;
     size_t closes;
+    bool told;
   };
   const Case cases[] = {
-      {"refused", Fault::Error(19).Times(1), 1},
-      {"no answer", Fault::Silent().Times(1), 2},
-      {"cut reply", Fault::Cut().Times(1), 2},
+      {"refused", Fault::Error(19).Times(1), 1, true},
+      {"no answer", Fault::Silent().Times(1), 2, true},
+      // Its request ends at once, without a re-send.
+      {"cut reply", Fault::Cut().Times(1), 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -748,10 +751,12 @@ TEST_F(StageRoadTest, CloseFailuresEndInTheMainScene) {
     const size_t before = CloseRequests().size();
     StartFight(FirstStage());
     ASSERT_TRUE(StepUntil([&] { return CloseRequests().size() > before; }, 120.0f));
-    // The player is told, in a pop-up; its button goes on (or asks again).
-    ASSERT_TRUE(StepUntil([] { return BoxManager::getCurrentBox() && BoxManager::getYesButton(); }, 30.0f));
-    EXPECT_TRUE(InScene(SceneNames::BattleScene)) << "nothing moves while the pop-up is up";
-    ASSERT_TRUE(world->Tap(BoxManager::getYesButton()));
+    if (c.told) {
+      // A pop-up; its button goes on (or asks again).
+      ASSERT_TRUE(StepUntil([] { return BoxManager::getCurrentBox() && BoxManager::getYesButton(); }, 30.0f));
+      EXPECT_TRUE(InScene(SceneNames::BattleScene)) << "nothing moves while the pop-up is up";
+      ASSERT_TRUE(world->Tap(BoxManager::getYesButton()));
+    }
     ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
     EXPECT_EQ(CloseRequests().size(), before + c.closes);
     EXPECT_TRUE(me->battleRoundData->resultPending);

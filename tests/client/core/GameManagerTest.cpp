@@ -46,6 +46,7 @@ class TickProbe : public card_net::HTTPPacketHandler {
     times_->push_back(eng::Time::realtimeSinceStartup());
     return true;
   }
+  bool handleLate(int32_t id, const std::vector<uint8_t>& data) override { return handle(id, data); }
 
  private:
   std::vector<float>* times_;

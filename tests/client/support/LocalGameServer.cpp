@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "core/SceneNames.h"
-#include "http/HttpClient.h"
 #include "player/login/SplashController.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetworkSender.h"
@@ -20,11 +19,7 @@ LocalGameServer::LocalGameServer(ServerOptions options) : GameServer(std::move(o
   card_net::HTTPClientAPI::serverUri = BaseUrl() + GamePath;
 }
 
-LocalGameServer::~LocalGameServer() {
-  card_net::HTTPClientAPI::serverUri.clear();
-  // The server's stop would wait for a connection the client keeps open to it.
-  http::HttpClient::CloseKeptConnection();
-}
+LocalGameServer::~LocalGameServer() { card_net::HTTPClientAPI::serverUri.clear(); }
 
 std::vector<GameServer::Request> LocalGameServer::Sent(int32_t id) const {
   std::vector<Request> out;

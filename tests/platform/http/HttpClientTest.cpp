@@ -6,7 +6,6 @@
 #include <mutex>
 #include <thread>
 
-#include "DyingConnectionServer.h"
 #include "LoopbackServer.h"
 #include "RawSocketServer.h"
 #include "http/HttpClient.h"
@@ -24,10 +23,9 @@ struct Outcome {
 
 // Posts and waits for the completion handler.
 Outcome Post(const std::string& url, std::vector<uint8_t> body,
-             std::vector<std::pair<std::string, std::string>> headers = {}, bool mayReuseConnection = false) {
+             std::vector<std::pair<std::string, std::string>> headers = {}) {
   auto client = HttpClient::Create();
   for (auto& [name, value] : headers) client->AddHeader(name, value);
-  client->SetMayReuseConnection(mayReuseConnection);
   std::promise<Outcome> done;
   client->SetCompleted([&done](HttpClient&, const HttpResult& result) {
     done.set_value({result, std::this_thread::get_id()});
@@ -199,54 +197,6 @@ TEST(HttpClientTest, AThrowingHandlerIsReportedAndDoesNotEndTheWorkers) {
   for (const std::string& what : failures) EXPECT_NE(what.find("handler failed"), std::string::npos) << what;
   Outcome out = Post(server.url(), {1});
   ASSERT_TRUE(out.result.body.has_value()) << out.result.error;
-}
-
-// The server side of a connection is told apart by the client's port.
-TEST(HttpClientTest, OnlyAPostThatMayReuseAConnectionTakesTheKeptOneOrLeavesItsOwnKept) {
-  std::mutex lock;
-  std::vector<int> ports;
-  LoopbackServer server([&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard<std::mutex> guard(lock);
-    ports.push_back(req.remote_port);
-    res.set_content("ok", "text/plain");
-  });
-  const bool mayReuse[] = {true, true, false, true, false};
-  for (const bool reuse : mayReuse) {
-    Outcome out = Post(server.url(), {1}, {}, reuse);
-    ASSERT_TRUE(out.result.body.has_value()) << out.result.error;
-  }
-  HttpClient::CloseKeptConnection();
-  std::lock_guard<std::mutex> guard(lock);
-  ASSERT_EQ(ports.size(), 5u);
-  EXPECT_EQ(ports[1], ports[0]) << "the second asks on the first one's connection";
-  EXPECT_NE(ports[2], ports[0]) << "a post that may not reuse opens its own";
-  EXPECT_EQ(ports[3], ports[0]) << "and leaves the kept one as it was";
-  EXPECT_NE(ports[4], ports[0]);
-  EXPECT_NE(ports[4], ports[2]) << "nor is its own kept";
-}
-
-// libcurl sends a request again on a new connection when a kept one dies under it: harmless for
-// a post that may reuse, and never done to one that may not, since that one is never on a kept
-// connection.
-TEST(HttpClientTest, AKeptConnectionThatDiesUnderAPostSendsOnlyAPostThatMayReuseItTwice) {
-  DyingConnectionServer server;
-  const struct {
-    const char* name;
-    bool mayReuse;
-  } posts[] = {{"first-ask", true}, {"second-ask", true}, {"change", false}, {"third-ask", true}};
-  for (const auto& post : posts) {
-    Outcome out = Post(server.url(), {1}, {{"X-Post", post.name}}, post.mayReuse);
-    ASSERT_TRUE(out.result.body.has_value()) << post.name << ": " << out.result.error;
-  }
-  HttpClient::CloseKeptConnection();
-  std::vector<std::pair<std::string, int>> seen;
-  for (const auto& request : server.Requests()) {
-    const size_t at = request.head.find("X-Post: ") + 8;
-    seen.emplace_back(request.head.substr(at, request.head.find('\r', at) - at), request.connection);
-  }
-  const std::vector<std::pair<std::string, int>> expected{{"first-ask", 0}, {"second-ask", 0}, {"second-ask", 1},
-                                                          {"change", 2},    {"third-ask", 1},  {"third-ask", 3}};
-  EXPECT_EQ(seen, expected);
 }
 
 TEST(HttpClientTest, RefusesToStartBadPosts) {

@@ -31,6 +31,8 @@
 #include "protocol/messages/DataBattle.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetPrefKeys.h"
+#include "protocol/net/NetworkSender.h"
+#include "screens/world/HelpWindowController.h"
 #include "tutorial/GuideManager.h"
 
 namespace {
@@ -42,6 +44,7 @@ namespace msg = kelgame::message;
 
 constexpr int32_t kCSLogin = 20002;
 constexpr int32_t kCSAskUserData = 20004;
+constexpr int32_t kCSShop = 20070;
 
 // New guests are the run command's guest: past the tutorial with a team of five.
 ServerOptions Options() {
@@ -174,6 +177,40 @@ TEST_F(LoginSceneTest, ASecondLoginAsksWithTheGuestIdAndKeepsTheFormation) {
   inOrder.push_back(-1);
   EXPECT_NE(SavedFormation(), inOrder);
   EXPECT_EQ(SavedFormation()[1], team[3]);
+}
+
+// A shop purchase whose waiting box gave up, then the menu's logout, then a login that times out
+// too: the no-answer box's OK sends nothing of the account before the logout, and the login
+// goes on when its reply comes.
+TEST_F(LoginSceneTest, AfterALogoutNothingOfTheEarlierAccountIsSentAgain) {
+  constexpr int32_t kHeldMs = 60000;  // until the faults are cleared
+  constexpr int32_t kBagSlots = 1;
+  const std::string noAnswer = "The server did not answer. Tap OK to try again.";
+  ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
+  ASSERT_TRUE(PressLogin());
+  ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
+  server.SetFault(kCSShop, Fault::Delay(kHeldMs).Times(1));
+  card_net::NetworkSender::Instance().buySth(nullptr, kBagSlots);
+  ASSERT_TRUE(StepUntil([&] { return Sent(kCSShop).size() == 1; }, 5.0f));
+  world.RunFor(16.0f);
+  ASSERT_EQ(LoginWorld::OpenBoxText(), noAnswer);
+  world.ExpectLog(eng::LogType::Error, "request ended without a reply");
+
+  eng::GameObject::Create("Help")->AddComponent<HelpWindowController>()->OnReturnToLogin();
+  ASSERT_TRUE(
+      StepUntil([&] { return eng::Application::loadedLevelName() == SceneNames::LoginScene && LoginReady(); }, 10.0f));
+  server.SetFault(kCSLogin, Fault::Delay(kHeldMs).Times(1));
+  ASSERT_TRUE(PressLogin());
+  ASSERT_TRUE(StepUntil([&] { return Sent(kCSLogin).size() == 2; }, 5.0f));
+  world.RunFor(16.0f);
+  ASSERT_EQ(LoginWorld::OpenBoxText(), noAnswer);
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  world.Steps(8);
+  EXPECT_EQ(Sent(kCSShop).size(), 1u);
+
+  server.ClearFaults();
+  ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
+  EXPECT_EQ(Sent(kCSShop).size(), 1u);
 }
 
 class UnfinishedFightLoginTest : public LoginSceneTest {

@@ -35,11 +35,11 @@ namespace {
 class RoutingWebBackend : public eng::WebBackend {
  public:
   explicit RoutingWebBackend(std::shared_ptr<eng::FakeWebBackend> fake) : fake_(std::move(fake)) {}
-  void Start(const std::string& url, CancelFlag cancelled, Completion complete) override {
+  void Start(const std::string& url, size_t maxBodyBytes, CancelFlag cancelled, Completion complete) override {
     if (url.rfind("file://", 0) == 0) {
-      files_.Start(url, std::move(cancelled), std::move(complete));
+      files_.Start(url, maxBodyBytes, std::move(cancelled), std::move(complete));
     } else {
-      fake_->Start(url, std::move(cancelled), std::move(complete));
+      fake_->Start(url, maxBodyBytes, std::move(cancelled), std::move(complete));
     }
   }
 

@@ -81,7 +81,7 @@ TEST(MessageFormTest, ReadsBackWhatItWrote) {
   m.SetFar(300);
 
   AllKinds back;
-  back.ParseFrom(m.ToByteArray());
+  EXPECT_EQ(&back.ParseFrom(m.ToByteArray()), &back);  // the parsed message is the one read into
   EXPECT_EQ(back.Count(), INT32_MIN);
   EXPECT_EQ(back.Big(), INT64_MIN);
   EXPECT_EQ(back.Guid(), 1ULL << 63);

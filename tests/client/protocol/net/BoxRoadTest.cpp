@@ -2,6 +2,8 @@
 // re-login and re-send.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "NetTestSupport.h"
 #include "core/BoxManager.h"
 #include "core/LoginLogic.h"
@@ -71,9 +73,9 @@ TEST_F(BoxRoadTest, FailedRequestLeavesTheWaitingBoxToItsTimeOut) {
   EXPECT_FALSE(NetworkSender::Instance().busy);
 }
 
-// The box's time-out frees the sender and offers the re-send; of the two replies only the
-// re-sent request's is applied and runs the callback.
-TEST_F(BoxRoadTest, TimedOutRequestCanBeSentAgainAndOnlyTheReSentRequestsReplyApplies) {
+// The box's time-out frees the sender and offers the re-send; both replies are applied, and only
+// the re-sent request's ends a request and runs the callback.
+TEST_F(BoxRoadTest, TimedOutRequestCanBeSentAgainAndOnlyTheReSentRequestCallsBack) {
   server.Answer(20084, {"20085", BoxScoreReply(21), "t", 200, true});
   NetworkSender::Instance().FreshPvPShopInfo(Recorder());
   ASSERT_TRUE(server.WaitForRequests(1));
@@ -89,6 +91,24 @@ TEST_F(BoxRoadTest, TimedOutRequestCanBeSentAgainAndOnlyTheReSentRequestsReplyAp
   EXPECT_EQ(calls, std::vector<bool>{true});
   EXPECT_EQ(Obj_MyselfPlayer::GetMe()->pvpScore, 21);
   EXPECT_FALSE(NetworkSender::Instance().busy);
+}
+
+// The login is never remembered: when it times out, the no-answer box's button sends nothing,
+// not the request remembered before it.
+TEST_F(BoxRoadTest, ALoginThatTimesOutOffersNoReSend) {
+  server.Answer(20084, {"20085", BoxScoreReply(2), "t"});
+  NetworkSender::Instance().FreshPvPShopInfo(Recorder());
+  ASSERT_TRUE(WaitForReplyOrEnd());
+  NetManager::tick();
+  server.Answer(20002, {"20003", msg::SCLoginRet{}.ToByteArray(), "t", 200, true});
+  NetworkSender::Instance().Login(Recorder(), "555", 0);
+  ASSERT_TRUE(server.WaitForRequests(2));
+  world.RunFor(16.0f);
+  ASSERT_EQ(OpenBoxText(), PopupText(19));
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+  EXPECT_FALSE(NetworkSender::Instance().busy);
+  EXPECT_EQ(server.Requests().size(), 2u);
 }
 
 TEST_F(BoxRoadTest, ServerErrorShowsItsPopupAndNeverCallsBack) {
@@ -112,6 +132,10 @@ TEST_F(BoxRoadTest, DroppedSessionLogsInAgainAndResendsTheRequestThatMetIt) {
   ASSERT_TRUE(WaitForReplyOrEnd());
   NetManager::tick();
   EXPECT_EQ(OpenBoxText(), PopupText(20));
+  const auto entries = eng::Debug::Entries();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
+    return entry.type == eng::LogType::Warning && entry.message.find("dropped the session") != std::string::npos;
+  })) << "a walk that meets it counts a warning";
   EXPECT_FALSE(NetworkSender::Instance().busy);
   EXPECT_FALSE(UIListener::Instance().callback);
   EXPECT_TRUE(calls.empty());

@@ -256,6 +256,50 @@ TEST_F(LiveOperationsTest, EachOperationLeavesTheServersNewStateInTheModel) {
   }
 }
 
+// A purchase the server made but answered only after the waiting box gave up and a newer request
+// went out: its diamonds reach the model, the newer request stays the one in flight until its
+// own reply, and only its callback runs.
+TEST_F(LiveOperationsTest, ALatePurchaseIsAppliedAndTheNewerRequestEndsWithItsOwnReply) {
+  constexpr int32_t kShop = 20070;
+  constexpr int32_t kTasks = 20065;
+  constexpr int32_t kBagSlots = 1;
+  constexpr int32_t kHeldMs = 60000;  // until the fault is cleared
+  const auto sent = [&](int32_t id) {
+    const auto requests = live.Requests();
+    return std::count_if(requests.begin(), requests.end(), [id](const auto& r) { return r.messageId == id; });
+  };
+  const auto arrived = [&](int32_t id) { return WaitFor([&] { return sent(id) == 1; }); };
+  std::vector<bool> purchase;
+  std::vector<size_t> taskCallbacks;
+  live.SetFault(kShop, Fault::Delay(kHeldMs).Times(1));
+  NetworkSender::Instance().buySth([&](bool ok) { purchase.push_back(ok); }, kBagSlots);
+  ASSERT_TRUE(arrived(kShop));
+  world.RunFor(16.0f);  // the waiting box gives up
+  ASSERT_FALSE(NetworkSender::Instance().busy);
+
+  live.SetFault(kTasks, Fault::Delay(kHeldMs).Times(1));
+  NetworkSender::Instance().getTaskList([&](bool) { taskCallbacks.push_back(Me().taskList.size()); });
+  ASSERT_TRUE(arrived(kTasks));
+  live.ClearFault(kShop);
+  ASSERT_TRUE(WaitFor([] { return NetManager::pendingCount() == 1; }));
+  NetManager::tick();
+  EXPECT_EQ(Me().dollar, 450);
+  EXPECT_EQ(Me().dollar, Server().dollar);
+  EXPECT_TRUE(purchase.empty());
+  EXPECT_TRUE(taskCallbacks.empty());
+  EXPECT_TRUE(NetworkSender::Instance().busy) << "the task list is still in flight";
+  NetworkSender::Instance().getFriendsList(Recorder());
+  EXPECT_EQ(sent(20032), 0) << "a third request is refused while the second flies";
+
+  live.ClearFault(kTasks);
+  ASSERT_TRUE(WaitForReplyOrEnd());
+  NetManager::tick();
+  ASSERT_FALSE(Server().tasks.empty());
+  EXPECT_EQ(taskCallbacks, std::vector<size_t>{Server().tasks.size()});
+  EXPECT_TRUE(purchase.empty());
+  EXPECT_FALSE(NetworkSender::Instance().busy);
+}
+
 // The main scene's root with its window holder, as the scene builds it.
 class LiveOpenerTest : public LiveOperationsTest {
  protected:

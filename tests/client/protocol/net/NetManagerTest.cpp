@@ -24,6 +24,7 @@ class Recorder : public HTTPPacketHandler {
     if (!data.empty() && data[0] == 0xFF) throw std::runtime_error("bad body");
     return id != 20105;
   }
+  bool handleLate(int32_t id, const std::vector<uint8_t>& data) override { return handle(id, data); }
 
  private:
   Seen& seen_;
@@ -32,6 +33,7 @@ class Recorder : public HTTPPacketHandler {
 class OtherHandler : public HTTPPacketHandler {
  public:
   bool handle(int32_t, const std::vector<uint8_t>&) override { return false; }
+  bool handleLate(int32_t, const std::vector<uint8_t>&) override { return false; }
 };
 
 class NetManagerTest : public ::testing::Test {
@@ -54,9 +56,9 @@ TEST_F(NetManagerTest, TickDrainsAllInArrivalOrderAndContainsBadReplies) {
   NetManager::tick();
   EXPECT_EQ(seen.ids, (std::vector<int32_t>{20008, 20031, 20105, 20025}));
   EXPECT_EQ(NetManager::pendingCount(), 0u);
-  // The thrown reply is reported and its request ended (two lines); the unrecognised one is
+  // The thrown reply is reported (no request is in flight to end); the unrecognised one is
   // reported too.
-  EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 3u);
+  EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 2u);
   NetManager::tick();
   EXPECT_EQ(seen.ids.size(), 4u);
 }

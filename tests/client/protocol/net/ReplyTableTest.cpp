@@ -772,7 +772,11 @@ std::vector<Row> Rows() {
                     EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 7}));
                     EXPECT_EQ(me.purchaseInfoList[1]->productId, "p2");
                     EXPECT_EQ(me.purchaseInfoList[1]->goodsNumber, 20);
-                    EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 3u);
+                    // The three bad prices make one line.
+                    ASSERT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
+                    EXPECT_NE(LogLine("3 products have a price that is not a whole number (product p4, price \"x\"; "
+                                      "product p5"),
+                              -1);
                   }});
   for (const int32_t id : {20096, 20100, 20110}) {
     rows.push_back({"products of another channel", id,

@@ -1,9 +1,21 @@
 // One request's road: sender, transport, reply queue, dispatch and callback, over a real
 // loopback server.
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
 
 #include "NetTestSupport.h"
 #include "RawSocketServer.h"
+#include "core/BoxManager.h"
+#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/messages/Messages.h"
@@ -11,6 +23,7 @@
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
 #include "protocol/net/UIListener.h"
+#include "tables/TableManager.h"
 
 using namespace card_net;
 namespace msg = kelgame::message;
@@ -45,7 +58,65 @@ std::vector<uint8_t> MailReadReply() {
   return reply.ToByteArray();
 }
 
+// The encoding without the check of required fields, as a careless server may send it.
+std::vector<uint8_t> Unchecked(const PacketDistributed& message) {
+  std::vector<uint8_t> out(static_cast<size_t>(message.SerializedSize()));
+  google::protobuf::io::ArrayOutputStream array(out.data(), static_cast<int>(out.size()));
+  google::protobuf::io::CodedOutputStream stream(&array);
+  message.WriteTo(stream);
+  return out;
+}
+
 size_t Errors() { return eng::Debug::Count(eng::LogType::Error); }
+
+// Whether an error line holds the text.
+bool ErrorSays(const std::string& text) {
+  for (const auto& entry : eng::Debug::Entries())
+    if (entry.type == eng::LogType::Error && entry.message.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// The built-in tables as the client reads them, with one table's file damaged: the copy that
+// ships is what the client falls back on, so its damage cannot be put aside.
+class DamagedTable {
+ public:
+  DamagedTable(const std::string& base, const std::string& firstLine) : original_(eng::Application::resourcesPath()) {
+    static std::atomic<int> serial{0};
+    folder_ = std::filesystem::temp_directory_path() /
+              ("damaged-tables-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+    std::filesystem::create_directories(folder_);
+    std::filesystem::copy(std::filesystem::path(original_) / "tables", folder_ / "tables");
+    const std::filesystem::path file = folder_ / "tables" / (base + ".txt");
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    std::ofstream(file, std::ios::trunc) << firstLine << "\n" << text.str();
+    eng::Application::SetResourcesPath(folder_.string());
+    QvGame::Table::TableManager::ResetAll();
+  }
+  ~DamagedTable() {
+    eng::Application::SetResourcesPath(original_);
+    QvGame::Table::TableManager::ResetAll();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+ private:
+  std::string original_;
+  std::filesystem::path folder_;
+};
+
+// A callback whose copies fail once the given number of them have been made: send copies it as
+// it remembers the request and as it hands it to the listener.
+struct FailingCopies {
+  explicit FailingCopies(int allowed) : left(std::make_shared<int>(allowed)) {}
+  FailingCopies(const FailingCopies& other) : left(other.left) {
+    if ((*left)-- <= 0) throw std::runtime_error("callback copy failed");
+  }
+  FailingCopies(FailingCopies&&) noexcept = default;
+  void operator()(bool) const { ++*calls; }
+  std::shared_ptr<int> left;
+  std::shared_ptr<int> calls = std::make_shared<int>(0);
+};
 
 using RequestRoadTest = NetTest;
 
@@ -89,9 +160,116 @@ TEST_F(RequestRoadTest, ASecondRequestWhileOneIsInFlightIsDropped) {
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 
-// After the waiting box's time-out and a re-send, the first request's late success ends
-// nothing and calls nothing, whether it is dispatched alone or in one tick with the newer reply.
-TEST_F(RequestRoadTest, ALateSuccessAfterAReSendIsDroppedAndOnlyTheNewerReplyApplies) {
+// Each step of send that can throw before the post, met as a player meets it: a damaged Popup
+// table as the waiting box is shown, a callback that cannot be copied. The request ends unsent,
+// and the next one goes out and is answered.
+TEST_F(RequestRoadTest, NothingThatFailsBeforeThePostLeavesTheSenderInFlight) {
+  server.Answer(kScoreRequest, {"20085", ScoreReply(4), "t"});
+  const struct {
+    const char* step;
+    bool damagedPopups;
+    int copiesAllowed;
+  } cases[] = {
+      {"showing the waiting box", true, 2},
+      {"remembering it for a re-send", false, 0},
+      {"handing its callback to the listener", false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    std::optional<DamagedTable> damage;
+    if (c.damagedPopups) damage.emplace("Popup", "1\tOnly two\tcells");
+    eng::Debug::Clear();
+    const size_t posted = server.Requests().size();
+    FailingCopies failing(c.copiesAllowed);
+    const std::shared_ptr<int> called = failing.calls;
+    NetworkSender::Instance().send(std::move(failing), ScoreRequest(), true);
+    EXPECT_TRUE(ErrorSays("request 20084 not sent: " + std::string(c.step) + " failed"));
+    EXPECT_FALSE(NetworkSender::Instance().busy);
+    EXPECT_FALSE(BoxManager::getCurrentBox());
+    EXPECT_FALSE(UIListener::Instance().waiting);
+    EXPECT_EQ(server.Requests().size(), posted);
+
+    // Without the waiting box, so that a damaged Popup table is no obstacle.
+    calls.clear();
+    NetworkSender::Instance().send(Recorder(), ScoreRequest(), false);
+    ASSERT_TRUE(WaitForReplyOrEnd());
+    NetManager::tick();
+    EXPECT_EQ(calls, std::vector<bool>{true});
+    EXPECT_EQ(*called, 0);
+  }
+}
+
+// A table fault met as the reply is applied (the Card table read for the cards of a user-data
+// reply) ends the request at once, without its callback and its waiting box: no "did not answer"
+// follows, and the next request is answered.
+TEST_F(RequestRoadTest, AReplyThatCannotBeAppliedEndsItsRequestAtOnce) {
+  DamagedTable damage("Card", "1001\tshort row");
+  msg::SCAskUserData data;
+  msg::CardInfo card;
+  card.SetCardId(7);
+  card.SetTemplateId(1001);
+  data.MutableBagData().SetBagCapacity(10);
+  data.MutableBagData().AddCardInfo(card);
+  server.Answer(20004, {"20008", Unchecked(data), "t"});
+  NetworkSender::Instance().GetUserInfo(Recorder());
+  ASSERT_TRUE(WaitForReplyOrEnd());
+  eng::Debug::Clear();
+  NetManager::tick();
+  EXPECT_TRUE(ErrorSays("reply 20008 failed: "));
+  EXPECT_TRUE(ErrorSays("Card"));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(NetworkSender::Instance().busy);
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+  world.RunFor(16.0f);
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+
+  server.Answer(kScoreRequest, {"20085", ScoreReply(6), "t"});
+  NetworkSender::Instance().FreshPvPShopInfo(Recorder());
+  ASSERT_TRUE(WaitForReplyOrEnd());
+  NetManager::tick();
+  EXPECT_EQ(calls, std::vector<bool>{true});
+  EXPECT_EQ(Obj_MyselfPlayer::GetMe()->pvpScore, 6);
+}
+
+// Requests are told apart at the server by the client's port: no connection is used twice.
+TEST_F(RequestRoadTest, TwoRequestsInARowOpenTwoConnections) {
+  server.Answer(kScoreRequest, {"20085", ScoreReply(1), "t"});
+  for (int i = 0; i < 2; ++i) {
+    NetworkSender::Instance().send(Recorder(), ScoreRequest(), false);
+    ASSERT_TRUE(WaitForReplyOrEnd());
+    NetManager::tick();
+  }
+  EXPECT_EQ(calls, (std::vector<bool>{true, true}));
+  const auto seen = server.Requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[0].remotePort, seen[1].remotePort);
+}
+
+// A user-data reply as large as the reply limit admits, of cards without a template: the bag
+// takes them, and the model's report of them is one line.
+TEST_F(RequestRoadTest, AReplyOfManyBadRecordsWritesOneLine) {
+  msg::SCAskUserData data;
+  data.MutableBagData().SetBagCapacity(10);
+  // An empty card is its tag and a zero length; the bag's length may grow by two bytes.
+  const size_t cards = (HTTPClientAPI::maxReplyBytes - static_cast<size_t>(data.SerializedSize()) - 2) / 2;
+  for (size_t i = 0; i < cards; ++i) data.MutableBagData().AddCardInfo(msg::CardInfo());
+  const std::vector<uint8_t> body = Unchecked(data);
+  ASSERT_LE(body.size(), HTTPClientAPI::maxReplyBytes);
+  server.Answer(20004, {"20008", body, "t"});
+  NetworkSender::Instance().GetUserInfo(Recorder());
+  ASSERT_TRUE(WaitForReplyOrEnd());
+  eng::Debug::Clear();
+  NetManager::tick();
+  EXPECT_EQ(calls, std::vector<bool>{true});
+  EXPECT_EQ(Obj_MyselfPlayer::GetMe()->cardBagList.size(), cards);
+  EXPECT_EQ(Errors(), 1u);
+  EXPECT_TRUE(ErrorSays(std::to_string(cards) + " cards name a template that has no Card row"));
+}
+
+// After the waiting box's time-out and a re-send, the first request's late success is applied
+// but ends nothing and calls nothing, whether it is dispatched alone or in one tick with the
+// newer reply; the newer reply ends its request and runs its callback.
+TEST_F(RequestRoadTest, ALateSuccessAfterAReSendIsAppliedAndEndsNothing) {
   for (const bool sameTick : {false, true}) {
     SCOPED_TRACE(sameTick ? "both replies in one tick" : "the late reply dispatched first");
     Obj_MyselfPlayer::GetMe()->pvpScore = 0;
@@ -114,7 +292,8 @@ TEST_F(RequestRoadTest, ALateSuccessAfterAReSendIsDroppedAndOnlyTheNewerReplyApp
     if (!sameTick) {
       NetManager::tick();
       EXPECT_TRUE(scores.empty());
-      EXPECT_EQ(Obj_MyselfPlayer::GetMe()->pvpScore, 0);
+      EXPECT_EQ(Obj_MyselfPlayer::GetMe()->pvpScore, 5);
+      EXPECT_TRUE(BoxManager::getCurrentBox()) << "the newer request's waiting box stays";
       // The re-sent request is still the one in flight: a third is refused.
       EXPECT_TRUE(NetworkSender::Instance().busy);
       NetworkSender::Instance().send(record, MailRead(3), false);

@@ -4,7 +4,6 @@
 
 #include <chrono>
 
-#include "http/HttpClient.h"
 #include "protocol/net/HTTPClientAPI.h"
 
 using card_net::HTTPClientAPI;
@@ -33,8 +32,6 @@ ScriptedServer::ScriptedServer() {
 
 ScriptedServer::~ScriptedServer() {
   Release();
-  // The server's stop would wait for a connection the client keeps open to it.
-  http::HttpClient::CloseKeptConnection();
   server_.reset();
 }
 

@@ -98,6 +98,28 @@ TEST_F(TransportHardeningTest, ASessionHeaderWithAControlCharacterIsRefusedAndTh
   EXPECT_EQ(server.Requests().back().session, "token-1");
 }
 
+// A token the server would refuse in every later request is not taken; one at the limit is.
+TEST_F(TransportHardeningTest, ASessionHeaderOverTheLimitIsNotTaken) {
+  const size_t limit = HTTPClientAPI::kMaxSessionBytes;
+  for (const size_t length : {limit, limit + 1, size_t{9000}}) {
+    SCOPED_TRACE(length);
+    const std::string kept = HTTPClientAPI::sessionId();
+    const std::string offered(length, 'k');
+    server.Answer(kHardenedMailRead, {kMailReadReplyId, {}, offered});
+    const size_t errors = ErrorLines();
+    ExpectRequestWorks(server.url());
+    const bool taken = length <= limit;
+    EXPECT_EQ(HTTPClientAPI::sessionId(), taken ? offered : kept);
+    EXPECT_EQ(ErrorLines() > errors, !taken);
+
+    // The next request carries the token kept and is answered.
+    server.Answer(kHardenedMailRead, {kMailReadReplyId, {}, HTTPClientAPI::sessionId()});
+    const std::string carried = HTTPClientAPI::sessionId();
+    ExpectRequestWorks(server.url());
+    EXPECT_EQ(server.Requests().back().session, carried);
+  }
+}
+
 // Only a 200 carries a game reply: a redirect or an empty status with an id header and a new
 // token is a failed request that leaves the session as it was.
 TEST_F(TransportHardeningTest, ARedirectOrAnEmptyStatusWithAnIdHeaderIsNotApplied) {

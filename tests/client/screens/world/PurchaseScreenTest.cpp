@@ -182,7 +182,8 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
       {"pending", std::nullopt, -2, false, false, Tip(126), true, 6},
       {"an unknown code", std::nullopt, 7, false, false, Tip(123), true, 6},
       {"no result at all", std::nullopt, PurchaseHelper::kNoResult, false, false, Tip(123), true, 6},
-      {"a cut reply", Fault::Cut().Times(1), std::nullopt, true, false, noAnswer, true, 1},
+      // A reply that cannot be applied ends its request at once: no box, the order kept.
+      {"a cut reply", Fault::Cut().Times(1), std::nullopt, true, false, "", true, 1},
       {"no reply", Fault::Silent().Times(1), std::nullopt, true, false, noAnswer, true, 1},
   };
   PingServer tracking(std::string(R"({"status":1})"));
@@ -214,7 +215,8 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
         [&] {
           const size_t now = world.server.Sent(channel.verifyRequest).size() - sent;
           while (at.size() < now) at.push_back(eng::Time::time());
-          return WorldScreensWorld::OpenBoxText() == c.text && !card_net::NetworkSender::Instance().busy;
+          return now >= c.requests && WorldScreensWorld::OpenBoxText() == c.text &&
+                 !card_net::NetworkSender::Instance().busy;
         },
         30.0f))
         << c.why << ": " << WorldScreensWorld::OpenBoxText();
