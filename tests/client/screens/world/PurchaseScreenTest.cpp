@@ -20,6 +20,7 @@
 #include "engine/Time.h"
 #include "ios/PPStore.h"
 #include "ios/PurchaseKit.h"
+#include "player/login/AccountManager.h"
 #include "protocol/messages/SC30038.h"
 #include "protocol/messages/SC30040.h"
 #include "protocol/messages/SC30041.h"
@@ -68,6 +69,8 @@ void BuyDearest(ShopWorld& world, const std::string& outcome) {
 struct FilePrefs {
   explicit FilePrefs(eng::PlayerPrefs::CommitHook hook = {}) {
     eng::PlayerPrefs::ResetForTests(false);
+    // As the login scene does at every start: the account keys get their second copy.
+    eng::PlayerPrefs::KeepSecondCopy(AccountManager::AccountKeys());
     if (hook) eng::PlayerPrefs::SetCommitHookForTests(std::move(hook));
   }
   ~FilePrefs() { eng::PlayerPrefs::ResetForTests(); }
