@@ -42,7 +42,6 @@
 #include "engine/Time.h"
 #include "engine/TouchInput.h"
 #include "engine/Transform.h"
-#include "http/HttpClient.h"
 #include "ngui/TweenPosition.h"
 #include "player/AccountPrefKeys.h"
 #include "player/AssistFriend.h"
@@ -689,7 +688,6 @@ TEST_F(StageRoadTest, AStageKilledDuringFightTwoEndsAfterARestartAsItWouldHave) 
   const int32_t stage = FirstStage(*first);
   fight(*first, lender, duringFightTwo);
   world.reset();
-  http::HttpClient::CloseKeptConnection();
   const auto again = std::make_unique<GameServer>(stored);
   ASSERT_NE(again->port(), first->port());
   first.reset();
