@@ -30,6 +30,7 @@
 #include "engine/Scenes.h"
 #include "engine/Time.h"
 #include "engine/test/World.h"
+#include "ngui/UIWidget.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserCardItem.h"
 #include "tables/TableManager.h"

@@ -24,6 +24,7 @@
 #include "ngui/UIPopupList.h"
 #include "player/AccountPrefKeys.h"
 #include "player/FormationKeys.h"
+#include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
 #include "player/login/AccountNameSuffix.h"
 #include "player/login/ServerListDownloader.h"
