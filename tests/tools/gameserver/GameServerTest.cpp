@@ -42,6 +42,16 @@ TEST(GameServerTest, TrackingEventsAnswerStatusOne) {
   }
 }
 
+TEST(GameServerTest, TheStrategyPageIsAnHtmlPage) {
+  GameServer server(TestOptions());
+  httplib::Client client("127.0.0.1", server.port());
+  const auto res = client.Get(GameServer::StrategyPath);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->get_header_value("Content-Type"), "text/html");
+  EXPECT_NE(res->body.find("<title>Strategy</title>"), std::string::npos) << res->body;
+}
+
 TEST(GameServerTest, ANewGuestChoosesItsLeaderAndSkipsTheTutorial) {
   GameServer server(TestOptions());
   ServerTestClient client(server);
