@@ -115,6 +115,7 @@ class StageRoadTest : public ::testing::Test {
   void StartAndLogIn() {
     world.reset();
     world = std::make_unique<LoginWorld>(server.BaseUrl(), data_);
+    world->SetHeldByPartner({[this] { return server.HoldsLatestGameRequest(); }, {}});
     ServerListDownloader::useResUpdate = false;
     CoreScenes::Register();
     eng::Scenes::Register(SceneNames::MainScene, [] {
