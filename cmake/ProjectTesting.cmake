@@ -17,8 +17,11 @@ if(BUILD_TESTING)
   # In a Debug build, GoogleMock's and GoogleTest's headers, which every test unit includes, are
   # compiled once for all the test programs rather than parsed again in each of their units. Not
   # in an optimised one: there g++ 12 warns of false bounds in the standard string code of the
-  # compiled headers, which the same units built without them do not show.
-  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  # compiled headers, which the same units built without them do not show. Off for tools that
+  # read compile_commands.json with clang (clang-tidy, editors): clang cannot read g++'s
+  # compiled headers and fails every test file on them.
+  option(PRECOMPILED_TEST_HEADERS "Compile the test framework's headers once in a Debug build" ON)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND PRECOMPILED_TEST_HEADERS)
     file(WRITE ${PROJECT_BINARY_DIR}/test_headers.cpp "")
     add_library(test_headers STATIC ${PROJECT_BINARY_DIR}/test_headers.cpp)
     target_link_libraries(test_headers PRIVATE GTest::gmock GTest::gtest)
