@@ -32,8 +32,9 @@ export TSAN_OPTIONS=halt_on_error=1
 # compile.
 line_tables=-DCMAKE_CXX_FLAGS_DEBUG=-g1
 # Every build here starts from nothing, so each folder's files of a target go into one joined unit:
-# the headers are parsed once a folder rather than once a dozen files, an eighth less compile time.
-# Which names clash in a unit is checked by folder, whatever the units.
+# the headers are parsed once a folder rather than once a dozen files (an eighth less compile time
+# in Release, a twentieth with the sanitizers). Which names clash in a unit is checked by folder,
+# whatever the units.
 whole_folders=-DUNITY_CHUNK=1000
 
 phase "Debug build with AddressSanitizer and UndefinedBehaviorSanitizer"
