@@ -24,6 +24,7 @@
 #include "ShopWalk.h"
 #include "TasksWalk.h"
 #include "core/SceneNames.h"
+#include "core/Transfers.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -31,7 +32,6 @@
 #include "engine/HierarchyDump.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
-#include "engine/WWW.h"
 #include "native/NativeBridge.h"
 #include "native/ResUpdate.h"
 #include "protocol/net/NetManager.h"
@@ -55,15 +55,6 @@ void PrintDump(std::ostream& out, const std::string& when) {
                 static_cast<double>(eng::Time::time()));
   out << head << eng::HierarchyDump::DumpScene();
   out.flush();
-}
-
-// A request the game waits on, whose time-outs count game time: a message to the game server not
-// yet answered (a reply already queued only waits for the game's reply tick), a web request, or
-// the resource update's checks and downloads.
-bool RequestInFlight() {
-  const bool awaitingReply =
-      card_net::NetworkSender::Instance().busy.load() && card_net::NetManager::pendingCount() == 0;
-  return awaitingReply || eng::WWW::InFlight() > 0 || ResUpdate::Running();
 }
 
 }  // namespace
@@ -174,7 +165,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     if (options.dump && eng::Application::loadedLevelName() != scene) PrintDump(out, "scene loaded");
     scene = eng::Application::loadedLevelName();
     auto now = Clock::now();
-    if (options.fast && !RequestInFlight()) {
+    if (options.fast && !Transfers::InFlight()) {
       dt = step;
       next = frameStart = now;
       continue;

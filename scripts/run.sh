@@ -79,25 +79,40 @@ for arg in "$@"; do
     rm -rf "$data" "$server_data"
   fi
 done
-mkdir -p "$data"
-server_log="$root/build/run/gameserver.log"
+mkdir -p "$data" "$server_data"
+# The server's log lives in its folder and is made afresh for each run, so the port read from it
+# is this run's server's, never an earlier one's.
+server_log="$server_data/gameserver.log"
+rm -f "$server_log"
 build/run/tools/gameserver/gameserver --tables "$root/resources/tables" --data "$server_data" \
   "${server_args[@]}" --seconds "$server_seconds" >"$server_log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 
+# The server says its port once it listens. Until then its log may not exist yet (the shell makes
+# it in the background) or be empty; the server reads the tables first, which a loaded machine
+# can stretch to seconds.
+server_failed() {
+  echo "run: the local game server did not start: $1. Its log ($server_log):" >&2
+  cat "$server_log" >&2 2>/dev/null || true
+  exit 1
+}
+start_limit=60
+start_deadline=$((SECONDS + start_limit))
 port=""
-for _ in $(seq 1 100); do
-  port=$(sed -n 's/^listening on \([0-9]*\)$/\1/p' "$server_log")
-  [ -n "$port" ] && break
-  kill -0 "$server" 2>/dev/null || break
+until [ -n "$port" ]; do
+  if [ -f "$server_log" ]; then
+    port=$(sed -n 's/^listening on \([0-9][0-9]*\)$/\1/p' "$server_log")
+    [ -n "$port" ] && break
+  fi
+  if ! kill -0 "$server" 2>/dev/null; then
+    server_status=0
+    wait "$server" || server_status=$?
+    server_failed "it ended with status $server_status before it listened"
+  fi
+  if ((SECONDS >= start_deadline)); then server_failed "it did not say its port within $start_limit s"; fi
   sleep 0.1
 done
-if [ -z "$port" ]; then
-  echo "run: the local game server did not start:" >&2
-  cat "$server_log" >&2
-  exit 1
-fi
 echo "run: local game server on 127.0.0.1:$port"
 
 # The client's login and device settings, pointed at this server (the data folder's copy overrides the
@@ -109,6 +124,7 @@ update_server_url=http://127.0.0.1:$port/update/
 update_server_root=card/
 notice_url=http://127.0.0.1:$port/notice.html
 register_url=http://127.0.0.1:$port/webregister/form.html
+strategy_url=http://127.0.0.1:$port/strategy.html
 SETTINGS
 # Off the device the game buys through the store kit; the other channels are the device's.
 if [ "$iap_style" != 3 ]; then

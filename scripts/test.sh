@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests in Debug with AddressSanitizer and UndefinedBehaviorSanitizer and runs them;
-# then builds every target in Release with warnings as errors, and the
-# thread-touching tests with ThreadSanitizer, and runs those; then fuzzes the readers of outside input.
+# then builds what ships (the client, the game server and the benchmarks) in Release with warnings
+# as errors, and the thread-touching tests with ThreadSanitizer, and runs those; then fuzzes the
+# readers of outside input.
 # With FREE_DISK=1 (as CI runs it) each build folder is removed once its checks have passed, so that
 # the run needs room for one configuration at a time.
 set -euo pipefail
@@ -30,10 +31,15 @@ export TSAN_OPTIONS=halt_on_error=1
 # A sanitizer's report needs only line tables; full debug information costs an eighth of each
 # compile.
 line_tables=-DCMAKE_CXX_FLAGS_DEBUG=-g1
+# Every build here starts from nothing, so each folder's files of a target go into one joined unit:
+# the headers are parsed once a folder rather than once a dozen files (an eighth less compile time
+# in Release, a twentieth with the sanitizers). Which names clash in a unit is checked by folder,
+# whatever the units.
+whole_folders=-DUNITY_CHUNK=1000
 
 phase "Debug build with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug "$line_tables" -DSANITIZE=address,undefined \
-  -DWARNINGS_AS_ERRORS=ON >/dev/null
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug "$line_tables" "$whole_folders" \
+  -DSANITIZE=address,undefined -DWARNINGS_AS_ERRORS=ON >/dev/null
 # Each folder's files of a target build as joined units; two files of a folder that define one
 # file-scope name fail here by name, whichever units the files fall into today.
 python3 scripts/check-unity-names.py build/test
@@ -43,16 +49,17 @@ ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
 done_with() { if [[ ${FREE_DISK:-0} == 1 ]]; then rm -rf "$1"; fi; }
 done_with build/test
 
-# Every target in Release, the tests and benchmarks with the run command's own, warnings as
-# errors: the optimiser warns of things the Debug build does not see.
+# What ships, in Release with warnings as errors: the optimiser warns of things the Debug build
+# does not see. The client and the game server as the run command builds them, and the
+# benchmarks; the tests were built and run above.
 phase "Release build"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON \
-  -DWARNINGS_AS_ERRORS=ON >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release "$whole_folders" -DBUILD_TESTING=OFF \
+  -DBUILD_BENCHMARKS=ON -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/release -j "$jobs"
 done_with build/release
 
 phase "ThreadSanitizer build and tests"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug "$line_tables" -DSANITIZE=thread \
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug "$line_tables" "$whole_folders" -DSANITIZE=thread \
   -DTEST_SCOPE=threads -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/tsan -j "$jobs" --target thread-tests
 ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 300
@@ -68,7 +75,7 @@ ubsan_checks+=,null,object-size,return,returns-nonnull-attribute,shift,signed-in
 ubsan_checks+=,vla-bound,vptr
 # -O1 with line tables only: the runs are bounded by time, and the build is the cost that counts.
 phase "fuzz build"
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo "$whole_folders" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DSANITIZE=address,$ubsan_checks \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DPROTOCOL_FUZZER=ON -DWARNINGS_AS_ERRORS=ON >/dev/null
 fuzz_dir=tests/client/protocol/messages/fuzz

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +21,7 @@
 
 #include "GameServer.h"
 #include "LoopbackListener.h"
+#include "OrvekResUpdate/UpdateProcedure.h"
 
 namespace {
 
@@ -41,12 +42,26 @@ class TrickleServer {
   }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
   int connections() const { return connections_.load(); }
+  // Connections the client closed before the whole reply had trickled out.
+  int hungUp() const { return hungUp_.load(); }
 
  private:
-  bool Wait(int milliseconds) {
-    for (int waited = 0; waited < milliseconds && !stopping_; waited += 20)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return !stopping_;
+  // Waits the time out between two bytes; false once the server stops or the client has hung up.
+  bool Wait(int connection, int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 20) {
+      if (stopping_) return false;
+      // The client sends nothing after its request: the connection turns readable only when it
+      // is closed.
+      pollfd peer{connection, POLLIN, 0};
+      if (::poll(&peer, 1, 20) <= 0) continue;
+      char byte = 0;
+      const ssize_t n = ::recv(connection, &byte, 1, MSG_DONTWAIT);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        ++hungUp_;
+        return false;
+      }
+    }
+    return true;
   }
   void Serve() {
     const std::string body = "{\"v\": \"1.0.0.1.a\", \"url\": \"http://127.0.0.1/\"}";
@@ -59,8 +74,12 @@ class TrickleServer {
       ++connections_;
       char buffer[4096];
       (void)::recv(connection, buffer, sizeof(buffer), 0);
-      for (size_t sent = 0; sent < reply.size() && Wait(2000); ++sent)
-        if (::send(connection, reply.data() + sent, 1, MSG_NOSIGNAL) != 1) break;
+      for (size_t sent = 0; sent < reply.size() && Wait(connection, 2000); ++sent) {
+        if (::send(connection, reply.data() + sent, 1, MSG_NOSIGNAL) != 1) {
+          ++hungUp_;
+          break;
+        }
+      }
       ::close(connection);
     }
   }
@@ -69,6 +88,7 @@ class TrickleServer {
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<int> connections_{0};
+  std::atomic<int> hungUp_{0};
   std::thread thread_;
 };
 
@@ -78,8 +98,6 @@ constexpr const char* kFinishedLine = "Update event 10010";
 constexpr const char* kWatchdogLine = "error: Resource update took too long; going on without it";
 constexpr const char* kAbandonedPrefix = "Resource update abandoned after ";
 constexpr float kWatchdogSeconds = 10.0f;
-// The frame that ends a blocking check counts its time in the next one, when the watchdog fires.
-constexpr float kOneFrameLate = 1.0f;
 
 // The index of the first line from `from` on that starts with the text; -1 when none does.
 long FirstLine(const std::vector<std::string>& lines, const std::string& text, long from = 0) {
@@ -112,8 +130,6 @@ TEST(SlowUpdateWalkTest, ATricklingVersionCheckIsAbandonedAndTheLoginGoesOn) {
   // read from the output as it comes.
   const std::string command = std::string("'") + CARDCLIENT_PATH + "' --fast --verbose --walk --seconds 240 --data '" +
                               data.string() + "' 2>&1";
-  const auto begin = std::chrono::steady_clock::now();
-  std::chrono::steady_clock::duration took = std::chrono::hours(1);
   std::stringstream out;
   std::vector<std::string> lines;
   FILE* pipe = ::popen(command.c_str(), "r");
@@ -123,7 +139,6 @@ TEST(SlowUpdateWalkTest, ATricklingVersionCheckIsAbandonedAndTheLoginGoesOn) {
     out << line;
     std::string text(line);
     if (!text.empty() && text.back() == '\n') text.pop_back();
-    if (text == "main screen reached") took = std::chrono::steady_clock::now() - begin;
     lines.push_back(std::move(text));
   }
   const int raw = ::pclose(pipe);
@@ -140,8 +155,10 @@ TEST(SlowUpdateWalkTest, ATricklingVersionCheckIsAbandonedAndTheLoginGoesOn) {
   ASSERT_GE(watchdog, 0) << out.str();
   ASSERT_GE(abandoned, 0) << out.str();
   const float ran = std::stof(lines[static_cast<size_t>(abandoned)].substr(std::string(kAbandonedPrefix).size()));
+  // It fires at the end of the window, not a blocking check later.
+  const float checkSeconds = static_cast<float>(UpdateProcedure::checkTimeout()) / 1000.0f;
   EXPECT_GE(ran, kWatchdogSeconds);
-  EXPECT_LT(ran, kWatchdogSeconds + kOneFrameLate);
+  EXPECT_LT(ran, kWatchdogSeconds + checkSeconds);
   // Then the list was fetched from the game server and read, once, and the login went on.
   const long requested =
       FirstLine(lines, "Requesting the server list from " + server.BaseUrl() + "/serverlist.txt", abandoned);
@@ -151,8 +168,8 @@ TEST(SlowUpdateWalkTest, ATricklingVersionCheckIsAbandonedAndTheLoginGoesOn) {
   EXPECT_GE(FirstLine(lines, "main screen reached", requested), 0) << out.str();
   // One check waited out the window; the retry within the same update did not block again.
   EXPECT_EQ(updates.connections(), 1);
-  // Unbounded, the trickle alone would take minutes; the window is 10 seconds.
-  EXPECT_LT(took, std::chrono::seconds(40)) << out.str();
+  // The client hung up on the trickle, which would take minutes, rather than wait it out.
+  EXPECT_EQ(updates.hungUp(), 1) << out.str();
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ void WalkTest::PointAt(const fs::path& folder, const std::string& baseUrl) {
   std::ofstream(folder / "settings" / "login.txt") << "server_list_url=" << baseUrl << "/serverlist.txt\n"
                                                    << "update_server_url=" << baseUrl << "/update/\n"
                                                    << "update_server_root=card/\n"
-                                                   << "notice_url=" << baseUrl << "/notice.html\n";
+                                                   << "notice_url=" << baseUrl << "/notice.html\n"
+                                                   << "strategy_url=" << baseUrl << GameServer::StrategyPath << "\n";
   // As the run command: the store stand-ins approve each purchase and pay through this server.
   std::ofstream(folder / "settings" / "payment.txt")
       << "outcome=approve\npay_url=" << baseUrl << GameServer::PaymentPath << "\n";

@@ -19,7 +19,8 @@ class WalkTest : public ::testing::Test {
   // The run command's server: level 16, as its guest (the battle speed button opens at 10, the
   // shop's ranked tickets at 16), one open stage, so that winning it opens the next.
   static ServerOptions RunCommandOptions(int32_t serverState = 1);
-  // Points the client's login and payment settings in `folder` at the server.
+  // Points the client's login and payment settings in `folder` at the server, as the run command
+  // does (its strategy page included).
   static void PointAt(const std::filesystem::path& folder, const std::string& baseUrl);
   // The client's command line for a walk of at most `seconds` of game time, stepped fast.
   static std::string Command(const std::filesystem::path& folder, const std::string& walkArgument, int seconds);

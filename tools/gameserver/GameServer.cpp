@@ -21,6 +21,21 @@ constexpr const char* kChecksumName = "md5.ru";
 constexpr const char* kArchiveSuffix = ".zip";
 constexpr const char* kBodyType = "application/octet-stream";
 constexpr auto kSilenceLimit = std::chrono::seconds(30);
+constexpr const char* kStrategyPage =
+    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Strategy</title></head>\n"
+    "<body><h1>Strategy</h1><p>The local game server's strategy page.</p></body></html>\n";
+
+// Counts a request as held on purpose for as long as it lives.
+class Holding {
+ public:
+  explicit Holding(std::atomic<int32_t>& held) : held_(held) { ++held_; }
+  ~Holding() { --held_; }
+  Holding(const Holding&) = delete;
+  Holding& operator=(const Holding&) = delete;
+
+ private:
+  std::atomic<int32_t>& held_;
+};
 
 std::vector<uint8_t> ErrorBody(int32_t code) {
   msg::SCErrorMsg error;
@@ -67,6 +82,8 @@ GameServer::GameServer(ServerOptions options, int port)
   // The tracking events arrive under any prefix; only the event name is kept.
   server_->Get(absolute + "(?:/[^?]*)?" + TrackingPath + "([A-Za-z0-9_.-]+)",
                [this](const httplib::Request& req, httplib::Response& res) { ServeTracking(req.matches[1], res); });
+  server_->Get(StrategyPath,
+               [](const httplib::Request&, httplib::Response& res) { res.set_content(kStrategyPage, "text/html"); });
   server_->Post(GamePath, [this](const httplib::Request& req, httplib::Response& res) { ServeGame(req, res); });
   // The pay channels' stand-ins take the money here: the ledger's paid entry.
   server_->Get(std::string(PaymentPath) + "([0-9]+)/([A-Za-z0-9_.-]+)/([A-Za-z0-9_.-]+)",
@@ -200,7 +217,7 @@ void GameServer::ServeVersion(httplib::Response& res) const {
   res.set_content("{\"url\":\"" + BaseUrl() + "/res\",\"v\":\"" + version + "\"}", "application/json");
 }
 
-void GameServer::ServeResource(const std::string& path, httplib::Response& res) const {
+void GameServer::ServeResource(const std::string& path, httplib::Response& res) {
   const auto endsWith = [&](const std::string& tail) {
     return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
   };
@@ -215,9 +232,11 @@ void GameServer::ServeResource(const std::string& path, httplib::Response& res) 
     return;
   }
   // A stalled update: the files never come. Wait until the client gives up or the server stops.
-  const auto until = std::chrono::steady_clock::now() + kSilenceLimit;
-  while (options_.stallUpdate && !stopping_ && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (options_.stallUpdate) {
+    const Holding held(heldUpdateFiles_);
+    const auto until = std::chrono::steady_clock::now() + kSilenceLimit;
+    while (!stopping_ && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   res.status = 404;
 }
@@ -240,7 +259,10 @@ std::optional<Fault> GameServer::TakeFault(int32_t id) {
   return fault;
 }
 
+bool GameServer::HoldsLatestGameRequest() const { return heldGameRequests_ > 0 && heldGameRequest_ == gameRequests_; }
+
 void GameServer::ServeGame(const httplib::Request& req, httplib::Response& res) {
+  const uint64_t number = ++gameRequests_;
   int32_t id = 0;
   const std::string idText = req.get_header_value(MessageIdHeader);
   const auto [ptr, ec] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
@@ -262,6 +284,8 @@ void GameServer::ServeGame(const httplib::Request& req, httplib::Response& res) 
     answer = {fault->replyId, fault->body, session, "fault stored body", 0};
   } else if (fault && fault->kind == Fault::Kind::Silence) {
     Log(std::to_string(id) + " silent");
+    const Holding held(heldGameRequests_);
+    heldGameRequest_ = number;
     std::unique_lock<std::mutex> lock(mutex_);
     faultsChanged_.wait_for(lock, kSilenceLimit, [&] { return stopping_.load() || !faults_.count(id); });
     res.status = 500;

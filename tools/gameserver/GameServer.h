@@ -29,7 +29,7 @@ struct Response;
 
 // The local game server on 127.0.0.1: the server list, the update server's files (with an
 // update folder: the next resource version, built from it; see UpdatePackage), the game
-// protocol for every request of the client, and the tracking route. Accounts persist in the
+// protocol for every request of the client, the tracking route and the strategy page. Accounts persist in the
 // data folder (see PlayerFile); the rules are GameRules'. It serves on the HTTP library's
 // threads and stops and joins them when destroyed. Loopback only; a development and test tool.
 //
@@ -66,6 +66,8 @@ class GameServer {
   // 404 for an unknown account or product, or an order id paid before by another account or
   // for other goods.
   static constexpr const char* PaymentPath = "/pay/";
+  // The strategy page the more menu opens (the strategy_url login setting): a small static page.
+  static constexpr const char* StrategyPath = "/strategy.html";
   static constexpr const char* ServerName = "Local";
   // The resource versions: the one the client ships and the one an update folder makes.
   static constexpr const char* InstalledVersion = "1.0.0.0.a";
@@ -90,6 +92,12 @@ class GameServer {
   // The latest game requests, oldest first (at most ServerOptions::requestLogLength).
   std::vector<Request> Requests() const;
   int32_t ListRequests() const { return listRequests_; }
+  // Held unanswered on purpose right now: the latest game request received (under a silent
+  // fault), a request for the stalled update's files. No reply to them comes until the fault is
+  // cleared or the server stops, so a test stepping the client need not wait for one in real
+  // time.
+  bool HoldsLatestGameRequest() const;
+  bool HoldsUpdateFile() const { return heldUpdateFiles_ > 0; }
 
   // Players made to measure (see above): a new account's player as the login would make it,
   // with the next free account id; not stored until PutPlayer.
@@ -127,7 +135,7 @@ class GameServer {
 
   void ServeList(httplib::Response& res);
   void ServeVersion(httplib::Response& res) const;
-  void ServeResource(const std::string& path, httplib::Response& res) const;
+  void ServeResource(const std::string& path, httplib::Response& res);
   void ServeTracking(const std::string& event, httplib::Response& res);
   void ServeGame(const httplib::Request& req, httplib::Response& res);
   Answer Handle(int32_t id, const std::string& session, const std::vector<uint8_t>& body);
@@ -145,6 +153,11 @@ class GameServer {
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<int32_t> listRequests_{0};
+  // Game requests received, and the number of the latest one a silent fault holds.
+  std::atomic<uint64_t> gameRequests_{0};
+  std::atomic<uint64_t> heldGameRequest_{0};
+  std::atomic<int32_t> heldGameRequests_{0};
+  std::atomic<int32_t> heldUpdateFiles_{0};
   std::atomic<int64_t> clockOffset_{0};
   mutable std::mutex mutex_;  // requests_, faults_ and the log
   std::condition_variable faultsChanged_;

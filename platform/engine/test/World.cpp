@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <thread>
+
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/EngineState.h"
@@ -10,6 +14,7 @@
 #include "engine/Time.h"
 #include "engine/TouchInput.h"
 #include "engine/Transform.h"
+#include "engine/WWW.h"
 
 namespace eng::test {
 
@@ -41,15 +46,46 @@ void World::RunFor(float seconds, float dt) {
   while (Time::realtimeSinceStartup() < end) Engine::Step(dt);
 }
 
+bool World::StepUntil(const std::function<bool()>& pred, float seconds) {
+  return StepFrames(pred, static_cast<int>(std::ceil(seconds / kStep)), kStep);
+}
+
 bool World::RunUntil(const std::function<bool()>& pred, int maxFrames, float dt) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (pred()) return true;
-    Engine::Step(dt);
-  }
-  if (pred()) return true;
+  if (StepFrames(pred, maxFrames, dt)) return true;
   ADD_FAILURE() << "condition not met within " << maxFrames << " frames";
   return false;
 }
+
+bool World::StepFrames(const std::function<bool()>& pred, int frames, float dt) {
+  using Clock = std::chrono::steady_clock;
+  // While transfers are in flight, the wall time and the game time since the first frame that
+  // found one; the game may lead by one frame, never more.
+  bool inFlight = false;
+  Clock::time_point flightStart;
+  double flightGameSeconds = 0.0;
+  for (int frame = 0; frame < frames; ++frame) {
+    if (pred()) return true;
+    if (TransferInFlight()) {
+      if (!inFlight) {
+        inFlight = true;
+        flightStart = Clock::now();
+        flightGameSeconds = 0.0;
+      }
+      while (std::chrono::duration<double>(Clock::now() - flightStart).count() < flightGameSeconds &&
+             TransferInFlight())
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      flightGameSeconds += dt;
+    } else {
+      inFlight = false;
+    }
+    StepFrame(dt);
+  }
+  return pred();
+}
+
+bool World::TransferInFlight() const { return WWW::InFlight() > 0; }
+
+void World::StepFrame(float dt) { Engine::Step(dt); }
 
 Ref<GameObject> World::At(std::string_view path) {
   const size_t slash = path.find('/');

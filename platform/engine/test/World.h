@@ -18,12 +18,17 @@ namespace eng::test {
 // reset, the log captured and muted), frames stepped by hand with a binary-exact step, and
 // simulated touches. At the end it quits the application (OnApplicationQuit, teardown) and
 // fails the test on any error or exception in the log that was not expected.
+//
+// Frames follow one another at once: a test waits on the machine only while a transfer is in
+// flight (TransferInFlight), and then only until it ends or the wall clock has caught up with the
+// game clock. So a reply costs the test the time it takes, and a time-out the game counts fires
+// no sooner than it would in real time, however loaded the machine.
 class World {
  public:
   static constexpr float kStep = 1.0f / 32.0f;
 
   World();
-  ~World();
+  virtual ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
@@ -33,7 +38,10 @@ class World {
   void Steps(int frames, float dt = kStep);
   // Steps until at least `seconds` of real time have passed.
   void RunFor(float seconds, float dt = kStep);
-  // Steps until pred holds (checked before each frame); fails the test past maxFrames.
+  // Steps frames (StepFrame) until pred holds (checked before each frame); false once `seconds`
+  // of game time have passed without it.
+  bool StepUntil(const std::function<bool()>& pred, float seconds = 10.0f);
+  // The same by frames; fails the test past maxFrames.
   bool RunUntil(const std::function<bool()>& pred, int maxFrames = 1000, float dt = kStep);
 
   // An object by path from a root ("Root/Child"), inactive ones included; null when absent.
@@ -57,8 +65,17 @@ class World {
   // Checks the log now: unexpected errors and missing expectations fail the test.
   void VerifyLog();
 
+ protected:
+  // A transfer the game waits on is in flight, one whose reply is coming: here the engine's web
+  // requests; a world that runs more of the game counts its transfers too.
+  virtual bool TransferInFlight() const;
+  // One frame of StepUntil and RunUntil: the engine's step; a world adds what its game runs
+  // beside it each frame.
+  virtual void StepFrame(float dt);
+
  private:
   Ref<GameObject> Resolve(std::string_view path);
+  bool StepFrames(const std::function<bool()>& pred, int frames, float dt);
 
   struct Expectation {
     LogType type;

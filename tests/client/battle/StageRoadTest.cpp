@@ -127,6 +127,7 @@ class StageRoadTest : public ::testing::Test {
   void StartAndLogIn(const GameServer& on, const std::filesystem::path& folder) {
     world.reset();
     world = std::make_unique<LoginWorld>(on.BaseUrl(), folder);
+    world->SetHeldByPartner({[&on] { return on.HoldsLatestGameRequest(); }, {}});
     ServerListDownloader::useResUpdate = false;
     CoreScenes::Register();
     eng::Scenes::Register(SceneNames::MainScene, [] {

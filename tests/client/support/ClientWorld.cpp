@@ -4,10 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 #include "ALSystemLib/LinuxSystem.h"
 #include "core/BoxManager.h"
@@ -16,10 +14,12 @@
 #include "core/LanguageManger.h"
 #include "core/MessageBoxController.h"
 #include "core/StandInAssets.h"
+#include "core/Transfers.h"
 #include "core/WindowPrefabs.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/PlayerPrefs.h"
+#include "native/NativeBridge.h"
 #include "ngui/UILabel.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "tables/TableManager.h"
@@ -45,13 +45,15 @@ ClientWorld::ClientWorld(std::filesystem::path dataFolder) {
   WindowPrefabs::Register();
 }
 
-bool ClientWorld::StepUntil(const std::function<bool()>& pred, float seconds) {
-  for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    Step();
-  }
-  return pred();
+bool ClientWorld::TransferInFlight() const {
+  const Transfers now = Transfers::Now();
+  const auto holds = [](const std::function<bool()>& held) { return held && held(); };
+  return (now.message && !holds(held_.message)) || now.web || now.native || (now.update && !holds(held_.update));
+}
+
+void ClientWorld::StepFrame(float dt) {
+  Step(dt);
+  if (turnRunLoop) NativeBridge::RunFrame(dt);
 }
 
 ClientWorld::~ClientWorld() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
@@ -23,9 +24,6 @@ class ClientWorld : public eng::test::World {
   // A main camera for pop-up boxes and windows, and the game clock they read; once.
   void AddMainCamera();
   eng::Ref<eng::GameObject> camera() const { return camera_; }
-  // Steps frames until the condition holds, each after a short real pause so that a loopback
-  // server's threads can answer; false when it still fails after the given game time.
-  bool StepUntil(const std::function<bool()>& pred, float seconds = 10.0f);
   // Writes an updated copy of a table where the updater delivers it; it overrides the built-in one.
   void WriteTable(std::string_view baseName, std::string_view content) const;
 
@@ -34,8 +32,25 @@ class ClientWorld : public eng::test::World {
   // Text of a UILabel on the given object, empty when there is none.
   static std::string LabelText(const eng::Ref<eng::GameObject>& holder);
 
+  // The main run loop turns once a frame too, as in the client: native answers and pings.
+  bool turnRunLoop = false;
+
+  // What the test's partner holds unanswered on purpose (a silent fault, a stalled update): no
+  // reply to it is coming, so frames need not wait for one.
+  struct Held {
+    std::function<bool()> message;
+    std::function<bool()> update;
+  };
+  void SetHeldByPartner(Held held) { held_ = std::move(held); }
+
+ protected:
+  // The game's transfers (Transfers), but those its partner holds.
+  bool TransferInFlight() const override;
+  void StepFrame(float dt) override;
+
  private:
   std::filesystem::path data_;
   bool ownsData_ = true;
   eng::Ref<eng::GameObject> camera_;
+  Held held_;
 };

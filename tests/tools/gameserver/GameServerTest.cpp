@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,16 @@ TEST(GameServerTest, TrackingEventsAnswerStatusOne) {
     EXPECT_EQ(res->status, 200) << path;
     EXPECT_EQ(res->body, "{\"status\":1}") << path;
   }
+}
+
+TEST(GameServerTest, TheStrategyPageIsAnHtmlPage) {
+  GameServer server(TestOptions());
+  httplib::Client client("127.0.0.1", server.port());
+  const auto res = client.Get(GameServer::StrategyPath);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->get_header_value("Content-Type"), "text/html");
+  EXPECT_NE(res->body.find("<title>Strategy</title>"), std::string::npos) << res->body;
 }
 
 TEST(GameServerTest, ANewGuestChoosesItsLeaderAndSkipsTheTutorial) {
@@ -190,13 +201,25 @@ TEST(GameServerTest, FaultsOnDemand) {
             static_cast<int32_t>(ID::SCAskUserData));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
 
+  // A silent request is held until the fault is cleared. The server says so while it is the
+  // latest game request, not once another has come.
   server.SetFault(static_cast<int32_t>(ID::CSAskUserData), Fault::Silent());
+  std::atomic<bool> answered{false};
+  bool held = false;
+  bool heldAfterAnother = true;
   std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (!answered && !(held = server.HoldsLatestGameRequest())) std::this_thread::yield();
+    ServerTestClient other(server);
+    other.Login();
+    heldAfterAnother = server.HoldsLatestGameRequest();
     server.ClearFaults();
   });
   EXPECT_EQ(client.SendRaw(static_cast<int32_t>(ID::CSAskUserData), "\x08\x02").status, 500);
+  answered = true;
   release.join();
+  EXPECT_TRUE(held);
+  EXPECT_FALSE(heldAfterAnother);
+  EXPECT_FALSE(server.HoldsLatestGameRequest());
 }
 
 // A fault's counts: the requests it lets through first, then the ones it answers.

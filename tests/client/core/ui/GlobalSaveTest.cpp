@@ -57,8 +57,10 @@ TEST(GlobalSaveTest, OrdersShareTheChannelsSlotsAndAFullChannelRefusesAnother) {
   EXPECT_EQ(orders[0].productId, "106");
   EXPECT_EQ(orders[0].payer, 10001);
 
-  for (int32_t i = 1; i < GlobalSave::kOrderSlots; ++i)
-    ASSERT_TRUE(GlobalSave::SetIAppPayOrder("o" + std::to_string(i), i, "10" + std::to_string(i), 20000 + i));
+  for (int32_t i = 1; i < GlobalSave::kOrderSlots; ++i) {
+    const std::string n = std::to_string(i);
+    ASSERT_TRUE(GlobalSave::SetIAppPayOrder("o" + n, i, "10" + n, 20000 + i));
+  }
   EXPECT_FALSE(GlobalSave::SetIAppPayOrder("late", 1, "101", 30000));
   EXPECT_EQ(GlobalSave::GetIAppPayOrders().size(), static_cast<size_t>(GlobalSave::kOrderSlots));
   // An order's own slot takes it again; a cleaned slot takes the next order.

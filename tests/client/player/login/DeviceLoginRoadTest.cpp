@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 #include "GameServer.h"
 #include "LoginWorld.h"
@@ -57,6 +55,7 @@ class DeviceLoginRoadTest : public ::testing::Test {
   explicit DeviceLoginRoadTest(ServerOptions options = DeviceServerOptions())
       : server(options), tracking(std::string(R"({"status":1})")), world(server.BaseUrl()) {
     ServerListDownloader::useResUpdate = false;
+    world.turnRunLoop = true;
     eng::Application::SetPlatform(eng::RuntimePlatform::IPhonePlayer);
     std::ofstream(world.data() / "settings" / "device.txt")
         << "server_list_url=" << server.BaseUrl() << "/serverlist.txt\n"
@@ -74,15 +73,7 @@ class DeviceLoginRoadTest : public ::testing::Test {
     });
   }
 
-  bool StepUntil(const std::function<bool()>& pred, float seconds) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      world.Step();
-      NativeBridge::RunFrame(eng::test::World::kStep);
-    }
-    return pred();
-  }
+  bool StepUntil(const std::function<bool()>& pred, float seconds) { return world.StepUntil(pred, seconds); }
   bool LoginReady() const {
     auto splash = eng::Object::FindObjectOfType<SplashController>();
     auto downloader = splash ? splash->GetComponent<ServerListDownloader>() : eng::Ref<ServerListDownloader>();

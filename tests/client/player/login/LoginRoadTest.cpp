@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 #include "GameServer.h"
 #include "LoginWorld.h"
@@ -34,19 +32,13 @@ ServerOptions RoadServerOptions() {
 // web transport.
 class LoginRoadTest : public ::testing::Test {
  protected:
-  explicit LoginRoadTest(ServerOptions options = RoadServerOptions()) : server(options), world(server.BaseUrl()) {}
+  explicit LoginRoadTest(ServerOptions options = RoadServerOptions()) : server(options), world(server.BaseUrl()) {
+    world.SetHeldByPartner(
+        {[this] { return server.HoldsLatestGameRequest(); }, [this] { return server.HoldsUpdateFile(); }});
+  }
 
   bool ListDone() const { return world.downloader() && !world.downloader()->enabled(); }
-  // Steps frames of 1/32 s, each after a short real pause so that transfers can land, until
-  // pred holds or the given game time has passed.
-  bool StepUntil(const std::function<bool()>& pred, float seconds) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 32); ++frame) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(3));
-      world.Step();
-    }
-    return pred();
-  }
+  bool StepUntil(const std::function<bool()>& pred, float seconds) { return world.StepUntil(pred, seconds); }
   bool WaitForList(float seconds) {
     return StepUntil([&] { return ListDone(); }, seconds);
   }
