@@ -231,43 +231,62 @@ TEST_F(LevelUpScreenTest, ConfirmChecksMoneyAndMaxLevelAndSendsOneFeedInSlotOrde
   }
 }
 
-TEST_F(LevelUpScreenTest, ARefusedFeedKeepsTheSelectionAndPlaysNothing) {
+// The server refuses what the client's model still allows: the reason shows, nothing plays, and
+// the screen is shown again over the server's bag.
+TEST_F(LevelUpScreenTest, ARefusedFeedShowsItsReasonPlaysNothingAndKeepsWhatIsStillOwned) {
   world.Enter(world.TestPlayer());
   const auto& i = world.ids;
   const Player original = *world.server.GetPlayer(world.account);
-  // What the server's player lacks that the client's model still shows.
   const struct {
     const char* name;
     std::function<void(Player&)> change;
+    const char* error;
+    const char* popup;
+    std::vector<int64_t> materials;
+    const char* cost;
+    int32_t money;
   } refusals[] = {
-      {"money short", [](Player& p) { p.money = 100; }},
+      {"money short",
+       [](Player& p) { p.money = 100; },
+       "server error 103",
+       "You do not have enough gold.",
+       {i.small1003, i.small1001, -1, -1, -1, -1},
+       "1000",
+       100},
       {"a material left the bag",
-       [&](Player& p) { std::erase_if(p.cards, [&](const Player::Card& c) { return c.id == i.small1001; }); }},
+       [&](Player& p) { std::erase_if(p.cards, [&](const Player::Card& c) { return c.id == i.small1001; }); },
+       "server error 14",
+       "A material card is no longer in your bag.",
+       {i.small1003, -1, -1, -1, -1, -1},
+       "500",
+       50000},
   };
-  world.Choose(i.team[0], {i.small1003, i.small1001});
-  size_t sent = 0;
   for (const auto& refusal : refusals) {
     SCOPED_TRACE(refusal.name);
+    world.server.PutPlayer(original);
+    ASSERT_TRUE(world.Call([](auto done) { card_net::NetworkSender::Instance().GetUserInfo(done); }));
+    LevelUpWorld::Model().updateMaterials = {};
+    world.Choose(i.team[0], {i.small1003, i.small1001});
     Player server = original;
     refusal.change(server);
     world.server.PutPlayer(server);
-    const auto refusedLogs = [] {
-      return eng::test::World::CountLog(eng::LogType::Log, "the feed was refused; the selection stays");
-    };
-    const size_t before = refusedLogs();
+    world.ExpectLog(eng::LogType::Error, refusal.error);
+    const size_t sent = world.server.Sent(kCSCardCombining).size();
     ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
-    ASSERT_TRUE(world.StepUntil([&] { return refusedLogs() == before + 1; }));
-    EXPECT_EQ(world.server.Sent(kCSCardCombining).size(), ++sent);
+    ASSERT_TRUE(world.StepUntil([&] { return world.server.Sent(kCSCardCombining).size() > sent; }));
+    ASSERT_TRUE(world.Settle());
     world.Steps(40);
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), refusal.popup);
     const auto screen = LevelUpWorld::Screen();
     EXPECT_FALSE(screen->counting());
     EXPECT_FALSE(screen->effectBusy());
     EXPECT_FALSE(Active(screen->slotFlights[0]));
-    EXPECT_EQ(ModelMaterials(), (std::vector<int64_t>{i.small1003, i.small1001, -1, -1, -1, -1}));
-    EXPECT_EQ(Label(U::CostChild), "1000");
+    EXPECT_EQ(ModelMaterials(), refusal.materials);
+    EXPECT_EQ(Label(U::CostChild), refusal.cost);
     EXPECT_TRUE(ButtonOn(LevelUpWorld::ChildOf(screen, U::ConfirmButtonChild)));
-    EXPECT_EQ(LevelUpWorld::Model().money, 50000);
+    EXPECT_EQ(LevelUpWorld::Model().money, refusal.money);
     EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, "AudioManager: play CardLevelUp"), 0u);
+    BoxManager::removeMessage();
   }
 }
 
