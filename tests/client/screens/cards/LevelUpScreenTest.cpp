@@ -369,6 +369,64 @@ TEST_F(LevelUpScreenTest, TheResultPlaysFlightsCountdownAndTheBarRun) {
   EXPECT_EQ(LevelUpWorld::Current(), Index::CultivateSelect);
 }
 
+// The feed above, left at each frame of its countdown and bar run and shown again with other
+// materials: the labels are the new selection's and stay so, and a press checks its cost.
+TEST_F(LevelUpScreenTest, LeavingDuringTheCountdownEndsItAndTheNextShowingHasItsOwnFigures) {
+  world.Enter(world.TestPlayer());
+  const auto& i = world.ids;
+  const Player start = *world.server.GetPlayer(world.account);
+  auto& me = LevelUpWorld::Model();
+  const auto show = [&](const std::vector<int64_t>& materials) {
+    me.curUpdateCard = me.GetUserCardByGUID(i.plain1009);
+    me.updateMaterials = {};
+    for (size_t k = 0; k < materials.size(); ++k) me.updateMaterials[k] = me.GetUserCardByGUID(materials[k]);
+    LevelUpWorld::MainRoot()->onUpdateWindow();
+    world.Step();
+  };
+  const auto figures = [] {
+    return Label(U::CostChild) + " " + Label(U::ProvidedChild) + " " + Label(U::CurLevelChild);
+  };
+  // Feeds, steps the frames (all of them when negative) and leaves; true when it left a running result.
+  const auto feedAndLeave = [&](int frames) {
+    world.server.PutPlayer(start);
+    EXPECT_TRUE(world.Call([](auto done) { card_net::NetworkSender::Instance().GetUserInfo(done); }));
+    LevelUpWorld::MainRoot()->ReturnToMainUI();
+    world.Step();
+    show({i.exp1388, i.small1001, i.small1003});
+    EXPECT_EQ(Label(U::CostChild), "600");
+    EXPECT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
+    EXPECT_TRUE(world.StepUntil([] { return LevelUpWorld::Screen()->counting(); }));
+    const auto screen = LevelUpWorld::Screen();
+    if (frames < 0) world.StepUntil([&] { return !screen->counting() && !screen->barAnimating(); });
+    world.Steps(std::max(frames, 0));
+    const bool running = screen->counting() || screen->barAnimating();
+    LevelUpWorld::MainRoot()->ReturnToMainUI();
+    world.Step();
+    show({i.small1004, i.small1008});
+    return running;
+  };
+  ASSERT_FALSE(feedAndLeave(-1));
+  const std::string own = figures();
+  ASSERT_EQ(own.substr(0, own.find(' ')), "800");  // two materials at level 4
+
+  bool running = true;
+  for (int frames = 0; running; ++frames) {
+    SCOPED_TRACE(frames);
+    running = feedAndLeave(frames);
+    EXPECT_EQ(figures(), own);
+    world.Steps(100);
+    EXPECT_EQ(figures(), own);
+    EXPECT_FALSE(LevelUpWorld::Screen()->counting());
+    const size_t sent = world.server.Sent(kCSCardCombining).size();
+    me.money = 799;
+    ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "You do not have enough gold.");
+    EXPECT_EQ(world.server.Sent(kCSCardCombining).size(), sent);
+    BoxManager::removeMessage();
+    ASSERT_LT(frames, 200) << "the result never ended";
+  }
+}
+
 TEST_F(LevelUpScreenTest, AtStep109TheScreensAdvanceTheLessonAndShowTheirAnchors) {
   world.Enter(world.TestPlayer());
   GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_UPDATE;
