@@ -214,8 +214,9 @@ TEST_F(LevelUpScreenTest, ConfirmChecksMoneyAndMaxLevelAndSendsOneFeedInSlotOrde
     int64_t target;
     int64_t material;
     const char* box;
-  } maxed[] = {{i.maxLevel, i.small1004, "Use these cards as material?"},
-               {maxedSkill, i.small1008, "Nothing can rise any further. Go on anyway?"}};
+  } maxed[] = {
+      {i.maxLevel, i.small1004, "This card is at its highest level: only its skill can still rise. Feed it anyway?"},
+      {maxedSkill, i.small1008, "Nothing can rise any further. Go on anyway?"}};
   for (const auto& c : maxed) {
     const size_t before = world.server.Sent(kCSCardCombining).size();
     world.Choose(c.target, {c.material});
