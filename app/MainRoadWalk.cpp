@@ -226,9 +226,14 @@ bool MainRoadWalk::TakeWayHome(MainUILogic& root) {
   ReachWindow(std::string(MainUILogic::ChildIndexName(index)), root.getController(index));
   if (card_net::NetworkSender::Instance().busy.load()) return true;
   if (BoxManager::getCurrentBox()) {
-    // A friend request refused (asked before, by an earlier run on the same server) says so and
-    // leads on all the same; any other pop-up stops the walk where it stands.
-    if (leftWindow_ == Index::FriendShipSettle) Press(BoxManager::getYesButton(), "OK");
+    // A friend request refused (asked before, by an earlier run on the same server) says why and
+    // the walk leads on all the same, by the continue button of the friendship window that the
+    // refusal kept open; any other pop-up stops the walk where it stands.
+    if (leftWindow_ == Index::FriendShipSettle && Press(BoxManager::getYesButton(), "OK") &&
+        index == Index::FriendShipSettle) {
+      friendRefused_ = true;
+      leftWindow_ = Index::None;
+    }
     return true;
   }
   if (index == leftWindow_) return true;
@@ -253,7 +258,7 @@ bool MainRoadWalk::TakeWayHome(MainUILogic& root) {
         return true;
       }
       out_ << "  assist friend: " << friendInfo->name << ", guid " << friendInfo->guid << "\n";
-      if (Shown(friendship->addFriendButton)
+      if (Shown(friendship->addFriendButton) && !friendRefused_
               ? Press(friendship->addFriendButton, "add friend (guid " + std::to_string(friendInfo->guid) + ")")
               : Press(ChildOf(friendship->gameObject(), FriendShipSettleController::ContinueButtonChild), "continue"))
         leftWindow_ = index;
@@ -286,6 +291,7 @@ bool MainRoadWalk::TakeWayHome(MainUILogic& root) {
     case Index::Main:
       homeward_ = false;
       leftWindow_ = Index::None;
+      friendRefused_ = false;
       if (road_ != Road::Fought) return false;
       PrintBarAndTeam(root);
       out_ << "main screen reached after the stage\n";

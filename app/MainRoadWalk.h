@@ -128,6 +128,8 @@ class MainRoadWalk {
   bool homeward_ = false;
   // The way home's window left by the last press: nothing more is pressed there while it shows.
   MainUILogic::ChildIndex leftWindow_ = MainUILogic::ChildIndex::None;
+  // The friendship window's friend request was refused: its continue button leads on.
+  bool friendRefused_ = false;
   float lastForwardTap_ = -1000.0f;
   // The replay's phases and requests as they come, printed after the frame.
   class PhasePrinter;

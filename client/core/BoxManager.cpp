@@ -290,12 +290,12 @@ constexpr ErrorRun kErrorRuns[] = {
     {5, 6, 3},
     {7, 7, 5, 1, ErrorFollowUp::ReturnLogin},
     {8, 8, 6, 1, ErrorFollowUp::None, true},
-    {9, 14, 75},
+    {9, 14, 75, 1, ErrorFollowUp::AskBag},
     {15, 15, 7},
     {16, 19, 81},
     {20, 20, 8},
     {21, 25, 85},
-    {26, 26, 9},
+    {26, 26, 9, 1, ErrorFollowUp::AskBag},
     {27, 27, 51},
     {28, 28, 73},
     {29, 32, 90},
@@ -307,11 +307,11 @@ constexpr ErrorRun kErrorRuns[] = {
     {41, 41, 12},
     {42, 45, 96},
     {46, 46, 72, 1, ErrorFollowUp::BuyPower},
-    {47, 48, 10},
+    {47, 48, 10, 1, ErrorFollowUp::AskBag},
     {49, 49, 4},
     {50, 51, 12},
     {56, 56, 3},
-    {57, 57, 14},
+    {57, 57, 14, 1, ErrorFollowUp::AskBag},
     {58, 58, 7},
     {59, 59, 24},
     {60, 60, 6, 1, ErrorFollowUp::None, true},
@@ -332,6 +332,12 @@ constexpr ErrorRun kErrorRuns[] = {
     // The local server's refusal of a game login to a bound account from a device that has not
     // logged in to it by its user name and password.
     {88, 88, 172},
+    // The local game server's growth, sale, mail and friend refusals.
+    {100, 102, 201, 1, ErrorFollowUp::AskBag},
+    {103, 103, 8, 1, ErrorFollowUp::AskBag},
+    {104, 105, 204},
+    {106, 106, 58},
+    {107, 108, 206, 1, ErrorFollowUp::AskFriends},
 };
 
 }  // namespace
@@ -359,10 +365,15 @@ void BoxManager::showErrorMessage(int32_t code) {
     case ErrorFollowUp::None: break;
     case ErrorFollowUp::ReturnLogin: AddYesHandler(&BoxManager::ReturnLoginScene); break;
     case ErrorFollowUp::BuyPower: AddYesHandler(&BoxManager::BuyPower); break;
-    case ErrorFollowUp::AskFriends:
-      if (auto root = eng::GameObject::Find(MainUILogic::kRootName))
-        root->SendMessage(MainUILogic::kOnFriendWindow, {}, eng::SendMessageOptions::DontRequireReceiver);
+    case ErrorFollowUp::AskFriends: AddYesHandler(&BoxManager::AskFriendsAgain); break;
+    case ErrorFollowUp::AskBag: {
+      // In a lesson the window shown again would take the lesson a step on as if the request had
+      // passed; a refused lesson stays where it is, and the next login starts it anew.
+      const auto game = GameManager::get_Instance();
+      if (game && game->isGuideMode()) break;
+      if (auto logic = mainLogic()) logic->ReloadPlayerData();
       break;
+    }
   }
 }
 
@@ -429,6 +440,11 @@ void BoxManager::ReturnLoginScene(eng::Ref<eng::GameObject>) {
   auto game = GameManager::get_Instance();
   if (game->currentLevelName != SceneNames::LoginScene) game->LoadLevel(SceneNames::LoginScene);
   eng::Debug::Log("Back to the login scene");
+}
+
+void BoxManager::AskFriendsAgain(eng::Ref<eng::GameObject>) {
+  if (auto root = eng::GameObject::Find(MainUILogic::kRootName))
+    root->SendMessage(MainUILogic::kOnFriendWindow, {}, eng::SendMessageOptions::DontRequireReceiver);
 }
 
 void BoxManager::BuyPower(eng::Ref<eng::GameObject>) {

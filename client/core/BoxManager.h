@@ -80,8 +80,12 @@ class BoxManager {
   static void showReviveMessage();
 
   // What a server error code shows: its Popup row (0: nothing is shown), whether an error log
-  // comes first, and what follows the box.
-  enum class ErrorFollowUp { None, ReturnLogin, BuyPower, AskFriends };
+  // comes first, and what follows the box: the login scene or the stamina purchase on its yes
+  // button; the friend list asked for again and shown when the box is closed (asked for at once,
+  // its waiting box would take the box's place before it is read); the player's data asked for
+  // again at once without a waiting box and the window redrawn from it, after a refusal that
+  // means the client's cards or money were out of date (not in a lesson).
+  enum class ErrorFollowUp { None, ReturnLogin, BuyPower, AskFriends, AskBag };
   struct ErrorBox {
     int32_t popup = 0;
     ErrorFollowUp followUp = ErrorFollowUp::None;
@@ -116,6 +120,8 @@ class BoxManager {
   static void BuyPower(eng::Ref<eng::GameObject> clicked);
   static void BuyPowerDone(bool ok);
   static void ReturnLoginScene(eng::Ref<eng::GameObject> clicked);
+  // Sends OnFriendWindow to the main scene's root: the friend list fetched and shown afresh.
+  static void AskFriendsAgain(eng::Ref<eng::GameObject> clicked);
 
   // The main scene's root, found again whenever the stored one is gone; null outside it.
   static eng::Ref<MainUILogic> mainLogic();

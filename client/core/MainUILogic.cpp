@@ -203,6 +203,19 @@ void MainUILogic::backToPreviousWindow() {
   if (lastIndex != ChildIndex::None) ActiveWindow(lastIndex);
 }
 
+void MainUILogic::ReshowCurrentWindow() {
+  const auto window = getController(currentIndex);
+  if (!window || !window->activeSelf()) return;
+  window->SetActive(false);
+  window->SetActive(true);
+}
+
+void MainUILogic::ReloadPlayerData() {
+  card_net::NetworkSender::Instance().RecieveUserInfo([self = eng::Ref<MainUILogic>(this)](bool) {
+    if (self) self->ReshowCurrentWindow();
+  });
+}
+
 void MainUILogic::UnActiveWindow(ChildIndex index) {
   auto it = windows.find(index);
   if (it != windows.end() && it->second) it->second->SetActive(false);

@@ -131,6 +131,14 @@ class MainUILogic : public eng::Script<MainUILogic> {
   ChildIndex getCurrentWindowIndex() const { return currentIndex; }
   ChildIndex GetLastWindowIndex() const { return lastIndex; }
   ChildIndex GetLastWindow() const;
+  // Hides the current window and shows it again, so that it fills itself afresh from the player
+  // model; the previous window stays what it was (ActiveWindow of the current one would make it
+  // its own previous window).
+  void ReshowCurrentWindow();
+  // Asks the server for the player's data again without the waiting box, so that a box already
+  // open stays, and shows the current window afresh once the data is in. For a refusal that
+  // tells the client its cards or money were out of date.
+  void ReloadPlayerData();
 
   // Openers.
   void OnMailWindow();

@@ -35,7 +35,7 @@ class CardChooseController : public eng::Script<CardChooseController> {
   static constexpr std::string_view kChoiceMusic = "CardChooseMusic";
   static constexpr int32_t kConfirmPopup = 160;
   // The new player's name until they rename themselves.
-  static constexpr std::string_view kPlaceholderName = "Ro";
+  static constexpr std::string_view kPlaceholderName = "Traveler";
   static constexpr int32_t kConfirmUsage = 8;
   static constexpr int32_t kConfirmedUsage = 9;
 
@@ -50,9 +50,9 @@ class CardChooseController : public eng::Script<CardChooseController> {
     std::string_view bigPicture2;
   };
   static constexpr std::array<Card, 3> kCards{{
-      {1016, 4009, 5, "Sa", "desc_1016", "body_1016", "img_1016"},
-      {1012, 4000, 6, "Ty", "desc_1012", "body_1012", "img_1012"},
-      {1008, 4018, 7, "Ash", "desc_1008", "body_1008", "img_1008"},
+      {1016, 4009, 5, "Storm Sage", "desc_1016", "body_1016", "img_1016"},
+      {1012, 4000, 6, "Tide Dancer", "desc_1012", "body_1012", "img_1012"},
+      {1008, 4018, 7, "Ember Blade", "desc_1008", "body_1008", "img_1008"},
   }};
   static const Card* CardOf(int32_t templateId);
 

@@ -122,7 +122,7 @@ TEST_F(ShopWalkTest, BuysBagSlotsAndCurrencyThenVisitsTheRankedShop) {
                             "window: Shop\n",
                             "  friendship draws: 11, diamond draws: 2, diamonds 500, bag 180\n",
                             "  press: AddBag\n",
-                            "  pop-up: Your card bag is full. Expand it?\n",
+                            "  pop-up: Add 5 card bag slots for 50 diamonds?\n",
                             "  press: yes\n",
                             "  pop-up: Purchase complete.\n",
                             "  press: OK\n",

@@ -24,7 +24,7 @@ TEST_F(TasksWalkTest, ClaimsATaskRedeemsACodeGoesThroughTheMenuAndLogsInAgain) {
                             "  press: back",
                             "  press: gift",
                             "window: GiftWindow",
-                            "pop-up: Gift: Your gift has been sent to your mail.",
+                            "pop-up: Gift: Gift received! It has been added to your account.",
                             "window: Help",
                             "window: SystemSet",
                             "  press: sound",

@@ -63,24 +63,25 @@ Exchange::Reply ChangeMember(Exchange& ex) {
   return Exchange::Answer(static_cast<int32_t>(ID::SCChangeMember), reply);
 }
 
-// Every failed check answers result 0 with nothing changed, so the client keeps its selection.
+// The growth and sale requests refuse each failed check with its reason before they change
+// anything; the client then asks for the bag again.
 Exchange::Reply Combine(Exchange& ex) {
   const auto request = ex.Request<msg::CSCardCombining>();
-  msg::SCCardCombiningRet reply;
-  reply.SetCombine_result(kRefused);
-  const auto refused = Exchange::Answer(static_cast<int32_t>(ID::SCCardCombiningRet), reply);
   Player::Card* hero = ex.me.FindCard(request.Hero_cardguid());
+  if (!hero) throw Refusal(Refusal::kCardGone);
   const auto& ids = request.swallowed_cardguidList();
-  if (!hero || ids.empty() || ids.size() > static_cast<size_t>(GameRules::kMaxMaterials)) return refused;
+  if (ids.empty() || ids.size() > static_cast<size_t>(GameRules::kMaxMaterials)) throw Refusal(Refusal::kBadMaterials);
   std::vector<const Player::Card*> fed;
   std::set<int64_t> gone;
   for (const int64_t id : ids) {
+    if (id == hero->id || !gone.insert(id).second) throw Refusal(Refusal::kBadMaterials);
     const Player::Card* m = ex.me.FindCard(id);
-    if (!m || id == hero->id || ex.me.InTeam(id) || !gone.insert(id).second) return refused;
+    if (!m) throw Refusal(Refusal::kMaterialMissing);
+    if (ex.me.InTeam(id)) throw Refusal(Refusal::kInTeam);
     fed.push_back(m);
   }
   const int32_t cost = ex.rules.CombineCost(*hero, fed);
-  if (ex.me.money < cost) return refused;
+  if (ex.me.money < cost) throw Refusal(Refusal::kNoGoldFeed);
   int32_t exp = 0;
   for (const Player::Card* m : fed) exp += ex.rules.tables().Int("Card", m->templateId, kExpBase) * m->level;
   ex.me.money -= cost;
@@ -89,43 +90,43 @@ Exchange::Reply Combine(Exchange& ex) {
   RemoveCards(ex.me, gone);
   ex.rules.AdvanceTutorial(ex.me, GameRules::TutorialEvent::Feed);
   ex.rules.RefreshTasks(ex.me);
+  msg::SCCardCombiningRet reply;
   reply.SetCombine_result(kDone);
   reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
   reply.SetBagData(Snapshot::Bag(ex.me));
   return Exchange::Answer(static_cast<int32_t>(ID::SCCardCombiningRet), reply);
 }
 
-// Growth refusals answer result 0 with nothing changed; the client tells them from a success
-// by the bag it keeps.
 Exchange::Reply Evolve(Exchange& ex) {
   const auto request = ex.Request<msg::CSCardEvolve>();
-  msg::SCCardEvolveRet reply;
-  reply.SetEvolve_result(kRefused);
-  const auto refused = Exchange::Answer(static_cast<int32_t>(ID::SCCardEvolveRet), reply);
   Player::Card* card = ex.me.FindCard(request.Evolve_cardguid());
-  if (!card) return refused;
+  if (!card) throw Refusal(Refusal::kCardGone);
   const SampleTables& tables = ex.rules.tables();
   const int32_t next = tables.Int("Card", card->templateId, kNextCard, -1);
-  if (!tables.Has("Card", next) || card->level < tables.Int("Card", card->templateId, kMaxLevel, 1)) return refused;
+  if (!tables.Has("Card", next)) throw Refusal(Refusal::kCannotEvolve);
+  if (card->level < tables.Int("Card", card->templateId, kMaxLevel, 1)) throw Refusal(Refusal::kBelowMaxLevel);
   // Each template the Evolve row names takes a card of its own: the materials, as a multiset of
   // templates, are exactly the row's.
   std::set<int64_t> distinct;
   std::multiset<int32_t> offered;
   for (const int64_t id : request.material_cardguidList()) {
+    if (id == card->id || !distinct.insert(id).second) throw Refusal(Refusal::kBadMaterials);
     const Player::Card* m = ex.me.FindCard(id);
-    if (!m || id == card->id || ex.me.InTeam(id) || !distinct.insert(id).second) return refused;
+    if (!m) throw Refusal(Refusal::kMaterialMissing);
+    if (ex.me.InTeam(id)) throw Refusal(Refusal::kInTeam);
     offered.insert(m->templateId);
   }
   const std::vector<int32_t> needed = ex.rules.EvolveMaterials(*card);
-  if (offered != std::multiset<int32_t>(needed.begin(), needed.end())) return refused;
+  if (offered != std::multiset<int32_t>(needed.begin(), needed.end())) throw Refusal(Refusal::kBadMaterials);
   const int32_t cost = tables.Int("Card", card->templateId, kStar) * kEvolveCostPerStar;
-  if (ex.me.money < cost) return refused;
+  if (ex.me.money < cost) throw Refusal(Refusal::kNoGoldEvolution);
   ex.me.money -= cost;
   card->templateId = next;
   card->level = tables.Int("Card", next, kLevelBase, 1);
   card->exp = 0;
   RemoveCards(ex.me, distinct);
   ex.rules.CountTask(ex.me, GameRules::kQuestEvolve, 1);
+  msg::SCCardEvolveRet reply;
   reply.SetEvolve_result(kDone);
   reply.SetBagData(Snapshot::Bag(ex.me));
   reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
@@ -134,22 +135,22 @@ Exchange::Reply Evolve(Exchange& ex) {
 
 Exchange::Reply Strengthen(Exchange& ex) {
   const auto request = ex.Request<msg::CSCardStrengthen>();
-  msg::SCCardStrengthenRet reply;
-  reply.SetStreng_result(kRefused);
-  const auto refused = Exchange::Answer(static_cast<int32_t>(ID::SCCardStrengthenRet), reply);
   Player::Card* card = ex.me.FindCard(request.Streng_cardguid());
+  if (!card) throw Refusal(Refusal::kCardGone);
   const int32_t kind = request.Streng_type();
-  if (!card || (kind != kAttackKind && kind != kHpKind)) return refused;
+  if (kind != kAttackKind && kind != kHpKind) throw Refusal(Refusal::kCannotStrengthen);
   int32_t& times = kind == kAttackKind ? card->attackTimes : card->hpTimes;
   const int32_t item = kind == kAttackKind ? GameRules::kAttackItem : GameRules::kHpItem;
   const int32_t cost = (times + 1) * GameRules::kTrainingCost;
   const auto stock = ex.me.items.find(item);
-  if (times >= GameRules::kMaxTrainings || stock == ex.me.items.end() || stock->second <= 0 || ex.me.money < cost)
-    return refused;
+  if (times >= GameRules::kMaxTrainings) throw Refusal(Refusal::kTrainingLimit);
+  if (stock == ex.me.items.end() || stock->second <= 0) throw Refusal(Refusal::kNoTrainingItem);
+  if (ex.me.money < cost) throw Refusal(Refusal::kNoGoldTraining);
   ex.me.money -= cost;
   --stock->second;
   ++times;
   ex.rules.CountTask(ex.me, GameRules::kQuestStrengthen, 1);
+  msg::SCCardStrengthenRet reply;
   reply.SetStreng_result(kDone);
   reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
   reply.SetBagData(Snapshot::Bag(ex.me));
@@ -157,19 +158,21 @@ Exchange::Reply Strengthen(Exchange& ex) {
 }
 
 // Sells what it can: each listed card the player owns outside the team, once; the reply names
-// only the cards sold. Nothing sellable is refused.
+// only the cards sold. A sale of nothing sellable is refused, as a team card's when one is listed.
 Exchange::Reply Sell(Exchange& ex) {
   const auto request = ex.Request<msg::CSSellCard>();
   msg::SCSellCard reply;
   int32_t price = 0;
+  bool teamListed = false;
   std::set<int64_t> gone;
   for (const int64_t id : request.card_guidList()) {
     const Player::Card* card = ex.me.FindCard(id);
+    teamListed = teamListed || (card && ex.me.InTeam(id));
     if (!card || ex.me.InTeam(id) || !gone.insert(id).second) continue;
     price += ex.rules.SellPrice(*card);
     reply.AddCard_guid(id);
   }
-  if (gone.empty()) throw Refusal(Refusal::kCardNotUsable);
+  if (gone.empty()) throw Refusal(teamListed ? Refusal::kInTeam : Refusal::kCardGone);
   RemoveCards(ex.me, gone);
   ex.me.money += price;
   ex.rules.RefreshTasks(ex.me);

@@ -49,17 +49,18 @@
 //   dropped; a hero at MaxLevel may still be fed). The skill rises one level (up to its
 //   SkillMaxlevel) with the client's previewed chance, drawn with the seeded random. One to six
 //   owned, distinct materials, none the hero or a team card, and the money for the cost; a
-//   failed check answers result 0 and changes nothing.
+//   failed check is refused with its reason and changes nothing.
 // - Evolution: the card is at MaxLevel, NextCard is a Card row, the materials are distinct
 //   owned cards outside the team, one for each template id of 1 or more of the Evolve row
 //   (Star, or Star + Element from six stars; a template named twice takes two cards), and
 //   money >= Star x 10000. The card keeps its id, skill level and trainings, takes the next
-//   template at its LevelBase with no experience; the materials are gone. A failed check
-//   answers result 0 and changes nothing.
+//   template at its LevelBase with no experience; the materials are gone. A failed check is
+//   refused with its reason and changes nothing.
 // - Strengthen: kind 0 attack (item 10000), kind 1 HP (item 10001); one item and
-//   (count + 1) x 6000 money per training, at most 99 per kind; a failed check answers
-//   result 0 and changes nothing.
-// - Sale: level x SellBase per card; team cards and unknown cards refuse the whole sale.
+//   (count + 1) x 6000 money per training, at most 99 per kind; a failed check is refused with
+//   its reason and changes nothing.
+// - Sale: level x SellBase per card; team cards and unknown cards are not sold, the others
+//   are; a sale of none of them is refused (as a team card's when one was listed).
 // - Team change: 1 to 5 distinct owned cards within leadership, empty slots (-1) left out; the
 //   first is the leader.
 // - Draws: kind 0 friendship points, kind 1 diamonds, priced by GambleCost (OneCost for one
@@ -97,11 +98,13 @@
 //   RewardID (a card), AttitemNUM and HpitemNUM (items 10000 and 10001) where not -1, and
 //   marks it claimed (state 2).
 // - Friends: a friend request is a friend-request mail to the other account (one while it
-//   waits for its answer); accepting it makes both friends when both lists have room; an
+//   waits for its answer; none to a friend, with the own list full or the other's mailbox
+//   full); accepting it makes both friends when both lists have room; an
 //   answered request leaves the mailbox. Stamina
 //   given to a friend (once a day per friend) waits in the friend's list as 5 points to
 //   collect. Search finds any other account by id.
-// - Mail: a mail between friends; system mails carry goods (item type 1 money, 2 diamonds,
+// - Mail: a mail between friends (none to a stranger or a full mailbox); system mails carry goods (item type 1 money, 2
+// diamonds,
 //   3 a card) collected once. Lists hold at most 50 mails. A mail's picture is the sender's
 //   leader card (a card's own for card goods); a friend's hours offline count from the
 //   account's last request (-1: never seen).
@@ -119,9 +122,9 @@
 //   its diamonds once; an unknown product or an order id already used answers result 1. Gift
 //   codes: each code of the server's list (ServerOptions::giftCodes) gives 100 diamonds once per
 //   account; an unknown or used one is refused.
-// - Refusals: an SCErrorMsg with the client's error code for the reason (Refusal) where its
-//   error map has one; otherwise the reply's own refusal value (growth result 0, Issuccess 0,
-//   close Result 1, rename Type 2 or 3, bind RetCode, friend State, mail State 1).
+// - Refusals: an SCErrorMsg with the client's error code for the reason (Refusal), each code
+//   with its row in the client's error map; otherwise the reply's own refusal value
+//   (Issuccess 0, close Result 1, rename Type 2 or 3, bind RetCode).
 // - Game-master commands: "money N", "dollar N", "power N", "level N", "card TEMPLATE", the
 //   text after kCommandMarker, from developer accounts only (others are refused).
 class GameRules {

@@ -11,6 +11,7 @@ class Refusal : public std::runtime_error {
   static constexpr int32_t kNoSuchPlayer = 3;    // "This player could not be found."
   static constexpr int32_t kSessionMissing = 7;  // logged out: back to the login scene
   static constexpr int32_t kServerError = 8;     // unknown request or a body that does not parse
+  static constexpr int32_t kCannotStrengthen = 9;
   static constexpr int32_t kInTeam = 11;
   static constexpr int32_t kTrainingLimit = 12;
   static constexpr int32_t kBadMaterials = 13;
@@ -41,6 +42,16 @@ class Refusal : public std::runtime_error {
   static constexpr int32_t kLeadership = 68;
   // A game login to a bound account without the Uid that a maker login gave that device.
   static constexpr int32_t kMakerLoginNeeded = 88;  // "... log in with its user name and password."
+  // Growth, sale, mail and friend refusals without a code of their own in the first map.
+  static constexpr int32_t kCardGone = 100;        // a card the request names is not in the bag
+  static constexpr int32_t kNoTrainingItem = 101;  // none of the training kind's items left
+  static constexpr int32_t kBelowMaxLevel = 102;   // evolution needs the card's highest level
+  static constexpr int32_t kNoGoldFeed = 103;      // the level-up costs more than the money
+  static constexpr int32_t kMailboxFull = 104;     // the other player's mailbox
+  static constexpr int32_t kNotAFriend = 105;
+  static constexpr int32_t kEmptyMail = 106;
+  static constexpr int32_t kStaminaSentToday = 107;
+  static constexpr int32_t kNoStaminaWaiting = 108;
 
   explicit Refusal(int32_t code) : std::runtime_error("refused with " + std::to_string(code)), code_(code) {}
   int32_t code() const { return code_; }

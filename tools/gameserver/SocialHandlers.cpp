@@ -30,16 +30,11 @@ constexpr Lender kLenders[] = {
     {"Border Captain", 12, 1009, 20},
     {"Hill Scout", 10, 1004, 9},
 };
-// SCADDFriend states: 1 a new request was sent; the refusals the client tells the player
-// about: 2 already friends or a request still waits for its answer, 3 no such player or a list
-// is full.
+// SCADDFriend state of a request sent (or already waiting); a refused one answers SCErrorMsg
+// with its reason.
 constexpr int32_t kAddSent = 1;
-constexpr int32_t kAddAlready = 2;
-constexpr int32_t kAddNoPlayer = 3;
-constexpr int32_t kAddFull = 3;
-// The four state replies of the mail box: 0 done, 1 refused.
+// The four state replies of the mail box: 0 done; a refused request answers SCErrorMsg.
 constexpr int32_t kMailDone = 0;
-constexpr int32_t kMailRefused = 1;
 // CSMailFriend states.
 constexpr int32_t kAccept = 1;
 // Quest reward columns.
@@ -64,7 +59,7 @@ void Unfriend(Player& player, int64_t id) {
 }
 
 void Deliver(Exchange& ex, Player& to, Player::Mail mail) {
-  if (static_cast<int32_t>(to.mails.size()) >= GameRules::kMailLimit) throw Refusal(Refusal::kServerError);
+  if (static_cast<int32_t>(to.mails.size()) >= GameRules::kMailLimit) throw Refusal(Refusal::kMailboxFull);
   mail.id = ex.store.NextMailId();
   mail.fromId = ex.me.accountId;
   mail.from = ex.me.name;
@@ -97,12 +92,12 @@ Exchange::Reply Search(Exchange& ex) {
 Exchange::Reply GivePower(Exchange& ex) {
   const auto request = ex.Request<msg::CSGiveFriendPower>();
   Player::Friend* link = ex.me.FindFriend(request.Friend_guid());
-  if (!link) throw Refusal(Refusal::kNoSuchPlayer);
+  if (!link) throw Refusal(Refusal::kNotAFriend);
   const int64_t today = ex.now / kSecondsPerDay;
-  if (link->gaveDay == today) throw Refusal(Refusal::kServerError);
+  if (link->gaveDay == today) throw Refusal(Refusal::kStaminaSentToday);
   Player& other = Other(ex, request.Friend_guid());
   Player::Friend* back = other.FindFriend(ex.me.accountId);
-  if (!back) throw Refusal(Refusal::kNoSuchPlayer);
+  if (!back) throw Refusal(Refusal::kNotAFriend);
   link->gaveDay = today;
   back->giftWaiting += GameRules::kFriendGift;
   msg::SCGiveFriendPower reply;
@@ -113,7 +108,8 @@ Exchange::Reply GivePower(Exchange& ex) {
 Exchange::Reply GetPower(Exchange& ex) {
   const auto request = ex.Request<msg::CSGetFriendPower>();
   Player::Friend* link = ex.me.FindFriend(request.Friend_guid());
-  if (!link || link->giftWaiting <= 0) throw Refusal(Refusal::kNoSuchPlayer);
+  if (!link) throw Refusal(Refusal::kNotAFriend);
+  if (link->giftWaiting <= 0) throw Refusal(Refusal::kNoStaminaWaiting);
   ex.rules.Regain(ex.me, ex.now);
   ex.me.power += link->giftWaiting;
   link->giftWaiting = 0;
@@ -125,35 +121,27 @@ Exchange::Reply GetPower(Exchange& ex) {
 
 Exchange::Reply AddFriend(Exchange& ex) {
   const auto request = ex.Request<msg::CSADDFriend>();
-  msg::SCADDFriend reply;
   Player* other = request.Friend_guid() == ex.me.accountId ? nullptr : ex.store.Find(request.Friend_guid());
-  if (!other) {
-    reply.SetState(kAddNoPlayer);
-  } else if (ex.me.FindFriend(other->accountId)) {
-    reply.SetState(kAddAlready);
-  } else if (static_cast<int32_t>(ex.me.friends.size()) >= ex.me.friendMax ||
-             static_cast<int32_t>(other->mails.size()) >= GameRules::kMailLimit) {
-    reply.SetState(kAddFull);
-  } else {
-    // A request still waiting for its answer is not sent twice; an answered one has left.
-    const bool waiting = std::any_of(other->mails.begin(), other->mails.end(), [&](const Player::Mail& m) {
-      return m.type == GameRules::kMailFriendRequest && m.fromId == ex.me.accountId;
-    });
-    if (waiting) {
-      reply.SetState(kAddAlready);
-    } else {
-      Player::Mail mail;
-      mail.type = GameRules::kMailFriendRequest;
-      Deliver(ex, Other(ex, other->accountId), mail);
-      reply.SetState(kAddSent);
-    }
-  }
+  if (!other) throw Refusal(Refusal::kNoSuchPlayer);
+  if (ex.me.FindFriend(other->accountId)) throw Refusal(Refusal::kAlreadyFriend);
+  msg::SCADDFriend reply;
+  reply.SetState(kAddSent);
+  // A request still waiting for its answer stands: it is not sent twice, nor refused (what was
+  // asked for is under way); an answered one has left the mailbox.
+  const bool waiting = std::any_of(other->mails.begin(), other->mails.end(), [&](const Player::Mail& m) {
+    return m.type == GameRules::kMailFriendRequest && m.fromId == ex.me.accountId;
+  });
+  if (waiting) return Exchange::Answer(static_cast<int32_t>(ID::SCADDFriend), reply);
+  if (static_cast<int32_t>(ex.me.friends.size()) >= ex.me.friendMax) throw Refusal(Refusal::kFriendListFull);
+  Player::Mail mail;
+  mail.type = GameRules::kMailFriendRequest;
+  Deliver(ex, Other(ex, other->accountId), mail);
   return Exchange::Answer(static_cast<int32_t>(ID::SCADDFriend), reply);
 }
 
 Exchange::Reply DeleteFriend(Exchange& ex) {
   const auto request = ex.Request<msg::CSDeleteFriend>();
-  if (!ex.me.FindFriend(request.Friend_guid())) throw Refusal(Refusal::kNoSuchPlayer);
+  if (!ex.me.FindFriend(request.Friend_guid())) throw Refusal(Refusal::kNotAFriend);
   Unfriend(ex.me, request.Friend_guid());
   if (Player* other = ex.store.Find(request.Friend_guid())) {
     Unfriend(*other, ex.me.accountId);
@@ -224,18 +212,17 @@ void RemoveMail(Player& player, int64_t id) {
 
 Exchange::Reply DeleteMail(Exchange& ex) {
   const auto request = ex.Request<msg::CSMailDelete>();
-  if (!ex.me.FindMail(request.Mail_id())) return State<msg::SCMailDelete>(ID::SCMailDelete, kMailRefused);
+  if (!ex.me.FindMail(request.Mail_id())) throw Refusal(Refusal::kMailNotFound);
   RemoveMail(ex.me, request.Mail_id());
   return State<msg::SCMailDelete>(ID::SCMailDelete, kMailDone);
 }
 
 Exchange::Reply SendMail(Exchange& ex) {
   const auto request = ex.Request<msg::CSMailSend>();
-  if (request.Content().empty() || !ex.me.FindFriend(request.Friend_id()))
-    return State<msg::SCMailSend>(ID::SCMailSend, kMailRefused);
+  if (request.Content().empty()) throw Refusal(Refusal::kEmptyMail);
+  // Mail goes between friends only: a reply to a stranger's mail is refused too.
+  if (!ex.me.FindFriend(request.Friend_id())) throw Refusal(Refusal::kNotAFriend);
   Player& other = Other(ex, request.Friend_id());
-  if (static_cast<int32_t>(other.mails.size()) >= GameRules::kMailLimit)
-    return State<msg::SCMailSend>(ID::SCMailSend, kMailRefused);
   Player::Mail mail;
   mail.type = GameRules::kMailPlayer;
   mail.content = request.Content();
@@ -288,7 +275,7 @@ Exchange::Reply CollectGoods(Exchange& ex) {
 Exchange::Reply ReadMail(Exchange& ex) {
   const auto request = ex.Request<msg::CSMailRead>();
   Player::Mail* mail = ex.me.FindMail(request.Mail_id());
-  if (!mail) return State<msg::SCMailRead>(ID::SCMailRead, kMailRefused);
+  if (!mail) throw Refusal(Refusal::kMailNotFound);
   if (mail->state == GameRules::kMailUnread) mail->state = GameRules::kMailRead;
   return State<msg::SCMailRead>(ID::SCMailRead, kMailDone);
 }

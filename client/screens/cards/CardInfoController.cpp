@@ -201,11 +201,14 @@ void CardInfoController::protectCard() {
   if (auto manager = GameManager::get_Instance()) manager->saveProtectedCardsID(ids);
 }
 
+// The window below is shown again while keepBagPage still holds, so that its paged list
+// redraws on the page the player left.
 void CardInfoController::backToPreviousWindow() {
   if (callerObject)
     callerObject->SendMessage(HeroesController::kChangeProtectedState, {},
                               eng::SendMessageOptions::DontRequireReceiver);
   TheState().shown = false;
+  if (mainUILogic) mainUILogic->ReshowCurrentWindow();
   Obj_MyselfPlayer::GetMe()->keepBagPage = false;
   eng::Object::Destroy(gameObject());
 }

@@ -18,8 +18,8 @@ class MainController;
 // The card detail pop-up over the current window: everything about the owned card
 // Obj_MyselfPlayer::curCardGuid, and its protection switch. One pop-up at a time: a second
 // ShowCardInfo while one is open does nothing. Closing it tells callerObject (the window that
-// opened it, when set) to refresh its row by ChangeProtectedState. A guid of -1 or one not in the
-// bag leaves the pop-up unfilled.
+// opened it, when set) to refresh its row by ChangeProtectedState and shows the window below
+// again on the page it was on. A guid of -1 or one not in the bag leaves the pop-up unfilled.
 class CardInfoController : public eng::Script<CardInfoController> {
  public:
   // The pop-up's prefab, loaded as a window outside the scene's window indexes.

@@ -152,6 +152,8 @@ void CardSellController::CancelSellCard(eng::Ref<eng::GameObject>) { FreshButton
 
 void CardSellController::SendSellCardMessage(eng::Ref<eng::GameObject>) {
   if (SaleInFlight() || markedCards.empty()) return;
+  offered_.clear();
+  for (const auto& card : markedCards) offered_.push_back({card->cardGuid, card->GetMoneyValue()});
   card_net::NetworkSender::Instance().sellCard(
       [self = eng::Ref<CardSellController>(this)](bool ok) {
         if (self) self->sellCardDone(ok);
@@ -174,6 +176,28 @@ void CardSellController::sellCardDone(bool) {
   if (countLabel) countLabel->SetText("0");
   if (moneyLabel) moneyLabel->SetText("0");
   FreshButton();
+  TellPartialSale();
+}
+
+// The reply lists only the cards the server sold. Any other offered card was gone or in the team
+// on the server: the player is told what was sold, and the bag is fetched again so that the list
+// shows the server's cards.
+void CardSellController::TellPartialSale() {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  int32_t sold = 0;
+  int32_t price = 0;
+  for (const auto& [guid, value] : offered_) {
+    if (me->GetUserCardByGUID(guid)) continue;
+    ++sold;
+    price += value;
+  }
+  const size_t offered = offered_.size();
+  offered_.clear();
+  if (static_cast<size_t>(sold) == offered) return;
+  eng::Debug::LogError("CardSellController: the server sold " + std::to_string(sold) + " of " +
+                       std::to_string(offered) + " offered cards; the bag is fetched again to list the server's cards");
+  BoxManager::showMessageByID(kPartialSalePopup, std::to_string(sold), std::to_string(price));
+  if (auto root = Root()) root->ReloadPlayerData();
 }
 
 bool CardSellController::CheckIfChooseItem(const CardPtr& card) const {

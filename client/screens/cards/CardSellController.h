@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -17,8 +18,9 @@ class MainUILogic;
 // The card sale screen, window 11 of the main scene: the cards that may be sold (outside the
 // team, not protected) in pages, any number of them marked, their count and price, and one sale
 // request for all marked cards after a confirmation. Marks live from one showing to the next
-// hiding. A failed or refused sale changes nothing here; a press while the sale is in flight
-// sends nothing.
+// hiding. A failed sale changes nothing here; a press while the sale is in flight sends nothing.
+// A sale refused because a card is gone or in the team on the server, or one of fewer cards than
+// offered (which says what was sold), draws the list again from the server's bag.
 class CardSellController : public eng::Script<CardSellController> {
  public:
   using CardPtr = std::shared_ptr<Games::LogicObject::UserCardItem>;
@@ -46,6 +48,8 @@ class CardSellController : public eng::Script<CardSellController> {
   static constexpr int32_t kConfirmPopup = 71;
   static constexpr int32_t kRareConfirmPopup = 108;
   static constexpr int32_t kNothingMarkedPopup = 100;
+  // The server sold fewer cards than offered: the count and the gold of those it sold.
+  static constexpr int32_t kPartialSalePopup = 208;
   static constexpr int32_t kRareStar = 6;
   static constexpr float kItemZ = -1.0f;
   static constexpr float kGridParentX = -5.0f;
@@ -90,4 +94,7 @@ class CardSellController : public eng::Script<CardSellController> {
  private:
   eng::Ref<MainUILogic> Root() const;
   void SetStartTexts();
+  void TellPartialSale();
+  // The cards of the sale in flight and their prices when it was sent.
+  std::vector<std::pair<int64_t, int32_t>> offered_;
 };

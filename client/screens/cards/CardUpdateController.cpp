@@ -146,8 +146,21 @@ void CardUpdateController::OnEnable() {
 }
 
 void CardUpdateController::OnDisable() {
+  EndResult();
   AnimationFresh();
   EffFresh();
+}
+
+// The countdown and the bar run belong to one showing: leaving ends them at their final figures
+// (the hidden window's coroutines end with it), so a later showing starts from its own state and
+// a press reads its own cost.
+void CardUpdateController::EndResult() {
+  if (!counting_ && !barAnimating_) return;
+  counting_ = false;
+  barAnimating_ = false;
+  SetText(costLabel, std::string(kZeroText));
+  SetText(providedLabel, std::string(kZeroText));
+  RefreshHero();
 }
 
 void CardUpdateController::Update() {

@@ -21,10 +21,12 @@ class UISpriteAnimation;
 // both chosen in the card picker (window 32) and held in the player model, the preview of the
 // feed (CardUpdatePreview), the money and maximum-level checks, one level-up request, and the
 // result: the materials fly into the target, cost and experience count down in about 50
-// frames and the bar runs one second per gained level.
+// frames and the bar runs one second per gained level. Leaving the screen ends the countdown
+// and the bar run at their final figures.
 // No card object is kept across replies: the target is found again by its id when the screen
 // is shown and after the reply. A reply that leaves every material sent in the bag is a
-// refusal: the selection stays and nothing plays.
+// refusal: the selection stays and nothing plays. A refusal by error code shows its reason and
+// the screen is shown again over the player's data fetched anew.
 class CardUpdateController : public eng::Script<CardUpdateController> {
  public:
   using Card = Games::LogicObject::UserCardItem;
@@ -170,6 +172,7 @@ class CardUpdateController : public eng::Script<CardUpdateController> {
   void SetConfirm(bool enabled);
   void RunBar();
   void RunCountdown();
+  void EndResult();
 
   eng::Ref<eng::GameObject> mainRoot_;
   std::shared_ptr<Card> target_;

@@ -16,31 +16,34 @@ using QvGame::Table::TableManager;
 
 }  // namespace
 
-bool FriendItemLook::ShowCard(const eng::Ref<eng::GameObject>& item, int32_t templateId) {
-  if (!item) return false;
+void FriendItemLook::ShowCard(const eng::Ref<eng::GameObject>& item, int32_t templateId) {
+  if (!item) return;
   const auto* card = TableManager::GetCardByID(templateId);
   const auto* looks = card ? TableManager::GetAppearanceByID(card->get_Appearance()) : nullptr;
   const int32_t star = card ? card->get_Star() : -1;
   const int32_t element = card ? card->get_Element() : -1;
-  if (!looks || star < 0 || star >= static_cast<int32_t>(UserCardItem::iconFrameNames.size()) || element < 0 ||
-      element >= static_cast<int32_t>(UserCardItem::attributeIconNames.size())) {
-    eng::Debug::LogError("Friend item " + item->name() + ": the leader card " + std::to_string(templateId) +
-                         " has no Card or Appearance row, or its Star or Element is out of range; its picture "
-                         "stays empty (check the card tables)");
-    return false;
-  }
-  UiEdits::SetSprite(item, FrameChild, UserCardItem::iconFrameNames[static_cast<size_t>(star)]);
-  UiEdits::SetSprite(item, Frame2Child, UserCardItem::iconFrameNames2[static_cast<size_t>(star)]);
-  UiEdits::SetSprite(item, ElementChild, UserCardItem::attributeIconNames[static_cast<size_t>(element)]);
+  const bool starKnown = star >= 0 && star < static_cast<int32_t>(UserCardItem::iconFrameNames.size());
+  const bool elementKnown = element >= 0 && element < static_cast<int32_t>(UserCardItem::attributeIconNames.size());
+  const auto at = [](int32_t i) { return static_cast<size_t>(i); };
+  // A pooled item still shows the friend it showed before: every part is set, empty where the
+  // tables give nothing.
+  UiEdits::SetSprite(item, FrameChild, starKnown ? UserCardItem::iconFrameNames[at(star)] : std::string());
+  UiEdits::SetSprite(item, Frame2Child, starKnown ? UserCardItem::iconFrameNames2[at(star)] : std::string());
+  UiEdits::SetSprite(item, ElementChild, elementKnown ? UserCardItem::attributeIconNames[at(element)] : std::string());
   if (const auto head = UiEdits::ChildOf(item, HeadChild)) {
-    if (auto sprite = head->GetComponent<UISprite>())
-      AtlasManager::get_Instance()->setHeadName(sprite, looks->get_HeadIcon());
+    if (auto sprite = head->GetComponent<UISprite>()) {
+      sprite->SetSpriteName({});
+      if (looks) AtlasManager::get_Instance()->setHeadName(sprite, looks->get_HeadIcon());
+    }
     head->transform()->SetLocalScale({kHeadScale, kHeadScale, 1.0f});
   }
   const auto stars = UiEdits::ChildOf(item, StarsChild);
   for (int i = 1; i <= kStarCount; ++i)
     UiEdits::SetShown(stars, std::string(StarPrefix) + std::to_string(i), star >= i);
-  return true;
+  if (looks && starKnown) return;
+  eng::Debug::LogError("Friend item " + item->name() + ": the leader card " + std::to_string(templateId) +
+                       " has no Card or Appearance row, or its Star is out of range; its picture stays empty "
+                       "(check the card tables)");
 }
 
 void FriendItemLook::ShowOnline(const eng::Ref<eng::GameObject>& item, int32_t hours, std::string_view prefix,

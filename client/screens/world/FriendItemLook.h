@@ -29,10 +29,12 @@ inline constexpr float kIdleShade = 0.5f;
 inline constexpr std::string_view kIdleText = "Not seen lately";
 inline constexpr std::string_view kHoursSuffix = " h ago";
 
-// Frames, element, head and stars of the card template. A template without its Card or
-// Appearance row, or with a Star outside 0..7 or an Element outside 0..4, draws none of them
-// and logs an error naming the item; true when they were drawn.
-bool ShowCard(const eng::Ref<eng::GameObject>& item, int32_t templateId);
+// Frames, element, head and stars of the card template, every part set so that a pooled item
+// keeps nothing of the card it showed before. What the tables do not give stays empty: no Card
+// row gives empty frames, element and head and no stars, no Appearance row an empty head, a Star
+// outside 0..7 empty frames, an Element outside 0..4 an empty element. A missing row or an
+// unknown Star logs an error naming the item.
+void ShowCard(const eng::Ref<eng::GameObject>& item, int32_t templateId);
 
 // The online label: prefix, hours and suffix, or the idle text for a negative count. With
 // restyle (the friend list) a known time also gives the active sprites and a full shade; a

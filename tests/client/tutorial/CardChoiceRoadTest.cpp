@@ -53,7 +53,7 @@ TEST_F(CardChoiceRoadTest, ConfirmingTheChosenCardMakesThePlayerWithItAsLeader) 
   const auto box = BoxManager::getCurrentBox();
   ASSERT_TRUE(box);
   EXPECT_EQ(box->GetComponent<MessageBoxController>()->textLabel->GetComponent<UILabel>()->text(),
-            "You chose Sa. Start your journey?");
+            "You chose Storm Sage. Start your journey?");
   const auto yes = BoxManager::getYesButton();
   ASSERT_TRUE(yes);
   ASSERT_TRUE(world.Tap(yes));

@@ -1,6 +1,6 @@
 // The level-up request (20026) against the server's own checks: every failed check answers
-// result 0 with the account unchanged; a feed takes the money and the materials and walks the
-// levels.
+// SCErrorMsg with the code naming the reason and leaves the account unchanged; a feed takes the
+// money and the materials and walks the levels.
 #include <gtest/gtest.h>
 
 #include "ServerTestClient.h"
@@ -27,12 +27,15 @@ class CombineTest : public ::testing::Test {
     client.Login(std::to_string(id));
   }
 
-  msg::SCCardCombiningRet Feed(int64_t target, const std::vector<int64_t>& materials) {
+  ServerTestClient::Reply Send(int64_t target, const std::vector<int64_t>& materials) {
     msg::CSCardCombining combine;
     combine.SetHero_cardguid(target);
     for (const int64_t m : materials) combine.AddSwallowed_cardguid(m);
-    const auto reply = client.Send(ID::CSCardCombining, combine);
-    EXPECT_EQ(reply.id, static_cast<int32_t>(ID::SCCardCombiningRet));
+    return client.Send(ID::CSCardCombining, combine);
+  }
+  msg::SCCardCombiningRet Feed(int64_t target, const std::vector<int64_t>& materials) {
+    const auto reply = Send(target, materials);
+    EXPECT_EQ(reply.id, static_cast<int32_t>(ID::SCCardCombiningRet)) << ServerTestClient::ErrorOf(reply);
     return ServerTestClient::Parse<msg::SCCardCombiningRet>(reply);
   }
   Player Me() { return *server.GetPlayer(id); }
@@ -42,28 +45,28 @@ class CombineTest : public ::testing::Test {
   int64_t id = 0, leader = 0, hero = 0, fodder = 0, other = 0;
 };
 
-TEST_F(CombineTest, AFailedCheckAnswersResultZeroAndChangesNothing) {
+TEST_F(CombineTest, AFailedCheckAnswersTheReasonAndChangesNothing) {
   const struct {
     const char* why;
     int64_t target;
     std::vector<int64_t> materials;
     int32_t money;
+    int32_t error;
   } cases[] = {
-      {"unknown target", 999, {fodder}, 1000},
-      {"no material", hero, {}, 1000},
-      {"seven materials", hero, {fodder, other, fodder, other, fodder, other, fodder}, 1000},
-      {"unknown material", hero, {fodder, 12345}, 1000},
-      {"a material twice", hero, {fodder, fodder}, 1000},
-      {"the target itself", hero, {hero}, 1000},
-      {"a team card", hero, {leader}, 1000},
-      {"money short by one", hero, {fodder, other}, 999},
+      {"unknown target", 999, {fodder}, 1000, Refusal::kCardGone},
+      {"no material", hero, {}, 1000, Refusal::kBadMaterials},
+      {"seven materials", hero, {fodder, other, fodder, other, fodder, other, fodder}, 1000, Refusal::kBadMaterials},
+      {"unknown material", hero, {fodder, 12345}, 1000, Refusal::kMaterialMissing},
+      {"a material twice", hero, {fodder, fodder}, 1000, Refusal::kBadMaterials},
+      {"the target itself", hero, {hero}, 1000, Refusal::kBadMaterials},
+      {"a team card", hero, {leader}, 1000, Refusal::kInTeam},
+      {"money short by one", hero, {fodder, other}, 999, Refusal::kNoGoldFeed},
   };
   for (const auto& c : cases) {
     Player p = Me();
     p.money = c.money;
     server.PutPlayer(p);
-    const auto reply = Feed(c.target, c.materials);
-    EXPECT_EQ(reply.Combine_result(), 0) << c.why;
+    EXPECT_EQ(ServerTestClient::ErrorOf(Send(c.target, c.materials)), c.error) << c.why;
     const Player after = Me();
     EXPECT_EQ(after.money, c.money) << c.why;
     EXPECT_EQ(after.cards.size(), 4u) << c.why;

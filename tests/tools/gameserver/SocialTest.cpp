@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "PlayerFile.h"
 #include "ServerTestClient.h"
 
 namespace {
@@ -9,6 +14,19 @@ namespace {
 using ID = msg::MessageID;
 
 constexpr int64_t kHour = 3600;
+
+template <class T>
+std::string Bytes(const T& request) {
+  const std::vector<uint8_t> bytes = request.ToByteArray();
+  return std::string(bytes.begin(), bytes.end());
+}
+// A request of one id field, as its id and body.
+template <class T>
+std::pair<msg::MessageID, std::string> Naming(msg::MessageID id, void (T::*set)(int64_t), int64_t value) {
+  T request;
+  (request.*set)(value);
+  return {id, Bytes(request)};
+}
 
 // Three accounts: Ada asks, Bo (whose leader is a trained 1009) writes and applies, Cy was never
 // seen since the server made it.
@@ -150,6 +168,83 @@ TEST_F(SocialTest, AnAnsweredApplicationLeavesTheMailbox) {
       pb.friends.clear();
       server.PutPlayer(pb);
     }
+  }
+}
+
+// Each refused friend or mail request answers the code naming its reason and leaves every
+// account as it was in its saved form.
+TEST_F(SocialTest, ARefusedFriendOrMailRequestNamesItsReasonAndChangesNoAccount) {
+  Befriend(idB, idA);
+  Player pa = *server.GetPlayer(idA);
+  pa.friends[0].giftWaiting = 0;
+  server.PutPlayer(pa);
+  Player pb = *server.GetPlayer(idB);
+  pb.friends[0].gaveDay = server.Now() / (24 * kHour);  // Bo gave Ada stamina today
+  server.PutPlayer(pb);
+  const auto fullMailbox = [&](int64_t id) {
+    Player p = *server.GetPlayer(id);
+    p.mails.resize(GameRules::kMailLimit);
+    for (size_t i = 0; i < p.mails.size(); ++i) p.mails[i].id = 5000 + static_cast<int64_t>(i);
+    server.PutPlayer(p);
+  };
+  const auto fullList = [&](int64_t id) {
+    Player p = *server.GetPlayer(id);
+    p.friendMax = static_cast<int32_t>(p.friends.size());
+    server.PutPlayer(p);
+  };
+  const auto mail = [](int64_t to, const char* text) {
+    msg::CSMailSend m;
+    m.SetFriend_id(to);
+    m.SetContent(text);
+    return std::pair{ID::CSMailSend, Bytes(m)};
+  };
+  const auto add = [](int64_t to) { return Naming(ID::CSADDFriend, &msg::CSADDFriend::SetFriend_guid, to); };
+  const auto give = [](int64_t to) {
+    return Naming(ID::CSGiveFriendPower, &msg::CSGiveFriendPower::SetFriend_guid, to);
+  };
+  const auto take = [](int64_t from) {
+    return Naming(ID::CSGetFriendPower, &msg::CSGetFriendPower::SetFriend_guid, from);
+  };
+  const auto unfriend = [](int64_t id) { return Naming(ID::CSDeleteFriend, &msg::CSDeleteFriend::SetFriend_guid, id); };
+  const auto read = [](int64_t mailId) { return Naming(ID::CSMailRead, &msg::CSMailRead::SetMail_id, mailId); };
+  const auto remove = [](int64_t mailId) { return Naming(ID::CSMailDelete, &msg::CSMailDelete::SetMail_id, mailId); };
+  const struct {
+    const char* why;
+    std::function<void()> setUp;  // on a copy of the accounts above, put back after the case
+    std::pair<ID, std::string> request;
+    int32_t error;
+  } cases[] = {
+      {"a mail to a full mailbox", [&] { fullMailbox(idA); }, mail(idA, "hi"), Refusal::kMailboxFull},
+      {"a mail to a stranger", [] {}, mail(idC, "hi"), Refusal::kNotAFriend},
+      {"an empty mail", [] {}, mail(idA, ""), Refusal::kEmptyMail},
+      {"a request to a friend", [] {}, add(idA), Refusal::kAlreadyFriend},
+      {"a request with the own list full", [&] { fullList(idB); }, add(idC), Refusal::kFriendListFull},
+      {"a request to a full mailbox", [&] { fullMailbox(idC); }, add(idC), Refusal::kMailboxFull},
+      {"a request to nobody", [] {}, add(424242), Refusal::kNoSuchPlayer},
+      {"stamina to a stranger", [] {}, give(idC), Refusal::kNotAFriend},
+      {"stamina twice a day", [] {}, give(idA), Refusal::kStaminaSentToday},
+      {"stamina taken when none waits", [] {}, take(idA), Refusal::kNoStaminaWaiting},
+      {"unfriending a stranger", [] {}, unfriend(idC), Refusal::kNotAFriend},
+      {"reading a mail not there", [] {}, read(424242), Refusal::kMailNotFound},
+      {"deleting a mail not there", [] {}, remove(424242), Refusal::kMailNotFound},
+  };
+  // An account in its saved form, but for the time of its last request (a refused one sets it).
+  const auto held = [&](int64_t id) {
+    Player p = *server.GetPlayer(id);
+    p.lastSeen = 0;
+    return PlayerFile::ToText(p);
+  };
+  const std::vector<Player> start = {*server.GetPlayer(idA), *server.GetPlayer(idB), *server.GetPlayer(idC)};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (const Player& p : start) server.PutPlayer(p);
+    c.setUp();
+    std::vector<std::string> before;
+    for (const int64_t id : {idA, idB, idC}) before.push_back(held(id));
+    EXPECT_EQ(ServerTestClient::ErrorOf(b.SendRaw(static_cast<int32_t>(c.request.first), c.request.second)), c.error);
+    std::vector<std::string> after;
+    for (const int64_t id : {idA, idB, idC}) after.push_back(held(id));
+    EXPECT_EQ(after, before);
   }
 }
 

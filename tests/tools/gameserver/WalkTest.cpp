@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include "ServerTestClient.h"
 
@@ -127,13 +128,11 @@ TEST_F(WalkTest, AFreshAccountThroughTheGame) {
          EXPECT_EQ(A().FindCard(fodder), nullptr);
          EXPECT_GT(A().FindCard(hero)->exp + A().FindCard(hero)->level * 1000,
                    before.FindCard(hero)->exp + before.FindCard(hero)->level * 1000);
-         // A team card is no material: refused with result 0.
+         // A team card is no material: refused with its reason.
          msg::CSCardCombining teamMaterial;
          teamMaterial.SetHero_cardguid(hero);
          teamMaterial.AddSwallowed_cardguid(before.team[1]);
-         EXPECT_EQ(ServerTestClient::Parse<msg::SCCardCombiningRet>(a.Send(ID::CSCardCombining, teamMaterial))
-                       .Combine_result(),
-                   0);
+         EXPECT_EQ(ServerTestClient::ErrorOf(a.Send(ID::CSCardCombining, teamMaterial)), Refusal::kInTeam);
        }},
       {"draw",
        [&] {
@@ -166,11 +165,11 @@ TEST_F(WalkTest, AFreshAccountThroughTheGame) {
          msg::CSADDFriend add;
          add.SetFriend_guid(idB);
          EXPECT_EQ(ServerTestClient::Parse<msg::SCADDFriend>(a.Send(ID::CSADDFriend, add)).State(), 1);
-         EXPECT_EQ(ServerTestClient::Parse<msg::SCADDFriend>(a.Send(ID::CSADDFriend, add)).State(), 2)
-             << "the first request still waits";
+         EXPECT_EQ(ServerTestClient::Parse<msg::SCADDFriend>(a.Send(ID::CSADDFriend, add)).State(), 1)
+             << "the first request still waits: it stands";
          msg::CSADDFriend nobody;
          nobody.SetFriend_guid(idA);
-         EXPECT_EQ(ServerTestClient::Parse<msg::SCADDFriend>(a.Send(ID::CSADDFriend, nobody)).State(), 3);
+         EXPECT_EQ(ServerTestClient::ErrorOf(a.Send(ID::CSADDFriend, nobody)), Refusal::kNoSuchPlayer);
          msg::CSMailList list;
          list.SetPlayer_guid(idB);
          const auto mails = ServerTestClient::Parse<msg::SCMailList>(b.Send(ID::CSMailList, list));
@@ -308,24 +307,38 @@ TEST_F(WalkTest, AnEvolvedCardKeepsItsIdAndARefusalChangesNothing) {
     msg::CSCardEvolve request;
     request.SetEvolve_cardguid(pa.team[0]);
     for (const int64_t m : materials) request.AddMaterial_cardguid(m);
-    return ServerTestClient::Parse<msg::SCCardEvolveRet>(a.Send(ID::CSCardEvolve, request));
+    return a.Send(ID::CSCardEvolve, request);
   };
   const struct {
     const char* why;
     std::vector<int64_t> materials;
+    int32_t error;
   } refusals[] = {
-      {"a slot short", {a1, b1, c1, a2}},
-      {"one card for two slots", {a1, b1, c1, a1, b2}},
-      {"a team card", {member, b1, c1, a2, b2}},
-      {"a template the row does not name", {a1, b1, c1, a2, b2, pa.team[1]}},
+      {"a slot short", {a1, b1, c1, a2}, Refusal::kBadMaterials},
+      {"one card for two slots", {a1, b1, c1, a1, b2}, Refusal::kBadMaterials},
+      {"a team card", {member, b1, c1, a2, b2}, Refusal::kInTeam},
+      {"a template the row does not name", {a1, b1, c1, a2, b2, spare}, Refusal::kBadMaterials},
+      {"a material no longer owned", {a1, b1, c1, a2, 424242}, Refusal::kMaterialMissing},
   };
   for (const auto& r : refusals) {
-    const auto reply = evolve(r.materials);
-    EXPECT_EQ(reply.Evolve_result(), 0) << r.why;
+    EXPECT_EQ(ServerTestClient::ErrorOf(evolve(r.materials)), r.error) << r.why;
     EXPECT_EQ(A().cards.size(), pa.cards.size()) << r.why;
     EXPECT_EQ(A().money, pa.money) << r.why;
   }
-  const auto reply = evolve({a1, b1, c1, a2, b2});
+  // The right materials, but the card below its highest level or the money one short.
+  Player low = pa;
+  low.FindCard(pa.team[0])->level = 39;
+  Player poor = pa;
+  poor.money = 3 * 10000 - 1;
+  for (const auto& [why, player, error] : {std::tuple{"below the highest level", low, Refusal::kBelowMaxLevel},
+                                           std::tuple{"money short by one", poor, Refusal::kNoGoldEvolution}}) {
+    server.PutPlayer(player);
+    EXPECT_EQ(ServerTestClient::ErrorOf(evolve({a1, b1, c1, a2, b2})), error) << why;
+    EXPECT_EQ(A().FindCard(pa.team[0])->templateId, 1008) << why;
+    EXPECT_EQ(A().cards.size(), pa.cards.size()) << why;
+  }
+  server.PutPlayer(pa);
+  const auto reply = ServerTestClient::Parse<msg::SCCardEvolveRet>(evolve({a1, b1, c1, a2, b2}));
   EXPECT_EQ(reply.Evolve_result(), 1);
   const Player after = A();
   const Player::Card* evolved = after.FindCard(pa.team[0]);
@@ -350,17 +363,17 @@ TEST_F(WalkTest, ATrainingSpendsAnItemAndItsCostOrChangesNothing) {
     msg::CSCardStrengthen request;
     request.SetStreng_cardguid(pa.team[0]);
     request.SetStreng_type(kind);
-    return ServerTestClient::Parse<msg::SCCardStrengthenRet>(a.Send(ID::CSCardStrengthen, request));
+    return a.Send(ID::CSCardStrengthen, request);
   };
-  EXPECT_EQ(train(1).Streng_result(), 0);  // no HP item
+  EXPECT_EQ(ServerTestClient::ErrorOf(train(1)), Refusal::kNoTrainingItem);
   EXPECT_EQ(A().items.count(10001), 0u);
-  const auto done = train(0);
+  const auto done = ServerTestClient::Parse<msg::SCCardStrengthenRet>(train(0));
   EXPECT_EQ(done.Streng_result(), 1);
   EXPECT_EQ(A().FindCard(pa.team[0])->attackTimes, 99);
   EXPECT_EQ(A().items.at(10000), 1);
   EXPECT_EQ(A().money, 6000);
-  EXPECT_EQ(train(0).Streng_result(), 0);  // at 99
-  EXPECT_EQ(train(2).Streng_result(), 0);  // no such kind
+  EXPECT_EQ(ServerTestClient::ErrorOf(train(0)), Refusal::kTrainingLimit);  // at 99
+  EXPECT_EQ(ServerTestClient::ErrorOf(train(2)), Refusal::kCannotStrengthen);
   EXPECT_EQ(A().money, 6000);
   EXPECT_EQ(A().items.at(10000), 1);
 }
@@ -412,7 +425,10 @@ TEST_F(WalkTest, ASaleSellsEachOwnedCardOutsideTheTeamOnceAndRefusesWhenNoneIs) 
   msg::CSSellCard none;
   none.AddCard_guid(leader);
   none.AddCard_guid(spare);
-  EXPECT_EQ(ServerTestClient::ErrorOf(a.Send(ID::CSSellCard, none)), 15);
+  EXPECT_EQ(ServerTestClient::ErrorOf(a.Send(ID::CSSellCard, none)), Refusal::kInTeam);
+  msg::CSSellCard gone;
+  gone.AddCard_guid(spare);
+  EXPECT_EQ(ServerTestClient::ErrorOf(a.Send(ID::CSSellCard, gone)), Refusal::kCardGone);
   EXPECT_EQ(A().money, money + 50);
 }
 

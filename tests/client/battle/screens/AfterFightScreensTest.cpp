@@ -48,7 +48,7 @@ using F = FriendShipSettleController;
 constexpr int32_t kCSADDFriend = 20040;
 constexpr int32_t kCSBattleData = 20015;
 constexpr int32_t kCSClearBattleData = 20091;
-constexpr int32_t kFriendRefusedPopup = 147;
+constexpr int32_t kFriendListFullPopup = 17;
 constexpr int32_t kAttackItem = 10000;
 
 std::filesystem::path SampleTables() {
@@ -423,17 +423,13 @@ TEST_F(AfterFightTest, TheFriendshipWindowShowsTheAssistAndAsksOnceThenLeadsOn) 
   EXPECT_TRUE(WorldScreensWorld::Bar()->bottomBarParts[0]->activeSelf());
 }
 
-TEST_F(AfterFightTest, ARefusedRequestLeadsOnAFailedOneStays) {
+TEST_F(AfterFightTest, ARefusedRequestKeepsTheWindowAndItsContinueButtonLeadsOn) {
   ASSERT_NO_FATAL_FAILURE(LogIn(5, 0));
   ASSERT_NO_FATAL_FAILURE(ChooseAlly());
-  // A request of this player already waits in the ally's mailbox: refused with State 2.
-  Player ally = *server.GetPlayer(allyId);
-  Player::Mail waiting;
-  waiting.id = 900001;
-  waiting.type = GameRules::kMailFriendRequest;
-  waiting.fromId = meId;
-  ally.mails.push_back(waiting);
-  server.PutPlayer(ally);
+  // The player's friend list is full on the server: the request is refused.
+  Player me = *server.GetPlayer(meId);
+  me.friendMax = static_cast<int32_t>(me.friends.size());
+  server.PutPlayer(me);
   ASSERT_NO_FATAL_FAILURE(FightAndReturn(1, 3));
   ASSERT_TRUE(world.Tap(Result()->confirmButton));
   const auto f = Friendship();
@@ -448,10 +444,17 @@ TEST_F(AfterFightTest, ARefusedRequestLeadsOnAFailedOneStays) {
   EXPECT_EQ(root->getCurrentWindowIndex(), Index::FriendShipSettle);
   BoxManager::removeMessage();
 
+  // The server's refusal names its reason; the window stays and its continue button leads on.
+  world.ExpectLog(eng::LogType::Error, "server error 65");
   ASSERT_TRUE(world.Tap(f->addFriendButton));
-  ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::PveBossList; }));
+  ASSERT_TRUE(world.StepUntil(
+      [&] { return server.Sent(kCSADDFriend).size() == 2 && !card_net::NetworkSender::Instance().busy; }));
   EXPECT_EQ(WorldScreensWorld::OpenBoxText(),
-            QvGame::Table::TableManager::GetPopupByID(kFriendRefusedPopup)->get_Content());
+            QvGame::Table::TableManager::GetPopupByID(kFriendListFullPopup)->get_Content());
+  EXPECT_EQ(root->getCurrentWindowIndex(), Index::FriendShipSettle);
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  ASSERT_TRUE(world.Tap(Part(f->gameObject(), F::ContinueButtonChild)));
+  ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::PveBossList; }));
 }
 
 TEST_F(AfterFightTest, AFriendAssistShowsTheMarkAndTheContinueButtonLeadsOn) {

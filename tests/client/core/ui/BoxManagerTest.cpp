@@ -184,12 +184,12 @@ const DocumentedRow kDocumentedErrors[] = {
     {"5, 6", "3, 4"},
     {"7", "5", BoxManager::ErrorFollowUp::ReturnLogin},
     {"8", "6", BoxManager::ErrorFollowUp::None, true},
-    {"9 to 14", "75 to 80"},
+    {"9 to 14", "75 to 80", BoxManager::ErrorFollowUp::AskBag},
     {"15", "7"},
     {"16 to 19", "81 to 84"},
     {"20", "8"},
     {"21 to 25", "85 to 89"},
-    {"26", "9"},
+    {"26", "9", BoxManager::ErrorFollowUp::AskBag},
     {"27", "51"},
     {"28", "73"},
     {"29 to 32", "90 to 93"},
@@ -201,11 +201,11 @@ const DocumentedRow kDocumentedErrors[] = {
     {"41", "12"},
     {"42 to 45", "96 to 99"},
     {"46", "72", BoxManager::ErrorFollowUp::BuyPower},
-    {"47, 48", "10, 11"},
+    {"47, 48", "10, 11", BoxManager::ErrorFollowUp::AskBag},
     {"49", "4"},
     {"50, 51", "12, 13"},
     {"56", "3"},
-    {"57", "14"},
+    {"57", "14", BoxManager::ErrorFollowUp::AskBag},
     {"58", "7"},
     {"59", "24"},
     {"60", "6", BoxManager::ErrorFollowUp::None, true},
@@ -224,6 +224,12 @@ const DocumentedRow kDocumentedErrors[] = {
     {"78, 79", "136, 137"},
     {"80 to 87", "163 to 170"},
     {"88", "172"},
+    // The local game server's own codes.
+    {"100 to 102", "201 to 203", BoxManager::ErrorFollowUp::AskBag},
+    {"103", "8", BoxManager::ErrorFollowUp::AskBag},
+    {"104, 105", "204, 205"},
+    {"106", "58"},
+    {"107, 108", "206, 207", BoxManager::ErrorFollowUp::AskFriends},
 };
 
 // "a", "a, b" or "a to b" as the list of numbers it names.
@@ -255,7 +261,7 @@ TEST(ServerErrorTableTest, EveryCodeShowsTheDocumentedBox) {
     }
   }
   // Every other code, negative ones and those past the last included, shows nothing.
-  for (int32_t code = -3; code <= 100; ++code) {
+  for (int32_t code = -3; code <= 120; ++code) {
     SCOPED_TRACE(code);
     const auto it = documented.find(code);
     const std::optional<BoxManager::ErrorBox> box = BoxManager::ErrorBoxOf(code);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CardsWorld.h"
+#include "core/BagItemsPage.h"
 #include "core/GameManager.h"
 #include "engine/Camera.h"
 #include "engine/PlayerPrefs.h"
@@ -89,6 +90,33 @@ TEST_F(CardInfoControllerTest, ShowsTheCardWithItsStarRowAndNoTrainedParts) {
   EXPECT_EQ(popup->evolveLabel->text(), std::string(C::kCanEvolve));
   EXPECT_EQ(popup->protectIcon->spriteName(), std::string(C::kUnprotectedSprite));
   EXPECT_TRUE(Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->keepBagPage);
+}
+
+TEST_F(CardInfoControllerTest, LeavingTheDetailOnPageTwoKeepsTheListOnPageTwo) {
+  const auto page = list->GetComponent<BagItemsPage>();
+  const auto shown = [&] {
+    std::vector<std::string> names;
+    for (const auto& item : list->itemObjects) names.push_back(item->name());
+    return names;
+  };
+  page->OnDragonItemFinished(UIDraggablePanel::DragonMode::Next);
+  world.Step();
+  ASSERT_EQ(page->currentPage, 2);
+  const std::vector<std::string> secondPage = shown();
+  ASSERT_EQ(secondPage.size(), 2u);  // 22 cards, 20 a page
+  const auto popup = OpenFromRow(std::stoll(secondPage[0]));
+  ASSERT_TRUE(popup);
+  Close(popup);
+  EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::Hero);
+  EXPECT_EQ(page->currentPage, 2);
+  EXPECT_EQ(shown(), secondPage);
+  EXPECT_FALSE(Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->keepBagPage);
+  // Shown again from the main screen, the list starts on its first page.
+  world.MainRoot()->ReturnToMainUI();
+  world.Step();
+  ASSERT_TRUE(world.Open<HeroesController>(MainUILogic::konHeroWindow, Index::Hero));
+  EXPECT_EQ(page->currentPage, 1);
+  EXPECT_EQ(shown().size(), 20u);
 }
 
 TEST_F(CardInfoControllerTest, RoundIndicatorsFollowTheFirstRound) {

@@ -171,6 +171,37 @@ TEST_F(CardSellControllerTest, ARefusedSaleKeepsMarksLabelsAndList) {
   EXPECT_FALSE(Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(world.fiveStar));
 }
 
+// One of two marked cards is gone on the server: the sale pays for the other, says so, and the
+// list is the server's bag again.
+TEST_F(CardSellControllerTest, APartialSaleSaysWhatWasSoldAndListsTheServersCards) {
+  Mark(world.fiveStar);
+  Mark(world.fillers[0]);
+  Player me = *world.server.GetPlayer(world.self);
+  std::erase_if(me.cards, [&](const Player::Card& c) { return c.id == world.fillers[0]; });
+  world.server.PutPlayer(me);
+  const int32_t money = me.money;
+  world.ExpectLog(eng::LogType::Error, "the server sold 1 of 2 offered cards");
+  ASSERT_TRUE(world.Tap(SellButton()));
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  ASSERT_TRUE(world.Settle());
+  world.Step();
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(),
+            "Cards sold: 1, for 2500 gold. The other chosen cards could not be sold and are listed again.");
+  EXPECT_EQ(world.server.GetPlayer(world.self)->money, money + 2500);
+  auto* model = Obj_MyselfPlayer::GetMe();
+  EXPECT_EQ(model->money, money + 2500);
+  EXPECT_EQ(model->cardBagList.size(), world.server.GetPlayer(world.self)->cards.size());
+  EXPECT_FALSE(model->GetUserCardByGUID(world.fillers[0]));
+  const auto ids = Listed();
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), world.fillers[0]), 0);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), world.fiveStar), 0);
+  EXPECT_EQ(Labels(), "0 0");
+  EXPECT_FALSE(ButtonOn());
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+  EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::CardSell);
+}
+
 TEST_F(CardSellControllerTest, InfoShowsTheCardOfALargeIdAndBackOpensTheListWithTheBar) {
   const auto info =
       CardsWorld::ChildOf(CardsWorld::ChildOf(Row(CardsWorld::kBigId), Sell::InfoChild), Sell::InfoButtonChild);

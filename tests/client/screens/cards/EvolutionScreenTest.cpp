@@ -206,12 +206,15 @@ TEST_F(EvolutionScreenTest, TheCostIsStarTimesTenThousandAndARefusalLeavesTheScr
   EXPECT_TRUE(ButtonOn());
   BoxManager::removeMessage();
 
-  // Money equal to the cost passes; the server refuses (no next card) and nothing changes.
+  // Money equal to the cost passes; the server refuses (no next card), says so, and nothing
+  // changes.
   LevelUpWorld::Model().money = 40000;
+  world.ExpectLog(eng::LogType::Error, "server error 48");
   ASSERT_TRUE(world.Tap(Screen()->evolveButton->gameObject()));
   ASSERT_TRUE(world.StepUntil([&] { return !world.server.Sent(kCSCardEvolve).empty(); }));
   ASSERT_TRUE(world.Settle());
   world.Step();
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "This card cannot evolve any further.");
   EXPECT_FALSE(Screen()->animating());
   for (const auto& effect : Screen()->materialEffects) EXPECT_FALSE(Active(effect));
   EXPECT_FALSE(Active(Screen()->stageOneEffect));

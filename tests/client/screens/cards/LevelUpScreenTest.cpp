@@ -214,8 +214,9 @@ TEST_F(LevelUpScreenTest, ConfirmChecksMoneyAndMaxLevelAndSendsOneFeedInSlotOrde
     int64_t target;
     int64_t material;
     const char* box;
-  } maxed[] = {{i.maxLevel, i.small1004, "Use these cards as material?"},
-               {maxedSkill, i.small1008, "Nothing can rise any further. Go on anyway?"}};
+  } maxed[] = {
+      {i.maxLevel, i.small1004, "This card is at its highest level: only its skill can still rise. Feed it anyway?"},
+      {maxedSkill, i.small1008, "Nothing can rise any further. Go on anyway?"}};
   for (const auto& c : maxed) {
     const size_t before = world.server.Sent(kCSCardCombining).size();
     world.Choose(c.target, {c.material});
@@ -231,43 +232,62 @@ TEST_F(LevelUpScreenTest, ConfirmChecksMoneyAndMaxLevelAndSendsOneFeedInSlotOrde
   }
 }
 
-TEST_F(LevelUpScreenTest, ARefusedFeedKeepsTheSelectionAndPlaysNothing) {
+// The server refuses what the client's model still allows: the reason shows, nothing plays, and
+// the screen is shown again over the server's bag.
+TEST_F(LevelUpScreenTest, ARefusedFeedShowsItsReasonPlaysNothingAndKeepsWhatIsStillOwned) {
   world.Enter(world.TestPlayer());
   const auto& i = world.ids;
   const Player original = *world.server.GetPlayer(world.account);
-  // What the server's player lacks that the client's model still shows.
   const struct {
     const char* name;
     std::function<void(Player&)> change;
+    const char* error;
+    const char* popup;
+    std::vector<int64_t> materials;
+    const char* cost;
+    int32_t money;
   } refusals[] = {
-      {"money short", [](Player& p) { p.money = 100; }},
+      {"money short",
+       [](Player& p) { p.money = 100; },
+       "server error 103",
+       "You do not have enough gold.",
+       {i.small1003, i.small1001, -1, -1, -1, -1},
+       "1000",
+       100},
       {"a material left the bag",
-       [&](Player& p) { std::erase_if(p.cards, [&](const Player::Card& c) { return c.id == i.small1001; }); }},
+       [&](Player& p) { std::erase_if(p.cards, [&](const Player::Card& c) { return c.id == i.small1001; }); },
+       "server error 14",
+       "A material card is no longer in your bag.",
+       {i.small1003, -1, -1, -1, -1, -1},
+       "500",
+       50000},
   };
-  world.Choose(i.team[0], {i.small1003, i.small1001});
-  size_t sent = 0;
   for (const auto& refusal : refusals) {
     SCOPED_TRACE(refusal.name);
+    world.server.PutPlayer(original);
+    ASSERT_TRUE(world.Call([](auto done) { card_net::NetworkSender::Instance().GetUserInfo(done); }));
+    LevelUpWorld::Model().updateMaterials = {};
+    world.Choose(i.team[0], {i.small1003, i.small1001});
     Player server = original;
     refusal.change(server);
     world.server.PutPlayer(server);
-    const auto refusedLogs = [] {
-      return eng::test::World::CountLog(eng::LogType::Log, "the feed was refused; the selection stays");
-    };
-    const size_t before = refusedLogs();
+    world.ExpectLog(eng::LogType::Error, refusal.error);
+    const size_t sent = world.server.Sent(kCSCardCombining).size();
     ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
-    ASSERT_TRUE(world.StepUntil([&] { return refusedLogs() == before + 1; }));
-    EXPECT_EQ(world.server.Sent(kCSCardCombining).size(), ++sent);
+    ASSERT_TRUE(world.StepUntil([&] { return world.server.Sent(kCSCardCombining).size() > sent; }));
+    ASSERT_TRUE(world.Settle());
     world.Steps(40);
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), refusal.popup);
     const auto screen = LevelUpWorld::Screen();
     EXPECT_FALSE(screen->counting());
     EXPECT_FALSE(screen->effectBusy());
     EXPECT_FALSE(Active(screen->slotFlights[0]));
-    EXPECT_EQ(ModelMaterials(), (std::vector<int64_t>{i.small1003, i.small1001, -1, -1, -1, -1}));
-    EXPECT_EQ(Label(U::CostChild), "1000");
+    EXPECT_EQ(ModelMaterials(), refusal.materials);
+    EXPECT_EQ(Label(U::CostChild), refusal.cost);
     EXPECT_TRUE(ButtonOn(LevelUpWorld::ChildOf(screen, U::ConfirmButtonChild)));
-    EXPECT_EQ(LevelUpWorld::Model().money, 50000);
+    EXPECT_EQ(LevelUpWorld::Model().money, refusal.money);
     EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, "AudioManager: play CardLevelUp"), 0u);
+    BoxManager::removeMessage();
   }
 }
 
@@ -348,6 +368,64 @@ TEST_F(LevelUpScreenTest, TheResultPlaysFlightsCountdownAndTheBarRun) {
   ASSERT_TRUE(world.TapChild(screen, U::TargetSlotChild));
   world.Step();
   EXPECT_EQ(LevelUpWorld::Current(), Index::CultivateSelect);
+}
+
+// The feed above, left at each frame of its countdown and bar run and shown again with other
+// materials: the labels are the new selection's and stay so, and a press checks its cost.
+TEST_F(LevelUpScreenTest, LeavingDuringTheCountdownEndsItAndTheNextShowingHasItsOwnFigures) {
+  world.Enter(world.TestPlayer());
+  const auto& i = world.ids;
+  const Player start = *world.server.GetPlayer(world.account);
+  auto& me = LevelUpWorld::Model();
+  const auto show = [&](const std::vector<int64_t>& materials) {
+    me.curUpdateCard = me.GetUserCardByGUID(i.plain1009);
+    me.updateMaterials = {};
+    for (size_t k = 0; k < materials.size(); ++k) me.updateMaterials[k] = me.GetUserCardByGUID(materials[k]);
+    LevelUpWorld::MainRoot()->onUpdateWindow();
+    world.Step();
+  };
+  const auto figures = [] {
+    return Label(U::CostChild) + " " + Label(U::ProvidedChild) + " " + Label(U::CurLevelChild);
+  };
+  // Feeds, steps the frames (all of them when negative) and leaves; true when it left a running result.
+  const auto feedAndLeave = [&](int frames) {
+    world.server.PutPlayer(start);
+    EXPECT_TRUE(world.Call([](auto done) { card_net::NetworkSender::Instance().GetUserInfo(done); }));
+    LevelUpWorld::MainRoot()->ReturnToMainUI();
+    world.Step();
+    show({i.exp1388, i.small1001, i.small1003});
+    EXPECT_EQ(Label(U::CostChild), "600");
+    EXPECT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
+    EXPECT_TRUE(world.StepUntil([] { return LevelUpWorld::Screen()->counting(); }));
+    const auto screen = LevelUpWorld::Screen();
+    if (frames < 0) world.StepUntil([&] { return !screen->counting() && !screen->barAnimating(); });
+    world.Steps(std::max(frames, 0));
+    const bool running = screen->counting() || screen->barAnimating();
+    LevelUpWorld::MainRoot()->ReturnToMainUI();
+    world.Step();
+    show({i.small1004, i.small1008});
+    return running;
+  };
+  ASSERT_FALSE(feedAndLeave(-1));
+  const std::string own = figures();
+  ASSERT_EQ(own.substr(0, own.find(' ')), "800");  // two materials at level 4
+
+  bool running = true;
+  for (int frames = 0; running; ++frames) {
+    SCOPED_TRACE(frames);
+    running = feedAndLeave(frames);
+    EXPECT_EQ(figures(), own);
+    world.Steps(100);
+    EXPECT_EQ(figures(), own);
+    EXPECT_FALSE(LevelUpWorld::Screen()->counting());
+    const size_t sent = world.server.Sent(kCSCardCombining).size();
+    me.money = 799;
+    ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "You do not have enough gold.");
+    EXPECT_EQ(world.server.Sent(kCSCardCombining).size(), sent);
+    BoxManager::removeMessage();
+    ASSERT_LT(frames, 200) << "the result never ended";
+  }
 }
 
 TEST_F(LevelUpScreenTest, AtStep109TheScreensAdvanceTheLessonAndShowTheirAnchors) {

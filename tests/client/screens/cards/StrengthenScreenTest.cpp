@@ -98,11 +98,12 @@ class StrengthenScreenTest : public ::testing::Test {
 };
 
 TEST_F(StrengthenScreenTest, ButtonStateCostAndMoneyCheckFollowCountsItemsAndMoney) {
-  // The server's player holds no items: whatever is sent comes back refused and the model stays.
+  // The server's player holds no items: whatever is sent comes back refused with that reason.
   Player p = Trainer(0, 0);
   p.items.clear();
   world.Enter(p);
   OpenWithTrainee();
+  world.ExpectLog(eng::LogType::Error, "server error 101");
   const struct {
     const char* why;
     int32_t times;
@@ -141,8 +142,10 @@ TEST_F(StrengthenScreenTest, ButtonStateCostAndMoneyCheckFollowCountsItemsAndMon
     world.Step();
     ASSERT_TRUE(world.Settle());
     EXPECT_EQ(world.server.Sent(kCSCardStrengthen).size(), before + (c.sends ? 1 : 0));
-    const bool popup = c.enabled && !c.sends;
-    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), popup ? "You do not have enough gold for this training." : "");
+    const char* box = c.sends                 ? "You have no training items of this kind left."
+                      : c.enabled && !c.sends ? "You do not have enough gold for this training."
+                                              : "";
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), box);
   }
 }
 
@@ -181,9 +184,12 @@ TEST_F(StrengthenScreenTest, ARefusedTrainingRefreshesAndPlaysNothing) {
   world.Enter(p);
   OpenWithTrainee();
   LevelUpWorld::Model().money = 100000;
+  world.ExpectLog(eng::LogType::Error, "server error 26");
   ASSERT_TRUE(world.Tap(Kind(Strengthen::kAttackKind).button->gameObject()));
   ASSERT_TRUE(world.StepUntil([&] { return !world.server.Sent(kCSCardStrengthen).empty(); }));
   ASSERT_TRUE(world.Settle());
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "You do not have enough gold for this training.");
+  EXPECT_EQ(LevelUpWorld::Model().money, 0);  // the server's again
   EXPECT_FALSE(SoundPlayed(SoundResource::StrengthenAttack));
   EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kAttackKind).times), "0 times");
   EXPECT_FALSE(Active(Kind(Strengthen::kAttackKind).effect));

@@ -125,6 +125,35 @@ TEST_F(FriendsRoadTest, NoFriendsShowTheHintAndTwentyOneFillASecondPageOfOne) {
   EXPECT_EQ(Names(list), std::vector<std::string>{"F20"});
 }
 
+// The second page takes its items from the pool that the first page's went to: the second
+// friend there, whose leader template has no Card row, shows nothing of the card its item
+// showed on the first page.
+TEST_F(FriendsRoadTest, AFriendWithAnUnknownLeaderShowsNothingOfThePooledItemsCard) {
+  for (int i = 0; i < 21; ++i) world.AddFriend(std::string("F").append(std::to_string(i)), 1009, i);
+  const int64_t unknown = world.AddFriend("Unknown", 4242, 21);
+  world.ExpectLog(eng::LogType::Error, "the leader card 4242 has no Card or Appearance row");
+  ASSERT_NO_FATAL_FAILURE(world.LogIn());
+  const auto list = OpenList();
+  ASSERT_TRUE(list);
+  const auto look = [](const eng::Ref<eng::GameObject>& item) {
+    std::vector<std::string> parts;
+    for (const auto part : {FriendItemLook::FrameChild, FriendItemLook::Frame2Child, FriendItemLook::ElementChild,
+                            FriendItemLook::HeadChild})
+      parts.push_back(FriendsWorld::ChildOf(item, part)->GetComponent<UISprite>()->spriteName());
+    return parts;
+  };
+  ASSERT_EQ(list->items.size(), 20u);
+  const std::vector<std::string> drawn = look(list->items[1]);
+  for (const auto& part : drawn) ASSERT_FALSE(part.empty());
+  ASSERT_EQ(ShownStars(list->items[1]), 4);
+
+  list->GetComponent<BagItemsPage>()->OnDragonItemFinished(UIDraggablePanel::DragonMode::Next);
+  ASSERT_EQ(Names(list), (std::vector<std::string>{"F20", "Unknown"}));
+  EXPECT_EQ(look(list->items[0]), drawn);
+  EXPECT_EQ(look(Item(list, unknown)), (std::vector<std::string>(4, "")));
+  EXPECT_EQ(ShownStars(Item(list, unknown)), 0);
+}
+
 TEST_F(FriendsRoadTest, TheListsDragScaleFollowsItsScrollBar) {
   ASSERT_NO_FATAL_FAILURE(world.LogIn());
   const auto list = OpenList();

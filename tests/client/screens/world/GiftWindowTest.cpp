@@ -64,7 +64,7 @@ TEST_F(GiftWindowTest, AnEmptyCodeIsRefusedHereAndOthersGoAsTyped) {
   for (const std::string code : {"   ", "AbC-123"}) {
     ASSERT_NO_FATAL_FAILURE(Redeem(gift, code));
     EXPECT_EQ(SentCodes().back(), code);
-    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "This gift code has already been used.");
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "This gift code is not valid or has already been used.");
     BoxManager::removeMessage();
     ASSERT_TRUE(gift);
     EXPECT_EQ(gift->codeInput->text(), code);
@@ -78,7 +78,7 @@ TEST_F(GiftWindowTest, AValidCodeCreditsOnceAndClosesTheWidget) {
   const int32_t dollar = Obj_MyselfPlayer::GetMe()->dollar;
   ASSERT_NO_FATAL_FAILURE(Redeem(gift, "WELCOME"));
   EXPECT_FALSE(gift);
-  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "Your gift has been sent to your mail.");
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "Gift received! It has been added to your account.");
   EXPECT_TRUE(GiftWindow::rewardReceived);
   EXPECT_EQ(Obj_MyselfPlayer::GetMe()->dollar, dollar + 100);
   EXPECT_EQ(WorldScreensWorld::Text(WorldScreensWorld::Bar()->diamondLabelObject), std::to_string(dollar + 100));
@@ -89,7 +89,7 @@ TEST_F(GiftWindowTest, AValidCodeCreditsOnceAndClosesTheWidget) {
   ASSERT_TRUE(again);
   EXPECT_FALSE(GiftWindow::rewardReceived);
   ASSERT_NO_FATAL_FAILURE(Redeem(again, "WELCOME"));
-  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "This gift code has already been used.");
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "This gift code is not valid or has already been used.");
   EXPECT_TRUE(again);
   EXPECT_EQ(world.server.GetPlayer(self)->dollar, dollar + 100);
 }

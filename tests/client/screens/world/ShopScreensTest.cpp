@@ -78,10 +78,10 @@ TEST_F(ShopScreensTest, EachPurchaseTestsItsLimitThenConfirmsAndSendsItsKind) {
     int32_t kind;  // 0: the box only refuses
   } cases[] = {
       {"friend slots at 199", S::AddFriendChild, [](auto& me) { me.friendNumMax = 199; },
-       "Your friend list is full. Expand it?", S::kFriendKind},
+       "Add 5 friend slots for 50 diamonds?", S::kFriendKind},
       {"friend slots at 200", S::AddFriendChild, [](auto& me) { me.friendNumMax = 200; },
        "Your friend list cannot grow any larger.", 0},
-      {"bag at 299", S::AddBagChild, [](auto& me) { me.bagMax = 299; }, "Your card bag is full. Expand it?",
+      {"bag at 299", S::AddBagChild, [](auto& me) { me.bagMax = 299; }, "Add 5 card bag slots for 50 diamonds?",
        S::kBagKind},
       {"bag at 300", S::AddBagChild, [](auto& me) { me.bagMax = 300; }, "Your card bag cannot grow any larger.", 0},
       {"stamina one below the level's cap", S::AddPowerChild, [](auto& me) { me.power = 45; },
@@ -95,7 +95,8 @@ TEST_F(ShopScreensTest, EachPurchaseTestsItsLimitThenConfirmsAndSendsItsKind) {
        },
        "Your stamina is already full.", 0},
       {"level 15", S::AddPvpChild, [](auto& me) { me.level = 15; }, "This opens at level 16.", 0},
-      {"level 16", S::AddPvpChild, [](auto& me) { me.level = 16; }, "Buy battle speed tickets?", S::kPvpKind},
+      {"level 16", S::AddPvpChild, [](auto& me) { me.level = 16; }, "Buy 5 ranked fight tickets for 50 diamonds?",
+       S::kPvpKind},
   };
   for (const auto& c : cases) {
     OpenShop();
