@@ -24,6 +24,11 @@ scripts/install-deps.sh
 phase "format check"
 scripts/check-format.sh
 
+# client/'s folders include each other only along the edges listed in scripts/include-edges.txt,
+# and platform/ and native/ never include client/; a new edge fails with its file and line.
+phase "include directions"
+python3 scripts/check-include-directions.py
+
 jobs=$(nproc)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

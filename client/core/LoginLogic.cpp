@@ -6,11 +6,10 @@
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
 #include "core/GlobalSave.h"
-#include "core/ResourceManager.h"
 #include "core/SoundResource.h"
+#include "core/WindowSwitcher.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
-#include "engine/Transform.h"
 #include "native/DeviceHelper.h"
 #include "player/login/AccountManager.h"
 #include "protocol/net/NetManager.h"
@@ -83,25 +82,8 @@ void LoginLogic::OnDestroy() {
 }
 
 void LoginLogic::ActiveWindow(ChildIndex index) {
-  if (!windows.contains(index)) {
-    auto window = ResourceManager::get_Instance()->LoadWindow(std::string(ChildIndexName(index)));
-    if (!window) return;
-    windows.emplace(index, window);
-    window->transform()->SetParent(windowRoot ? windowRoot->transform() : eng::Ref<eng::Transform>(), false);
-    window->transform()->SetLocalScale(eng::Vector3::one());
-    window->SetActive(true);
-  }
-  for (auto& [i, window] : windows) {
-    if (!window) continue;
-    if (i == index) {
-      window->transform()->SetPosition({});
-      window->SetActive(true);
-      previousIndex = currentIndex;
-      currentIndex = index;
-    } else {
-      window->SetActive(false);
-    }
-  }
+  WindowSwitcher::ActiveWindow(windows, index, ChildIndexName(index), windowRoot, previousIndex, currentIndex,
+                               WindowSwitcher::kLoginScene);
 }
 
 void LoginLogic::backToPreviousWindow() {

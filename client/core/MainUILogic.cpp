@@ -8,11 +8,10 @@
 #include "core/GameManager.h"
 #include "core/MoskWebView.h"
 #include "core/PlayerPrefsX.h"
-#include "core/ResourceManager.h"
 #include "core/SceneNames.h"
 #include "core/SoundResource.h"
+#include "core/WindowSwitcher.h"
 #include "engine/Debug.h"
-#include "engine/Transform.h"
 #include "native/DeviceHelper.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -178,25 +177,8 @@ void MainUILogic::OnDestroy() {
 }
 
 void MainUILogic::ActiveWindow(ChildIndex index) {
-  if (!windows.contains(index)) {
-    auto window = ResourceManager::get_Instance()->LoadWindow(std::string(ChildIndexName(index)));
-    if (!window) return;
-    windows.emplace(index, window);
-    window->transform()->SetParent(windowRoot ? windowRoot->transform() : eng::Ref<eng::Transform>(), false);
-    window->transform()->SetLocalScale(eng::Vector3::one());
-    window->transform()->SetLocalPosition({});
-  }
-  for (auto& [i, window] : windows) {
-    if (!window) continue;
-    if (i == index) {
-      lastIndex = currentIndex;
-      currentIndex = index;
-      window->transform()->SetLocalPosition({});
-      window->SetActive(true);
-    } else {
-      window->SetActive(false);
-    }
-  }
+  WindowSwitcher::ActiveWindow(windows, index, ChildIndexName(index), windowRoot, lastIndex, currentIndex,
+                               WindowSwitcher::kMainScene);
 }
 
 void MainUILogic::backToPreviousWindow() {

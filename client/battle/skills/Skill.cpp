@@ -5,15 +5,19 @@
 #include "battle/ActionBag.h"
 #include "battle/BattleArtPaths.h"
 #include "battle/field/BattleCard.h"
+#include "battle/skills/AimAngle.h"
+#include "core/AudioManager.h"
 #include "engine/Animation.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "ngui/UISprite.h"
+#include "player/Obj_MyselfPlayer.h"
 #include "tables/TableManager.h"
 #include "tk2d/tk2dAnimatedSprite.h"
 #include "tk2d/tk2dSpriteAnimation.h"
 
+using Games::CharacterLogic::Obj_MyselfPlayer;
 using QvGame::Table::TableManager;
 
 namespace Games::LogicObject {
@@ -33,6 +37,13 @@ bool Skill::InitCommon() {
     return false;
   }
   return true;
+}
+
+void Skill::InitTravelling() {
+  if (!InitCommon()) return;
+  attackAnimLib = LoadLibrary(skilldata->get_AttackLib());
+  projectileAnimLib = LoadLibrary(skilldata->get_ProjectileLib());
+  behitAnimLib = LoadLibrary(skilldata->get_BehitLib());
 }
 
 std::shared_ptr<const tk2dSpriteAnimation> Skill::LoadLibrary(std::string_view name) {
@@ -81,21 +92,62 @@ eng::Vector3 Skill::LocalOf(const BattleCard& card) {
   return card.cardObject ? card.cardObject->transform()->localPosition() : eng::Vector3{};
 }
 
+eng::Ref<tk2dAnimatedSprite> Skill::CreateSprite(const std::shared_ptr<const tk2dSpriteAnimation>& lib,
+                                                 std::string_view clip, const eng::Vector3& at) const {
+  auto go = eng::GameObject::Create(std::string(clip));
+  go->transform()->SetParent(battleroot, false);
+  go->transform()->SetLocalPosition({at.x, at.y, kEffectZ});
+  go->transform()->SetLocalScale({1, 1, 1});
+  return tk2dAnimatedSprite::AddComponent(go, lib, lib->GetClipIdByName(clip));
+}
+
 eng::Ref<tk2dAnimatedSprite> Skill::PlaceSprite(const std::shared_ptr<const tk2dSpriteAnimation>& lib,
                                                 std::string_view clip, const BattleCard& at,
                                                 void (Skill::*done)(eng::Ref<tk2dAnimatedSprite>, int)) {
-  auto go = eng::GameObject::Create(std::string(clip));
-  go->transform()->SetParent(battleroot, false);
-  const auto p = at.cardObject ? at.cardObject->transform()->localPosition() : eng::Vector3{};
-  go->transform()->SetLocalPosition({p.x, p.y, kEffectZ});
-  go->transform()->SetLocalScale({1, 1, 1});
-  auto sprite = tk2dAnimatedSprite::AddComponent(go, lib, lib->GetClipIdByName(clip));
+  auto sprite = CreateSprite(lib, clip, LocalOf(at));
   std::weak_ptr<Skill> self = weak_from_this();
   sprite->animationCompleteDelegate.Add([self, done](eng::Ref<tk2dAnimatedSprite> s, int clipId) {
     if (auto skill = self.lock()) ((*skill).*done)(std::move(s), clipId);
   });
   sprite->Play(clip);
   return sprite;
+}
+
+void Skill::PlayAttackCues() {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  if (auto audio = AudioManager::get_Instance())
+    audio->PlayEffectSound(skilldata->get_Music(), static_cast<float>(me->battleSpeed));
+  if (me->isGuideBattle) ShowSkillName();
+}
+
+void Skill::EndAttackStage(const eng::Ref<tk2dAnimatedSprite>& sprite) {
+  if (sprite) eng::Object::Destroy(sprite->gameObject());
+  if (skillOwner) skillOwner->OnDoAttackComplete();
+}
+
+eng::Ref<tk2dAnimatedSprite> Skill::AimTravelSprite(BattleCard* target, std::string_view travelName) {
+  if (!target->cardObject) {
+    eng::Debug::LogWarning("target at " + std::to_string(target->SlotIndex()) + " is gone; no " +
+                           std::string(travelName));
+    HitAtOnce(target);
+    return {};
+  }
+  const auto owner = LocalOf(*skillOwner);
+  const auto to = LocalOf(*target);
+  auto sprite = CreateSprite(projectileAnimLib, skilldata->get_ProjectileAnim(), owner);
+  Aim(sprite, AimAngle(to.x - owner.x, to.y - owner.y));
+  return sprite;
+}
+
+BattleCard* Skill::TakeFlyTarget(const eng::Ref<tk2dAnimatedSprite>& sprite) {
+  if (!flySprites) return nullptr;
+  for (auto it = flySprites->begin(); it != flySprites->end(); ++it) {
+    if (it->first != sprite) continue;
+    BattleCard* target = it->second;
+    flySprites->erase(it);
+    return target;
+  }
+  return nullptr;
 }
 
 void Skill::ShowSkillName() {
@@ -144,6 +196,11 @@ void Skill::PlayHitStage(BattleCard* target, Handler done) {
   if (behitSprites) behitSprites->emplace_back(sprite, target);
   target->AnimateBeHit(hit);
   target->ShowHitValue(hit, false);
+}
+
+void Skill::PlayHitStages(Handler done) {
+  const auto targets = targetCards;
+  for (BattleCard* target : targets) PlayHitStage(target, done);
 }
 
 void Skill::EndHitStage(const eng::Ref<tk2dAnimatedSprite>& sprite) {

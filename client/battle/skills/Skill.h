@@ -69,10 +69,26 @@ class Skill : public std::enable_shared_from_this<Skill> {
   // would hold the step for ever); otherwise an error line.
   static bool CanPlay(const std::shared_ptr<const tk2dSpriteAnimation>& lib, std::string_view clip,
                       std::string_view libName);
+  // An effect sprite of the clip under battleroot at the local point, not yet playing.
+  eng::Ref<tk2dAnimatedSprite> CreateSprite(const std::shared_ptr<const tk2dSpriteAnimation>& lib,
+                                            std::string_view clip, const eng::Vector3& at) const;
   // An effect sprite playing the clip at the card; `done` runs when it ends.
   eng::Ref<tk2dAnimatedSprite> PlaceSprite(const std::shared_ptr<const tk2dSpriteAnimation>& lib, std::string_view clip,
                                            const BattleCard& at,
                                            void (Skill::*done)(eng::Ref<tk2dAnimatedSprite>, int));
+  // InitCommon, then the three libraries of the travelling kinds; skilldata stays null (error
+  // line) without a SkillDisplay row.
+  void InitTravelling();
+  // What starts with a played attack effect: its sound at the replay speed and, in the tutorial
+  // fight, the name banner.
+  void PlayAttackCues();
+  // The end of the attack effect: its sprite gone and the owner's attack stage over.
+  void EndAttackStage(const eng::Ref<tk2dAnimatedSprite>& sprite);
+  // A projectile or beam at the owner, turned toward the target and not yet playing; none when
+  // the target's object is gone, which is then hit at once so that the step still ends.
+  eng::Ref<tk2dAnimatedSprite> AimTravelSprite(BattleCard* target, std::string_view travelName);
+  // The target a travelling sprite was sent to, taken out of flySprites; null when unknown.
+  BattleCard* TakeFlyTarget(const eng::Ref<tk2dAnimatedSprite>& sprite);
   const BeHitBag* BagOf(const BattleCard* target) const;
 
   // The completion handlers of the kinds, as the member type PlaceSprite takes.
@@ -81,9 +97,11 @@ class Skill : public std::enable_shared_from_this<Skill> {
   static Handler As(void (Kind::*handler)(eng::Ref<tk2dAnimatedSprite>, int)) {
     return static_cast<Handler>(handler);
   }
-  // The hit stage of the travelling kinds, as the direct kind plays it: a hit sprite on the
-  // target whose end applies the hit, or, without the hit art, the hit at once.
+  // The hit stage of every kind: a hit sprite on the target whose end applies the hit, or,
+  // without the hit art, the hit at once.
   void PlayHitStage(BattleCard* target, Handler done);
+  // The hit stage of every target in order, over a copy: a hit may end the step.
+  void PlayHitStages(Handler done);
   // The end of a hit sprite: its target's hit applied, the sprite gone, the owner's attack
   // over.
   void EndHitStage(const eng::Ref<tk2dAnimatedSprite>& sprite);

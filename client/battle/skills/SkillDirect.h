@@ -14,9 +14,6 @@ class SkillDirect : public Skill {
   void AttackAnimationCompleteHandler(eng::Ref<tk2dAnimatedSprite> sprite, int clipId);
   void PlayBeHitAnimation(BattleCard* target);
   void BeHitAnimationCompleteHandler(eng::Ref<tk2dAnimatedSprite> sprite, int clipId);
-
- private:
-  void PlayBeHits();
 };
 
 }  // namespace Games::LogicObject

@@ -8,22 +8,13 @@
 #include "battle/field/BattleCard.h"
 #include "battle/skills/AimAngle.h"
 #include "battle/skills/SkillEffectScript.h"
-#include "core/AudioManager.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "itween/iTween.h"
-#include "player/Obj_MyselfPlayer.h"
 #include "tables/TableManager.h"
 #include "tk2d/tk2dAnimatedSprite.h"
 
-using Games::CharacterLogic::Obj_MyselfPlayer;
-
 namespace Games::LogicObject {
-
-namespace {
-constexpr float kFlightZ = -30.0f;
-
-}  // namespace
 
 SkillProjectile::SkillProjectile(BattleCard* owner, int32_t id) : Skill(owner, id) {
   flySprites = std::make_unique<SpriteTargets>();
@@ -31,10 +22,8 @@ SkillProjectile::SkillProjectile(BattleCard* owner, int32_t id) : Skill(owner, i
 }
 
 void SkillProjectile::Init() {
-  if (!InitCommon()) return;
-  attackAnimLib = LoadLibrary(skilldata->get_AttackLib());
-  projectileAnimLib = LoadLibrary(skilldata->get_ProjectileLib());
-  behitAnimLib = LoadLibrary(skilldata->get_BehitLib());
+  InitTravelling();
+  if (!skilldata) return;
   auto relay = eng::GameObject::FindWithTag(SkillEffectScript::RelayTag);
   if (!relay || !relay->GetComponent<SkillEffectScript>()) {
     eng::Debug::LogError("no projectile relay tagged " + std::string(SkillEffectScript::RelayTag) +
@@ -72,32 +61,22 @@ void SkillProjectile::PlayAttackAnimation() {
     }
     Aim(sprite, angle);
   }
-  auto* me = Obj_MyselfPlayer::GetMe();
-  if (auto audio = AudioManager::get_Instance())
-    audio->PlayEffectSound(skilldata->get_Music(), static_cast<float>(me->battleSpeed));
-  if (me->isGuideBattle) ShowSkillName();
+  PlayAttackCues();
 }
 
 void SkillProjectile::AttackAnimationCompleteHandler(eng::Ref<tk2dAnimatedSprite> sprite, int) {
-  if (sprite) eng::Object::Destroy(sprite->gameObject());
-  if (skillOwner) skillOwner->OnDoAttackComplete();
+  EndAttackStage(sprite);
   PlayProjectileAnimation();
-}
-
-void SkillProjectile::PlayBeHits() {
-  // A hit may end the step; walk a copy.
-  const auto targets = targetCards;
-  for (BattleCard* target : targets) PlayBeHitAnimation(target);
 }
 
 void SkillProjectile::PlayProjectileAnimation() {
   if (!skilldata || !CanPlay(projectileAnimLib, skilldata->get_ProjectileAnim(), skilldata->get_ProjectileLib())) {
-    PlayBeHits();
+    PlayHitStages(As(&SkillProjectile::BeHitAnimationCompleteHandler));
     return;
   }
   if (!effectRelay) {
     eng::Debug::LogError("skill " + std::to_string(skillID) + " has no relay; the hits follow at once");
-    PlayBeHits();
+    PlayHitStages(As(&SkillProjectile::BeHitAnimationCompleteHandler));
     return;
   }
   float flyTime = static_cast<float>(skilldata->get_FlyTime()) / 1000.0f;
@@ -107,23 +86,11 @@ void SkillProjectile::PlayProjectileAnimation() {
     flyTime = kFallbackFlyTime;
   }
   flySprites->clear();
-  const auto owner = LocalOf(*skillOwner);
   const auto targets = targetCards;
   for (BattleCard* target : targets) {
-    if (!target->cardObject) {
-      // Nothing to fly to: the target is hit at once, so that the step still ends.
-      eng::Debug::LogWarning("target at " + std::to_string(target->SlotIndex()) + " is gone; no projectile");
-      HitAtOnce(target);
-      continue;
-    }
-    auto go = eng::GameObject::Create(skilldata->get_ProjectileAnim());
-    go->transform()->SetParent(battleroot, false);
-    go->transform()->SetLocalPosition({owner.x, owner.y, kFlightZ});
-    go->transform()->SetLocalScale({1, 1, 1});
-    const auto to = target->cardObject->transform()->localPosition();
-    const auto& lib = projectileAnimLib;
-    auto sprite = tk2dAnimatedSprite::AddComponent(go, lib, lib->GetClipIdByName(skilldata->get_ProjectileAnim()));
-    Aim(sprite, AimAngle(to.x - owner.x, to.y - owner.y));
+    auto sprite = AimTravelSprite(target, "projectile");
+    if (!sprite) continue;
+    const auto go = sprite->gameObject();
     sprite->Play(skilldata->get_ProjectileAnim());
     const auto world = target->cardObject->transform()->position();
     iTween::Args args;
@@ -142,16 +109,7 @@ void SkillProjectile::PlayProjectileAnimation() {
 
 void SkillProjectile::OnProjectileFlyComplete(eng::Ref<eng::GameObject> projectile) {
   iTween::Stop(projectile);
-  auto sprite = projectile->GetComponent<tk2dAnimatedSprite>();
-  BattleCard* target = nullptr;
-  if (flySprites) {
-    for (auto it = flySprites->begin(); it != flySprites->end(); ++it) {
-      if (it->first != sprite) continue;
-      target = it->second;
-      flySprites->erase(it);
-      break;
-    }
-  }
+  BattleCard* target = TakeFlyTarget(projectile->GetComponent<tk2dAnimatedSprite>());
   eng::Object::Destroy(projectile);
   if (target) PlayBeHitAnimation(target);
 }

@@ -26,9 +26,6 @@ class SkillProjectile : public Skill {
   void OnProjectileFlyComplete(eng::Ref<eng::GameObject> projectile);
   void PlayBeHitAnimation(BattleCard* target);
   void BeHitAnimationCompleteHandler(eng::Ref<tk2dAnimatedSprite> sprite, int clipId);
-
- private:
-  void PlayBeHits();
 };
 
 }  // namespace Games::LogicObject

@@ -31,7 +31,6 @@ class SkillStretch : public Skill {
   void BeHitAnimationCompleteHandler(eng::Ref<tk2dAnimatedSprite> sprite, int clipId);
 
  private:
-  void PlayBeHits();
   // Ends a beam: its target's hit stage starts and the beam goes.
   void EndBeam(const eng::Ref<tk2dAnimatedSprite>& sprite);
 };

@@ -146,3 +146,68 @@ void VeloForms::ForgetFormation() {
   Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->ClearBattleArraySet();
   MainController::flashWuLinOn = false;
 }
+
+void VeloForms::Send(Request request, const std::string& encodedName, const std::string& encodedPassword,
+                     Answer answer) {
+  auto& sender = card_net::NetworkSender::Instance();
+  switch (request) {
+    case Request::Login:
+      sender.VeloLogin(std::move(answer), kLoginType, encodedName, encodedPassword, GuestId());
+      return;
+    case Request::Registration:
+      sender.VeloLogin(std::move(answer), kRegisterType, encodedName, encodedPassword, GuestId());
+      return;
+    case Request::Binding:
+      sender.BindVeloAccount(std::move(answer), kBindType, encodedName, encodedPassword, GuestId());
+      return;
+  }
+}
+
+void VeloForms::Submit(Request request, std::string_view name, std::string_view password, std::string& encodedName,
+                       std::string& encodedPassword, Answer answer) {
+  encodedName = Games::CharacterLogic::AccountInfo::Base64Encode(name);
+  encodedPassword = Games::CharacterLogic::AccountInfo::Base64Encode(password);
+  Send(request, encodedName, encodedPassword, std::move(answer));
+  if (!Busy()) Forget(encodedName, encodedPassword);
+}
+
+bool VeloForms::Succeeded(bool ok, Table table) {
+  if (!ok) return false;
+  const int32_t code = Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->loginRetCode;
+  if (code == 0) return true;
+  Show(ResultShown(table, code));
+  return false;
+}
+
+void VeloForms::LoginAnswered(bool ok, const eng::Ref<eng::GameObject>& form, OtherAccount other,
+                              std::string& encodedName, std::string& encodedPassword) {
+  if (Succeeded(ok, Table::Login)) {
+    auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+    me->accountID = me->loginAccountId;
+    const auto accounts = AccountManager::get_Instance();
+    auto record = std::make_shared<Games::CharacterLogic::AccountInfo>(encodedName, me->loginAccountId);
+    if (other == OtherAccount::ForgetFormation &&
+        (!accounts->CurAccount() || accounts->CurAccount()->name != record->name)) {
+      ForgetFormation();
+    }
+    accounts->SetCurAccount(std::move(record));
+    if (form) form->SetActive(false);
+    accounts->ShowCurAccountUI();
+    BoxManager::showMessageByID(kLoginDonePopup);
+  }
+  Forget(encodedName, encodedPassword);
+}
+
+void VeloForms::BindAnswered(bool ok, Table table, const eng::Ref<eng::GameObject>& form, std::string& encodedName,
+                             std::string& encodedPassword) {
+  if (Succeeded(ok, table)) {
+    const auto accounts = AccountManager::get_Instance();
+    accounts->SetCurAccount(std::make_shared<Games::CharacterLogic::AccountInfo>(
+        encodedName, Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID));
+    eng::PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestAccountIdKey));
+    if (form) form->SetActive(false);
+    accounts->onBindComplete.Invoke();
+    BoxManager::showMessageByID(kBindDonePopup);
+  }
+  Forget(encodedName, encodedPassword);
+}

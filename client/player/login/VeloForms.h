@@ -1,12 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "engine/GameObject.h"
 #include "player/login/AccountInfo.h"
 
 // What the account forms of both scenes share: their input checks, their result-code tables,
-// the full user name and the guest id they send. Main thread only.
+// the full user name and the guest id they send, the sending of the encoded texts and the
+// replies that log in or bind. Main thread only.
 class VeloForms {
  public:
   // Request types of NetworkSender::VeloLogin and BindVeloAccount.
@@ -37,6 +40,42 @@ class VeloForms {
   static constexpr int32_t kNameFieldLimit = 32;      // a bare user name (valid up to 16)
   static constexpr int32_t kFullNameFieldLimit = 64;  // the login form's name with its suffix or domain
   static constexpr int32_t kPasswordFieldLimit = 32;  // a password (valid up to 16)
+
+  // What a form sends: a login or a registration (NetworkSender::VeloLogin) or a binding of the
+  // guest account (NetworkSender::BindVeloAccount), each with the guest id.
+  enum class Request { Login, Registration, Binding };
+  using Answer = std::function<void(bool ok)>;
+
+  // A reply callback that reaches the form only while it exists.
+  template <class Form>
+  static Answer To(Form* form, void (Form::*handler)(bool)) {
+    return [self = eng::Ref<Form>(form), handler](bool ok) {
+      if (self) ((*self).*handler)(ok);
+    };
+  }
+  // Encodes the name and password into the form's texts and sends them; when nothing went out
+  // (a request already in flight) the texts are forgotten at once, else the reply forgets them.
+  static void Submit(Request request, std::string_view name, std::string_view password, std::string& encodedName,
+                     std::string& encodedPassword, Answer answer);
+  // Sends the texts a form already holds encoded (a registration's follow-up request).
+  static void Send(Request request, const std::string& encodedName, const std::string& encodedPassword, Answer answer);
+  // A reply read by `table`: true on success (0); otherwise the code's pop-up or message shows,
+  // and nothing for a failed exchange (the network layer has shown it).
+  [[nodiscard]] static bool Succeeded(bool ok, Table table);
+
+  // Whether a login as another account than the current one forgets the leaving one's formation.
+  enum class OtherAccount { KeepFormation, ForgetFormation };
+  // The reply of the login form or the picker: on success the account logged in becomes the
+  // current one, the form hides, the current-account panel and pop-up kLoginDonePopup show.
+  // The texts are forgotten either way.
+  static void LoginAnswered(bool ok, const eng::Ref<eng::GameObject>& form, OtherAccount other,
+                            std::string& encodedName, std::string& encodedPassword);
+  // The reply of a binding form read by `table`: on success the bound account becomes the
+  // current one, the saved guest id goes, `form` hides when there is one (the game's window
+  // stays), the bind-complete handlers run and pop-up kBindDonePopup shows. The texts are
+  // forgotten either way.
+  static void BindAnswered(bool ok, Table table, const eng::Ref<eng::GameObject>& form, std::string& encodedName,
+                           std::string& encodedPassword);
 
   // The Popup row or message of a result code; success (0) shows nothing here.
   static int32_t ResultShown(Table table, int32_t code);

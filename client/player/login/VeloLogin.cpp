@@ -1,18 +1,11 @@
 #include "player/login/VeloLogin.h"
 
-#include "core/BoxManager.h"
 #include "core/MoskWebView.h"
 #include "core/UiEdits.h"
 #include "native/DeviceHelper.h"
 #include "ngui/UIInput.h"
-#include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
-#include "player/login/AccountNameSuffix.h"
 #include "player/login/VeloForms.h"
-#include "protocol/net/NetworkSender.h"
-
-using Games::CharacterLogic::AccountInfo;
-using Games::CharacterLogic::Obj_MyselfPlayer;
 
 void VeloLogin::Messages(eng::MessageTable<VeloLogin>& t) {
   t.On(std::string(AccountManager::SetUserNameMessage), &VeloLogin::setUserName);
@@ -53,32 +46,12 @@ void VeloLogin::OnLoginBtn() {
     VeloForms::Show(refused);
     return;
   }
-  encodedName = AccountInfo::Base64Encode(nameInput->text());
-  encodedPassword = AccountInfo::Base64Encode(passwordInput->text());
-  card_net::NetworkSender::Instance().VeloLogin(
-      [self = eng::Ref<VeloLogin>(this)](bool ok) {
-        if (self) self->OnLoginRet(ok);
-      },
-      VeloForms::kLoginType, encodedName, encodedPassword, VeloForms::GuestId());
-  if (!VeloForms::Busy()) VeloForms::Forget(encodedName, encodedPassword);
+  VeloForms::Submit(VeloForms::Request::Login, nameInput->text(), passwordInput->text(), encodedName, encodedPassword,
+                    VeloForms::To(this, &VeloLogin::OnLoginRet));
 }
 
 void VeloLogin::OnLoginRet(bool ok) {
-  if (ok) {
-    auto* me = Obj_MyselfPlayer::GetMe();
-    const int32_t code = me->loginRetCode;
-    if (code == 0) {
-      me->accountID = me->loginAccountId;
-      const auto accounts = AccountManager::get_Instance();
-      accounts->SetCurAccount(std::make_shared<AccountInfo>(encodedName, me->loginAccountId));
-      gameObject()->SetActive(false);
-      accounts->ShowCurAccountUI();
-      BoxManager::showMessageByID(VeloForms::kLoginDonePopup);
-    } else {
-      VeloForms::Show(VeloForms::ResultShown(VeloForms::Table::Login, code));
-    }
-  }
-  VeloForms::Forget(encodedName, encodedPassword);
+  VeloForms::LoginAnswered(ok, gameObject(), VeloForms::OtherAccount::KeepFormation, encodedName, encodedPassword);
 }
 
 void VeloLogin::OnRegisterBtn() {

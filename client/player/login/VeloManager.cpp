@@ -1,17 +1,11 @@
 #include "player/login/VeloManager.h"
 
-#include "core/BoxManager.h"
 #include "core/MoskWebView.h"
 #include "core/UiEdits.h"
 #include "ngui/UIInput.h"
 #include "ngui/UIPopupList.h"
-#include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
 #include "player/login/VeloForms.h"
-#include "protocol/net/NetworkSender.h"
-
-using Games::CharacterLogic::AccountInfo;
-using Games::CharacterLogic::Obj_MyselfPlayer;
 
 void VeloManager::Messages(eng::MessageTable<VeloManager>& t) {
   t.On(std::string(ChangeUserNameMessage), &VeloManager::ChangeUserName);
@@ -52,36 +46,12 @@ void VeloManager::OnLoginBtn() {
     VeloForms::Show(refused);
     return;
   }
-  encodedName = AccountInfo::Base64Encode(selectedName);
-  encodedPassword = AccountInfo::Base64Encode(passwordInput->text());
-  card_net::NetworkSender::Instance().VeloLogin(
-      [self = eng::Ref<VeloManager>(this)](bool ok) {
-        if (self) self->OnLoginRet(ok);
-      },
-      VeloForms::kLoginType, encodedName, encodedPassword, VeloForms::GuestId());
-  if (!VeloForms::Busy()) VeloForms::Forget(encodedName, encodedPassword);
+  VeloForms::Submit(VeloForms::Request::Login, selectedName, passwordInput->text(), encodedName, encodedPassword,
+                    VeloForms::To(this, &VeloManager::OnLoginRet));
 }
 
 void VeloManager::OnLoginRet(bool ok) {
-  if (ok) {
-    auto* me = Obj_MyselfPlayer::GetMe();
-    const int32_t code = me->loginRetCode;
-    if (code == 0) {
-      me->accountID = me->loginAccountId;
-      const auto accounts = AccountManager::get_Instance();
-      auto record = std::make_shared<AccountInfo>(encodedName, me->loginAccountId);
-      if (!accounts->CurAccount() || accounts->CurAccount()->name != record->name) {
-        VeloForms::ForgetFormation();
-      }
-      accounts->SetCurAccount(std::move(record));
-      gameObject()->SetActive(false);
-      accounts->ShowCurAccountUI();
-      BoxManager::showMessageByID(VeloForms::kLoginDonePopup);
-    } else {
-      VeloForms::Show(VeloForms::ResultShown(VeloForms::Table::Login, code));
-    }
-  }
-  VeloForms::Forget(encodedName, encodedPassword);
+  VeloForms::LoginAnswered(ok, gameObject(), VeloForms::OtherAccount::ForgetFormation, encodedName, encodedPassword);
 }
 
 void VeloManager::OnRegisterBtn() {

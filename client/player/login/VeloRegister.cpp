@@ -10,7 +10,6 @@
 #include "player/login/AccountManager.h"
 #include "player/login/LoginSettings.h"
 #include "player/login/VeloForms.h"
-#include "protocol/net/NetworkSender.h"
 
 using Games::CharacterLogic::AccountInfo;
 using Games::CharacterLogic::Obj_MyselfPlayer;
@@ -44,33 +43,25 @@ void VeloRegister::OnRegisterBtn() {
     VeloForms::Show(refused);
     return;
   }
-  encodedName = AccountInfo::Base64Encode(VeloForms::FullUserName(nameInput->text()));
-  encodedPassword = AccountInfo::Base64Encode(passwordInput->text());
-  card_net::NetworkSender::Instance().VeloLogin(
-      [self = eng::Ref<VeloRegister>(this)](bool ok) {
-        if (self) self->OnRegisterRet(ok);
-      },
-      VeloForms::kRegisterType, encodedName, encodedPassword, VeloForms::GuestId());
-  if (!VeloForms::Busy()) VeloForms::Forget(encodedName, encodedPassword);
+  VeloForms::Submit(VeloForms::Request::Registration, VeloForms::FullUserName(nameInput->text()), passwordInput->text(),
+                    encodedName, encodedPassword, VeloForms::To(this, &VeloRegister::OnRegisterRet));
 }
 
 void VeloRegister::OnRegisterRet(bool ok) {
-  auto* me = Obj_MyselfPlayer::GetMe();
-  if (!ok || me->loginRetCode != 0) {
-    if (ok) VeloForms::Show(VeloForms::ResultShown(VeloForms::Table::Registration, me->loginRetCode));
+  if (!VeloForms::Succeeded(ok, VeloForms::Table::Registration)) {
     VeloForms::Forget(encodedName, encodedPassword);
     return;
   }
+  auto* me = Obj_MyselfPlayer::GetMe();
   me->accountID = me->loginAccountId;
   // The follow-up login goes before the form hides (which forgets both texts); its reply needs
   // the name only.
-  card_net::NetworkSender::Instance().VeloLogin(
-      [self = eng::Ref<VeloRegister>(this), name = encodedName](bool done) {
-        if (!self) return;
-        self->encodedName = name;
-        self->OnLoginRet(done);
-      },
-      VeloForms::kLoginType, encodedName, encodedPassword, VeloForms::GuestId());
+  VeloForms::Send(VeloForms::Request::Login, encodedName, encodedPassword,
+                  [self = eng::Ref<VeloRegister>(this), name = encodedName](bool done) {
+                    if (!self) return;
+                    self->encodedName = name;
+                    self->OnLoginRet(done);
+                  });
   gameObject()->SetActive(false);
   VeloForms::Forget(encodedName, encodedPassword);
 }
@@ -78,7 +69,7 @@ void VeloRegister::OnRegisterRet(bool ok) {
 void VeloRegister::OnLoginRet(bool ok) {
   auto* me = Obj_MyselfPlayer::GetMe();
   const auto accounts = AccountManager::get_Instance();
-  if (ok && me->loginRetCode == 0) {
+  if (VeloForms::Succeeded(ok, VeloForms::Table::Login)) {
     me->accountID = me->loginAccountId;
     accounts->SetCurAccount(std::make_shared<AccountInfo>(encodedName, me->loginAccountId));
     gameObject()->SetActive(false);
@@ -87,9 +78,8 @@ void VeloRegister::OnLoginRet(bool ok) {
     } else {
       accounts->onBindComplete.Invoke();
     }
-  } else if (ok) {
-    VeloForms::Show(VeloForms::ResultShown(VeloForms::Table::Login, me->loginRetCode));
-    if (me->loginRetCode == -2) accounts->ShowLoginUI();
+  } else if (ok && me->loginRetCode == -2) {
+    accounts->ShowLoginUI();
   }
   VeloForms::Forget(encodedName, encodedPassword);
 }

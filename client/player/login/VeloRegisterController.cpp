@@ -11,7 +11,6 @@
 #include "player/login/AccountManager.h"
 #include "player/login/VeloForms.h"
 #include "protocol/net/NetPrefKeys.h"
-#include "protocol/net/NetworkSender.h"
 
 using Games::CharacterLogic::AccountInfo;
 using Games::CharacterLogic::Obj_MyselfPlayer;
@@ -47,43 +46,30 @@ void VeloRegisterController::OnRegisterBtn() {
     VeloForms::Show(refused);
     return;
   }
-  encodedName = AccountInfo::Base64Encode(VeloForms::FullUserName(nameInput->text()));
-  encodedPassword = AccountInfo::Base64Encode(passwordInput->text());
-  card_net::NetworkSender::Instance().VeloLogin(
-      [self = eng::Ref<VeloRegisterController>(this)](bool ok) {
-        if (self) self->OnRegisterRet(ok);
-      },
-      VeloForms::kRegisterType, encodedName, encodedPassword, VeloForms::GuestId());
-  if (!VeloForms::Busy()) VeloForms::Forget(encodedName, encodedPassword);
+  VeloForms::Submit(VeloForms::Request::Registration, VeloForms::FullUserName(nameInput->text()), passwordInput->text(),
+                    encodedName, encodedPassword, VeloForms::To(this, &VeloRegisterController::OnRegisterRet));
 }
 
 void VeloRegisterController::OnRegisterRet(bool ok) {
-  const int32_t code = Obj_MyselfPlayer::GetMe()->loginRetCode;
-  if (ok && code == 0) {
-    card_net::NetworkSender::Instance().BindVeloAccount(
-        [self = eng::Ref<VeloRegisterController>(this)](bool done) {
-          if (self) self->OnLoginRet(done);
-        },
-        VeloForms::kBindType, encodedName, encodedPassword, VeloForms::GuestId());
+  if (VeloForms::Succeeded(ok, VeloForms::Table::GameRegistration)) {
+    VeloForms::Send(VeloForms::Request::Binding, encodedName, encodedPassword,
+                    VeloForms::To(this, &VeloRegisterController::OnLoginRet));
     if (!VeloForms::Busy()) VeloForms::Forget(encodedName, encodedPassword);
     return;
   }
-  if (ok) VeloForms::Show(VeloForms::ResultShown(VeloForms::Table::GameRegistration, code));
   VeloForms::Forget(encodedName, encodedPassword);
 }
 
 void VeloRegisterController::OnLoginRet(bool ok) {
   eng::Debug::Log("Registration bind answered");
   auto* me = Obj_MyselfPlayer::GetMe();
-  if (ok && me->loginRetCode == 0) {
+  if (VeloForms::Succeeded(ok, VeloForms::Table::Binding)) {
     me->accountID = me->loginAccountId;
     const auto accounts = AccountManager::get_Instance();
     accounts->SetCurAccount(std::make_shared<AccountInfo>(encodedName, me->accountID));
     eng::PlayerPrefs::SetString(card_net::NetPrefKeys::LastServerAccountIdKey, std::to_string(me->accountID));
     eng::PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestAccountIdKey));
     accounts->onBindComplete.Invoke();
-  } else if (ok) {
-    VeloForms::Show(VeloForms::ResultShown(VeloForms::Table::Binding, me->loginRetCode));
   }
   VeloForms::Forget(encodedName, encodedPassword);
   eng::Debug::Log("Registration bind handled");

@@ -1,6 +1,5 @@
 #include "screens/world/SelectTeamHeaderController.h"
 
-#include "core/CardListItemPool.h"
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/UiEdits.h"
@@ -52,17 +51,7 @@ void SelectTeamHeaderController::OnEnable() {
   const auto leader = TeamCards::Find(me->cardBagList, me->teamCards[0]);
   leaderCost = leader ? TeamCards::CostOf(*leader) : 0;
   costLimit = me->leadership;
-  if (auto page = GetComponent<BagItemsPage>()) {
-    page->calculateShowItemsFunction = nullptr;
-    page->pageChanging.Clear();
-    page->showCardItem.Clear();
-    page->calculateShowItemsFunction = [self = eng::Ref<SelectTeamHeaderController>(this)] {
-      return self ? self->CalculateShowItems() : std::vector<CardPtr>();
-    };
-    page->pageChanging += eng::Bind(this, &SelectTeamHeaderController::OnDragonFinishedClearItemsFun);
-    page->showCardItem += eng::Bind(this, &SelectTeamHeaderController::ShowCardItem);
-    page->StartBagItemPages();
-  }
+  TeamListRow::StartPages(*this);
   Reposition(grid);
   if (scrollBar) scrollBar->SetValue(0.0f);
 }
@@ -86,12 +75,8 @@ int32_t SelectTeamHeaderController::CompareTo(const UserCardItem& a, const UserC
 
 void SelectTeamHeaderController::ShowCardItem(CardPtr card) {
   if (!card) return;
-  auto item = CardListItemPool::get_Instance()->GetListItem(itemPrefabName);
+  const auto item = TeamListRow::Take(itemPrefabName, grid, transform(), shownItems);
   if (!item) return;
-  item->transform()->SetParent(grid ? grid->transform() : transform(), false);
-  item->transform()->SetLocalPosition({0.0f, 0.0f, -1.0f});
-  item->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
-  shownItems.push_back(item);
   auto listener = UIEventListener::Get(item);
   listener->onClick -= eng::Bind(this, &SelectTeamHeaderController::SelectHeader);
   const auto& team = Obj_MyselfPlayer::GetMe()->teamCards;
@@ -124,21 +109,13 @@ void SelectTeamHeaderController::ShowCardItem(CardPtr card) {
 
 void SelectTeamHeaderController::SetHeaderItem(const eng::Ref<eng::GameObject>& item, const UserCardItem& card,
                                                bool fits) {
-  TeamListRow::Fill(item, card, fits, TeamListRow::Extra::LeaderSkill);
-  if (const auto picture = TeamListRow::Part(item, TeamListRow::PictureChild)) {
-    auto listener = UIEventListener::Get(picture);
-    listener->onClick.Clear();
-    listener->onClick += eng::Bind(this, &SelectTeamHeaderController::cardInfo);
-  }
+  TeamListRow::FillWithPicture(item, card, fits, TeamListRow::Extra::LeaderSkill,
+                               eng::Bind(this, &SelectTeamHeaderController::cardInfo));
 }
 
 void SelectTeamHeaderController::OnDragonFinishedClearItemsFun(UIDraggablePanel::DragonMode) { resetItems(); }
 
-void SelectTeamHeaderController::resetItems() {
-  for (const auto& item : shownItems)
-    if (item) CardListItemPool::get_Instance()->DestroyItemAndPushToPool(item, itemPrefabName);
-  shownItems.clear();
-}
+void SelectTeamHeaderController::resetItems() { TeamListRow::GiveBack(shownItems, itemPrefabName); }
 
 void SelectTeamHeaderController::SelectHeader(eng::Ref<eng::GameObject> item) {
   if (card_net::NetworkSender::Instance().busy) return;

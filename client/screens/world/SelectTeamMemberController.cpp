@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/CardListItemPool.h"
 #include "core/GameManager.h"
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
@@ -70,17 +69,7 @@ void SelectTeamMemberController::OnEnable() {
   ClearGrid(grid);
   memberCount = static_cast<int32_t>(std::count_if(me->teamCards.begin() + 1, me->teamCards.end(),
                                                    [](int64_t id) { return id != TeamCards::kEmpty; }));
-  if (auto page = GetComponent<BagItemsPage>()) {
-    page->calculateShowItemsFunction = nullptr;
-    page->pageChanging.Clear();
-    page->showCardItem.Clear();
-    page->calculateShowItemsFunction = [self = eng::Ref<SelectTeamMemberController>(this)] {
-      return self ? self->CalculateShowItems() : std::vector<CardPtr>();
-    };
-    page->pageChanging += eng::Bind(this, &SelectTeamMemberController::OnDragonFinishedClearItemsFun);
-    page->showCardItem += eng::Bind(this, &SelectTeamMemberController::ShowCardItem);
-    page->StartBagItemPages();
-  }
+  TeamListRow::StartPages(*this);
   Reposition(grid);
   if (scrollBar) scrollBar->SetValue(0.0f);
   ShowCounts();
@@ -115,12 +104,8 @@ void SelectTeamMemberController::SetClickable(const eng::Ref<eng::GameObject>& i
 
 void SelectTeamMemberController::ShowCardItem(CardPtr card) {
   if (!card) return;
-  auto item = CardListItemPool::get_Instance()->GetListItem(itemPrefabName);
+  const auto item = TeamListRow::Take(itemPrefabName, grid, transform(), shownItems);
   if (!item) return;
-  item->transform()->SetParent(grid ? grid->transform() : transform(), false);
-  item->transform()->SetLocalPosition({0.0f, 0.0f, -1.0f});
-  item->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
-  shownItems.push_back(item);
   const auto& team = Obj_MyselfPlayer::GetMe()->teamCards;
   if (card->cardGuid == team[0]) {
     SetMemberItem(item, *card, true);
@@ -153,21 +138,13 @@ void SelectTeamMemberController::ShowCardItem(CardPtr card) {
 
 void SelectTeamMemberController::SetMemberItem(const eng::Ref<eng::GameObject>& item, const UserCardItem& card,
                                                bool fits) {
-  TeamListRow::Fill(item, card, fits, TeamListRow::Extra::Stars);
-  if (const auto picture = TeamListRow::Part(item, TeamListRow::PictureChild)) {
-    auto listener = UIEventListener::Get(picture);
-    listener->onClick.Clear();
-    listener->onClick += eng::Bind(this, &SelectTeamMemberController::cardInfo);
-  }
+  TeamListRow::FillWithPicture(item, card, fits, TeamListRow::Extra::Stars,
+                               eng::Bind(this, &SelectTeamMemberController::cardInfo));
 }
 
 void SelectTeamMemberController::OnDragonFinishedClearItemsFun(UIDraggablePanel::DragonMode) { resetItems(); }
 
-void SelectTeamMemberController::resetItems() {
-  for (const auto& item : shownItems)
-    if (item) CardListItemPool::get_Instance()->DestroyItemAndPushToPool(item, itemPrefabName);
-  shownItems.clear();
-}
+void SelectTeamMemberController::resetItems() { TeamListRow::GiveBack(shownItems, itemPrefabName); }
 
 bool SelectTeamMemberController::Busy() { return card_net::NetworkSender::Instance().busy; }
 

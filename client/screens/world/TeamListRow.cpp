@@ -2,6 +2,7 @@
 
 #include "core/AtlasManager.h"
 #include "core/BoxManager.h"
+#include "core/CardListItemPool.h"
 #include "core/LanguageManger.h"
 #include "core/ObjectNames.h"
 #include "engine/Debug.h"
@@ -89,6 +90,33 @@ void TeamListRow::Fill(const eng::Ref<eng::GameObject>& row, const UserCardItem&
   } else {
     const auto* skill = cardRow ? TableManager::GetLeaderskillByID(cardRow->get_SkillLeader()) : nullptr;
     SetPartText(row, LeaderSkillChild, skill ? words.GetWords(skill->get_Name()) : std::string());
+  }
+}
+
+eng::Ref<eng::GameObject> TeamListRow::Take(const std::string& prefab, const eng::Ref<eng::GameObject>& grid,
+                                            const eng::Ref<eng::Transform>& fallback, Rows& shown) {
+  auto row = CardListItemPool::get_Instance()->GetListItem(prefab);
+  if (!row) return row;
+  row->transform()->SetParent(grid ? grid->transform() : fallback, false);
+  row->transform()->SetLocalPosition({0.0f, 0.0f, -1.0f});
+  row->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
+  shown.push_back(row);
+  return row;
+}
+
+void TeamListRow::GiveBack(Rows& shown, const std::string& prefab) {
+  for (const auto& row : shown)
+    if (row) CardListItemPool::get_Instance()->DestroyItemAndPushToPool(row, prefab);
+  shown.clear();
+}
+
+void TeamListRow::FillWithPicture(const eng::Ref<eng::GameObject>& row, const UserCardItem& card, bool fits,
+                                  Extra extra, UIEventListener::VoidDelegate::Handler onPicture) {
+  Fill(row, card, fits, extra);
+  if (const auto picture = Part(row, PictureChild)) {
+    auto listener = UIEventListener::Get(picture);
+    listener->onClick.Clear();
+    listener->onClick += std::move(onPicture);
   }
 }
 

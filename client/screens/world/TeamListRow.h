@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/BagItemsPage.h"
 #include "engine/GameObject.h"
+#include "ngui/UIEventListener.h"
 #include "player/UserCardItem.h"
 
 // The row both team pickers list a card with (prefab kPrefabName, from CardListItemPool): its
@@ -44,6 +47,33 @@ class TeamListRow {
   // picker's leader-skill name.
   enum class Extra { Stars, LeaderSkill };
 
+  using Rows = std::vector<eng::Ref<eng::GameObject>>;
+
+  // Hands a picker's card list to the pager on its object: each page asks the picker's
+  // CalculateShowItems, first clears the shown rows (OnDragonFinishedClearItemsFun) and draws
+  // every card with ShowCardItem.
+  template <class Picker>
+  static void StartPages(Picker& picker) {
+    auto page = picker.template GetComponent<BagItemsPage>();
+    if (!page) return;
+    page->pageChanging.Clear();
+    page->showCardItem.Clear();
+    page->calculateShowItemsFunction = [self = eng::Ref<Picker>(&picker)] {
+      return self ? self->CalculateShowItems() : std::vector<BagItemsPage::CardPtr>();
+    };
+    page->pageChanging += eng::Bind(&picker, &Picker::OnDragonFinishedClearItemsFun);
+    page->showCardItem += eng::Bind(&picker, &Picker::ShowCardItem);
+    page->StartBagItemPages();
+  }
+  // A row of the prefab from the pool, under the grid (under `fallback` without one), kept in
+  // `shown` until GiveBack; none when the pool has none.
+  static eng::Ref<eng::GameObject> Take(const std::string& prefab, const eng::Ref<eng::GameObject>& grid,
+                                        const eng::Ref<eng::Transform>& fallback, Rows& shown);
+  // Every shown row that still exists back to the pool; `shown` empties.
+  static void GiveBack(Rows& shown, const std::string& prefab);
+  // Fill, and a tap on the row's picture runs `onPicture` (the picker's card information).
+  static void FillWithPicture(const eng::Ref<eng::GameObject>& row, const Games::LogicObject::UserCardItem& card,
+                              bool fits, Extra extra, UIEventListener::VoidDelegate::Handler onPicture);
   // Names the row and its picture by the card id and fills the content; the cost in the
   // normal colour when it fits, else the warning colour. A card without its Card or
   // Appearance row fills only what the card record itself holds, with an error line.
