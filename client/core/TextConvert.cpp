@@ -1,12 +1,10 @@
 #include "core/TextConvert.h"
 
-#include <array>
-
 #include <charconv>
 #include <cmath>
 #include <string>
 
-#include "engine/Base64.h"
+#include "base/Base64.h"
 
 namespace {
 
@@ -185,45 +183,9 @@ std::string TextConvert::Format(std::string_view pattern, std::span<const std::s
   return out;
 }
 
-namespace {
+std::string TextConvert::Base64Encode(std::string_view bytes) { return base::Base64::Encode(bytes); }
 
-constexpr std::string_view kAlphabet = eng::Base64::kAlphabet;
-
-int ValueOf(char c) {
-  const size_t at = kAlphabet.find(c);
-  return at == std::string_view::npos ? -1 : static_cast<int>(at);
-}
-
-}  // namespace
-
-std::string TextConvert::Base64Encode(std::string_view bytes) { return eng::Base64::Encode(bytes); }
-
-std::optional<std::string> TextConvert::Base64Decode(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  for (size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    std::array<int, 4> v{};
-    int pad = 0;
-    for (int k = 0; k < 4; ++k) {
-      const char c = text[i + k];
-      if (c == '=' && last && k >= 2) {
-        ++pad;
-        v[k] = 0;
-        continue;
-      }
-      if (pad > 0) return std::nullopt;
-      v[k] = ValueOf(c);
-      if (v[k] < 0) return std::nullopt;
-    }
-    const uint32_t n = (uint32_t(v[0]) << 18) | (uint32_t(v[1]) << 12) | (uint32_t(v[2]) << 6) | uint32_t(v[3]);
-    out += static_cast<char>((n >> 16) & 0xFF);
-    if (pad < 2) out += static_cast<char>((n >> 8) & 0xFF);
-    if (pad < 1) out += static_cast<char>(n & 0xFF);
-  }
-  return out;
-}
+std::optional<std::string> TextConvert::Base64Decode(std::string_view text) { return base::Base64::Decode(text); }
 
 std::u16string TextConvert::Utf16FromUtf8(std::string_view text) {
   std::u16string out;
