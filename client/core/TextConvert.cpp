@@ -1,12 +1,10 @@
 #include "core/TextConvert.h"
 
-#include <array>
-
 #include <charconv>
 #include <cmath>
 #include <string>
 
-#include "engine/Base64.h"
+#include "base/Base64.h"
 
 namespace {
 
@@ -185,91 +183,74 @@ std::string TextConvert::Format(std::string_view pattern, std::span<const std::s
   return out;
 }
 
+std::string TextConvert::Base64Encode(std::string_view bytes) { return base::Base64::Encode(bytes); }
+
+std::optional<std::string> TextConvert::Base64Decode(std::string_view text) { return base::Base64::Decode(text); }
+
 namespace {
 
-constexpr std::string_view kAlphabet = eng::Base64::kAlphabet;
+struct Decoded {
+  char32_t codePoint;
+  size_t bytes;
+};
 
-int ValueOf(char c) {
-  const size_t at = kAlphabet.find(c);
-  return at == std::string_view::npos ? -1 : static_cast<int>(at);
+// The character that starts at text[at]. A byte that does not start a whole, shortest-form
+// sequence of a scalar value decodes alone to U+FFFD, so a cut sequence, an overlong form or a
+// lone continuation byte each take one unit per byte.
+Decoded DecodeAt(std::string_view text, size_t at) {
+  constexpr Decoded kReplaced{U'\uFFFD', 1};
+  const auto b0 = static_cast<uint8_t>(text[at]);
+  if (b0 < 0x80) return {b0, 1};
+  size_t extra = 0;
+  char32_t cp = 0;
+  char32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    extra = 1, cp = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2, cp = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    return kReplaced;
+  }
+  if (at + extra >= text.size()) return kReplaced;
+  for (size_t k = 1; k <= extra; ++k) {
+    const auto b = static_cast<uint8_t>(text[at + k]);
+    if ((b & 0xC0) != 0x80) return kReplaced;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplaced;
+  return {cp, extra + 1};
 }
+
+size_t Utf16Units(char32_t codePoint) { return codePoint >= 0x10000 ? 2 : 1; }
 
 }  // namespace
-
-std::string TextConvert::Base64Encode(std::string_view bytes) { return eng::Base64::Encode(bytes); }
-
-std::optional<std::string> TextConvert::Base64Decode(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  for (size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    std::array<int, 4> v{};
-    int pad = 0;
-    for (int k = 0; k < 4; ++k) {
-      const char c = text[i + k];
-      if (c == '=' && last && k >= 2) {
-        ++pad;
-        v[k] = 0;
-        continue;
-      }
-      if (pad > 0) return std::nullopt;
-      v[k] = ValueOf(c);
-      if (v[k] < 0) return std::nullopt;
-    }
-    const uint32_t n = (uint32_t(v[0]) << 18) | (uint32_t(v[1]) << 12) | (uint32_t(v[2]) << 6) | uint32_t(v[3]);
-    out += static_cast<char>((n >> 16) & 0xFF);
-    if (pad < 2) out += static_cast<char>((n >> 8) & 0xFF);
-    if (pad < 1) out += static_cast<char>(n & 0xFF);
-  }
-  return out;
-}
 
 std::u16string TextConvert::Utf16FromUtf8(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto b0 = static_cast<uint8_t>(text[i]);
-    int extra = 0;
-    uint32_t cp = 0;
-    uint32_t min = 0;
-    if (b0 < 0x80) {
-      out += static_cast<char16_t>(b0);
-      ++i;
-      continue;
-    } else if ((b0 & 0xE0) == 0xC0) {
-      extra = 1, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      extra = 2, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      extra = 3, cp = b0 & 0x07, min = 0x10000;
+  for (size_t at = 0; at < text.size();) {
+    const Decoded d = DecodeAt(text, at);
+    if (Utf16Units(d.codePoint) == 2) {
+      const char32_t offset = d.codePoint - 0x10000;
+      out += static_cast<char16_t>(0xD800 + (offset >> 10));
+      out += static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
     } else {
-      out += u'\uFFFD';
-      ++i;
-      continue;
+      out += static_cast<char16_t>(d.codePoint);
     }
-    bool ok = i + static_cast<size_t>(extra) < text.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-      const auto b = static_cast<uint8_t>(text[i + k]);
-      if ((b & 0xC0) != 0x80)
-        ok = false;
-      else
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-    i += static_cast<size_t>(extra) + 1;
+    at += d.bytes;
   }
   return out;
+}
+
+size_t TextConvert::Utf8PrefixWithin(std::string_view text, size_t units) {
+  size_t at = 0;
+  for (size_t used = 0; at < text.size();) {
+    const Decoded d = DecodeAt(text, at);
+    used += Utf16Units(d.codePoint);
+    if (used > units) break;
+    at += d.bytes;
+  }
+  return at;
 }

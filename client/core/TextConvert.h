@@ -38,6 +38,9 @@ class TextConvert {
   // Text as the original runtime counts it: UTF-16 code units. Bytes that are not valid UTF-8
   // become one replacement character each, as that runtime's decoder does.
   static std::u16string Utf16FromUtf8(std::string_view text);
+  // The bytes of the longest start of the text whose Utf16FromUtf8 takes at most the given units;
+  // it never splits a character, so its decoding is the start of the whole text's.
+  static size_t Utf8PrefixWithin(std::string_view text, size_t units);
 
   // Standard Base64 with padding.
   static std::string Base64Encode(std::string_view bytes);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ALSystemLib/ALUtility.h"
-#include "engine/Base64.h"
+#include "base/Base64.h"
 #include "ios/FrameBuffer.h"
 #include "ios/JpegEncoder.h"
 #include "ios/PixelMemory.h"
@@ -22,7 +22,7 @@ void logSize(const ios::Image& image) {
 
 std::string base64Jpeg(const ios::Image& image) {
   std::optional<std::string> jpeg = ios::JpegEncoder::Encode(image, kJpegQuality);
-  return jpeg ? eng::Base64::Encode(*jpeg) : "";
+  return jpeg ? base::Base64::Encode(*jpeg) : "";
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 #include "OrvekResUpdate/OrvekFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
+#include "base/SafeFile.h"
+
 namespace orvek {
+
+namespace {
+// The game reads the installed files; nothing of them is secret.
+constexpr mode_t kFileMode = 0644;
+}  // namespace
 
 int orvek_mkdir(const char* path) {
   if (!path || !*path) return -1;
@@ -33,24 +38,16 @@ int orvek_mkpath(const char* path) {
 int orvek_remove(const char* path) { return path ? std::remove(path) : -1; }
 
 bool orvek_write_synced(const std::string& path, const std::string& content) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return false;
-  size_t written = 0;
-  while (written < content.size()) {
-    ssize_t n = write(fd, content.data() + written, content.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-  bool ok = written == content.size() && fsync(fd) == 0;
-  return close(fd) == 0 && ok;
+  return base::SafeFile::WriteSynced(path, content, kFileMode).Written();
 }
 
 bool orvek_write_atomic(const std::string& path, const std::string& content) {
-  std::string tmp = path + ".tmp";
-  if (orvek_write_synced(tmp, content) && orvek_rename(tmp, path)) return true;
-  unlink(tmp.c_str());
-  return false;
+  // The same kill point as every other rename of an install.
+  const auto beforeRename = [&path](const std::string&) {
+    faultPoint("rename", path);
+    return true;
+  };
+  return base::SafeFile::Replace(path, content, kFileMode, beforeRename).Written();
 }
 
 bool orvek_rename(const std::string& from, const std::string& to) {

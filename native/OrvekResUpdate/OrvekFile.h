@@ -15,7 +15,8 @@ int orvek_remove(const char* path);
 // Writes the text to path and flushes it to disk; false when any step fails.
 bool orvek_write_synced(const std::string& path, const std::string& content);
 // Writes the text to path through a temporary file in the same folder, flushed to disk and
-// renamed over the target, so a reader sees either the old or the whole new content.
+// renamed over the target, the folder synced after, so a reader sees either the old or the whole
+// new content; false when any step fails.
 bool orvek_write_atomic(const std::string& path, const std::string& content);
 // Renames from over to (a file over a file, or onto a free path); false when the system refuses.
 // Every rename of an install goes through here.

@@ -730,6 +730,8 @@ int UpdateModule::installArchive(const std::string& archive, const std::string& 
   builder["indentation"] = "";
   if (!orvek_write_atomic(_res_cache + kJournalFile, Json::writeString(builder, journal) + "\n")) {
     _log.log("UPDATE_ERROR: cannot record the install of version %s.", version.c_str());
+    // A record renamed in before its folder's sync failed must not name the staging removed here.
+    orvek_remove((_res_cache + kJournalFile).c_str());
     removeTree(staging);
     return kUnpackFailed;
   }

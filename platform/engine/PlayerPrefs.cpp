@@ -1,10 +1,6 @@
 #include "engine/PlayerPrefs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/SafeFile.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/File.h"
@@ -39,7 +36,8 @@ constexpr int kUnnumberedVersion = 2;
 constexpr int kUncheckedVersion = 1;
 constexpr const char* kFileName = "prefs.txt";
 constexpr const char* kKeptFileName = "prefs.kept.txt";
-constexpr const char* kTemporarySuffix = ".tmp";
+// The player's own: nobody else on the device reads them.
+constexpr mode_t kFileMode = 0600;
 // A damaged file is kept beside the store as "<prefix><n>.txt", n counting up.
 constexpr const char* kDamagedPrefix = "prefs.damaged-";
 constexpr const char* kKeptDamagedPrefix = "prefs.kept.damaged-";
@@ -203,59 +201,6 @@ std::string SerializeKept(const std::map<std::string, Value>& values, const std:
     AppendEntry(out, key, it != values.end() ? &it->second : nullptr);
   }
   return out;
-}
-
-bool WriteAllAndSync(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return ::fsync(fd) == 0;
-}
-
-void SyncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-struct SafeWrite {
-  bool written = false;
-  // What failed, naming the file or folder; empty when written, or when stopped before the rename.
-  std::string failure;
-};
-
-// Writes content to path so that a crash at any moment leaves the old file or the new one whole:
-// first to "<path>.tmp", flushed to the disk, which then replaces path, and the folder is flushed.
-// beforeRename, when set, is asked before the replacing; false stops there, leaving the
-// temporary file as a crash would. On a failure the temporary file is removed.
-SafeWrite WriteFileSafely(const std::string& path, std::string_view content,
-                          const std::function<bool(const std::string& temporaryPath)>& beforeRename) {
-  const std::string folder = std::filesystem::path(path).parent_path().string();
-  const std::string temporary = path + kTemporarySuffix;
-  auto fail = [&](const std::string& what, int error) {
-    ::unlink(temporary.c_str());
-    return SafeWrite{false, what + " (" + std::strerror(error) + ")"};
-  };
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return SafeWrite{false, "cannot create the folder " + folder + " (" + ec.message() + ")"};
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return fail("cannot create the temporary file " + temporary, errno);
-  const bool written = WriteAllAndSync(fd, content);
-  const int writeErrno = errno;
-  if (::close(fd) != 0 || !written)
-    return fail("cannot write the temporary file " + temporary, written ? errno : writeErrno);
-  if (beforeRename && !beforeRename(temporary)) return SafeWrite{};
-  if (::rename(temporary.c_str(), path.c_str()) != 0)
-    return fail("cannot replace " + path + " with " + temporary, errno);
-  SyncFolder(folder);
-  return SafeWrite{true, {}};
 }
 
 struct Parsed {
@@ -443,7 +388,9 @@ std::string KeepAside(const std::string& path, const char* prefix) {
     std::error_code ec;
     if (std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found) continue;
     if (::rename(path.c_str(), aside.c_str()) != 0) return {};
-    SyncFolder(folder);
+    if (const auto synced = base::SafeFile::SyncFolder(folder); !synced.Written())
+      Debug::LogWarning("preferences: " + synced.error + "; " + aside +
+                        " may be back under its old name after a power cut");
     return aside;
   }
   return {};
@@ -635,12 +582,13 @@ bool PlayerPrefs::Save() {
   if (store.memoryOnly) return true;
   const uint64_t serial = store.serial + 1;
   // The main file first: a crash between the two leaves it the newer, whole copy.
-  SafeWrite write = WriteFileSafely(FilePath(), Serialize(store.values, serial), store.commitHook);
-  if (!write.written) return SaveFailed(store, write.failure);
+  auto write = base::SafeFile::Replace(FilePath(), Serialize(store.values, serial), kFileMode, store.commitHook);
+  if (!write.Written()) return SaveFailed(store, write.error);
   store.serial = serial;
   if (!store.kept.empty()) {
-    write = WriteFileSafely(KeptFilePath(), SerializeKept(store.values, store.kept, serial), store.commitHook);
-    if (!write.written) return SaveFailed(store, write.failure);
+    write = base::SafeFile::Replace(KeptFilePath(), SerializeKept(store.values, store.kept, serial), kFileMode,
+                                    store.commitHook);
+    if (!write.Written()) return SaveFailed(store, write.error);
   }
   store.changed = false;
   if (!store.lastFailure.empty()) {

@@ -1,12 +1,7 @@
 #include "ios/PurchaseKit.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -51,7 +46,9 @@ void PurchaseKit::AddPayment(const std::string& productId, int64_t payer) {
   // Kept before the money moves: a crash after the payment still finds the transaction.
   auto all = Unfinished();
   all.push_back(t);
-  if (!Write(all)) {
+  if (const auto kept = Write(all); !kept.Written()) {
+    eng::Debug::LogError("store kit: cannot keep transaction " + t.transactionId + ": " + kept.error +
+                         "; nothing was charged, the purchase can be tried again");
     if (events_.failed) events_.failed("the store could not keep the transaction");
     return;
   }
@@ -74,7 +71,9 @@ void PurchaseKit::AddPayment(const std::string& productId, int64_t payer) {
 void PurchaseKit::FinishTransaction(const std::string& transactionId) {
   auto all = Unfinished();
   std::erase_if(all, [&](const Transaction& t) { return t.transactionId == transactionId; });
-  Write(all);
+  if (const auto kept = Write(all); !kept.Written())
+    eng::Debug::LogError("store kit: cannot finish transaction " + transactionId + ": " + kept.error +
+                         "; it stays unfinished and is checked again at the next start");
 }
 
 std::vector<PurchaseKit::Transaction> PurchaseKit::Unfinished() const {
@@ -95,23 +94,11 @@ std::vector<PurchaseKit::Transaction> PurchaseKit::Unfinished() const {
   return all;
 }
 
-bool PurchaseKit::Write(const std::vector<Transaction>& all) {
+base::SafeFile::Result PurchaseKit::Write(const std::vector<Transaction>& all) {
   std::string text;
   for (const auto& t : all)
     text += std::to_string(t.payer) + "\t" + t.productId + "\t" + t.transactionId + "\t" + t.receipt + "\n";
-  const std::string path = FilePath();
-  const std::string temporary = path + ".tmp";
-  std::error_code ec;
-  std::filesystem::create_directories(eng::Application::persistentDataPath(), ec);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  return base::SafeFile::Replace(FilePath(), text, kFileMode);
 }
 
 }  // namespace ios

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/SafeFile.h"
+
 namespace ios {
 
 // Our stand-in of the phone's store purchase kit: sells one unit of any product asked for,
@@ -46,7 +48,9 @@ class PurchaseKit {
  private:
   PurchaseKit() = default;
   static std::string FilePath();
-  static bool Write(const std::vector<Transaction>& all);
+  // The player's pending payments: nobody else on the device reads them.
+  static constexpr mode_t kFileMode = 0600;
+  [[nodiscard]] static base::SafeFile::Result Write(const std::vector<Transaction>& all);
 
   Events events_;
   int64_t next_ = 0;

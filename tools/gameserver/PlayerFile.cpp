@@ -1,17 +1,16 @@
 #include "PlayerFile.h"
 
 #include <json/json.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
+
+#include "base/SafeFile.h"
 
 namespace {
 
 constexpr const char* kFolder = "players";
+constexpr mode_t kFileMode = 0644;
 constexpr const char* kHexDigits = "0123456789abcdef";
 
 std::string HexOf(const std::vector<uint8_t>& bytes) {
@@ -259,42 +258,15 @@ std::optional<Player> PlayerFile::FromText(const std::string& text, std::string&
 }
 
 bool PlayerFile::Save(const std::string& dataDir, const Player& player, std::string& error) {
-  namespace fs = std::filesystem;
-  const std::string path = PathOf(dataDir, player.accountId);
-  const std::string temporary = path + ".tmp";
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
-  if (ec) {
-    error = "cannot make " + fs::path(path).parent_path().string() + ": " + ec.message();
-    return false;
-  }
-  if (!WriteFile(temporary, ToText(player), error)) return false;
-  fs::rename(temporary, path, ec);
-  if (ec) {
-    error = "cannot replace " + path + ": " + ec.message();
-    fs::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  const auto written = base::SafeFile::Replace(PathOf(dataDir, player.accountId), ToText(player), kFileMode);
+  error = written.error;
+  return written.Written();
 }
 
 bool PlayerFile::WriteFile(const std::string& path, const std::string& text, std::string& error) {
-  std::error_code ec;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || std::fflush(file.get()) != 0 ||
-      ::fsync(::fileno(file.get())) != 0) {
-    error = "cannot write " + path;
-    const bool opened = file != nullptr;
-    file.reset();
-    if (opened) std::filesystem::remove(path, ec);
-    return false;
-  }
-  if (std::fclose(file.release()) != 0) {
-    error = "cannot close " + path;
-    std::filesystem::remove(path, ec);
-    return false;
-  }
-  return true;
+  const auto written = base::SafeFile::WriteSynced(path, text, kFileMode);
+  error = written.error;
+  return written.Written();
 }
 
 std::optional<Player> PlayerFile::Load(const std::string& path, std::string& error) {

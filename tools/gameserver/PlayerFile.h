@@ -10,10 +10,13 @@
 class PlayerFile {
  public:
   static std::string PathOf(const std::string& dataDir, int64_t accountId);
-  // Writes atomically: a temporary file beside it, flushed, then renamed over it.
-  static bool Save(const std::string& dataDir, const Player& player, std::string& error);
-  // Writes the text to the path and flushes it to the disk; on failure nothing is left there.
-  static bool WriteFile(const std::string& path, const std::string& text, std::string& error);
+  // Replaces the player's file whole (base::SafeFile::Replace): on failure error names the file
+  // and the step, and the file holds its old content, or the new one when only the folder's sync
+  // failed.
+  [[nodiscard]] static bool Save(const std::string& dataDir, const Player& player, std::string& error);
+  // Writes the text to the path and syncs it to the disk, for a file renamed into place later; on
+  // failure error names the file and the step, and nothing is left there.
+  [[nodiscard]] static bool WriteFile(const std::string& path, const std::string& text, std::string& error);
   // Nothing when the file is missing or not a player; error then says why.
   static std::optional<Player> Load(const std::string& path, std::string& error);
 

@@ -9,23 +9,6 @@ namespace {
 
 constexpr int64_t kMillis = 1000;
 
-// Bytes of the UTF-8 sequence that starts with lead, and the UTF-16 units its character takes.
-void SequenceOf(unsigned char lead, size_t& bytes, int32_t& units) {
-  if (lead >= 0xF0) {
-    bytes = 4;
-    units = 2;
-  } else if (lead >= 0xE0) {
-    bytes = 3;
-    units = 1;
-  } else if (lead >= 0xC0) {
-    bytes = 2;
-    units = 1;
-  } else {
-    bytes = 1;
-    units = 1;
-  }
-}
-
 }  // namespace
 
 std::string MailTexts::DateText(int64_t fromTimeMs) {
@@ -46,15 +29,6 @@ int32_t MailTexts::Utf16Length(std::string_view text) {
 std::string MailTexts::ContentText(const std::string& content, int32_t type) {
   const int32_t limit = type == MailInfo::kSystemMailType ? kSystemContentLimit : kPlayerContentLimit;
   if (Utf16Length(content) <= limit) return content;
-  int32_t kept = 0;
-  size_t at = 0;
-  while (at < content.size()) {
-    size_t bytes = 1;
-    int32_t units = 1;
-    SequenceOf(static_cast<unsigned char>(content[at]), bytes, units);
-    if (kept + units > limit || at + bytes > content.size()) break;  // no character is split
-    kept += units;
-    at += bytes;
-  }
-  return content.substr(0, at) + std::string(kCutSuffix);
+  return content.substr(0, TextConvert::Utf8PrefixWithin(content, static_cast<size_t>(limit))) +
+         std::string(kCutSuffix);
 }

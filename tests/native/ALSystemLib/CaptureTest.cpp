@@ -12,6 +12,7 @@
 #include "ALSystemLib/ScreenCapture.h"
 #include "ALSystemLib/UIImageHelper.h"
 #include "ALSystemLib/iOSSystem.h"
+#include "base/Base64.h"
 #include "engine/Debug.h"
 #include "engine/test/World.h"
 #include "ios/DeviceHardware.h"
@@ -33,24 +34,7 @@ bool CaptureLogged(const std::string& text) {
   return false;
 }
 
-std::string Base64Decode(const std::string& text) {
-  static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  int bits = 0;
-  unsigned value = 0;
-  for (char c : text) {
-    if (c == '=') break;
-    const size_t index = kAlphabet.find(c);
-    if (index == std::string::npos) return "";
-    value = (value << 6) | static_cast<unsigned>(index);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((value >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
+std::string Base64Decode(const std::string& text) { return base::Base64::Decode(text).value_or(""); }
 
 struct Decoded {
   int width = 0;

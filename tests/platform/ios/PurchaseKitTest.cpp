@@ -60,4 +60,34 @@ TEST(PurchaseKitTest, OnlyARefusedChargeIsFinishedAndAnUnansweredOneStaysForTheN
   kit.SetEvents({});
 }
 
+TEST(PurchaseKitTest, ATransactionThatCannotBeKeptIsNotChargedAndSaysWhichFileAndTheNextPurchaseGoesThrough) {
+  eng::test::World world;
+  DeviceSettingsFolder folder("");
+  PingServer paying(std::string("paid"));
+  std::vector<std::string> events;
+  PurchaseKit& kit = PurchaseKit::Instance();
+  kit.SetEvents({nullptr, nullptr,
+                 [&](const PurchaseKit::Transaction& t) { events.push_back("completed " + t.productId); },
+                 [&](const std::string& why) { events.push_back(why); }, nullptr});
+  const std::filesystem::path data = eng::Application::persistentDataPath();
+  std::ofstream(data / ios::PaymentRoute::kSettingsFile) << "outcome=approve\npay_url=" << paying.url() << "/pay/\n";
+  // A folder where the transaction file's temporary copy goes: the write cannot be made.
+  const std::filesystem::path obstacle = data / (std::string(PurchaseKit::kTransactionsFile) + ".tmp");
+  std::filesystem::create_directories(obstacle / "inside");
+  world.ExpectLog(eng::LogType::Error, "store kit: cannot keep transaction T");
+  kit.AddPayment("106", 42);
+  EXPECT_EQ(events, std::vector<std::string>{"the store could not keep the transaction"});
+  EXPECT_EQ(paying.requests(), 0u);
+  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Error, obstacle.string()), 1u);
+
+  std::filesystem::remove_all(obstacle);
+  events.clear();
+  kit.AddPayment("106", 42);
+  EXPECT_EQ(events, std::vector<std::string>{"completed 106"});
+  ASSERT_EQ(kit.Unfinished().size(), 1u);
+  kit.FinishTransaction(kit.Unfinished()[0].transactionId);
+  EXPECT_TRUE(kit.Unfinished().empty());
+  kit.SetEvents({});
+}
+
 }  // namespace

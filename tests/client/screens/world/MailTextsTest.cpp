@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string>
 
+#include "core/TextConvert.h"
 #include "screens/world/MailTexts.h"
 #include "screens/world/SendMailController.h"
 
@@ -46,6 +47,39 @@ TEST(MailTextsTest, ContentsAreCutAtEightOrFourteenUnitsWithoutSplittingACharact
       {"", 1, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(MailTexts::ContentText(c.content, c.type), c.shown) << c.content;
+}
+
+TEST(MailTextsTest, MalformedContentIsCutByTheComposersDecodingAndNeverPastTheLimit) {
+  const std::string suffix(MailTexts::kCutSuffix);
+  struct Case {
+    const char* why;
+    std::string content;
+    // The kept start; the suffix follows.
+    std::string kept;
+  };
+  // Each byte of a malformed sequence decodes to one replacement character, one unit.
+  const Case cases[] = {
+      {"lone continuation bytes", std::string(9, '\x80'), std::string(8, '\x80')},
+      {"overlong forms", "\xC0\x80\xC0\x80\xC0\x80\xC0\x80\xC0\x80", "\xC0\x80\xC0\x80\xC0\x80\xC0\x80"},
+      {"cut three-byte sequences", "\xE4\xB8\xE4\xB8\xE4\xB8\xE4\xB8\xE4\xB8", "\xE4\xB8\xE4\xB8\xE4\xB8\xE4\xB8"},
+      {"four-byte leads before ASCII",
+       "\xF0"
+       "abc\xF0"
+       "abc\xF0"
+       "abc",
+       "\xF0"
+       "abc\xF0"
+       "abc"},
+      {"a surrogate encoded in UTF-8", "1234567\xED\xA0\x80", "1234567\xED"},
+      {"a cut sequence after a whole pair", "123456\U0001F600\xF0\x9F", "123456\U0001F600"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = MailTexts::ContentText(c.content, 1);
+    EXPECT_EQ(shown, c.kept + suffix) << c.why;
+    const std::u16string kept = TextConvert::Utf16FromUtf8(shown.substr(0, shown.size() - suffix.size()));
+    EXPECT_LE(kept.size(), 8u) << c.why;
+    EXPECT_EQ(TextConvert::Utf16FromUtf8(c.content).substr(0, kept.size()), kept) << c.why;
+  }
 }
 
 TEST(MailTextsTest, MailCharactersAreIdeographsAsciiOrTheAllowedSymbols) {
