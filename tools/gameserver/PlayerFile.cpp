@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -259,6 +260,13 @@ std::optional<Player> PlayerFile::FromText(const std::string& text, std::string&
 
 bool PlayerFile::Save(const std::string& dataDir, const Player& player, std::string& error) {
   const auto written = base::SafeFile::Replace(PathOf(dataDir, player.accountId), ToText(player), kFileMode);
+  if (written.failed == base::SafeFile::Step::SyncFolder) {
+    // The file already holds the change, whole: refusing the request now would leave the player's
+    // file and the reply apart. Only a power cut before the folder reaches the disk can undo it.
+    std::fprintf(stderr, "gameserver: warning: %s; player %lld's file holds the change\n", written.error.c_str(),
+                 static_cast<long long>(player.accountId));
+    return true;
+  }
   error = written.error;
   return written.Written();
 }

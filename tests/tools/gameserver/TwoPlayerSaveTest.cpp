@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +21,7 @@
 
 #include "PlayerFile.h"
 #include "ServerTestClient.h"
+#include "base/SafeFileCalls.h"
 
 extern char** environ;
 
@@ -214,6 +217,33 @@ TEST_F(TwoPlayerSaveTest, WhenTheSecondFileCannotBeWrittenNothingChangesAndTheRe
   EXPECT_EQ(ServerTestClient::Parse<msg::SCMailFriend>(accepted).State(), 0);
   EXPECT_EQ(OfServer(server), kAfter);
   EXPECT_EQ(OfFiles(data), kAfter);
+}
+
+// A folder that cannot be synced after the rename leaves the new file whole in place: the save
+// counts, so that the reply and the player's file never disagree.
+TEST_F(TwoPlayerSaveTest, AFolderSyncThatFailsAfterTheRenameKeepsTheSave) {
+  const fs::path data = Fresh("unsynced");
+  std::string error;
+  auto ada = PlayerFile::Load(PlayerFile::PathOf(data.string(), kAda), error);
+  ASSERT_TRUE(ada) << error;
+  ada->name = "Ada Renamed";
+  base::SafeFileCalls calls = base::SafeFileCalls::System();
+  const auto system = base::SafeFileCalls::System();
+  calls.fsync = [system](int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      errno = EIO;
+      return -1;
+    }
+    return system.fsync(fd);
+  };
+  base::SetSafeFileCallsForTests(calls);
+  const bool saved = PlayerFile::Save(data.string(), *ada, error);
+  base::SetSafeFileCallsForTests(system);
+  EXPECT_TRUE(saved) << error;
+  const auto reread = PlayerFile::Load(PlayerFile::PathOf(data.string(), kAda), error);
+  ASSERT_TRUE(reread) << error;
+  EXPECT_EQ(reread->name, "Ada Renamed");
 }
 
 // Once the journal is in place the change is saved, even when a file cannot be replaced yet:
