@@ -1,5 +1,6 @@
 #include "protocol/net/HTTPClientAPI.h"
 
+#include <atomic>
 #include <charconv>
 #include <exception>
 #include <memory>
@@ -24,6 +25,22 @@ constexpr long kReplyStatus = 200;
 
 std::mutex gSessionLock;
 std::string gSessionId;
+std::atomic<size_t> gOpenPosts{0};
+
+// One post counted in gOpenPosts from its start until its reply is queued or its transfer ends.
+class OpenPost {
+ public:
+  OpenPost() { ++gOpenPosts; }
+  ~OpenPost() { End(); }
+  OpenPost(const OpenPost&) = delete;
+  OpenPost& operator=(const OpenPost&) = delete;
+  void End() {
+    if (!ended_.exchange(true)) --gOpenPosts;
+  }
+
+ private:
+  std::atomic<bool> ended_{false};
+};
 
 std::optional<int32_t> ParseId(const std::optional<std::string>& text) {
   if (!text || text->empty()) return std::nullopt;
@@ -85,11 +102,16 @@ void HTTPClientAPI::SendByProtoBuf(const PacketDistributed& packet) {
     client = http::HttpClient::Create();
     client->AddHeader(MessageIdHeader, std::to_string(id));
     client->AddHeader(SessionHeader, sessionId());
-    client->SetCompleted(
-        [request](http::HttpClient& sender, http::HttpResult& result) { uploadComplate(sender, result, request); });
-    client->SetHandlerFailed([request](http::HttpClient&, const std::string& what) {
+    const auto open = std::make_shared<OpenPost>();
+    // Ended after the reply is queued, so that the post always counts as open or as pending.
+    client->SetCompleted([request, open](http::HttpClient& sender, http::HttpResult& result) {
+      uploadComplate(sender, result, request);
+      open->End();
+    });
+    client->SetHandlerFailed([request, open](http::HttpClient&, const std::string& what) {
       eng::Debug::LogError("reply not taken: " + what);
       NetworkSender::Instance().sendFinish(false, request);
+      open->End();
     });
     client->SetTimeouts({http::HttpClient::Timeouts{}.connectSeconds, transferTimeoutSeconds});
     client->SetMaxReplyBytes(maxReplyBytes);
@@ -105,6 +127,8 @@ void HTTPClientAPI::SendByProtoBuf(const PacketDistributed& packet) {
     NetworkSender::Instance().sendFinish(false, request);
   }
 }
+
+size_t HTTPClientAPI::openPosts() { return gOpenPosts.load(); }
 
 void HTTPClientAPI::uploadComplate(http::HttpClient& sender, http::HttpResult& e, uint64_t request) {
   // A redirect or an empty status carries no game reply, whatever its headers say.

@@ -47,6 +47,10 @@ class HTTPClientAPI {
   // Starts the POST on a connection of its own and returns at once. A failure to start ends the
   // request in flight.
   static void SendByProtoBuf(const PacketDistributed& packet);
+  // Posts whose transfer has not ended yet, with their reply not yet queued. Counts the post of a
+  // request that has already ended (its waiting box gave up): its reply may still come and be
+  // applied late. Any thread.
+  static size_t openPosts();
   // Completion of the post of request number `request` (NetworkSender's count); runs on a
   // transfer thread. A failure ends that request only. A session header that is no valid
   // header value, is longer than kMaxSessionBytes or answers a request of an ended session is
