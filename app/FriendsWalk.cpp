@@ -1,5 +1,6 @@
 #include "FriendsWalk.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -162,7 +163,15 @@ void FriendsWalk::TakeStep(MainUILogic& root) {
       out_ << "  found: " << TextOf(item, FriendController::ItemNameChild) << ", level "
            << TextOf(item, FriendController::ItemLevelChild) << ", " << TextOf(item, FriendItemLook::OnlineChild)
            << "\n";
-      if (!Press(ChildOf(item, FriendAddController::ItemAddButtonChild), "add")) return;
+      // The one found is a friend already: a player goes back rather than ask again, which the
+      // server would refuse.
+      const auto& friends = Obj_MyselfPlayer::GetMe()->friendList;
+      if (std::any_of(friends.begin(), friends.end(), [&](const auto& f) { return f && f->guid == friendId_; })) {
+        out_ << "  already in the friend list\n";
+        if (!Press(ChildOf(search->gameObject(), FriendAddController::BackButtonChild), "back")) return;
+      } else if (!Press(ChildOf(item, FriendAddController::ItemAddButtonChild), "add")) {
+        return;
+      }
       step_ = Step::Added;
       return;
     }
