@@ -90,6 +90,35 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
                             "main screen reached after the stage\n"}));
   EXPECT_EQ(out.find("walk failed"), std::string::npos) << out;
   EXPECT_NE(out.find("  phase: TroopPrepare at 0.00 s\n"), std::string::npos) << out;
+  // Each fight's outcome, numbered in order; presses come after the phase they were made in.
+  const std::regex outcome("\n  fight (\\d+): (won|lost) in (\\d+) turns?\n");
+  int fights = 0;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), outcome); it != std::sregex_iterator(); ++it) {
+    EXPECT_EQ(std::stoi((*it)[1]), ++fights) << out;
+    EXPECT_GT(std::stoi((*it)[3]), 0) << out;
+  }
+  EXPECT_EQ(fights, 1 + Count(out, "  press: next fight\n")) << out;
+  EXPECT_TRUE(InOrder(out, {"scene: BattleScene\n", "  phase: TroopPrepare at 0.00 s\n", "  press: speed (set 2)\n"}));
+  // The fresh account sees the stage's prompt, which holds the fight until it closes.
+  EXPECT_TRUE(InOrder(out, {"  phase: TroopPrepare", "  prompt: ", "  prompt closed\n", "  phase: TroopForward"}));
+
+  // Each screen printed once, as a player reads it: no line twice on one window, no widget path
+  // of a raw dump, and the result's counters only once they stopped at the totals.
+  {
+    std::istringstream screens(out);
+    std::string line;
+    std::vector<std::string> seen;
+    while (std::getline(screens, line)) {
+      if (line.rfind("window: ", 0) == 0 || line.rfind("scene: ", 0) == 0) seen.clear();
+      if (line.rfind("  ", 0) != 0 || line.rfind("  press: ", 0) == 0 || line.rfind("  phase: ", 0) == 0 ||
+          line.rfind("  request: ", 0) == 0)
+        continue;
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), line), 0) << line << "\n" << out;
+      EXPECT_FALSE(std::regex_search(line, std::regex("^  \\S+/\\S+: "))) << line << "\n" << out;
+      seen.push_back(line);
+    }
+    EXPECT_EQ(out.find("MoneyLabel"), std::string::npos) << out;
+  }
 
   // What a user reads: no engine warning or error, no bare number, each request right after what
   // sent it (a press, or the battle's own close as it ends), and the summary with the server's
@@ -155,7 +184,7 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
   ASSERT_TRUE(std::regex_search(out, chosen, std::regex("  press: first candidate \\((.+), guid (\\d+)\\)\n"))) << out;
   const int64_t friendGuid = std::stoll(chosen[2]);
   ASSERT_TRUE(std::regex_search(out, totals, std::regex("  totals: .*, money (\\d+), experience (\\d+)\n"))) << out;
-  ASSERT_TRUE(std::regex_search(out, friendship, std::regex("  assist friend: (.+), guid (\\d+)\n"))) << out;
+  ASSERT_TRUE(std::regex_search(out, friendship, std::regex("  assist friend: (.+), guid (\\d+); "))) << out;
   EXPECT_EQ(friendship[1], chosen[1]);
   EXPECT_EQ(std::stoll(friendship[2]), friendGuid);
   EXPECT_GT(std::stoi(totals[1]), 0);
