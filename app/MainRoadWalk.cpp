@@ -12,7 +12,6 @@
 #include "battle/BattleScenes.h"
 #include "battle/replay/BattlePlayer.h"
 #include "battle/replay/BattleTrace.h"
-#include "battle/replay/CopyPromptUI.h"
 #include "battle/screens/BattleBeforeController.h"
 #include "battle/screens/BattleEndController.h"
 #include "battle/screens/BattleFailController.h"
@@ -142,8 +141,13 @@ MainRoadWalk::State MainRoadWalk::AfterFrame() {
     promptShown_.clear();
     out_ << "scene: " << scene << "\n";
   }
+  // A prompt closes before the phase it let the fight go on to, and opens in the phase it holds.
+  const std::string prompt = scene == SceneNames::BattleScene ? ShownPrompt() : std::string();
+  if (prompt.empty() && !promptShown_.empty()) out_ << "  prompt closed\n";
   PrintPhases();
-  if (scene == SceneNames::BattleScene) LookAtPrompts();
+  if (!prompt.empty() && prompt != promptShown_)
+    out_ << "  prompt: " << prompt << " (the fight waits while it shows)\n";
+  promptShown_ = prompt;
   LookAtPopup();
   LookAtWebPage();
   if (scene == SceneNames::LoginScene) LookAtLoginScene();
@@ -163,22 +167,17 @@ void MainRoadWalk::LookAtPopup() {
   if (!text.empty()) out_ << "pop-up: " << text << "\n";
 }
 
-void MainRoadWalk::LookAtPrompts() {
+std::string MainRoadWalk::ShownPrompt() {
   const auto player = eng::Object::FindObjectOfType<BattlePlayer>();
-  std::string shown;
-  for (const auto& prompt : {player ? player->copyPromptObject : eng::Ref<eng::GameObject>(),
-                             player ? player->heTiPromptObject : eng::Ref<eng::GameObject>()}) {
+  if (!player) return {};
+  for (const auto& prompt : {player->copyPromptObject, player->heTiPromptObject}) {
     if (!Shown(prompt)) continue;
+    std::string texts;
     for (const auto& label : prompt->GetComponentsInChildren<UILabel>())
-      if (!label->text().empty()) shown += (shown.empty() ? "" : ", ") + label->text();
-    if (!shown.empty()) break;
+      if (!label->text().empty()) texts += (texts.empty() ? "" : ", ") + label->text();
+    if (!texts.empty()) return texts;
   }
-  if (shown == promptShown_) return;
-  if (!shown.empty())
-    out_ << "  prompt: " << shown << " (the fight waits while it shows)\n";
-  else
-    out_ << "  prompt closed\n";
-  promptShown_ = shown;
+  return {};
 }
 
 void MainRoadWalk::LookAtWebPage() {

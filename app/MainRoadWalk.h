@@ -127,8 +127,8 @@ class MainRoadWalk {
   // Why a player could not press the button now; empty when one could.
   static std::string Refusal(const eng::Ref<eng::GameObject>& button, const std::string& what);
   void PrintPhases();
-  // Prints a stage or combined-skill prompt as it opens over the fight.
-  void LookAtPrompts();
+  // The texts of the stage or combined-skill prompt shown over the fight; empty without one.
+  static std::string ShownPrompt();
   // Whether the window shows what it fills in (the lists fill in their first Start).
   static bool Filled(const MainUILogic& root, MainUILogic::ChildIndex index);
   // Prints the stages the stage list shows; false when it does not list `wanted`.
