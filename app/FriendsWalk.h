@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <vector>
 
 #include "MainRoadWalk.h"
 
@@ -13,41 +14,10 @@
 // with its company (--ready-company).
 class FriendsWalk : public MainRoadWalk {
  public:
-  explicit FriendsWalk(std::ostream& out) : MainRoadWalk(out, "friends") {}
+  explicit FriendsWalk(std::ostream& out);
 
  private:
-  enum class Step {
-    Main,
-    Open,
-    List,
-    Detail,
-    Collected,
-    Sent,
-    Compose,
-    Written,
-    ListAgain,
-    Search,
-    Found,
-    Added,
-    MailHome,
-    Mailbox,
-    Reader,
-    Reply,
-    Replied,
-    Goods,
-    Taken,
-    Applications,
-    Agreed,
-    Delete,
-    Deleted,
-    Home,
-    Done
-  };
+  std::vector<Step> Steps() override;
 
-  void LookAtMainScene() override;
-  void TakeStep(MainUILogic& root);
-
-  Step step_ = Step::Main;
   int64_t friendId_ = 0;
-  int64_t mailId_ = 0;
 };

@@ -247,7 +247,10 @@ void MainRoadWalk::LookAtMainScene() {
   // Nothing is pressed while a transfer is in flight, nor under a pop-up but by a step that
   // answers it.
   if (Transfers::InFlight() || step_ >= steps_.size()) return;
-  if (BoxManager::getCurrentBox() && !steps_[step_].overPopup) return;
+  if (BoxManager::getCurrentBox() && !steps_[step_].overPopup) {
+    if (answerPopups_ && Shown(BoxManager::getYesButton())) Press(BoxManager::getYesButton(), "OK");
+    return;
+  }
   // A step the game takes itself is passed once the next one's window is open.
   if (steps_[step_].window != index && steps_[step_].skippable && step_ + 1 < steps_.size() &&
       steps_[step_ + 1].window == index)

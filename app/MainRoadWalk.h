@@ -74,6 +74,9 @@ class MainRoadWalk {
   virtual void LookAtMainScene();
   // The walk's road from the main screen.
   virtual std::vector<Step> Steps();
+  // Between steps, a pop-up that offers its OK is answered (one that only says what a step did);
+  // by default a pop-up holds the walk where it stands.
+  void AnswerPopups() { answerPopups_ = true; }
   // Prints the main scene's current window; true once, when the main window first comes up
   // (after printing the bar, the team and "main screen reached").
   bool ReachMainScreen();
@@ -148,6 +151,7 @@ class MainRoadWalk {
   bool loginPressed_ = false;
   bool mainReached_ = false;
   bool dump_ = false;
+  bool answerPopups_ = false;
   std::vector<Step> steps_;
   bool stepsLoaded_ = false;
   size_t step_ = 0;
