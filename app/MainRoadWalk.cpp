@@ -160,6 +160,11 @@ MainRoadWalk::State MainRoadWalk::AfterFrame() {
   return state_;
 }
 
+bool MainRoadWalk::Busy() {
+  // A reply that came in is applied only at the network's next tick: until then the request counts.
+  return Transfers::InFlight() || card_net::NetworkSender::Instance().busy.load();
+}
+
 void MainRoadWalk::LookAtPopup() {
   const std::string text = ScreenText::Popup();
   if (text == popup_) return;
@@ -246,7 +251,7 @@ void MainRoadWalk::LookAtMainScene() {
   ReachWindow(std::string(MainUILogic::ChildIndexName(index)), root->getController(index));
   // Nothing is pressed while a transfer is in flight, nor under a pop-up but by a step that
   // answers it.
-  if (Transfers::InFlight() || step_ >= steps_.size()) return;
+  if (Busy() || step_ >= steps_.size()) return;
   if (BoxManager::getCurrentBox() && !steps_[step_].overPopup) {
     if (answerPopups_ && Shown(BoxManager::getYesButton())) Press(BoxManager::getYesButton(), "OK");
     return;
@@ -554,7 +559,7 @@ void MainRoadWalk::LookAtBattleScene() {
   auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
   // Nothing is pressed before the fight's first phase, while a transfer is in flight or while a
   // pop-up asks for an answer.
-  if (!phases_->started || Transfers::InFlight() || BoxManager::getCurrentBox()) return;
+  if (!phases_->started || Busy() || BoxManager::getCurrentBox()) return;
   const auto accelerate = eng::GameObject::Find(BattleScenes::AccelerateButtonName);
   if (me->level >= BattlePlayer::kSpeedLevel && me->battleSpeed < kTopSpeed && Shown(accelerate)) {
     // Each press sets the next speed; one that set another fails the walk.

@@ -127,6 +127,8 @@ class MainRoadWalk {
   // Closes a web page over the main scene before the main screen is reached (the notice the
   // scene opens at its start), once no request is in flight; true while one is open.
   bool CloseNotice();
+  // A transfer is in flight, or a game request's reply is not applied yet: no step is taken.
+  static bool Busy();
   // Why a player could not press the button now; empty when one could.
   static std::string Refusal(const eng::Ref<eng::GameObject>& button, const std::string& what);
   void PrintPhases();
