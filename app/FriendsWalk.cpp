@@ -59,7 +59,15 @@ std::vector<MainRoadWalk::Step> FriendsWalk::Steps() {
   auto* me = Obj_MyselfPlayer::GetMe();
   const auto list = [](MainUILogic& root) { return Window<FriendController>(root, Index::Friend); };
   const auto detail = [](MainUILogic& root) { return Window<FriendInfoController>(root, Index::FriendInfo); };
-  const auto composer = [](MainUILogic& root) { return Window<SendMailController>(root, Index::SendMail); };
+  // The mail composer: the text written, then sent.
+  const auto send = [this](std::string text, std::string what) {
+    return [this, text, what](MainUILogic& root) {
+      const auto mail = Window<SendMailController>(root, Index::SendMail);
+      mail->contentInput->SetText(text);
+      out_ << "  to: " << mail->targetLabel->text() << ", text: " << mail->contentInput->text() << "\n";
+      return Press(ChildOf(mail->gameObject(), SendMailController::SendButtonChild), what);
+    };
+  };
   const auto search = [](MainUILogic& root) { return Window<FriendAddController>(root, Index::FriendAdd); };
   const auto reader = [](MainUILogic& root) { return Window<MailCheckController>(root, Index::MailCheck); };
   // The mailbox's own list (not its applications), the first of its mails that shows `button`
@@ -115,13 +123,7 @@ std::vector<MainRoadWalk::Step> FriendsWalk::Steps() {
          out_ << "  send: " << TextOf(info->giveButton, FriendInfoController::GiveButtonLabelChild) << "\n";
          return Press(ChildOf(info->gameObject(), FriendInfoController::MailButtonChild), "write a mail");
        }},
-      {"send the mail", Index::SendMail,
-       [this, composer](MainUILogic& root) {
-         const auto mail = composer(root);
-         mail->contentInput->SetText("Thanks for the stamina!");
-         out_ << "  to: " << mail->targetLabel->text() << ", text: " << mail->contentInput->text() << "\n";
-         return Press(ChildOf(mail->gameObject(), SendMailController::SendButtonChild), "send the mail");
-       }},
+      {"send the mail", Index::SendMail, send("Thanks for the stamina!", "send the mail")},
       {"back to the friend list", Index::FriendInfo,
        [this, detail](MainUILogic& root) {
          out_ << "  mail sent\n";
@@ -186,13 +188,7 @@ std::vector<MainRoadWalk::Step> FriendsWalk::Steps() {
          out_ << "  from: " << mail->fromLabel->text() << ", text: " << mail->contentLabel->text() << "\n";
          return Press(ChildOf(mail->gameObject(), MailCheckController::ReplyButtonChild), "reply");
        }},
-      {"send the reply", Index::SendMail,
-       [this, composer](MainUILogic& root) {
-         const auto mail = composer(root);
-         mail->contentInput->SetText("Thank you!");
-         out_ << "  to: " << mail->targetLabel->text() << ", text: " << mail->contentInput->text() << "\n";
-         return Press(ChildOf(mail->gameObject(), SendMailController::SendButtonChild), "send the reply");
-       }},
+      {"send the reply", Index::SendMail, send("Thank you!", "send the reply")},
       {"back to the mailbox", Index::MailCheck,
        [this, reader](MainUILogic& root) {
          out_ << "  reply sent\n";
