@@ -253,7 +253,9 @@ void MainRoadWalk::LookAtMainScene() {
   // answers it.
   if (Busy() || step_ >= steps_.size()) return;
   if (BoxManager::getCurrentBox() && !steps_[step_].overPopup) {
-    if (answerPopups_ && Shown(BoxManager::getYesButton())) Press(BoxManager::getYesButton(), "OK");
+    if (Shown(BoxManager::getYesButton()) && popups_ == Popups::Answer) Press(BoxManager::getYesButton(), "OK");
+    if (Shown(BoxManager::getYesButton()) && popups_ == Popups::Stop)
+      Fail("the game answered with a pop-up (at " + Where() + ")");
     return;
   }
   // A step the game takes itself is passed once the next one's window is open.
@@ -261,7 +263,12 @@ void MainRoadWalk::LookAtMainScene() {
       steps_[step_ + 1].window == index)
     ++step_;
   const Step& step = steps_[step_];
-  if (step.window != Index::None && step.window != index) return;
+  if (step.window != Index::None && step.window != index) {
+    if (windowFrames_ > 0 && ++waitedFrames_ > windowFrames_)
+      Fail("window " + std::string(MainUILogic::ChildIndexName(step.window)) + " did not open (at " + Where() + ")");
+    return;
+  }
+  waitedFrames_ = 0;
   if (!step.take(*root) || state_ != State::Walking) return;
   ++step_;
 }

@@ -76,7 +76,13 @@ class MainRoadWalk {
   virtual std::vector<Step> Steps();
   // Between steps, a pop-up that offers its OK is answered (one that only says what a step did);
   // by default a pop-up holds the walk where it stands.
-  void AnswerPopups() { answerPopups_ = true; }
+  void AnswerPopups() { popups_ = Popups::Answer; }
+  // Between steps, a pop-up that offers its OK ends the walk at once: it is the game saying why
+  // it does not go on, and its text is in the place named.
+  void StopAtPopups() { popups_ = Popups::Stop; }
+  // A step's window that has not opened within `frames` frames of the last step ends the walk;
+  // by default it is waited for until the walk's time limit.
+  void LimitWindowFrames(int frames) { windowFrames_ = frames; }
   // Prints the main scene's current window; true once, when the main window first comes up
   // (after printing the bar, the team and "main screen reached").
   bool ReachMainScreen();
@@ -87,6 +93,11 @@ class MainRoadWalk {
   // Prints the window's name once it becomes current (with --dump, also the texts its labels show).
   void ReachWindow(const std::string& window, const eng::Ref<eng::GameObject>& holder);
   void Fail(const std::string& reason);
+  // Fails the walk; false, for a step that ends with it.
+  bool Failed(const std::string& reason) {
+    Fail(reason);
+    return false;
+  }
   // Presses a button as a player does, printing the press first (what it sets off logs at
   // once). A press no player could make fails the walk with its reason: no such button, a
   // hidden or disabled one, one under a pop-up, or any while a request is in flight.
@@ -153,7 +164,10 @@ class MainRoadWalk {
   bool loginPressed_ = false;
   bool mainReached_ = false;
   bool dump_ = false;
-  bool answerPopups_ = false;
+  enum class Popups { Hold, Answer, Stop };
+  Popups popups_ = Popups::Hold;
+  int windowFrames_ = 0;
+  int waitedFrames_ = 0;
   std::vector<Step> steps_;
   bool stepsLoaded_ = false;
   size_t step_ = 0;
