@@ -8,6 +8,7 @@
 #include "core/MainUILogic.h"
 #include "core/MessageBoxController.h"
 #include "core/MoskWebView.h"
+#include "core/ScreenText.h"
 #include "core/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -51,11 +52,6 @@ std::string MadeUp(std::mt19937& random, size_t length) {
   std::string text;
   for (size_t i = 0; i < length; ++i) text += kCharacters[pick(random)];
   return text;
-}
-
-std::string LabelText(const eng::Ref<eng::GameObject>& holder) {
-  const auto label = holder ? holder->GetComponent<UILabel>() : eng::Ref<UILabel>();
-  return label ? label->text() : std::string();
 }
 
 // The scheme, host and port of an address: what a page's own absolute links start with.
@@ -105,11 +101,10 @@ void AccountWalk::Type(const eng::Ref<UIInput>& input, const std::string& text) 
 }
 
 bool AccountWalk::PopupIs(int32_t id) {
-  const auto box = BoxManager::getCurrentBox();
-  const auto controller = box ? box->GetComponent<MessageBoxController>() : eng::Ref<MessageBoxController>();
+  const auto controller = ScreenText::OpenBox();
   if (!controller) return false;
   const auto* row = QvGame::Table::TableManager::GetPopupByID(id);
-  const std::string shown = LabelText(controller->textLabel);
+  const std::string shown = ScreenText::Label(controller->textLabel);
   if (!row || shown != row->get_Content()) {
     Fail("the pop-up shows \"" + shown + "\", not pop-up " + std::to_string(id));
     return false;
@@ -129,7 +124,7 @@ bool AccountWalk::PressMore(MainUILogic& root) {
 bool AccountWalk::SamePlayer(MainUILogic& root) {
   const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
   if (bar) bar->updateUserInfo();
-  const std::string name = bar ? LabelText(bar->nameLabelObject) : std::string();
+  const std::string name = bar ? ScreenText::Label(bar->nameLabelObject) : std::string();
   const int64_t id = Obj_MyselfPlayer::GetMe()->accountID;
   out_ << "  player: account " << id << ", " << name << "\n";
   if (id != accountId_ || name != newName_) {
@@ -170,8 +165,8 @@ void AccountWalk::TakeLoginStep() {
   const auto splash = eng::Object::FindObjectOfType<SplashController>();
   const auto gameLogin = ChildOf(splash->loginPanel, LoginPrefabs::LoginButtonChild);
   const auto panelName = [&] {
-    return LabelText(ChildOf(accounts->curAccountUI, std::string(VeloAccounts::AccountGroupChild) + "/" +
-                                                         std::string(VeloAccounts::NameLabelChild)));
+    return ScreenText::Label(ChildOf(accounts->curAccountUI, std::string(VeloAccounts::AccountGroupChild) + "/" +
+                                                                 std::string(VeloAccounts::NameLabelChild)));
   };
   switch (step_) {
     case Step::Panel:
@@ -307,7 +302,7 @@ void AccountWalk::TakeMainStep(MainUILogic& root) {
       if (BoxManager::getCurrentBox()) return Fail("the registration stopped on a pop-up (at " + Where() + ")");
       if (!shown(Index::BindSuccess)) return;
       const auto done = window("BindSuccess", Index::BindSuccess);
-      const std::string bound = LabelText(ChildOf(done, BindSuccessController::NameLabelChild));
+      const std::string bound = ScreenText::Label(ChildOf(done, BindSuccessController::NameLabelChild));
       if (bound != fullName) return Fail("window 20 shows \"" + bound + "\", not " + fullName);
       if (Obj_MyselfPlayer::GetMe()->accountID != accountId_)
         return Fail("the registration bound another account than the guest in play");
@@ -333,7 +328,7 @@ void AccountWalk::TakeMainStep(MainUILogic& root) {
       if (!BoxManager::getCurrentBox()) return;
       // The bar as the rename's reply left it, before the walk prints it.
       const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
-      const std::string onBar = bar ? LabelText(bar->nameLabelObject) : std::string();
+      const std::string onBar = bar ? ScreenText::Label(bar->nameLabelObject) : std::string();
       if (!PopupIs(45)) return;
       out_ << "  bar name: " << onBar << "\n";
       if (onBar != newName_) return Fail("the bar shows \"" + onBar + "\", not the new name " + newName_);
