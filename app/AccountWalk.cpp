@@ -265,8 +265,12 @@ void AccountWalk::LookAtMainScene() {
 void AccountWalk::TakeMainStep(MainUILogic& root) {
   const auto index = root.getCurrentWindowIndex();
   const auto shown = [&](Index wanted) { return index == wanted && root.getController(wanted); };
+  // Each window once, with what its labels and fields show.
   const auto window = [&](const char* name, Index wanted) {
-    ReachWindow(name, root.getController(wanted));
+    if (window_ != name) {
+      window_ = name;
+      PrintForm(name, root.getController(wanted));
+    }
     return root.getController(wanted);
   };
   const std::string fullName = userName_ + std::string(AccountNameSuffix);

@@ -110,8 +110,9 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
     std::vector<std::string> seen;
     while (std::getline(screens, line)) {
       if (line.rfind("window: ", 0) == 0 || line.rfind("scene: ", 0) == 0) seen.clear();
+      // Events may come again: presses, phases, requests, a stage's prompts before and after it.
       if (line.rfind("  ", 0) != 0 || line.rfind("  press: ", 0) == 0 || line.rfind("  phase: ", 0) == 0 ||
-          line.rfind("  request: ", 0) == 0)
+          line.rfind("  request: ", 0) == 0 || line.rfind("  prompt", 0) == 0)
         continue;
       EXPECT_EQ(std::count(seen.begin(), seen.end(), line), 0) << line << "\n" << out;
       EXPECT_FALSE(std::regex_search(line, std::regex("^  \\S+/\\S+: "))) << line << "\n" << out;
@@ -123,12 +124,14 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
   // What a user reads: no engine warning or error, no bare number, each request right after what
   // sent it (a press, or the battle's own close as it ends), and the summary with the server's
   // count of requests.
+  // The stage's close is sent as the battle ends, or as its closing prompt is put away.
   const struct {
     std::string request;
     std::string sender;
   } senders[] = {
       {"  request: CSBattleData", "  press: next fight"},
       {"  request: CSClearBattleData", "  phase: BattleEnd at "},
+      {"  request: CSClearBattleData", "  prompt closed"},
   };
   std::istringstream lines(out);
   std::string line, previous;
@@ -144,12 +147,15 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
     EXPECT_FALSE(std::regex_match(line, bare) && !std::regex_search(line, widgetLabel)) << line << "\n" << out;
     onMainScreen |= line == "main screen reached";
     if (onMainScreen && line.rfind("  request: ", 0) == 0) {
-      const auto sender =
-          std::find_if(std::begin(senders), std::end(senders), [&](const auto& s) { return s.request == line; });
-      if (sender == std::end(senders))
+      const bool known =
+          std::any_of(std::begin(senders), std::end(senders), [&](const auto& s) { return s.request == line; });
+      const bool sent = std::any_of(std::begin(senders), std::end(senders), [&](const auto& s) {
+        return s.request == line && previous.rfind(s.sender, 0) == 0;
+      });
+      if (!known)
         ADD_FAILURE() << "no sender known for " << line << "\n" << out;
       else
-        EXPECT_EQ(previous.rfind(sender->sender, 0), 0u) << line << " after " << previous << "\n" << out;
+        EXPECT_TRUE(sent) << line << " after " << previous << "\n" << out;
     }
     previous = line;
   }
