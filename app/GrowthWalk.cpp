@@ -75,35 +75,22 @@ std::vector<MainRoadWalk::Step> GrowthWalk::Steps() {
   };
   const auto picker = [this](bool strengthen) {
     return [this, strengthen](MainUILogic& root) {
-      const auto window = root.getController(Index::CultivateSelect);
-      const auto list = window ? window->GetComponent<SelectHeroController>() : eng::Ref<SelectHeroController>();
-      if (!list) {
-        Fail("window 32 has no card picker");
-        return false;
-      }
+      const auto list = Window<SelectHeroController>(root, Index::CultivateSelect);
+      if (!list) return Failed("window 32 has no card picker");
       return strengthen ? PickStrengthen(*list) : PickEvolution(*list);
     };
   };
   const auto strengthen = [this](bool train, int32_t kind) {
     return [this, train, kind](MainUILogic& root) {
-      const auto window = root.getController(Index::CardStrengthen);
-      const auto screen =
-          window ? window->GetComponent<CardStrengthenControler>() : eng::Ref<CardStrengthenControler>();
-      if (!screen) {
-        Fail("window 31 has no strengthen screen");
-        return false;
-      }
+      const auto screen = Window<CardStrengthenControler>(root, Index::CardStrengthen);
+      if (!screen) return Failed("window 31 has no strengthen screen");
       return train ? Train(*screen, kind) : Trained(*screen, kind);
     };
   };
   const auto evolution = [this](bool evolve) {
     return [this, evolve](MainUILogic& root) {
-      const auto window = root.getController(Index::Evolution);
-      const auto screen = window ? window->GetComponent<EvolutionController>() : eng::Ref<EvolutionController>();
-      if (!screen) {
-        Fail("window 30 has no evolution screen");
-        return false;
-      }
+      const auto screen = Window<EvolutionController>(root, Index::Evolution);
+      if (!screen) return Failed("window 30 has no evolution screen");
       return evolve ? Evolve(*screen) : Evolved(*screen);
     };
   };
