@@ -73,12 +73,16 @@ AccountWalk::AccountWalk(std::ostream& out) : MainRoadWalk(out, "account") {
 }
 
 void AccountWalk::PrintForm(const std::string& name, const eng::Ref<eng::GameObject>& form) {
+  PrintLabels(name, form);
+  PrintFields(form);
+}
+
+void AccountWalk::PrintLabels(const std::string& name, const eng::Ref<eng::GameObject>& form) {
   out_ << "window: " << name << (Shown(form) ? "" : " (not shown)") << "\n";
   if (!form) return;
   for (const auto& label : form->GetComponentsInChildren<UILabel>())
     if (label->gameObject()->activeInHierarchy() && !label->text().empty())
       out_ << "  " << label->gameObject()->name() << ": " << label->text() << "\n";
-  PrintFields(form);
 }
 
 void AccountWalk::PrintFields(const eng::Ref<eng::GameObject>& form) {
@@ -265,11 +269,11 @@ void AccountWalk::LookAtMainScene() {
 void AccountWalk::TakeMainStep(MainUILogic& root) {
   const auto index = root.getCurrentWindowIndex();
   const auto shown = [&](Index wanted) { return index == wanted && root.getController(wanted); };
-  // Each window once, with what its labels and fields show.
+  // Each window once, with what its labels show; the steps print the fields they fill.
   const auto window = [&](const char* name, Index wanted) {
     if (window_ != name) {
       window_ = name;
-      PrintForm(name, root.getController(wanted));
+      PrintLabels(name, root.getController(wanted));
     }
     return root.getController(wanted);
   };
