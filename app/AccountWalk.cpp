@@ -8,6 +8,7 @@
 #include "core/MainUILogic.h"
 #include "core/MessageBoxController.h"
 #include "core/MoskWebView.h"
+#include "core/ScreenText.h"
 #include "core/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -53,11 +54,6 @@ std::string MadeUp(std::mt19937& random, size_t length) {
   return text;
 }
 
-std::string LabelText(const eng::Ref<eng::GameObject>& holder) {
-  const auto label = holder ? holder->GetComponent<UILabel>() : eng::Ref<UILabel>();
-  return label ? label->text() : std::string();
-}
-
 // The scheme, host and port of an address: what a page's own absolute links start with.
 std::string OriginOf(const std::string& url) {
   const size_t scheme = url.find("://");
@@ -77,12 +73,16 @@ AccountWalk::AccountWalk(std::ostream& out) : MainRoadWalk(out, "account") {
 }
 
 void AccountWalk::PrintForm(const std::string& name, const eng::Ref<eng::GameObject>& form) {
+  PrintLabels(name, form);
+  PrintFields(form);
+}
+
+void AccountWalk::PrintLabels(const std::string& name, const eng::Ref<eng::GameObject>& form) {
   out_ << "window: " << name << (Shown(form) ? "" : " (not shown)") << "\n";
   if (!form) return;
   for (const auto& label : form->GetComponentsInChildren<UILabel>())
     if (label->gameObject()->activeInHierarchy() && !label->text().empty())
       out_ << "  " << label->gameObject()->name() << ": " << label->text() << "\n";
-  PrintFields(form);
 }
 
 void AccountWalk::PrintFields(const eng::Ref<eng::GameObject>& form) {
@@ -105,11 +105,10 @@ void AccountWalk::Type(const eng::Ref<UIInput>& input, const std::string& text) 
 }
 
 bool AccountWalk::PopupIs(int32_t id) {
-  const auto box = BoxManager::getCurrentBox();
-  const auto controller = box ? box->GetComponent<MessageBoxController>() : eng::Ref<MessageBoxController>();
+  const auto controller = ScreenText::OpenBox();
   if (!controller) return false;
   const auto* row = QvGame::Table::TableManager::GetPopupByID(id);
-  const std::string shown = LabelText(controller->textLabel);
+  const std::string shown = ScreenText::Label(controller->textLabel);
   if (!row || shown != row->get_Content()) {
     Fail("the pop-up shows \"" + shown + "\", not pop-up " + std::to_string(id));
     return false;
@@ -129,7 +128,7 @@ bool AccountWalk::PressMore(MainUILogic& root) {
 bool AccountWalk::SamePlayer(MainUILogic& root) {
   const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
   if (bar) bar->updateUserInfo();
-  const std::string name = bar ? LabelText(bar->nameLabelObject) : std::string();
+  const std::string name = bar ? ScreenText::Label(bar->nameLabelObject) : std::string();
   const int64_t id = Obj_MyselfPlayer::GetMe()->accountID;
   out_ << "  player: account " << id << ", " << name << "\n";
   if (id != accountId_ || name != newName_) {
@@ -170,8 +169,8 @@ void AccountWalk::TakeLoginStep() {
   const auto splash = eng::Object::FindObjectOfType<SplashController>();
   const auto gameLogin = ChildOf(splash->loginPanel, LoginPrefabs::LoginButtonChild);
   const auto panelName = [&] {
-    return LabelText(ChildOf(accounts->curAccountUI, std::string(VeloAccounts::AccountGroupChild) + "/" +
-                                                         std::string(VeloAccounts::NameLabelChild)));
+    return ScreenText::Label(ChildOf(accounts->curAccountUI, std::string(VeloAccounts::AccountGroupChild) + "/" +
+                                                                 std::string(VeloAccounts::NameLabelChild)));
   };
   switch (step_) {
     case Step::Panel:
@@ -270,8 +269,12 @@ void AccountWalk::LookAtMainScene() {
 void AccountWalk::TakeMainStep(MainUILogic& root) {
   const auto index = root.getCurrentWindowIndex();
   const auto shown = [&](Index wanted) { return index == wanted && root.getController(wanted); };
+  // Each window once, with what its labels show; the steps print the fields they fill.
   const auto window = [&](const char* name, Index wanted) {
-    ReachWindow(name, root.getController(wanted));
+    if (window_ != name) {
+      window_ = name;
+      PrintLabels(name, root.getController(wanted));
+    }
     return root.getController(wanted);
   };
   const std::string fullName = userName_ + std::string(AccountNameSuffix);
@@ -307,7 +310,7 @@ void AccountWalk::TakeMainStep(MainUILogic& root) {
       if (BoxManager::getCurrentBox()) return Fail("the registration stopped on a pop-up (at " + Where() + ")");
       if (!shown(Index::BindSuccess)) return;
       const auto done = window("BindSuccess", Index::BindSuccess);
-      const std::string bound = LabelText(ChildOf(done, BindSuccessController::NameLabelChild));
+      const std::string bound = ScreenText::Label(ChildOf(done, BindSuccessController::NameLabelChild));
       if (bound != fullName) return Fail("window 20 shows \"" + bound + "\", not " + fullName);
       if (Obj_MyselfPlayer::GetMe()->accountID != accountId_)
         return Fail("the registration bound another account than the guest in play");
@@ -333,7 +336,7 @@ void AccountWalk::TakeMainStep(MainUILogic& root) {
       if (!BoxManager::getCurrentBox()) return;
       // The bar as the rename's reply left it, before the walk prints it.
       const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
-      const std::string onBar = bar ? LabelText(bar->nameLabelObject) : std::string();
+      const std::string onBar = bar ? ScreenText::Label(bar->nameLabelObject) : std::string();
       if (!PopupIs(45)) return;
       out_ << "  bar name: " << onBar << "\n";
       if (onBar != newName_) return Fail("the bar shows \"" + onBar + "\", not the new name " + newName_);

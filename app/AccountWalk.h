@@ -52,6 +52,8 @@ class AccountWalk : public MainRoadWalk {
   void TakeMainStep(MainUILogic& root);
   // Prints an account window with its labels and fields (a password field masked).
   void PrintForm(const std::string& name, const eng::Ref<eng::GameObject>& form);
+  // The window's name and its labels only.
+  void PrintLabels(const std::string& name, const eng::Ref<eng::GameObject>& form);
   // Its fields, checkboxes and choice lists only.
   void PrintFields(const eng::Ref<eng::GameObject>& form);
   void Type(const eng::Ref<UIInput>& input, const std::string& text);

@@ -1,6 +1,7 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "MainRoadWalk.h"
 
@@ -14,28 +15,11 @@ class CardsWalk : public MainRoadWalk {
   explicit CardsWalk(std::ostream& out) : MainRoadWalk(out, "cards") {}
 
  private:
-  enum class Step {
-    Main,
-    List,
-    Listed,
-    Detail,
-    Protected,
-    Sale,
-    Confirm,
-    Selling,
-    BackToList,
-    Unprotect,
-    Unprotected,
-    Home,
-    Menu,
-    Handbook,
-    HandbookDetail,
-    Done
-  };
+  std::vector<Step> Steps() override;
+  // The card detail pop-up: what it shows, then protect (or take the protection back) and close.
+  bool ToggleProtection(bool first);
+  // The protected card's marker on its list item.
+  void PrintMarker(const std::string& what);
 
-  void LookAtMainScene() override;
-  void TakeStep(MainUILogic& root);
-
-  Step step_ = Step::Main;
   std::string protectedName_;
 };

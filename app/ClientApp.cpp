@@ -138,6 +138,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     walk = std::make_unique<GrowthWalk>(out);
   else
     walk = std::make_unique<MainRoadWalk>(out);
+  walk->SetDump(options.dump);
   if (!eng::Engine::LoadSceneNow(SceneNames::StartScene)) return 1;
   if (options.dump) PrintDump(out, "scene loaded");
 

@@ -1,10 +1,12 @@
 #include "FriendsWalk.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
 #include "core/BoxManager.h"
 #include "core/MainUILogic.h"
+#include "core/ScreenText.h"
 #include "core/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -15,7 +17,6 @@
 #include "player/MailInfo.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserFriend.h"
-#include "protocol/net/NetworkSender.h"
 #include "screens/world/FriendAddController.h"
 #include "screens/world/FriendController.h"
 #include "screens/world/FriendInfoController.h"
@@ -34,9 +35,7 @@ using M = MailController;
 using UiEdits::ChildOf;
 
 std::string TextOf(const eng::Ref<eng::GameObject>& parent, std::string_view path) {
-  const auto t = parent ? parent->transform()->Find(path) : eng::Ref<eng::Transform>();
-  const auto label = t ? t->gameObject()->GetComponent<UILabel>() : eng::Ref<UILabel>();
-  return label ? label->text() : std::string();
+  return ScreenText::Label(parent, path);
 }
 
 // The button of a mail item's holder (named with the mail id).
@@ -51,227 +50,189 @@ bool Enabled(const eng::Ref<eng::GameObject>& button) {
 
 }  // namespace
 
-void FriendsWalk::LookAtMainScene() {
-  if (step_ == Step::Main) {
-    if (!ReachMainScreen()) return;
-    step_ = Step::Open;
-  }
-  const auto root = eng::Object::FindObjectOfType<MainUILogic>();
-  if (!root) return Fail("the main scene has no root");
-  TakeStep(*root);
+FriendsWalk::FriendsWalk(std::ostream& out) : MainRoadWalk(out, "friends") {
+  // The stamina, mail and agreement each say so in a pop-up, which a player closes with OK.
+  AnswerPopups();
 }
 
-void FriendsWalk::TakeStep(MainUILogic& root) {
-  // Nothing moves on while a request is in flight; a pop-up, printed, is answered once it
-  // offers its button.
-  if (card_net::NetworkSender::Instance().busy) return;
-  if (BoxManager::getCurrentBox()) {
-    if (Shown(BoxManager::getYesButton())) Press(BoxManager::getYesButton(), "OK");
-    return;
-  }
-  const Index shown = root.getCurrentWindowIndex();
-  const auto list = Window<FriendController>(root, Index::Friend);
-  const auto detail = Window<FriendInfoController>(root, Index::FriendInfo);
-  const auto composer = Window<SendMailController>(root, Index::SendMail);
-  const auto search = Window<FriendAddController>(root, Index::FriendAdd);
-  const auto box = Window<MailController>(root, Index::Mail);
-  const auto reader = Window<MailCheckController>(root, Index::MailCheck);
-  const auto windowName = [&](Index index) { return std::string(MainUILogic::ChildIndexName(index)); };
-  switch (step_) {
-    case Step::Main: return;
-    case Step::Open:
-      if (Press(BarButton(root, MainController::FriendButtonChild), "friends")) step_ = Step::List;
-      return;
-    case Step::List: {
-      if (shown != Index::Friend || !list) return;
-      ReachWindow(windowName(Index::Friend), {});
-      out_ << "  friends " << list->countLabel->text() << "\n";
-      for (const auto& item : list->items)
-        out_ << "  friend: " << TextOf(item, FriendController::ItemNameChild) << ", level "
-             << TextOf(item, FriendController::ItemLevelChild) << ", " << TextOf(item, FriendItemLook::OnlineChild)
-             << (ChildOf(item, FriendController::ItemGiftMarkChild)->activeSelf() ? ", stamina to collect" : "")
-             << "\n";
-      if (list->items.empty()) return Fail("the friend list is empty");
-      friendId_ = std::stoll(list->items.front()->name());
-      if (!Press(list->items.front(), "the first friend")) return;
-      step_ = Step::Detail;
-      return;
-    }
-    case Step::Detail: {
-      if (shown != Index::FriendInfo || !detail) return;
-      ReachWindow(windowName(Index::FriendInfo), {});
-      out_ << "  name: " << detail->nameLabel->text() << ", " << detail->idLabel->text() << "\n";
-      out_ << "  send: " << (Enabled(detail->giveButton) ? "on" : "off")
-           << ", collect: " << (Enabled(detail->getButton) ? "on" : "off") << ", energy "
-           << Obj_MyselfPlayer::GetMe()->power << "\n";
-      if (!Press(detail->getButton, "collect stamina")) return;
-      step_ = Step::Collected;
-      return;
-    }
-    case Step::Collected: {
-      out_ << "  energy " << Obj_MyselfPlayer::GetMe()->power
-           << ", collect: " << (Enabled(detail->getButton) ? "on" : "off") << "\n";
-      if (!Press(detail->giveButton, "send stamina")) return;
-      step_ = Step::Sent;
-      return;
-    }
-    case Step::Sent: {
-      out_ << "  send: " << TextOf(detail->giveButton, FriendInfoController::GiveButtonLabelChild) << "\n";
-      if (!Press(ChildOf(detail->gameObject(), FriendInfoController::MailButtonChild), "write a mail")) return;
-      step_ = Step::Compose;
-      return;
-    }
-    case Step::Compose: {
-      if (shown != Index::SendMail || !composer) return;
-      ReachWindow(windowName(Index::SendMail), {});
-      composer->contentInput->SetText("Thanks for the stamina!");
-      out_ << "  to: " << composer->targetLabel->text() << ", text: " << composer->contentInput->text() << "\n";
-      if (!Press(ChildOf(composer->gameObject(), SendMailController::SendButtonChild), "send the mail")) return;
-      step_ = Step::Written;
-      return;
-    }
-    case Step::Written: {
-      if (shown != Index::FriendInfo) return;
-      ReachWindow(windowName(Index::FriendInfo), {});
-      out_ << "  mail sent\n";
-      if (!Press(ChildOf(detail->gameObject(), FriendInfoController::BackButtonChild), "back")) return;
-      step_ = Step::ListAgain;
-      return;
-    }
-    case Step::ListAgain: {
-      if (shown != Index::Friend || !list) return;
-      ReachWindow(windowName(Index::Friend), {});
-      out_ << "  friends " << list->countLabel->text() << "\n";
-      if (!Press(ChildOf(list->gameObject(), FriendController::SearchButtonChild), "search")) return;
-      step_ = Step::Search;
-      return;
-    }
-    case Step::Search: {
-      if (shown != Index::FriendAdd || !search) return;
-      ReachWindow(windowName(Index::FriendAdd), {});
-      out_ << "  own id: " << search->ownIdLabel->text() << "\n";
-      search->input->SetText(std::to_string(friendId_));
-      out_ << "  search: " << search->input->text() << "\n";
-      if (!Press(ChildOf(search->gameObject(), FriendAddController::SearchButtonChild), "search")) return;
-      step_ = Step::Found;
-      return;
-    }
-    case Step::Found: {
-      if (search->items.empty()) return Fail("the search found nobody");
-      const auto item = search->items.front();
-      out_ << "  found: " << TextOf(item, FriendController::ItemNameChild) << ", level "
-           << TextOf(item, FriendController::ItemLevelChild) << ", " << TextOf(item, FriendItemLook::OnlineChild)
-           << "\n";
-      if (!Press(ChildOf(item, FriendAddController::ItemAddButtonChild), "add")) return;
-      step_ = Step::Added;
-      return;
-    }
-    case Step::Added: {
-      if (shown != Index::Friend) return;
-      ReachWindow(windowName(Index::Friend), {});
+std::vector<MainRoadWalk::Step> FriendsWalk::Steps() {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  const auto list = [](MainUILogic& root) { return Window<FriendController>(root, Index::Friend); };
+  const auto detail = [](MainUILogic& root) { return Window<FriendInfoController>(root, Index::FriendInfo); };
+  // The mail composer: the text written, then sent.
+  const auto send = [this](std::string text, std::string what) {
+    return [this, text, what](MainUILogic& root) {
+      const auto mail = Window<SendMailController>(root, Index::SendMail);
+      mail->contentInput->SetText(text);
+      out_ << "  to: " << mail->targetLabel->text() << ", text: " << mail->contentInput->text() << "\n";
+      return Press(ChildOf(mail->gameObject(), SendMailController::SendButtonChild), what);
+    };
+  };
+  const auto search = [](MainUILogic& root) { return Window<FriendAddController>(root, Index::FriendAdd); };
+  const auto reader = [](MainUILogic& root) { return Window<MailCheckController>(root, Index::MailCheck); };
+  // The mailbox's own list (not its applications), the first of its mails that shows `button`
+  // pressed as `what`.
+  const auto mailStep = [this](std::string_view button, std::string what) {
+    return [this, button, what](MainUILogic& root) {
+      const auto box = Window<MailController>(root, Index::Mail);
+      if (box->showFriendApply) return false;
+      for (const auto& item : box->items) {
+        const auto wanted = MailButton(item, button);
+        if (wanted && wanted->activeInHierarchy())
+          return Press(wanted, what + TextOf(item, M::ItemFromChild) + "'s mail");
+      }
+      Fail("the mailbox has no mail to " + what);
+      return false;
+    };
+  };
+  return {
+      {"friends", Index::Main,
+       [this](MainUILogic& root) { return Press(BarButton(root, MainController::FriendButtonChild), "friends"); }},
+      {"the first friend", Index::Friend,
+       [this, list](MainUILogic& root) {
+         const auto friends = list(root);
+         out_ << "  friends " << friends->countLabel->text() << "\n";
+         for (const auto& item : friends->items)
+           out_ << "  friend: " << TextOf(item, FriendController::ItemNameChild) << ", level "
+                << TextOf(item, FriendController::ItemLevelChild) << ", " << TextOf(item, FriendItemLook::OnlineChild)
+                << (Shown(ChildOf(item, FriendController::ItemGiftMarkChild)) ? ", stamina to collect" : "") << "\n";
+         if (friends->items.empty()) {
+           Fail("the friend list is empty");
+           return false;
+         }
+         friendId_ = std::stoll(friends->items.front()->name());
+         return Press(friends->items.front(), "the first friend");
+       }},
+      {"collect stamina", Index::FriendInfo,
+       [this, me, detail](MainUILogic& root) {
+         const auto info = detail(root);
+         out_ << "  name: " << info->nameLabel->text() << ", " << info->idLabel->text() << "\n";
+         out_ << "  send: " << (Enabled(info->giveButton) ? "on" : "off")
+              << ", collect: " << (Enabled(info->getButton) ? "on" : "off") << ", energy " << me->power << "\n";
+         return Press(info->getButton, "collect stamina");
+       }},
+      {"send stamina", Index::FriendInfo,
+       [this, me, detail](MainUILogic& root) {
+         const auto info = detail(root);
+         out_ << "  energy " << me->power << ", collect: " << (Enabled(info->getButton) ? "on" : "off") << "\n";
+         return Press(info->giveButton, "send stamina");
+       }},
+      {"write a mail", Index::FriendInfo,
+       [this, detail](MainUILogic& root) {
+         const auto info = detail(root);
+         out_ << "  send: " << TextOf(info->giveButton, FriendInfoController::GiveButtonLabelChild) << "\n";
+         return Press(ChildOf(info->gameObject(), FriendInfoController::MailButtonChild), "write a mail");
+       }},
+      {"send the mail", Index::SendMail, send("Thanks for the stamina!", "send the mail")},
+      {"back to the friend list", Index::FriendInfo,
+       [this, detail](MainUILogic& root) {
+         out_ << "  mail sent\n";
+         return Press(ChildOf(detail(root)->gameObject(), FriendInfoController::BackButtonChild), "back");
+       }},
+      {"search", Index::Friend,
+       [this, list](MainUILogic& root) {
+         const auto friends = list(root);
+         out_ << "  friends " << friends->countLabel->text() << "\n";
+         return Press(ChildOf(friends->gameObject(), FriendController::SearchButtonChild), "search");
+       }},
+      {"search for the friend", Index::FriendAdd,
+       [this, search](MainUILogic& root) {
+         const auto add = search(root);
+         out_ << "  own id: " << add->ownIdLabel->text() << "\n";
+         add->input->SetText(std::to_string(friendId_));
+         out_ << "  search: " << add->input->text() << "\n";
+         return Press(ChildOf(add->gameObject(), FriendAddController::SearchButtonChild), "search");
+       }},
+      {"the one found", Index::FriendAdd,
+       [this, me, search](MainUILogic& root) {
+         const auto add = search(root);
+         if (add->items.empty()) {
+           Fail("the search found nobody");
+           return false;
+         }
+         const auto item = add->items.front();
+         out_ << "  found: " << TextOf(item, FriendController::ItemNameChild) << ", level "
+              << TextOf(item, FriendController::ItemLevelChild) << ", " << TextOf(item, FriendItemLook::OnlineChild)
+              << "\n";
+         // The one found is a friend already: a player goes back rather than ask again, which the
+         // server would refuse.
+         const auto& friends = me->friendList;
+         if (std::none_of(friends.begin(), friends.end(), [&](const auto& f) { return f && f->guid == friendId_; }))
+           return Press(ChildOf(item, FriendAddController::ItemAddButtonChild), "add");
+         out_ << "  already in the friend list\n";
+         return Press(ChildOf(add->gameObject(), FriendAddController::BackButtonChild), "back");
+       }},
       // The mailbox opens from the main window.
-      if (!Press(ChildOf(list->gameObject(), FriendController::BackButtonChild), "back")) return;
-      step_ = Step::MailHome;
-      return;
-    }
-    case Step::MailHome: {
-      if (shown != Index::Main) return;
-      ReachWindow(windowName(Index::Main), {});
-      if (!Press(ChildOf(root.getController(Index::Main), TeamController::MailButtonChild), "mailbox")) return;
-      step_ = Step::Mailbox;
-      return;
-    }
-    case Step::Mailbox:
-    case Step::Goods:
-    case Step::Delete: {
-      if (shown != Index::Mail || !box || box->showFriendApply) return;
-      ReachWindow(windowName(Index::Mail), {});
-      if (step_ == Step::Mailbox) {
-        out_ << "  unread " << Obj_MyselfPlayer::GetMe()->noReadMail << ", applications "
-             << TextOf(box->applyBadge, M::BadgeCountChild) << ", " << box->countLabel->text() << "\n";
-        for (const auto& item : box->items)
-          out_ << "  mail: " << TextOf(item, M::ItemFromChild) << ", " << TextOf(item, M::ItemDateChild) << ", "
-               << TextOf(item, M::ItemContentChild) << "\n";
-      }
-      // The player's mail, or the goods not taken.
-      for (const auto& item : box->items) {
-        const auto wanted = MailButton(item, step_ == Step::Goods    ? M::ItemReceiveChild
-                                             : step_ == Step::Delete ? M::ItemDeleteChild
-                                                                     : M::ItemReadChild);
-        if (!wanted || !wanted->activeInHierarchy()) continue;
-        const std::string what = step_ == Step::Goods    ? "take the goods of "
-                                 : step_ == Step::Delete ? "delete "
-                                                         : "read ";
-        if (!Press(wanted, what + TextOf(item, M::ItemFromChild) + "'s mail")) return;
-        step_ = step_ == Step::Goods ? Step::Taken : step_ == Step::Delete ? Step::Deleted : Step::Reader;
-        return;
-      }
-      return Fail("the mailbox has no mail for the next step");
-    }
-    case Step::Reader: {
-      if (shown != Index::MailCheck || !reader) return;
-      ReachWindow(windowName(Index::MailCheck), {});
-      out_ << "  from: " << reader->fromLabel->text() << ", text: " << reader->contentLabel->text() << "\n";
-      if (!Press(ChildOf(reader->gameObject(), MailCheckController::ReplyButtonChild), "reply")) return;
-      step_ = Step::Reply;
-      return;
-    }
-    case Step::Reply: {
-      if (shown != Index::SendMail || !composer) return;
-      ReachWindow(windowName(Index::SendMail), {});
-      composer->contentInput->SetText("Thank you!");
-      out_ << "  to: " << composer->targetLabel->text() << ", text: " << composer->contentInput->text() << "\n";
-      if (!Press(ChildOf(composer->gameObject(), SendMailController::SendButtonChild), "send the reply")) return;
-      step_ = Step::Replied;
-      return;
-    }
-    case Step::Replied: {
-      if (shown != Index::MailCheck || !reader) return;
-      ReachWindow(windowName(Index::MailCheck), {});
-      out_ << "  reply sent\n";
-      if (!Press(ChildOf(reader->gameObject(), MailCheckController::BackButtonChild), "back")) return;
-      step_ = Step::Goods;
-      return;
-    }
-    case Step::Taken: {
-      out_ << "  gold " << Obj_MyselfPlayer::GetMe()->money << ", cards "
-           << Obj_MyselfPlayer::GetMe()->cardBagList.size() << ", " << box->countLabel->text() << "\n";
-      if (!Press(box->applyButton, "applications")) return;
-      step_ = Step::Applications;
-      return;
-    }
-    case Step::Applications: {
-      if (!box->showFriendApply) return;
-      for (const auto& item : box->items) {
-        out_ << "  application: " << TextOf(item, M::ItemFromChild) << ", level " << TextOf(item, M::ItemLevelChild)
-             << "\n";
-      }
-      if (box->items.empty()) return Fail("no application to agree to");
-      mailId_ = std::stoll(box->items.front()->name());
-      if (!Press(MailButton(box->items.front(), M::ItemAgreeChild), "agree")) return;
-      step_ = Step::Agreed;
-      return;
-    }
-    case Step::Agreed: {
-      out_ << "  applications left " << box->items.size() << "\n";
-      if (!Press(ChildOf(box->gameObject(), M::BackButtonChild), "back")) return;
-      step_ = Step::Delete;
-      return;
-    }
-    case Step::Deleted: {
-      out_ << "  " << box->countLabel->text() << "\n";
-      if (!Press(ChildOf(box->gameObject(), M::BackButtonChild), "back")) return;
-      step_ = Step::Home;
-      return;
-    }
-    case Step::Home: {
-      if (shown != Index::Main) return;
-      ReachWindow(windowName(Index::Main), {});
-      out_ << "friends walk done\n";
-      step_ = Step::Done;
-      state_ = State::Arrived;
-      return;
-    }
-    case Step::Done: return;
-  }
+      {"back to the main window", Index::Friend,
+       [this, list](MainUILogic& root) {
+         return Press(ChildOf(list(root)->gameObject(), FriendController::BackButtonChild), "back");
+       }},
+      {"mailbox", Index::Main,
+       [this](MainUILogic& root) {
+         return Press(ChildOf(root.getController(Index::Main), TeamController::MailButtonChild), "mailbox");
+       }},
+      {"read a mail", Index::Mail,
+       [this, me, read = mailStep(M::ItemReadChild, "read ")](MainUILogic& root) {
+         const auto box = Window<MailController>(root, Index::Mail);
+         if (box->showFriendApply) return false;
+         out_ << "  unread " << me->noReadMail << ", applications " << TextOf(box->applyBadge, M::BadgeCountChild)
+              << ", " << box->countLabel->text() << "\n";
+         for (const auto& item : box->items)
+           out_ << "  mail: " << TextOf(item, M::ItemFromChild) << ", " << TextOf(item, M::ItemDateChild) << ", "
+                << TextOf(item, M::ItemContentChild) << "\n";
+         return read(root);
+       }},
+      {"reply", Index::MailCheck,
+       [this, reader](MainUILogic& root) {
+         const auto mail = reader(root);
+         out_ << "  from: " << mail->fromLabel->text() << ", text: " << mail->contentLabel->text() << "\n";
+         return Press(ChildOf(mail->gameObject(), MailCheckController::ReplyButtonChild), "reply");
+       }},
+      {"send the reply", Index::SendMail, send("Thank you!", "send the reply")},
+      {"back to the mailbox", Index::MailCheck,
+       [this, reader](MainUILogic& root) {
+         out_ << "  reply sent\n";
+         return Press(ChildOf(reader(root)->gameObject(), MailCheckController::BackButtonChild), "back");
+       }},
+      {"take the goods", Index::Mail, mailStep(M::ItemReceiveChild, "take the goods of ")},
+      {"applications", Index::Mail,
+       [this, me](MainUILogic& root) {
+         const auto box = Window<MailController>(root, Index::Mail);
+         out_ << "  gold " << me->money << ", cards " << me->cardBagList.size() << ", " << box->countLabel->text()
+              << "\n";
+         return Press(box->applyButton, "applications");
+       }},
+      {"agree", Index::Mail,
+       [this](MainUILogic& root) {
+         const auto box = Window<MailController>(root, Index::Mail);
+         if (!box->showFriendApply) return false;
+         for (const auto& item : box->items)
+           out_ << "  application: " << TextOf(item, M::ItemFromChild) << ", level " << TextOf(item, M::ItemLevelChild)
+                << "\n";
+         if (box->items.empty()) {
+           Fail("no application to agree to");
+           return false;
+         }
+         return Press(MailButton(box->items.front(), M::ItemAgreeChild), "agree");
+       }},
+      {"back to the mails", Index::Mail,
+       [this](MainUILogic& root) {
+         const auto box = Window<MailController>(root, Index::Mail);
+         out_ << "  applications left " << box->items.size() << "\n";
+         return Press(ChildOf(box->gameObject(), M::BackButtonChild), "back");
+       }},
+      {"delete a mail", Index::Mail, mailStep(M::ItemDeleteChild, "delete ")},
+      {"back home", Index::Mail,
+       [this](MainUILogic& root) {
+         const auto box = Window<MailController>(root, Index::Mail);
+         out_ << "  " << box->countLabel->text() << "\n";
+         return Press(ChildOf(box->gameObject(), M::BackButtonChild), "back");
+       }},
+      {"the main window", Index::Main,
+       [this](MainUILogic&) {
+         out_ << "friends walk done\n";
+         state_ = State::Arrived;
+         return true;
+       }},
+  };
 }

@@ -16,7 +16,6 @@
 #include "ngui/UILabel.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserItem.h"
-#include "protocol/net/NetworkSender.h"
 #include "screens/cards/CardStrengthenControler.h"
 #include "screens/cards/EvolutionController.h"
 #include "screens/cards/SelectHeroController.h"
@@ -63,147 +62,110 @@ std::string EvolutionFigures(const eng::Ref<UILabel>& level, const eng::Ref<UILa
 
 }  // namespace
 
-void GrowthWalk::LookAtMainScene() {
-  if (step_ == Step::Main) {
-    // The main screen is where the growth starts, not where the walk ends.
-    if (!ReachMainScreen()) return;
-    step_ = Step::OpenStrengthen;
-  }
-  const auto root = eng::Object::FindObjectOfType<MainUILogic>();
-  if (!root) return Fail("the main scene has no root");
-  const Index index = root->getCurrentWindowIndex();
-  ReachWindow(std::string(MainUILogic::ChildIndexName(index)), root->getController(index));
-  // Nothing is pressed while a request is in flight; a pop-up that asks for an answer is the
-  // game telling why it does not go on (its text is in the place named).
-  if (card_net::NetworkSender::Instance().busy.load()) return;
-  if (BoxManager::getCurrentBox()) {
-    if (Shown(BoxManager::getYesButton())) Fail("the game answered with a pop-up (at " + Where() + ")");
-    return;
-  }
-  if (index != WindowOf(step_)) {
-    if (++waitedFrames_ > kWindowFrames)
-      Fail("window " + std::string(MainUILogic::ChildIndexName(WindowOf(step_))) + " did not open (at " + Where() +
-           ")");
-    return;
-  }
-  waitedFrames_ = 0;
-  TakeStep(*root);
+GrowthWalk::GrowthWalk(std::ostream& out) : MainRoadWalk(out, "growth") {
+  StopAtPopups();
+  LimitWindowFrames(kWindowFrames);
 }
 
-MainUILogic::ChildIndex GrowthWalk::WindowOf(Step step) {
-  switch (step) {
-    case Step::OpenStrengthen:
-    case Step::OpenEvolution: return Index::Main;
-    case Step::StrengthenCard:
-    case Step::Train:
-    case Step::Trained:
-    case Step::LeaveStrengthen: return Index::CardStrengthen;
-    case Step::PickStrengthen:
-    case Step::PickEvolution: return Index::CultivateSelect;
-    case Step::EvolutionCard:
-    case Step::Evolve:
-    case Step::Evolved: return Index::Evolution;
-    case Step::Main:
-    case Step::Done: break;
-  }
-  return Index::None;
+std::vector<MainRoadWalk::Step> GrowthWalk::Steps() {
+  const auto press = [this](Index window, std::string_view child, std::string what) {
+    return [this, window, child, what](MainUILogic& root) {
+      return Press(ChildOf(root.getController(window), child), what);
+    };
+  };
+  const auto picker = [this](bool strengthen) {
+    return [this, strengthen](MainUILogic& root) {
+      const auto list = Window<SelectHeroController>(root, Index::CultivateSelect);
+      if (!list) return Failed("window 32 has no card picker");
+      return strengthen ? PickStrengthen(*list) : PickEvolution(*list);
+    };
+  };
+  const auto strengthen = [this](bool train, int32_t kind) {
+    return [this, train, kind](MainUILogic& root) {
+      const auto screen = Window<CardStrengthenControler>(root, Index::CardStrengthen);
+      if (!screen) return Failed("window 31 has no strengthen screen");
+      return train ? Train(*screen, kind) : Trained(*screen, kind);
+    };
+  };
+  const auto evolution = [this](bool evolve) {
+    return [this, evolve](MainUILogic& root) {
+      const auto screen = Window<EvolutionController>(root, Index::Evolution);
+      if (!screen) return Failed("window 30 has no evolution screen");
+      return evolve ? Evolve(*screen) : Evolved(*screen);
+    };
+  };
+  return {
+      {"strengthen", Index::Main, press(Index::Main, TeamController::StrengthenButtonChild, "strengthen")},
+      {"the strengthen card area", Index::CardStrengthen,
+       press(Index::CardStrengthen, CardStrengthenControler::HeroBgButtonChild, "card area")},
+      {"a card outside the team", Index::CultivateSelect, picker(true)},
+      {"attack training", Index::CardStrengthen, strengthen(true, CardStrengthenControler::kAttackKind)},
+      {"attack trained", Index::CardStrengthen, strengthen(false, CardStrengthenControler::kAttackKind)},
+      {"HP training", Index::CardStrengthen, strengthen(true, CardStrengthenControler::kHpKind)},
+      {"HP trained", Index::CardStrengthen, strengthen(false, CardStrengthenControler::kHpKind)},
+      {"back from the strengthen window", Index::CardStrengthen,
+       press(Index::CardStrengthen, CardStrengthenControler::BackButtonChild, "back")},
+      {"evolution", Index::Main, press(Index::Main, TeamController::EvolutionButtonChild, "evolution")},
+      {"the evolution card area", Index::Evolution,
+       press(Index::Evolution, EvolutionController::HeroBgButtonChild, "card area")},
+      {"a card ready to evolve", Index::CultivateSelect, picker(false)},
+      {"evolve", Index::Evolution, evolution(true)},
+      {"the evolved card", Index::Evolution, evolution(false)},
+  };
 }
 
-void GrowthWalk::TakeStep(MainUILogic& root) {
-  const auto window = root.getController(WindowOf(step_));
-  switch (step_) {
-    case Step::OpenStrengthen:
-      if (Press(ChildOf(window, TeamController::StrengthenButtonChild), "strengthen")) step_ = Step::StrengthenCard;
-      return;
-    case Step::StrengthenCard:
-      if (Press(ChildOf(window, CardStrengthenControler::HeroBgButtonChild), "card area")) step_ = Step::PickStrengthen;
-      return;
-    case Step::PickStrengthen:
-    case Step::PickEvolution: {
-      const auto picker = window ? window->GetComponent<SelectHeroController>() : eng::Ref<SelectHeroController>();
-      if (!picker) return Fail("window 32 has no card picker");
-      return step_ == Step::PickStrengthen ? PickStrengthen(*picker) : PickEvolution(*picker);
-    }
-    case Step::Train:
-    case Step::Trained: {
-      const auto screen =
-          window ? window->GetComponent<CardStrengthenControler>() : eng::Ref<CardStrengthenControler>();
-      if (!screen) return Fail("window 31 has no strengthen screen");
-      return step_ == Step::Train ? Train(*screen) : Trained(*screen);
-    }
-    case Step::LeaveStrengthen:
-      if (Press(ChildOf(window, CardStrengthenControler::BackButtonChild), "back")) step_ = Step::OpenEvolution;
-      return;
-    case Step::OpenEvolution:
-      if (Press(ChildOf(window, TeamController::EvolutionButtonChild), "evolution")) step_ = Step::EvolutionCard;
-      return;
-    case Step::EvolutionCard:
-      if (Press(ChildOf(window, EvolutionController::HeroBgButtonChild), "card area")) step_ = Step::PickEvolution;
-      return;
-    case Step::Evolve:
-    case Step::Evolved: {
-      const auto screen = window ? window->GetComponent<EvolutionController>() : eng::Ref<EvolutionController>();
-      if (!screen) return Fail("window 30 has no evolution screen");
-      return step_ == Step::Evolve ? Evolve(*screen) : Evolved(*screen);
-    }
-    case Step::Main:
-    case Step::Done: return;
-  }
-}
-
-void GrowthWalk::PickStrengthen(const SelectHeroController& picker) {
+bool GrowthWalk::PickStrengthen(const SelectHeroController& picker) {
   // The team comes first in the list; a card outside it is one the ready guest gets back as it was.
   for (const auto& item : picker.shownItems()) {
     const auto guid = ObjectNames::IdOf(item);
     const auto card = guid ? Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(*guid) : nullptr;
     if (!card || card->IsInFightArray()) continue;
     out_ << "  target: " << OwnedCard(card->cardGuid) << "\n";
-    if (Press(item, "card (" + CardName(card->templateID) + ")")) step_ = Step::Train;
-    return;
+    return Press(item, "card (" + CardName(card->templateID) + ")");
   }
   Fail("the strengthen list shows no card outside the team");
+  return false;
 }
 
-void GrowthWalk::Train(const CardStrengthenControler& screen) {
+bool GrowthWalk::Train(const CardStrengthenControler& screen, int32_t which) {
   const auto& card = screen.card();
-  if (!card) return Fail("the strengthen window shows no card");
-  const auto& w = screen.kinds[static_cast<size_t>(kind_)];
-  const std::string kind(kTrainingNames[static_cast<size_t>(kind_)]);
+  if (!card) return Failed("the strengthen window shows no card");
+  const auto& w = screen.kinds[static_cast<size_t>(which)];
+  const std::string kind(kTrainingNames[static_cast<size_t>(which)]);
   out_ << "  " << kind << " training: " << TrainingFigures(w, kind) << "\n";
-  const int32_t times = TrainedTimes(*card, kind_);
-  const auto item = Obj_MyselfPlayer::GetMe()->GetUserItemByID(kTrainingItems[static_cast<size_t>(kind_)]);
+  const int32_t times = TrainedTimes(*card, which);
+  const auto item = Obj_MyselfPlayer::GetMe()->GetUserItemByID(kTrainingItems[static_cast<size_t>(which)]);
   if (times >= CardStrengthenControler::kMaxTimes)
-    return Fail(CardName(card->templateID) + " has all its " + std::to_string(times) + " " + kind + " trainings");
+    return Failed(CardName(card->templateID) + " has all its " + std::to_string(times) + " " + kind + " trainings");
   if (!item || item->count < 1)
-    return Fail("no " + kind + " training item (item " + std::to_string(kTrainingItems[static_cast<size_t>(kind_)]) +
-                ") left");
+    return Failed("no " + kind + " training item (item " + std::to_string(kTrainingItems[static_cast<size_t>(which)]) +
+                  ") left");
   const int32_t cost = std::atoi(GrowthText(w.cost).c_str());
   if (MoneyHeld() < cost)
-    return Fail("no money for an " + kind + " training: " + std::to_string(MoneyHeld()) + " of " +
-                std::to_string(cost));
+    return Failed("no money for an " + kind + " training: " + std::to_string(MoneyHeld()) + " of " +
+                  std::to_string(cost));
   guid_ = card->cardGuid;
   timesBefore_ = times;
   moneyBefore_ = MoneyHeld();
   cardBefore_ = OwnedCard(guid_);
   shownBefore_ = "trained " + GrowthText(w.times) + ", " + kind + " " + GrowthText(w.add) + ", cost " +
                  GrowthText(w.cost) + ", stock " + GrowthText(w.stock);
-  if (Press(w.button ? w.button->gameObject() : eng::Ref<eng::GameObject>(), "train " + kind)) step_ = Step::Trained;
+  return Press(w.button ? w.button->gameObject() : eng::Ref<eng::GameObject>(), "train " + kind);
 }
 
-void GrowthWalk::Trained(const CardStrengthenControler& screen) {
-  const std::string kind(kTrainingNames[static_cast<size_t>(kind_)]);
+bool GrowthWalk::Trained(const CardStrengthenControler& screen, int32_t which) {
+  const std::string kind(kTrainingNames[static_cast<size_t>(which)]);
   const auto& card = screen.card();
-  if (!card || card->cardGuid != guid_ || TrainedTimes(*card, kind_) <= timesBefore_)
-    return Fail("the " + kind + " training of " + cardBefore_ + " was refused");
-  const auto& w = screen.kinds[static_cast<size_t>(kind_)];
+  if (!card || card->cardGuid != guid_ || TrainedTimes(*card, which) <= timesBefore_)
+    return Failed("the " + kind + " training of " + cardBefore_ + " was refused");
+  const auto& w = screen.kinds[static_cast<size_t>(which)];
   out_ << "  " << kind << " trained: " << OwnedCard(guid_) << "; before: " << shownBefore_ << ", money " << moneyBefore_
        << "; after: trained " << GrowthText(w.times) << ", " << kind << " " << GrowthText(w.add) << ", cost "
        << GrowthText(w.cost) << ", stock " << GrowthText(w.stock) << ", money " << MoneyHeld() << "\n";
-  ++kind_;
-  step_ = kind_ < static_cast<int32_t>(kTrainingNames.size()) ? Step::Train : Step::LeaveStrengthen;
+  return true;
 }
 
-void GrowthWalk::PickEvolution(const SelectHeroController& picker) {
+bool GrowthWalk::PickEvolution(const SelectHeroController& picker) {
   // Cards ready to evolve head the list; the others say what they lack.
   std::string statuses;
   for (const auto& item : picker.shownItems()) {
@@ -216,15 +178,14 @@ void GrowthWalk::PickEvolution(const SelectHeroController& picker) {
       continue;
     }
     out_ << "  target: " << OwnedCard(card->cardGuid) << ", " << status << "\n";
-    if (Press(item, "card (" + CardName(card->templateID) + ")")) step_ = Step::Evolve;
-    return;
+    return Press(item, "card (" + CardName(card->templateID) + ")");
   }
-  Fail("no card is ready to evolve" + (statuses.empty() ? std::string() : " (" + statuses + ")"));
+  return Failed("no card is ready to evolve" + (statuses.empty() ? std::string() : " (" + statuses + ")"));
 }
 
-void GrowthWalk::Evolve(const EvolutionController& screen) {
+bool GrowthWalk::Evolve(const EvolutionController& screen) {
   const auto& card = screen.card();
-  if (!card) return Fail("the evolution window shows no card");
+  if (!card) return Failed("the evolution window shows no card");
   std::string missing;
   for (size_t i = 0; i < screen.materialIcons.size(); ++i) {
     const auto& icon = screen.materialIcons[i];
@@ -245,29 +206,28 @@ void GrowthWalk::Evolve(const EvolutionController& screen) {
                            screen.nextSkillLevelLabel)
        << "; cost " << GrowthText(screen.costLabel) << ", money " << MoneyHeld() << "\n";
   if (!card->IsFullLevel())
-    return Fail(CardName(card->templateID) + " is not at its full level: " + GrowthText(screen.curLevelLabel));
-  if (!missing.empty()) return Fail("materials short for " + CardName(card->templateID) + ": " + missing);
-  if (!screen.canEvolve()) return Fail(OwnedCard(card->cardGuid) + " cannot evolve");
+    return Failed(CardName(card->templateID) + " is not at its full level: " + GrowthText(screen.curLevelLabel));
+  if (!missing.empty()) return Failed("materials short for " + CardName(card->templateID) + ": " + missing);
+  if (!screen.canEvolve()) return Failed(OwnedCard(card->cardGuid) + " cannot evolve");
   if (MoneyHeld() < cost)
-    return Fail("no money for an evolution: " + std::to_string(MoneyHeld()) + " of " + std::to_string(cost));
+    return Failed("no money for an evolution: " + std::to_string(MoneyHeld()) + " of " + std::to_string(cost));
   guid_ = card->cardGuid;
   templateBefore_ = card->templateID;
   moneyBefore_ = MoneyHeld();
   cardBefore_ = OwnedCard(guid_);
-  if (Press(screen.evolveButton ? screen.evolveButton->gameObject() : eng::Ref<eng::GameObject>(), "evolve"))
-    step_ = Step::Evolved;
+  return Press(screen.evolveButton ? screen.evolveButton->gameObject() : eng::Ref<eng::GameObject>(), "evolve");
 }
 
-void GrowthWalk::Evolved(const EvolutionController& screen) {
+bool GrowthWalk::Evolved(const EvolutionController& screen) {
   // The effects play after the reply; the evolved card shows alone once they end.
-  if (screen.effectBusy() || screen.animating()) return;
+  if (screen.effectBusy() || screen.animating()) return false;
   const auto card = Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(guid_);
-  if (!card || card->templateID == templateBefore_) return Fail("the evolution of " + cardBefore_ + " was refused");
+  if (!card || card->templateID == templateBefore_) return Failed("the evolution of " + cardBefore_ + " was refused");
   out_ << "  evolved: " << cardBefore_ << " to " << OwnedCard(guid_) << "; shown: "
        << EvolutionFigures(screen.nextLevelLabel, screen.nextHpLabel, screen.nextAttackLabel, screen.nextSkillNameLabel,
                            screen.nextSkillLevelLabel)
        << "; money " << moneyBefore_ << " to " << MoneyHeld() << "\n";
   out_ << "growth walk done\n";
-  step_ = Step::Done;
   state_ = State::Arrived;
+  return true;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "MainRoadWalk.h"
 
@@ -21,42 +22,21 @@ class SelectHeroController;
 // material short, a refusal, a pop-up) ends the walk at once with its reason.
 class GrowthWalk : public MainRoadWalk {
  public:
-  explicit GrowthWalk(std::ostream& out) : MainRoadWalk(out, "growth") {}
+  explicit GrowthWalk(std::ostream& out);
 
   // Frames a press may take to open its window before the walk says it did not.
   static constexpr int kWindowFrames = 10;
 
  private:
-  enum class Step {
-    Main,
-    OpenStrengthen,
-    StrengthenCard,
-    PickStrengthen,
-    Train,
-    Trained,
-    LeaveStrengthen,
-    OpenEvolution,
-    EvolutionCard,
-    PickEvolution,
-    Evolve,
-    Evolved,
-    Done
-  };
+  std::vector<Step> Steps() override;
+  bool PickStrengthen(const SelectHeroController& picker);
+  // One training of `which` kind (CardStrengthenControler::kAttackKind or kHpKind), then its result.
+  bool Train(const CardStrengthenControler& screen, int32_t which);
+  bool Trained(const CardStrengthenControler& screen, int32_t which);
+  bool PickEvolution(const SelectHeroController& picker);
+  bool Evolve(const EvolutionController& screen);
+  bool Evolved(const EvolutionController& screen);
 
-  void LookAtMainScene() override;
-  static MainUILogic::ChildIndex WindowOf(Step step);
-  void TakeStep(MainUILogic& root);
-  void PickStrengthen(const SelectHeroController& picker);
-  void Train(const CardStrengthenControler& screen);
-  void Trained(const CardStrengthenControler& screen);
-  void PickEvolution(const SelectHeroController& picker);
-  void Evolve(const EvolutionController& screen);
-  void Evolved(const EvolutionController& screen);
-
-  Step step_ = Step::Main;
-  int waitedFrames_ = 0;
-  // The training kind under way: attack (0), then HP (1).
-  int32_t kind_ = 0;
   // The card pressed on and what the screen showed before the press, printed beside the result.
   int64_t guid_ = -1;
   int32_t templateBefore_ = -1;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "MainRoadWalk.h"
 
@@ -21,12 +22,8 @@ class LevelUpWalk : public MainRoadWalk {
   static constexpr int kRareStar = 6;
 
  private:
-  void LookAtMainScene() override;
-  void LookAtPicker(MainUILogic& root);
-  void LookAtLevelUp(MainUILogic& root);
+  std::vector<Step> Steps() override;
 
-  std::string actedIn_;
-  bool fed_ = false;
   int32_t levelBefore_ = 0;
   int framesSinceFeed_ = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "MainRoadWalk.h"
 
@@ -14,10 +15,5 @@ class LotteryWalk : public MainRoadWalk {
   explicit LotteryWalk(std::ostream& out) : MainRoadWalk(out, "lottery") {}
 
  private:
-  enum class Step { Main, Shop, Entry, Lottery, Drawing, Reveal, Done };
-
-  void LookAtMainScene() override;
-  void TakeStep(MainUILogic& root);
-
-  Step step_ = Step::Main;
+  std::vector<Step> Steps() override;
 };

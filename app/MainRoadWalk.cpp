@@ -28,6 +28,8 @@
 #include "core/MoskWebView.h"
 #include "core/ObjectNames.h"
 #include "core/SceneNames.h"
+#include "core/ScreenText.h"
+#include "core/Transfers.h"
 #include "core/UiEdits.h"
 #include "core/WebViewBox.h"
 #include "engine/Application.h"
@@ -56,12 +58,6 @@ namespace {
 
 using Index = MainUILogic::ChildIndex;
 using UiEdits::ChildOf;
-
-std::string LabelOf(const eng::Ref<eng::GameObject>& holder) {
-  if (!holder) return {};
-  auto label = holder->GetComponent<UILabel>();
-  return label ? label->text() : std::string();
-}
 
 // A game time as the walk prints it: seconds with two decimals.
 std::string Seconds(double seconds) {
@@ -92,17 +88,33 @@ constexpr std::array<std::string_view, 10> kPhaseNames = {"InitScene", "TroopPre
 class MainRoadWalk::PhasePrinter : public BattleTrace {
  public:
   std::vector<std::string> lines;
+  // A phase of this battle scene's fights was entered: presses come after it.
+  bool started = false;
+
   void PhaseEntered(float time, int32_t phase) override {
+    using Phase = BattlePlayer::BattlePhase;
+    started = true;
     const auto index = static_cast<size_t>(phase);
-    std::string line =
-        "  phase: " + std::string(index < kPhaseNames.size() ? kPhaseNames[index] : "?") + " at " + Seconds(time);
-    if (phase == static_cast<int32_t>(BattlePlayer::BattlePhase::ShowWin)) {
-      const auto& data = Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->battleRoundData;
-      line += std::string("\n  result: ") + (data && data->isWin ? "won" : "lost");
+    lines.push_back("  phase: " + std::string(index < kPhaseNames.size() ? kPhaseNames[index] : "?") + " at " +
+                    Seconds(time));
+    const auto& data = Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->battleRoundData;
+    const bool won = data && data->isWin;
+    // The trophies shown, each fight waits for the next-fight press or ends the stage.
+    if (phase == static_cast<int32_t>(Phase::WaitingCmd)) {
+      const auto player = eng::Object::FindObjectOfType<BattlePlayer>();
+      const std::string fight = player ? std::to_string(player->roundIndex) : std::string("?");
+      lines.push_back("  fight " + fight + ": " + (won ? "won" : "lost") + " in " + std::to_string(turns) +
+                      (turns == 1 ? " turn" : " turns"));
+      turns = 0;
     }
-    lines.push_back(line);
+    if (phase == static_cast<int32_t>(Phase::ShowWin))
+      lines.push_back(std::string("  result: ") + (won ? "won" : "lost"));
   }
+  void StepStarted(float, int32_t turn, int32_t, int32_t, int32_t) override { turns = std::max(turns, turn + 1); }
   void RequestSent(float, std::string_view request) override { lines.push_back("  request: " + std::string(request)); }
+
+ private:
+  int32_t turns = 0;
 };
 
 MainRoadWalk::MainRoadWalk(std::ostream& out, std::string name)
@@ -125,9 +137,17 @@ MainRoadWalk::State MainRoadWalk::AfterFrame() {
   if (scene != scene_) {
     scene_ = scene;
     window_.clear();
+    phases_->started = false;
+    promptShown_.clear();
     out_ << "scene: " << scene << "\n";
   }
+  // A prompt closes before the phase it let the fight go on to, and opens in the phase it holds.
+  const std::string prompt = scene == SceneNames::BattleScene ? ShownPrompt() : std::string();
+  if (prompt.empty() && !promptShown_.empty()) out_ << "  prompt closed\n";
   PrintPhases();
+  if (!prompt.empty() && prompt != promptShown_)
+    out_ << "  prompt: " << prompt << " (the fight waits while it shows)\n";
+  promptShown_ = prompt;
   LookAtPopup();
   LookAtWebPage();
   if (scene == SceneNames::LoginScene) LookAtLoginScene();
@@ -140,15 +160,29 @@ MainRoadWalk::State MainRoadWalk::AfterFrame() {
   return state_;
 }
 
+bool MainRoadWalk::Busy() {
+  // A reply that came in is applied only at the network's next tick: until then the request counts.
+  return Transfers::InFlight() || card_net::NetworkSender::Instance().busy.load();
+}
+
 void MainRoadWalk::LookAtPopup() {
-  const auto box = BoxManager::getCurrentBox();
-  auto controller = box ? box->GetComponent<MessageBoxController>() : eng::Ref<MessageBoxController>();
-  const std::string text = controller ? LabelOf(controller->textLabel) : std::string();
+  const std::string text = ScreenText::Popup();
   if (text == popup_) return;
   popup_ = text;
-  if (text.empty()) return;
-  const std::string title = LabelOf(controller->titleLabel);
-  out_ << "pop-up: " << (title.empty() ? text : title + ": " + text) << "\n";
+  if (!text.empty()) out_ << "pop-up: " << text << "\n";
+}
+
+std::string MainRoadWalk::ShownPrompt() {
+  const auto player = eng::Object::FindObjectOfType<BattlePlayer>();
+  if (!player) return {};
+  for (const auto& prompt : {player->copyPromptObject, player->heTiPromptObject}) {
+    if (!Shown(prompt)) continue;
+    std::string texts;
+    for (const auto& label : prompt->GetComponentsInChildren<UILabel>())
+      if (!label->text().empty()) texts += (texts.empty() ? "" : ", ") + label->text();
+    if (!texts.empty()) return texts;
+  }
+  return {};
 }
 
 void MainRoadWalk::LookAtWebPage() {
@@ -170,7 +204,7 @@ void MainRoadWalk::ReachWindow(const std::string& window, const eng::Ref<eng::Ga
   if (window == window_) return;
   window_ = window;
   out_ << "window: " << window << "\n";
-  if (!holder) return;
+  if (!dump_ || !holder) return;
   for (const auto& label : holder->GetComponentsInChildren<UILabel>())
     if (!label->text().empty())
       out_ << "  " << WidgetName(holder, label->gameObject()) << ": " << label->text() << "\n";
@@ -207,15 +241,36 @@ void MainRoadWalk::LookAtMainScene() {
     return;
   }
   const auto root = eng::Object::FindObjectOfType<MainUILogic>();
-  if (!root) return;
+  if (!root) return Fail("the main scene has no root");
+  if (!stepsLoaded_) {
+    steps_ = Steps();
+    stepsLoaded_ = true;
+  }
   const auto index = root->getCurrentWindowIndex();
   if (!Filled(*root, index)) return;
   ReachWindow(std::string(MainUILogic::ChildIndexName(index)), root->getController(index));
-  // Nothing is pressed while a request is in flight or a pop-up asks for an answer.
-  if (card_net::NetworkSender::Instance().busy.load() || BoxManager::getCurrentBox()) return;
-  // After a defeat the chapter list reopens the last chapter's stage list at once.
-  if (road_ == Road::Chapter && index == Index::PveBossList) road_ = Road::Stage;
-  if (index == WindowOf(road_)) TakeRoad(*root);
+  // Nothing is pressed while a transfer is in flight, nor under a pop-up but by a step that
+  // answers it.
+  if (Busy() || step_ >= steps_.size()) return;
+  if (BoxManager::getCurrentBox() && !steps_[step_].overPopup) {
+    if (Shown(BoxManager::getYesButton()) && popups_ == Popups::Answer) Press(BoxManager::getYesButton(), "OK");
+    if (Shown(BoxManager::getYesButton()) && popups_ == Popups::Stop)
+      Fail("the game answered with a pop-up (at " + Where() + ")");
+    return;
+  }
+  // A step the game takes itself is passed once the next one's window is open.
+  if (steps_[step_].window != index && steps_[step_].skippable && step_ + 1 < steps_.size() &&
+      steps_[step_ + 1].window == index)
+    ++step_;
+  const Step& step = steps_[step_];
+  if (step.window != Index::None && step.window != index) {
+    if (windowFrames_ > 0 && ++waitedFrames_ > windowFrames_)
+      Fail("window " + std::string(MainUILogic::ChildIndexName(step.window)) + " did not open (at " + Where() + ")");
+    return;
+  }
+  waitedFrames_ = 0;
+  if (!step.take(*root) || state_ != State::Walking) return;
+  ++step_;
 }
 
 bool MainRoadWalk::TakeWayHome(MainUILogic& root) {
@@ -257,7 +312,10 @@ bool MainRoadWalk::TakeWayHome(MainUILogic& root) {
         Fail("the friendship window shows no assist friend");
         return true;
       }
-      out_ << "  assist friend: " << friendInfo->name << ", guid " << friendInfo->guid << "\n";
+      out_ << "  assist friend: " << friendInfo->name << ", guid " << friendInfo->guid << "; card level "
+           << ScreenText::Label(friendship->levelLabel) << ", friendship +"
+           << ScreenText::Label(friendship->friendshipGainLabel) << ", now "
+           << ScreenText::Label(friendship->friendshipTotalLabel) << "\n";
       if (Shown(friendship->addFriendButton) && !friendRefused_
               ? Press(friendship->addFriendButton, "add friend (guid " + std::to_string(friendInfo->guid) + ")")
               : Press(ChildOf(friendship->gameObject(), FriendShipSettleController::ContinueButtonChild), "continue"))
@@ -271,7 +329,7 @@ bool MainRoadWalk::TakeWayHome(MainUILogic& root) {
     case Index::PveBossList: {
       // The walk's own won stage opens the next one; a resumed or lost fight's list is printed.
       const bool won = me->battleRoundData && me->battleRoundData->isWin;
-      const int32_t next = road_ == Road::Fought && won && me->curSubCopy ? me->curSubCopy->id + 1 : 0;
+      const int32_t next = StepsTaken() && !fought_ && won && me->curSubCopy ? me->curSubCopy->id + 1 : 0;
       if (!PrintStages(root, next) && next != 0) {
         Fail("the stage list does not show the next stage " + std::to_string(next));
         return true;
@@ -292,10 +350,10 @@ bool MainRoadWalk::TakeWayHome(MainUILogic& root) {
       homeward_ = false;
       leftWindow_ = Index::None;
       friendRefused_ = false;
-      if (road_ != Road::Fought) return false;
+      if (!StepsTaken() || fought_) return false;
       PrintBarAndTeam(root);
       out_ << "main screen reached after the stage\n";
-      road_ = Road::Done;
+      fought_ = true;
       state_ = State::Arrived;
       return true;
     default:
@@ -316,68 +374,67 @@ bool MainRoadWalk::Filled(const MainUILogic& root, MainUILogic::ChildIndex index
   return true;
 }
 
-MainUILogic::ChildIndex MainRoadWalk::WindowOf(Road step) {
-  switch (step) {
-    case Road::Chapters: return Index::Main;
-    case Road::Chapter: return Index::PveSceneList;
-    case Road::Stage: return Index::PveBossList;
-    case Road::Candidate: return Index::SelectAssist;
-    case Road::Start: return Index::BattleBefore;
-    case Road::Fought:
-    case Road::Done: break;
-  }
-  return Index::None;
-}
-
-void MainRoadWalk::TakeRoad(MainUILogic& root) {
+std::vector<MainRoadWalk::Step> MainRoadWalk::Steps() {
   auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
-  switch (road_) {
-    case Road::Chapters: {
-      // The stages come with the user data, which may still be on its way; the walk's time
-      // limit ends a wait for stages that never come.
-      if (me->normalCopys.empty()) return;
-      if (Press(BarButton(root, MainController::StagesButtonChild), "stages")) road_ = Road::Chapter;
-      return;
-    }
-    case Road::Chapter: {
-      const auto chapters = Window<PVEMainController>(root, Index::PveSceneList);
-      const auto first = ChildOf(chapters->normalGrid, "0");
-      if (!first) return Fail("the chapter list shows no first chapter");
-      if (Press(first, "first chapter (" + LabelOf(ChildOf(first, PVEMainController::ItemNameChild)) + ")"))
-        road_ = Road::Stage;
-      return;
-    }
-    case Road::Stage: {
-      const auto chapter = me->curMainCopy;
-      if (!chapter || chapter->subCopyList.empty() || !chapter->subCopyList.front())
-        return Fail("the chosen chapter has no stages");
-      const int32_t stage = chapter->subCopyList.front()->id;
-      if (!PrintStages(root, stage)) return Fail("the stage list does not show stage " + std::to_string(stage));
-      const auto stages = Window<PVESubController>(root, Index::PveBossList);
-      if (Press(ChildOf(stages->grid, std::to_string(stage)), "first stage (" + std::to_string(stage) + ")"))
-        road_ = Road::Candidate;
-      return;
-    }
-    case Road::Candidate: {
-      const auto picker = Window<SelectAssistController>(root, Index::SelectAssist);
-      if (!picker || !picker->grid || picker->grid->transform()->childCount() == 0)
-        return Fail("the assist picker shows no candidate");
-      PrintCandidates(root);
-      const auto first = picker->grid->transform()->GetChild(0)->gameObject();
-      const auto guid = ObjectNames::IdOf(first);
-      if (!guid) return Fail("the first candidate names no player");
-      const std::string name = LabelOf(ChildOf(first, SelectAssistController::ItemNameChild));
-      if (Press(first, "first candidate (" + name + ", guid " + std::to_string(*guid) + ")")) road_ = Road::Start;
-      return;
-    }
-    case Road::Start: {
-      const auto before = root.getController(Index::BattleBefore);
-      if (Press(ChildOf(before, BattleBeforeController::StartButtonChild), "start")) road_ = Road::Fought;
-      return;
-    }
-    case Road::Fought:
-    case Road::Done: return;
-  }
+  return {
+      {"stages", Index::Main,
+       [this, me](MainUILogic& root) {
+         // The stages come with the user data, which may still be on its way; the walk's time
+         // limit ends a wait for stages that never come.
+         return !me->normalCopys.empty() && Press(BarButton(root, MainController::StagesButtonChild), "stages");
+       }},
+      // After a defeat the chapter list reopens the last chapter's stage list at once.
+      {"first chapter", Index::PveSceneList,
+       [this](MainUILogic& root) {
+         PrintChapters(root);
+         const auto chapters = Window<PVEMainController>(root, Index::PveSceneList);
+         const auto first = ChildOf(chapters->normalGrid, "0");
+         if (!first) {
+           Fail("the chapter list shows no first chapter");
+           return false;
+         }
+         return Press(first, "first chapter (" + ScreenText::Label(first, PVEMainController::ItemNameChild) + ")");
+       },
+       true},
+      {"first stage", Index::PveBossList,
+       [this, me](MainUILogic& root) {
+         const auto chapter = me->curMainCopy;
+         if (!chapter || chapter->subCopyList.empty() || !chapter->subCopyList.front()) {
+           Fail("the chosen chapter has no stages");
+           return false;
+         }
+         const int32_t stage = chapter->subCopyList.front()->id;
+         if (!PrintStages(root, stage)) {
+           Fail("the stage list does not show stage " + std::to_string(stage));
+           return false;
+         }
+         const auto stages = Window<PVESubController>(root, Index::PveBossList);
+         return Press(ChildOf(stages->grid, std::to_string(stage)), "first stage (" + std::to_string(stage) + ")");
+       }},
+      {"first candidate", Index::SelectAssist,
+       [this](MainUILogic& root) {
+         const auto picker = Window<SelectAssistController>(root, Index::SelectAssist);
+         if (!picker || !picker->grid || picker->grid->transform()->childCount() == 0) {
+           Fail("the assist picker shows no candidate");
+           return false;
+         }
+         PrintCandidates(root);
+         const auto first = picker->grid->transform()->GetChild(0)->gameObject();
+         const auto guid = ObjectNames::IdOf(first);
+         if (!guid) {
+           Fail("the first candidate names no player");
+           return false;
+         }
+         const std::string name = ScreenText::Label(first, SelectAssistController::ItemNameChild);
+         return Press(first, "first candidate (" + name + ", guid " + std::to_string(*guid) + ")");
+       }},
+      {"start", Index::BattleBefore,
+       [this](MainUILogic& root) {
+         PrintBeforeBattle(root);
+         return Press(ChildOf(root.getController(Index::BattleBefore), BattleBeforeController::StartButtonChild),
+                      "start");
+       }},
+  };
 }
 
 std::string MainRoadWalk::Refusal(const eng::Ref<eng::GameObject>& button, const std::string& what) {
@@ -395,7 +452,7 @@ std::string MainRoadWalk::Refusal(const eng::Ref<eng::GameObject>& button, const
   if (Shown(box)) {
     const auto controller = box->GetComponent<MessageBoxController>();
     over = box;
-    cover = "the pop-up \"" + (controller ? LabelOf(controller->textLabel) : box->name()) + "\"";
+    cover = "the pop-up \"" + (controller ? ScreenText::Label(controller->textLabel) : box->name()) + "\"";
   } else if (detail && Shown(detail->gameObject())) {
     over = detail->gameObject();
     cover = "the card detail";
@@ -436,21 +493,46 @@ bool MainRoadWalk::PrintStages(const MainUILogic& root, int32_t wanted) {
   std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   bool listed = false;
   for (const auto& [id, item] : items) {
-    out_ << "  stage " << id << ": " << LabelOf(ChildOf(item, PVESubController::ItemNameChild)) << ", "
-         << LabelOf(ChildOf(item, PVESubController::ItemStatusChild)) << "\n";
+    out_ << "  stage " << id << ": " << ScreenText::Label(ChildOf(item, PVESubController::ItemNameChild)) << ", "
+         << ScreenText::Label(ChildOf(item, PVESubController::ItemStatusChild)) << "\n";
     listed |= id == wanted;
   }
   return listed;
+}
+
+void MainRoadWalk::PrintChapters(const MainUILogic& root) {
+  const auto chapters = Window<PVEMainController>(root, Index::PveSceneList);
+  const auto grid = chapters ? chapters->normalGrid : eng::Ref<eng::GameObject>();
+  for (int i = 0; grid && i < grid->transform()->childCount(); ++i) {
+    const auto item = grid->transform()->GetChild(i)->gameObject();
+    out_ << "  chapter: " << ScreenText::Label(item, PVEMainController::ItemNameChild) << ", "
+         << ScreenText::Label(item, PVEMainController::ItemStatusChild) << "\n";
+  }
+}
+
+void MainRoadWalk::PrintBeforeBattle(const MainUILogic& root) {
+  const auto before = Window<BattleBeforeController>(root, Index::BattleBefore);
+  if (!before) return;
+  // The last position is the assist card's.
+  out_ << "  positions:";
+  for (size_t i = 0; i < before->slotObjects.size(); ++i) {
+    const auto& slot = before->slotObjects[i];
+    const std::string level = Shown(slot) ? ScreenText::Label(slot, BattleBeforeController::LevelChild) : "";
+    out_ << (i == 0 ? " " : ", ") << (i + 1 == before->slotObjects.size() ? "assist " : "")
+         << (level.empty() ? "-" : "level " + level);
+  }
+  out_ << "\n  leader skill: " << ScreenText::Label(before->leaderSkillLabel)
+       << "\n  assist skill: " << ScreenText::Label(before->assistSkillLabel) << "\n";
 }
 
 void MainRoadWalk::PrintCandidates(const MainUILogic& root) {
   const auto picker = Window<SelectAssistController>(root, Index::SelectAssist);
   for (int i = 0; i < picker->grid->transform()->childCount(); ++i) {
     const auto item = picker->grid->transform()->GetChild(i)->gameObject();
-    out_ << "  candidate: " << LabelOf(ChildOf(item, SelectAssistController::ItemNameChild)) << ", "
-         << LabelOf(ChildOf(item, SelectAssistController::ItemRelationChild)) << ", "
-         << LabelOf(ChildOf(item, SelectAssistController::ItemPointsChild)) << " points, card level "
-         << LabelOf(ChildOf(item, SelectAssistController::ItemCardLevelChild)) << "\n";
+    out_ << "  candidate: " << ScreenText::Label(ChildOf(item, SelectAssistController::ItemNameChild)) << ", "
+         << ScreenText::Label(ChildOf(item, SelectAssistController::ItemRelationChild)) << ", "
+         << ScreenText::Label(ChildOf(item, SelectAssistController::ItemPointsChild)) << " points, card level "
+         << ScreenText::Label(ChildOf(item, SelectAssistController::ItemCardLevelChild)) << "\n";
   }
 }
 
@@ -482,8 +564,9 @@ bool MainRoadWalk::ReachMainScreen() {
 
 void MainRoadWalk::LookAtBattleScene() {
   auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
-  // Nothing is pressed while a request is in flight or a pop-up asks for an answer.
-  if (card_net::NetworkSender::Instance().busy.load() || BoxManager::getCurrentBox()) return;
+  // Nothing is pressed before the fight's first phase, while a transfer is in flight or while a
+  // pop-up asks for an answer.
+  if (!phases_->started || Busy() || BoxManager::getCurrentBox()) return;
   const auto accelerate = eng::GameObject::Find(BattleScenes::AccelerateButtonName);
   if (me->level >= BattlePlayer::kSpeedLevel && me->battleSpeed < kTopSpeed && Shown(accelerate)) {
     // Each press sets the next speed; one that set another fails the walk.
@@ -527,6 +610,8 @@ void MainRoadWalk::PrintBarAndTeam(const MainUILogic& root) {
   }
   out_ << ", cost " << (team->costLabel ? team->costLabel->text() : std::string()) << ", fight value "
        << (team->powerLabel ? team->powerLabel->text() : std::string()) << "\n";
+  if (Shown(team->taskBadge))
+    out_ << "  tasks to claim: " << ScreenText::Label(team->taskBadge, TeamController::BadgeCountChild) << "\n";
 }
 
 eng::Ref<eng::GameObject> MainRoadWalk::BarButton(const MainUILogic& root, std::string_view name) {
@@ -549,10 +634,25 @@ std::string MainRoadWalk::OwnedCard(int64_t guid) {
   return CardName(card->templateID) + " (guid " + std::to_string(guid) + ", level " + std::to_string(card->level) + ")";
 }
 
-std::string MainRoadWalk::Where() const {
-  std::string where = "scene " + scene_;
-  if (!window_.empty()) where += ", window " + window_;
-  if (!popup_.empty()) where += ", pop-up \"" + popup_ + "\"";
+std::string MainRoadWalk::Where() {
+  const std::string& scene = eng::Application::loadedLevelName();
+  std::string where = "scene " + scene;
+  if (scene == SceneNames::LoginScene) {
+    if (const auto root = eng::Object::FindObjectOfType<LoginLogic>())
+      where += ", window " + std::string(LoginLogic::ChildIndexName(root->currentIndex));
+  } else if (scene == SceneNames::MainScene) {
+    if (const auto root = eng::Object::FindObjectOfType<MainUILogic>())
+      where += ", window " + std::string(MainUILogic::ChildIndexName(root->getCurrentWindowIndex()));
+  }
+  // The topmost pop-up: a box, then the card detail, then a web page.
+  const auto detail = eng::Object::FindObjectOfType<CardInfoController>();
+  const auto web = MoskWebView::webBox ? MoskWebView::webBox->GetComponent<WebViewBox>() : eng::Ref<WebViewBox>();
+  if (const std::string popup = ScreenText::Popup(); !popup.empty())
+    where += ", pop-up \"" + popup + "\"";
+  else if (detail && Shown(detail->gameObject()))
+    where += ", pop-up card detail";
+  else if (web && Shown(MoskWebView::webBox) && web->url != WebViewBox::BlankPage)
+    where += ", web page " + web->url;
   return where;
 }
 
@@ -563,7 +663,8 @@ std::string MainRoadWalk::LastPress() const {
 void MainRoadWalk::GiveUp() {
   if (state_ != State::Walking) return;
   Fail("the " + name_ + " walk " + (mainReached_ ? "did not end in time" : "did not reach the main screen in time") +
-       " (" + LastPress() + "; at " + Where() + ")");
+       " (" + LastPress() + "; at " + Where() +
+       (step_ < steps_.size() ? "; next step: " + steps_[step_].label : std::string()) + ")");
 }
 
 void MainRoadWalk::PrintSummary(double wallSeconds) const {

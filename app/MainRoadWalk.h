@@ -1,33 +1,35 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/MainUILogic.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 
 // A scripted player for the run command: after each frame it looks at the screen, prints each
-// scene, window, pop-up and web page it reaches with the texts shown, presses login once the
-// server list is in, and from the main scene's main window takes the player's road to the first
-// stage by presses on the windows: the stages button, the first chapter, the first stage, the
-// first assist candidate, start. In the battle scene it presses the speed button up to 3 and the
-// next-fight button when shown, printing every fight's phases, requests and result. Back in the
-// main scene it takes the way home that the game shows: it waits for the result's counters to
-// reach the fight's totals, leaves the result, asks the assist player to be a friend when the
+// scene, window, pop-up and web page it reaches as a player reads it (the labels by their names,
+// once), presses login once the server list is in, and from the main scene's main window takes
+// the player's road to the first stage as a list of steps: the stages button, the first chapter,
+// the first stage, the first assist candidate, start. In the battle scene it presses the speed
+// button up to 3 and the next-fight button when shown, printing each fight's phases, requests,
+// any stage prompt that holds it and its outcome ("fight 1: won in 7 turns"). Back in the main
+// scene it takes the way home that the game shows: it waits for the result's counters to stop at
+// the fight's totals, leaves the result, asks the assist player to be a friend when the
 // friendship window offers it (else goes on), leaves a defeat window for the stage list, and
 // goes back to the main window. It arrives at the main window after its stage.
 //
 // A walk takes the game as it finds it: a fight the server resumes at login is played out and
 // its way home taken before the walk's own road starts at the main window. Subclasses write
-// their own road in LookAtMainScene, which is called once no fight's way home is under way
-// (one that leads the windows after a fight itself overrides TakeWayHome); they print with
-// the same prefixes ("window: ", "  press: ", labels as "  Widget: text") and press through
-// Press, which presses only what a player could and prints the press before the request it
-// sends. The notice page the main scene opens over the main window is closed before the walk's
-// road starts. ClientApp ends every walk with PrintSummary.
+// their road as steps (Steps), or their own LookAtMainScene; they print with the same prefixes
+// ("window: ", "  press: ", "  name: text") and press through Press, which presses only what a
+// player could and prints the press before the request it sends. The notice page the main scene
+// opens over the main window is closed before the walk's road starts. ClientApp ends every walk
+// with PrintSummary.
 class MainRoadWalk {
  public:
   enum class State { Walking, Arrived, Failed };
@@ -43,13 +45,44 @@ class MainRoadWalk {
   // applied, error and warning lines logged.
   void PrintSummary(double wallSeconds) const;
   State state() const { return state_; }
+  // Prints each window's labels with their widget names too, beside what the walk prints.
+  void SetDump(bool dump) { dump_ = dump; }
 
  protected:
   // `name` is the walk's as the time-out names it ("the cards walk did not end in time").
   MainRoadWalk(std::ostream& out, std::string name);
 
+  // One step of a road on the main scene's windows: a label the stop line names, the window it
+  // is taken on (None: whichever is open), and what it does there (prints what the window shows
+  // and presses); true once it is done, false to be asked again after the next frame. A step the
+  // game may take itself is passed when the next step's window is open already; no step is taken
+  // while a pop-up is open unless it answers it. The last step of
+  // a walk that ends on its road sets the walk's state to Arrived.
+  struct Step {
+    std::string label;
+    MainUILogic::ChildIndex window;
+    std::function<bool(MainUILogic&)> take;
+    bool skippable = false;
+    // Taken while a pop-up is open: the step answers it.
+    bool overPopup = false;
+  };
+
   virtual void LookAtLoginScene();
+  // The preamble to the main screen, then the steps in order, each once its window is open and
+  // shows what it fills in, no request is in flight and no pop-up is open; a walk with steps
+  // arrives after its last one (the main road's, after the way home from its fight).
   virtual void LookAtMainScene();
+  // The walk's road from the main screen.
+  virtual std::vector<Step> Steps();
+  // Between steps, a pop-up that offers its OK is answered (one that only says what a step did);
+  // by default a pop-up holds the walk where it stands.
+  void AnswerPopups() { popups_ = Popups::Answer; }
+  // Between steps, a pop-up that offers its OK ends the walk at once: it is the game saying why
+  // it does not go on, and its text is in the place named.
+  void StopAtPopups() { popups_ = Popups::Stop; }
+  // A step's window that has not opened within `frames` frames of the last step ends the walk;
+  // by default it is waited for until the walk's time limit.
+  void LimitWindowFrames(int frames) { windowFrames_ = frames; }
   // Prints the main scene's current window; true once, when the main window first comes up
   // (after printing the bar, the team and "main screen reached").
   bool ReachMainScreen();
@@ -57,16 +90,21 @@ class MainRoadWalk {
   // ("-" for an empty slot), cost and fight value.
   void PrintBarAndTeam(const MainUILogic& root);
   virtual void LookAtBattleScene();
-  // Prints the window's name once it becomes current, with the texts its labels show.
+  // Prints the window's name once it becomes current (with --dump, also the texts its labels show).
   void ReachWindow(const std::string& window, const eng::Ref<eng::GameObject>& holder);
   void Fail(const std::string& reason);
+  // Fails the walk; false, for a step that ends with it.
+  bool Failed(const std::string& reason) {
+    Fail(reason);
+    return false;
+  }
   // Presses a button as a player does, printing the press first (what it sets off logs at
   // once). A press no player could make fails the walk with its reason: no such button, a
   // hidden or disabled one, one under a pop-up, or any while a request is in flight.
   bool Press(const eng::Ref<eng::GameObject>& button, const std::string& what);
-  // The scene, window and pop-up the walk last printed.
-  std::string Where() const;
-  // "last press: what", or "no press yet".
+  // The open scene, window and pop-up.
+  static std::string Where();
+  // "last press: what", or "no press yet"; then the step the walk was at, if it has steps.
   std::string LastPress() const;
   const std::string& name() const { return name_; }
   // A card template's name as the screens show it; "?" without a Card or Appearance row.
@@ -87,30 +125,33 @@ class MainRoadWalk {
     return window ? window->GetComponent<C>() : eng::Ref<C>();
   }
 
+  // Whether the walk took its last step (the main road's: start, whose fight comes next).
+  bool StepsTaken() const { return stepsLoaded_ && step_ >= steps_.size(); }
+
   std::ostream& out_;
   State state_ = State::Walking;
   std::string window_;
 
  private:
-  // The road's steps, each taken on its own window of the main scene; after start the fight
-  // plays in the battle scene, and the result comes with the main scene's return.
-  enum class Road { Chapters, Chapter, Stage, Candidate, Start, Fought, Done };
-
   void LookAtPopup();
   void LookAtWebPage();
   // Closes a web page over the main scene before the main screen is reached (the notice the
   // scene opens at its start), once no request is in flight; true while one is open.
   bool CloseNotice();
+  // A transfer is in flight, or a game request's reply is not applied yet: no step is taken.
+  static bool Busy();
   // Why a player could not press the button now; empty when one could.
   static std::string Refusal(const eng::Ref<eng::GameObject>& button, const std::string& what);
   void PrintPhases();
+  // The texts of the stage or combined-skill prompt shown over the fight; empty without one.
+  static std::string ShownPrompt();
   // Whether the window shows what it fills in (the lists fill in their first Start).
   static bool Filled(const MainUILogic& root, MainUILogic::ChildIndex index);
-  static MainUILogic::ChildIndex WindowOf(Road step);
-  void TakeRoad(MainUILogic& root);
   // Prints the stages the stage list shows; false when it does not list `wanted`.
   bool PrintStages(const MainUILogic& root, int32_t wanted);
+  void PrintChapters(const MainUILogic& root);
   void PrintCandidates(const MainUILogic& root);
+  void PrintBeforeBattle(const MainUILogic& root);
   // The result's names and counters once the counters show the fight's totals; false before.
   bool PrintTotals(const MainUILogic& root);
 
@@ -122,7 +163,17 @@ class MainRoadWalk {
   bool listShown_ = false;
   bool loginPressed_ = false;
   bool mainReached_ = false;
-  Road road_ = Road::Chapters;
+  bool dump_ = false;
+  enum class Popups { Hold, Answer, Stop };
+  Popups popups_ = Popups::Hold;
+  int windowFrames_ = 0;
+  int waitedFrames_ = 0;
+  std::vector<Step> steps_;
+  bool stepsLoaded_ = false;
+  size_t step_ = 0;
+  // The main road's own fight was taken home.
+  bool fought_ = false;
+  std::string promptShown_;
   bool totalsPrinted_ = false;
   // A fight's result, friendship or defeat window has shown and the main window not yet.
   bool homeward_ = false;

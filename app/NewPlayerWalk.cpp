@@ -13,6 +13,7 @@
 #include "core/LoginLogic.h"
 #include "core/MainUILogic.h"
 #include "core/MessageBoxController.h"
+#include "core/ScreenText.h"
 #include "core/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -92,11 +93,6 @@ bool InTutorial() { return Step() != GuideManager::GUIDE_END && Step() != GuideM
 
 // The overlay of the scene, when one was made.
 eng::Ref<GuidePlayer> Overlay() { return eng::Object::FindObjectOfType<GuidePlayer>(); }
-
-std::string TextOf(const eng::Ref<UILabel>& label) { return label ? label->text() : std::string(); }
-std::string TextOf(const eng::Ref<eng::GameObject>& holder) {
-  return TextOf(holder ? holder->GetComponent<UILabel>() : eng::Ref<UILabel>());
-}
 
 // An object as the walk names it: its name, and the first text it shows.
 std::string Named(const eng::Ref<eng::GameObject>& go) {
@@ -256,10 +252,9 @@ void NewPlayerWalk::LookAtMainScene() {
 }
 
 void NewPlayerWalk::AnswerPopup() {
-  const auto box = BoxManager::getCurrentBox();
-  const auto controller = box ? box->GetComponent<MessageBoxController>() : eng::Ref<MessageBoxController>();
+  const auto controller = ScreenText::OpenBox();
   const auto* noAnswer = QvGame::Table::TableManager::GetPopupByID(BoxManager::kNoAnswerPopup);
-  if (controller && noAnswer && newplayer::TextOf(controller->textLabel) == noAnswer->get_Content())
+  if (controller && noAnswer && ScreenText::Label(controller->textLabel) == noAnswer->get_Content())
     return Stop("the server did not answer");
   const auto yes = BoxManager::getYesButton();
   if (boxAnswered_ || !Shown(yes) || card_net::NetworkSender::Instance().busy.load()) return;
@@ -277,7 +272,7 @@ bool NewPlayerWalk::FollowOverlay() {
   std::string shown;
   if (Shown(overlay->zhao) && overlay->nextStepCallback) {
     asks = Asks::Next;
-    shown = "speech: " + newplayer::TextOf(overlay->nameLabel) + ": " + newplayer::TextOf(overlay->tipLabel);
+    shown = "speech: " + ScreenText::Label(overlay->nameLabel) + ": " + ScreenText::Label(overlay->tipLabel);
   } else if (Shown(overlay->copyGuide) && Shown(target)) {
     asks = Asks::Drag;
     shown = "drag lesson: " + newplayer::Named(target);
@@ -339,8 +334,8 @@ void NewPlayerWalk::LeaveFightWindows(MainUILogic& root) {
   if (index == newplayer::Index::BattleEnd) {
     const auto result = Window<BattleEndController>(root, index);
     // Once the counters show the fight's totals.
-    if (!result || newplayer::TextOf(result->moneyLabel) != std::to_string(result->moneyTotal) ||
-        newplayer::TextOf(result->expLabel) != std::to_string(result->expTotal))
+    if (!result || ScreenText::Label(result->moneyLabel) != std::to_string(result->moneyTotal) ||
+        ScreenText::Label(result->expLabel) != std::to_string(result->expTotal))
       return;
     const bool levelUp = Shown(result->levelUpPanel);
     const std::string press = window_ + (levelUp ? "/level-up" : "");

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <iosfwd>
+#include <vector>
 
 #include "MainRoadWalk.h"
 
@@ -16,29 +18,7 @@ class ShopWalk : public MainRoadWalk {
   explicit ShopWalk(std::ostream& out) : MainRoadWalk(out, "shop") {}
 
  private:
-  enum class Step {
-    Main,
-    Shop,
-    Counters,
-    BagConfirm,
-    BagDone,
-    Purchase,
-    Bought,
-    Paid,
-    ToRanked,
-    Ranked,
-    RankedShop,
-    RankedBought,
-    RankedPaid,
-    Back,
-    Done
-  };
+  std::vector<Step> Steps() override;
 
-  void LookAtMainScene() override;
-  void TakeStep(MainUILogic& root);
-  // Prints the open box's text; false when none is open.
-  bool PrintBox();
-
-  Step step_ = Step::Main;
   int32_t diamonds_ = 0;
 };

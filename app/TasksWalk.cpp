@@ -8,6 +8,7 @@
 #include "core/MainUILogic.h"
 #include "core/MediaPrefabs.h"
 #include "core/MoskWebView.h"
+#include "core/ScreenText.h"
 #include "core/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -18,7 +19,6 @@
 #include "player/login/LoginPrefabs.h"
 #include "player/login/ServerListDownloader.h"
 #include "player/login/SplashController.h"
-#include "protocol/net/NetworkSender.h"
 #include "screens/cards/HeroInfoController.h"
 #include "screens/world/GiftWindow.h"
 #include "screens/world/HelpWindowController.h"
@@ -36,16 +36,14 @@ using Games::CharacterLogic::Obj_MyselfPlayer;
 using Help = HelpWindowController;
 
 std::string LabelAt(const eng::Ref<eng::GameObject>& holder, std::string_view child) {
-  const auto found = ChildOf(holder, child);
-  const auto label = found ? found->GetComponent<UILabel>() : eng::Ref<UILabel>();
-  return label ? label->text() : std::string();
+  return ScreenText::Label(holder, child);
 }
 
 }  // namespace
 
 void TasksWalk::LookAtLoginScene() {
   MainRoadWalk::LookAtLoginScene();
-  if (step_ != Step::Relogin || reloginPressed_) return;
+  if (!loggedOut_ || reloginPressed_) return;
   const auto splash = eng::Object::FindObjectOfType<SplashController>();
   const auto downloader = splash ? splash->GetComponent<ServerListDownloader>() : eng::Ref<ServerListDownloader>();
   if (!downloader || downloader->enabled() || !splash->loginPanel) return;
@@ -53,169 +51,128 @@ void TasksWalk::LookAtLoginScene() {
   Press(ChildOf(splash->loginPanel, LoginPrefabs::LoginButtonChild), "login (again)");
 }
 
-void TasksWalk::LookAtMainScene() {
-  if (step_ == Step::Main) {
-    if (!ReachMainScreen()) return;
-    step_ = Step::Tasks;
-  }
-  const auto root = eng::Object::FindObjectOfType<MainUILogic>();
-  if (!root) return Fail("the main scene has no root");
-  TakeStep(*root);
-}
-
-void TasksWalk::TakeStep(MainUILogic& root) {
-  // Nothing moves on while a request is in flight.
-  if (card_net::NetworkSender::Instance().busy) return;
-  const auto bar = eng::GameObject::FindWithTag(Obj_MyselfPlayer::MainWindowTag);
-  const auto more = BarButton(root, MainController::HelpButtonChild);
-  const auto closePage = [&] {
-    return Press(ChildOf(MoskWebView::webBox, MediaPrefabs::CloseButtonName), "close the page");
+std::vector<MainRoadWalk::Step> TasksWalk::Steps() {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  const auto more = [](MainUILogic& root) { return BarButton(root, MainController::HelpButtonChild); };
+  const auto menu = [](MainUILogic& root) { return Window<Help>(root, Index::Help)->gameObject(); };
+  // A page of the menu, closed once it shows, then the menu's next button.
+  const auto pageThen = [this, menu](std::string_view next, std::string what) {
+    return [this, menu, next, what](MainUILogic& root) {
+      if (!MoskWebView::webBox) return false;
+      return Press(ChildOf(MoskWebView::webBox, MediaPrefabs::CloseButtonName), "close the page") &&
+             Press(ChildOf(menu(root), next), what);
+    };
   };
-  switch (step_) {
-    case Step::Main: return;
-    case Step::Tasks: {
-      const auto notice = bar ? bar->GetComponent<RollingNotice>() : eng::Ref<RollingNotice>();
-      if (!notice) return Fail("the main bar has no notice");
-      out_ << "  notice: " << LabelAt(notice->noticeBar, RollingNotice::LabelChild) << "\n";
-      const auto team = Window<TeamController>(root, Index::Main);
-      if (!team || !Press(ChildOf(team->gameObject(), TeamController::TaskButtonChild), "tasks")) return;
-      step_ = Step::Claim;
-      return;
-    }
-    case Step::Claim: {
-      const auto tasks = Window<TaskController>(root, Index::TaskInfo);
-      if (!tasks || tasks->items.empty()) return;
-      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::TaskInfo)), {});
-      eng::Ref<eng::GameObject> claimable;
-      for (const auto& item : tasks->items) {
-        const bool open = Shown(ChildOf(item, TaskController::ClaimChild));
-        out_ << "  task: " << LabelAt(item, TaskController::NameChild) << ", "
-             << LabelAt(item, TaskController::ContentChild) << ", " << LabelAt(item, TaskController::ProgressChild)
-             << (open ? ", claimable" : "") << "\n";
-        if (open && !claimable) claimable = item;
-      }
-      if (!claimable) return Fail("no task can be claimed");
-      if (!Press(claimable, "claim " + LabelAt(claimable, TaskController::NameChild))) return;
-      step_ = Step::Reward;
-      return;
-    }
-    case Step::Reward:
-      if (!BoxManager::getYesButton()) return;
-      if (!Press(BoxManager::getYesButton(), "yes")) return;
-      step_ = Step::Gift;
-      return;
-    case Step::Gift:
-      out_ << "  tasks to claim: " << Obj_MyselfPlayer::GetMe()->noGetQuest << "\n";
-      if (!Press(ChildOf(root.getController(Index::TaskInfo), TaskController::BackButtonChild), "back")) return;
-      step_ = Step::GiftEntry;
-      return;
-    case Step::GiftEntry: {
-      if (root.getCurrentWindowIndex() != Index::Main) return;
-      const auto team = Window<TeamController>(root, Index::Main);
-      if (!team || !Press(ChildOf(team->gameObject(), TeamController::GiftButtonChild), "gift")) return;
-      step_ = Step::Redeem;
-      return;
-    }
-    case Step::Redeem: {
-      const auto team = Window<TeamController>(root, Index::Main);
-      const auto gifts = team ? team->GetComponentsInChildren<GiftWindow>() : std::vector<eng::Ref<GiftWindow>>{};
-      if (gifts.empty()) return Fail("the gift window did not open");
-      out_ << "window: " << GiftWindow::kPrefabName << "\n  code: " << kGiftCode << "\n";
-      gifts.back()->codeInput->SetText(kGiftCode);
-      if (!Press(ChildOf(gifts.back()->gameObject(), GiftWindow::GetButtonChild), "redeem")) return;
-      step_ = Step::Received;
-      return;
-    }
-    case Step::Received: {
-      if (!BoxManager::getYesButton()) return;
-      out_ << "  diamonds: " << Obj_MyselfPlayer::GetMe()->dollar << "\n";
-      if (!Press(BoxManager::getYesButton(), "OK") || !Press(more, "more")) return;
-      step_ = Step::Menu;
-      return;
-    }
-    case Step::Menu: {
-      const auto menu = Window<Help>(root, Index::Help);
-      if (!menu || root.getCurrentWindowIndex() != Index::Help) return;
-      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Help)), {});
-      out_ << "  gift entry: " << (Shown(menu->giftButton) ? "shown" : "hidden") << "\n";
-      if (!Press(ChildOf(menu->gameObject(), Help::SystemSetButtonChild), "settings")) return;
-      step_ = Step::Settings;
-      return;
-    }
-    case Step::Settings: {
-      const auto set = Window<SystemSetController>(root, Index::SystemSet);
-      if (!set || root.getCurrentWindowIndex() != Index::SystemSet) return;
-      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::SystemSet)), {});
-      out_ << "  music: " << (set->musicCheckbox->isChecked() ? "on" : "off")
-           << ", sound: " << (set->soundCheckbox->isChecked() ? "on" : "off") << "\n";
-      // A data folder kept from an earlier run may hold the sound off already.
-      if (set->soundCheckbox->isChecked()) {
-        if (!Press(set->soundCheckbox->gameObject(), "sound")) return;
-        if (set->soundCheckbox->isChecked()) return Fail("the sound checkbox stayed on");
-        out_ << "  sound switched off\n";
-      }
-      if (!Press(ChildOf(set->gameObject(), SystemSetController::SaveButtonChild), "save")) return;
-      step_ = Step::Saved;
-      return;
-    }
-    case Step::Saved: {
-      if (root.getCurrentWindowIndex() != Index::Help) return;
-      out_ << "  saved: music " << eng::PlayerPrefs::GetInt(AudioManager::MusicSettingKey, -1) << ", sound "
-           << eng::PlayerPrefs::GetInt(AudioManager::SoundSettingKey, -1) << "\n";
-      const auto menu = Window<Help>(root, Index::Help);
-      if (!Press(ChildOf(menu->gameObject(), Help::RaiderButtonChild), "strategy")) return;
-      step_ = Step::Strategy;
-      return;
-    }
-    case Step::Strategy: {
-      if (!MoskWebView::webBox) return;
-      const auto menu = Window<Help>(root, Index::Help);
-      if (!closePage() || !Press(ChildOf(menu->gameObject(), Help::NoticeButtonChild), "notice")) return;
-      step_ = Step::Notice;
-      return;
-    }
-    case Step::Notice: {
-      if (!MoskWebView::webBox) return;
-      const auto menu = Window<Help>(root, Index::Help);
-      if (!closePage() || !Press(ChildOf(menu->gameObject(), Help::HandbookButtonChild), "handbook")) return;
-      step_ = Step::Handbook;
-      return;
-    }
-    case Step::Handbook: {
-      const auto book = Window<HeroInfoController>(root, Index::HeroInfo);
-      if (!book || root.getCurrentWindowIndex() != Index::HeroInfo) return;
-      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::HeroInfo)), {});
-      out_ << "  page " << book->pageLabel->text() << " of " << book->pageCountLabel->text() << "\n";
+  return {
+      {"tasks", Index::Main,
+       [this](MainUILogic& root) {
+         const auto bar = eng::GameObject::FindWithTag(Obj_MyselfPlayer::MainWindowTag);
+         const auto notice = bar ? bar->GetComponent<RollingNotice>() : eng::Ref<RollingNotice>();
+         if (!notice) {
+           Fail("the main bar has no notice");
+           return false;
+         }
+         out_ << "  notice: " << LabelAt(notice->noticeBar, RollingNotice::LabelChild) << "\n";
+         return Press(ChildOf(root.getController(Index::Main), TeamController::TaskButtonChild), "tasks");
+       }},
+      {"claim a task", Index::TaskInfo,
+       [this](MainUILogic& root) {
+         const auto tasks = Window<TaskController>(root, Index::TaskInfo);
+         if (tasks->items.empty()) return false;
+         eng::Ref<eng::GameObject> claimable;
+         for (const auto& item : tasks->items) {
+           const bool open = Shown(ChildOf(item, TaskController::ClaimChild));
+           out_ << "  task: " << LabelAt(item, TaskController::NameChild) << ", "
+                << LabelAt(item, TaskController::ContentChild) << ", " << LabelAt(item, TaskController::ProgressChild)
+                << (open ? ", claimable" : "") << "\n";
+           if (open && !claimable) claimable = item;
+         }
+         if (!claimable) {
+           Fail("no task can be claimed");
+           return false;
+         }
+         return Press(claimable, "claim " + LabelAt(claimable, TaskController::NameChild));
+       }},
+      {"the reward's pop-up", Index::TaskInfo,
+       [this](MainUILogic&) { return BoxManager::getYesButton() && Press(BoxManager::getYesButton(), "yes"); }, false,
+       true},
+      {"back from the tasks", Index::TaskInfo,
+       [this, me](MainUILogic& root) {
+         out_ << "  tasks to claim: " << me->noGetQuest << "\n";
+         return Press(ChildOf(root.getController(Index::TaskInfo), TaskController::BackButtonChild), "back");
+       }},
+      {"gift", Index::Main,
+       [this](MainUILogic& root) {
+         return Press(ChildOf(root.getController(Index::Main), TeamController::GiftButtonChild), "gift");
+       }},
+      {"redeem a gift code", Index::Main,
+       [this](MainUILogic& root) {
+         const auto gifts = root.getController(Index::Main)->GetComponentsInChildren<GiftWindow>();
+         if (gifts.empty()) {
+           Fail("the gift window did not open");
+           return false;
+         }
+         out_ << "window: " << GiftWindow::kPrefabName << "\n  code: " << kGiftCode << "\n";
+         gifts.back()->codeInput->SetText(kGiftCode);
+         return Press(ChildOf(gifts.back()->gameObject(), GiftWindow::GetButtonChild), "redeem");
+       }},
+      {"the gift's pop-up", Index::Main,
+       [this, me, more](MainUILogic& root) {
+         if (!BoxManager::getYesButton()) return false;
+         out_ << "  diamonds: " << me->dollar << "\n";
+         return Press(BoxManager::getYesButton(), "OK") && Press(more(root), "more");
+       },
+       false, true},
+      {"settings", Index::Help,
+       [this](MainUILogic& root) {
+         const auto help = Window<Help>(root, Index::Help);
+         out_ << "  gift entry: " << (Shown(help->giftButton) ? "shown" : "hidden") << "\n";
+         return Press(ChildOf(help->gameObject(), Help::SystemSetButtonChild), "settings");
+       }},
+      {"sound off and save", Index::SystemSet,
+       [this](MainUILogic& root) {
+         const auto set = Window<SystemSetController>(root, Index::SystemSet);
+         out_ << "  music: " << (set->musicCheckbox->isChecked() ? "on" : "off")
+              << ", sound: " << (set->soundCheckbox->isChecked() ? "on" : "off") << "\n";
+         // A data folder kept from an earlier run may hold the sound off already.
+         if (set->soundCheckbox->isChecked()) {
+           if (!Press(set->soundCheckbox->gameObject(), "sound")) return false;
+           if (set->soundCheckbox->isChecked()) {
+             Fail("the sound checkbox stayed on");
+             return false;
+           }
+           out_ << "  sound switched off\n";
+         }
+         return Press(ChildOf(set->gameObject(), SystemSetController::SaveButtonChild), "save");
+       }},
+      {"strategy", Index::Help,
+       [this, menu](MainUILogic& root) {
+         out_ << "  saved: music " << eng::PlayerPrefs::GetInt(AudioManager::MusicSettingKey, -1) << ", sound "
+              << eng::PlayerPrefs::GetInt(AudioManager::SoundSettingKey, -1) << "\n";
+         return Press(ChildOf(menu(root), Help::RaiderButtonChild), "strategy");
+       }},
+      {"notice", Index::Help, pageThen(Help::NoticeButtonChild, "notice")},
+      {"handbook", Index::Help, pageThen(Help::HandbookButtonChild, "handbook")},
       // The handbook leads back to the main window, whose bottom bar holds the menu.
-      if (!Press(ChildOf(book->gameObject(), HeroInfoController::BackButtonChild), "back")) return;
-      step_ = Step::MenuAgain;
-      return;
-    }
-    case Step::MenuAgain:
-      if (root.getCurrentWindowIndex() != Index::Main) return;
-      if (!Press(more, "more")) return;
-      step_ = Step::Logout;
-      return;
-    case Step::Logout: {
-      const auto menu = Window<Help>(root, Index::Help);
-      if (!menu || root.getCurrentWindowIndex() != Index::Help) return;
-      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Help)) + " (again)", {});
-      if (!Press(ChildOf(menu->gameObject(), Help::LogoutButtonChild), "logout")) return;
-      step_ = Step::Relogin;
-      return;
-    }
-    case Step::Relogin:
-      if (!reloginPressed_) return;
-      step_ = Step::Back;
-      return;
-    case Step::Back:
-      if (root.getCurrentWindowIndex() != Index::Main) return;
-      ReachWindow(std::string(MainUILogic::ChildIndexName(Index::Main)) + " (after the login)", {});
-      PrintBarAndTeam(root);
-      out_ << "tasks walk done\n";
-      step_ = Step::Done;
-      state_ = State::Arrived;
-      return;
-    case Step::Done: return;
-  }
+      {"back from the handbook", Index::HeroInfo,
+       [this](MainUILogic& root) {
+         const auto book = Window<HeroInfoController>(root, Index::HeroInfo);
+         out_ << "  page " << book->pageLabel->text() << " of " << book->pageCountLabel->text() << "\n";
+         return Press(ChildOf(book->gameObject(), HeroInfoController::BackButtonChild), "back");
+       }},
+      {"more (again)", Index::Main, [this, more](MainUILogic& root) { return Press(more(root), "more"); }},
+      {"logout", Index::Help,
+       [this, menu](MainUILogic& root) {
+         loggedOut_ = Press(ChildOf(menu(root), Help::LogoutButtonChild), "logout");
+         return loggedOut_;
+       }},
+      {"the main window after the login", Index::Main,
+       [this](MainUILogic& root) {
+         if (!reloginPressed_) return false;
+         PrintBarAndTeam(root);
+         out_ << "tasks walk done\n";
+         state_ = State::Arrived;
+         return true;
+       }},
+  };
 }

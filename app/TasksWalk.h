@@ -1,6 +1,7 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "MainRoadWalk.h"
 
@@ -18,32 +19,9 @@ class TasksWalk : public MainRoadWalk {
   explicit TasksWalk(std::ostream& out) : MainRoadWalk(out, "tasks") {}
 
  private:
-  enum class Step {
-    Main,
-    Tasks,
-    Claim,
-    Reward,
-    Gift,
-    GiftEntry,
-    Redeem,
-    Received,
-    Menu,
-    Settings,
-    Saved,
-    Strategy,
-    Notice,
-    Handbook,
-    MenuAgain,
-    Logout,
-    Relogin,
-    Back,
-    Done
-  };
-
   void LookAtLoginScene() override;
-  void LookAtMainScene() override;
-  void TakeStep(MainUILogic& root);
+  std::vector<Step> Steps() override;
 
-  Step step_ = Step::Main;
+  bool loggedOut_ = false;
   bool reloginPressed_ = false;
 };

@@ -17,12 +17,12 @@ TEST_F(CardsWalkTest, GoesThroughTheListADetailASaleAndTheHandbook) {
   // Each window opens by the button a player presses: the team tab's cards, the list's sell and
   // back, the bottom bar's more and the menu's handbook.
   EXPECT_TRUE(
-      InOrder(out, {"main screen reached\n",    "  press: cards\n",   "window: Hero\n",         "  card: ",
-                    "pop-up: card detail: ",    "  press: protect\n", "  protected: ",          " (guid ",
-                    ", marker shown\n",         "  press: sell\n",    "window: CardSell\n",     "  marked: 2, price ",
-                    "  sold: money ",           ", marked 0\n",       "window: Hero (again)\n", "  press: protect\n",
-                    "  unprotected: ",          ", marker hidden\n",  "  press: back\n",        "window: Main\n",
-                    "  press: more\n",          "window: Help\n",     "  press: handbook\n",    "window: HeroInfo\n",
+      InOrder(out, {"main screen reached\n",    "  press: cards\n",   "window: Hero\n",      "  card: ",
+                    "pop-up: card detail: ",    "  press: protect\n", "  protected: ",       " (guid ",
+                    ", marker shown\n",         "  press: sell\n",    "window: CardSell\n",  "  marked: 2, price ",
+                    "  sold: money ",           ", marked 0\n",       "window: Hero\n",      "  press: protect\n",
+                    "  unprotected: ",          ", marker hidden\n",  "  press: back\n",     "window: Main\n",
+                    "  press: more\n",          "window: Help\n",     "  press: handbook\n", "window: HeroInfo\n",
                     "window: HeroInfoDetail\n", "  template: ",       "card walk done\n"}));
   EXPECT_EQ(out.find("walk failed"), std::string::npos) << out;
 }

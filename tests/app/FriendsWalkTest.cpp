@@ -33,9 +33,9 @@ TEST_F(FriendsWalkTest, GoesThroughTheFriendAndMailWindowsAndBackToTheMainScreen
                             "  mail sent\n",
                             "window: FriendAdd\n",
                             "  found: Willow, level 14, Last online 3 h ago\n",
-                            "  press: add\n",
-                            "pop-up: ",
-                            "  press: OK\n",
+                            "  already in the friend list\n",
+                            "  press: back\n",
+                            "window: Friend\n",
                             "  press: back\n",
                             "window: Main\n",
                             "  press: mailbox\n",
@@ -59,6 +59,9 @@ TEST_F(FriendsWalkTest, GoesThroughTheFriendAndMailWindowsAndBackToTheMainScreen
   int sent = 0;
   for (const auto& r : server.Requests()) sent += r.messageId == 20055 ? 1 : 0;
   EXPECT_EQ(sent, 2);
+  // A friend found by the search is not asked again: no refusal, so a normal run logs no error.
+  for (const auto& r : server.Requests()) EXPECT_NE(r.messageId, 20040) << "a friend request to a friend";
+  EXPECT_NE(out.find("; errors 0, warnings 0\n"), std::string::npos) << out;
 }
 
 }  // namespace

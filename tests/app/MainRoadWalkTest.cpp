@@ -90,16 +90,48 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
                             "main screen reached after the stage\n"}));
   EXPECT_EQ(out.find("walk failed"), std::string::npos) << out;
   EXPECT_NE(out.find("  phase: TroopPrepare at 0.00 s\n"), std::string::npos) << out;
+  // Each fight's outcome, numbered in order; presses come after the phase they were made in.
+  const std::regex outcome("\n  fight (\\d+): (won|lost) in (\\d+) turns?\n");
+  int fights = 0;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), outcome); it != std::sregex_iterator(); ++it) {
+    EXPECT_EQ(std::stoi((*it)[1]), ++fights) << out;
+    EXPECT_GT(std::stoi((*it)[3]), 0) << out;
+  }
+  EXPECT_EQ(fights, 1 + Count(out, "  press: next fight\n")) << out;
+  EXPECT_TRUE(InOrder(out, {"scene: BattleScene\n", "  phase: TroopPrepare at 0.00 s\n", "  press: speed (set 2)\n"}));
+  // The fresh account sees the stage's prompt, which holds the fight until it closes.
+  EXPECT_TRUE(InOrder(out, {"  phase: TroopPrepare", "  prompt: ", "  prompt closed\n", "  phase: TroopForward"}));
+
+  // Each screen printed once, as a player reads it: no line twice on one window, no widget path
+  // of a raw dump, and the result's counters only once they stopped at the totals.
+  {
+    std::istringstream screens(out);
+    std::string line;
+    std::vector<std::string> seen;
+    while (std::getline(screens, line)) {
+      if (line.rfind("window: ", 0) == 0 || line.rfind("scene: ", 0) == 0) seen.clear();
+      // Events may come again: presses, phases, requests, a stage's prompts before and after it.
+      if (line.rfind("  ", 0) != 0 || line.rfind("  press: ", 0) == 0 || line.rfind("  phase: ", 0) == 0 ||
+          line.rfind("  request: ", 0) == 0 || line.rfind("  prompt", 0) == 0)
+        continue;
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), line), 0) << line << "\n" << out;
+      EXPECT_FALSE(std::regex_search(line, std::regex("^  \\S+/\\S+: "))) << line << "\n" << out;
+      seen.push_back(line);
+    }
+    EXPECT_EQ(out.find("MoneyLabel"), std::string::npos) << out;
+  }
 
   // What a user reads: no engine warning or error, no bare number, each request right after what
   // sent it (a press, or the battle's own close as it ends), and the summary with the server's
   // count of requests.
+  // The stage's close is sent as the battle ends, or as its closing prompt is put away.
   const struct {
     std::string request;
     std::string sender;
   } senders[] = {
       {"  request: CSBattleData", "  press: next fight"},
       {"  request: CSClearBattleData", "  phase: BattleEnd at "},
+      {"  request: CSClearBattleData", "  prompt closed"},
   };
   std::istringstream lines(out);
   std::string line, previous;
@@ -115,12 +147,15 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
     EXPECT_FALSE(std::regex_match(line, bare) && !std::regex_search(line, widgetLabel)) << line << "\n" << out;
     onMainScreen |= line == "main screen reached";
     if (onMainScreen && line.rfind("  request: ", 0) == 0) {
-      const auto sender =
-          std::find_if(std::begin(senders), std::end(senders), [&](const auto& s) { return s.request == line; });
-      if (sender == std::end(senders))
+      const bool known =
+          std::any_of(std::begin(senders), std::end(senders), [&](const auto& s) { return s.request == line; });
+      const bool sent = std::any_of(std::begin(senders), std::end(senders), [&](const auto& s) {
+        return s.request == line && previous.rfind(s.sender, 0) == 0;
+      });
+      if (!known)
         ADD_FAILURE() << "no sender known for " << line << "\n" << out;
       else
-        EXPECT_EQ(previous.rfind(sender->sender, 0), 0u) << line << " after " << previous << "\n" << out;
+        EXPECT_TRUE(sent) << line << " after " << previous << "\n" << out;
     }
     previous = line;
   }
@@ -155,7 +190,7 @@ TEST_F(MainRoadWalkTest, TakesThePlayersRoadToTheFirstStageFightsItAndComesBackT
   ASSERT_TRUE(std::regex_search(out, chosen, std::regex("  press: first candidate \\((.+), guid (\\d+)\\)\n"))) << out;
   const int64_t friendGuid = std::stoll(chosen[2]);
   ASSERT_TRUE(std::regex_search(out, totals, std::regex("  totals: .*, money (\\d+), experience (\\d+)\n"))) << out;
-  ASSERT_TRUE(std::regex_search(out, friendship, std::regex("  assist friend: (.+), guid (\\d+)\n"))) << out;
+  ASSERT_TRUE(std::regex_search(out, friendship, std::regex("  assist friend: (.+), guid (\\d+); "))) << out;
   EXPECT_EQ(friendship[1], chosen[1]);
   EXPECT_EQ(std::stoll(friendship[2]), friendGuid);
   EXPECT_GT(std::stoi(totals[1]), 0);

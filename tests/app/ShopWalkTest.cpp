@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // The guest is the first account the server makes.
 constexpr int64_t kWalkGuest = 10001;
 constexpr int kShopSeconds = 60;
-constexpr const char* kCredited = "  pop-up: Thank you! Your diamonds have been added.\n";
+constexpr const char* kCredited = "pop-up: Thank you! Your diamonds have been added.\n";
 
 // A payment channel as the run command's --channel sets it, with the line the walk prints.
 struct Channel {
@@ -122,9 +122,9 @@ TEST_F(ShopWalkTest, BuysBagSlotsAndCurrencyThenVisitsTheRankedShop) {
                             "window: Shop\n",
                             "  friendship draws: 11, diamond draws: 2, diamonds 500, bag 180\n",
                             "  press: AddBag\n",
-                            "  pop-up: Add 5 card bag slots for 50 diamonds?\n",
+                            "pop-up: Bag: Add 5 card bag slots for 50 diamonds?\n",
                             "  press: yes\n",
-                            "  pop-up: Purchase complete.\n",
+                            "pop-up: Shop: Purchase complete.\n",
                             "  press: OK\n",
                             "  press: recharge\n",
                             "window: Purchase\n",
@@ -140,7 +140,7 @@ TEST_F(ShopWalkTest, BuysBagSlotsAndCurrencyThenVisitsTheRankedShop) {
                             "window: PvPShop\n",
                             "  score 100\n",
                             "  press: row 1\n",
-                            "  pop-up: You bought a training manual.\n",
+                            "pop-up: Ranked shop: You bought a training manual.\n",
                             "  press: OK\n",
                             "  score 0\n",
                             "  press: back\n",
@@ -200,7 +200,7 @@ TEST_F(ShopWalkTest, OnThePPStoreShowsTheRefusalAndGoesOn) {
   std::string out;
   ASSERT_EQ(Walk("--walk=shop", out, kShopSeconds), 0) << out;
   EXPECT_TRUE(InOrder(out, {"window: Purchase\n", kPP.line, "  press: ", "PP store: this build has no PP store payment",
-                            "  pop-up: The payment did not go through.\n", "  press: OK\n", "  diamonds 450 -> 450\n",
+                            "pop-up: The payment did not go through.\n", "  press: OK\n", "  diamonds 450 -> 450\n",
                             "window: PvPShop\n", "shop walk done\n", "errors 0, warnings 1\n"}))
       << out;
   EXPECT_EQ(SettledPayments(), 0u);

@@ -37,12 +37,12 @@ TEST_F(TasksWalkTest, ClaimsATaskRedeemsACodeGoesThroughTheMenuAndLogsInAgain) {
                             "window: HeroInfo",
                             "  press: back",
                             "  press: more",
-                            "window: Help (again)",
+                            "window: Help",
                             "  press: logout",
                             "scene: LoginScene",
                             "  press: login (again)",
                             "scene: MainScene",
-                            "window: Main (after the login)",
+                            "window: Main",
                             "tasks walk done"}));
   EXPECT_EQ(out.find("walk failed"), std::string::npos) << out;
 }

@@ -11,6 +11,7 @@
 #include "core/BoxManager.h"
 #include "core/MediaPrefabs.h"
 #include "core/MoskWebView.h"
+#include "engine/Application.h"
 #include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
 #include "engine/Script.h"
@@ -109,6 +110,25 @@ TEST(WalkPressTest, RefusesWhatNoPlayerCouldPressAndSaysWhy) {
     MoskWebView::removeWebView();
     card_net::NetworkSender::Instance().busy = false;
   }
+}
+
+// A walk out of time names the pop-up open when it stops, not the last one it printed.
+TEST(WalkPressTest, TheStopLineNamesThePopUpOpenWhenTheWalkStops) {
+  ClientWorld world;
+  world.AddMainCamera();
+  MediaPrefabs::Register();
+  std::ostringstream out;
+  PressingWalk walk(out);
+  BoxManager::showMessage("Sure?", "Shop");
+  ASSERT_EQ(walk.AfterFrame(), MainRoadWalk::State::Walking);
+  ASSERT_NE(out.str().find("pop-up: Shop: Sure?\n"), std::string::npos) << out.str();
+  BoxManager::removeMessage();
+  BoxManager::showMessage("Really?", "Bag");
+  walk.GiveUp();
+  EXPECT_NE(out.str().find("; at scene " + eng::Application::loadedLevelName() + ", pop-up \"Bag: Really?\")\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(walk.state(), MainRoadWalk::State::Failed);
 }
 
 }  // namespace

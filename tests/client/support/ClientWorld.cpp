@@ -13,6 +13,7 @@
 #include "core/GameManager.h"
 #include "core/LanguageManger.h"
 #include "core/MessageBoxController.h"
+#include "core/ScreenText.h"
 #include "core/StandInAssets.h"
 #include "core/Transfers.h"
 #include "core/WindowPrefabs.h"
@@ -20,7 +21,6 @@
 #include "engine/Camera.h"
 #include "engine/PlayerPrefs.h"
 #include "native/NativeBridge.h"
-#include "ngui/UILabel.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "tables/TableManager.h"
 
@@ -80,13 +80,6 @@ void ClientWorld::WriteTable(std::string_view baseName, std::string_view content
   QvGame::Table::TableManager::ResetAll();
 }
 
-eng::Ref<MessageBoxController> ClientWorld::OpenBox() {
-  auto box = BoxManager::getCurrentBox();
-  return box ? box->GetComponent<MessageBoxController>() : eng::Ref<MessageBoxController>();
-}
+eng::Ref<MessageBoxController> ClientWorld::OpenBox() { return ScreenText::OpenBox(); }
 
-std::string ClientWorld::LabelText(const eng::Ref<eng::GameObject>& holder) {
-  if (!holder) return {};
-  auto label = holder->GetComponent<UILabel>();
-  return label ? label->text() : std::string();
-}
+std::string ClientWorld::LabelText(const eng::Ref<eng::GameObject>& holder) { return ScreenText::Label(holder); }
