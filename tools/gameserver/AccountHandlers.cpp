@@ -111,7 +111,7 @@ Exchange::Reply AskUserData(Exchange& ex) {
     if (!ex.me.cards.empty() || !ex.me.name.empty()) throw Refusal(Refusal::kServerError);
     if (request.UserName().empty()) throw Refusal(Refusal::kServerError);
     if (ex.store.FindByName(request.UserName())) throw Refusal(kNameInUse);
-    if (!ex.rules.tables().Has("Card", request.CardTempletId())) throw Refusal(Refusal::kCardNotUsable);
+    if (!ex.rules.tables().Card().Contains(request.CardTempletId())) throw Refusal(Refusal::kCardNotUsable);
     ex.me.name = request.UserName();
     ex.me.team = {ex.me.AddCard(request.CardTempletId())};
     ex.rules.GiveTutorialHoldings(ex.me, request.CardTempletId());
