@@ -24,8 +24,8 @@
 #include "BattleLog.h"
 #include "BenchClient.h"
 #include "GameServer.h"
+#include "GameTables.h"
 #include "RatioReporter.h"
-#include "SampleTables.h"
 #include "battle/BattleRoundData.h"
 #include "battle/BattleScenes.h"
 #include "battle/BattleStandInAssets.h"
@@ -258,8 +258,8 @@ class WorkCount : public BattleTrace {
 // Six cards of the sample tables against the next six, as the local game server computes a
 // fight: its reply as the client receives it.
 kelgame::message::SCBattleData TwelveCardFight() {
-  const SampleTables tables(TablesDir());
-  const std::vector<int32_t> ids = tables.Ids("Card");
+  const GameTables tables(TablesDir());
+  const std::vector<int32_t> ids = GameTables::Ids(tables.Card());
   std::vector<BattleLog::Fighter> sides;
   for (int32_t place = 0; place < 2 * kCardsPerSide && static_cast<size_t>(place) < ids.size(); ++place) {
     BattleLog::Fighter f;

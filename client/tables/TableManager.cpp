@@ -1,7 +1,6 @@
 #include "tables/TableManager.h"
 
 #include <optional>
-#include <vector>
 
 #include "core/LogModule.h"
 #include "core/TextConvert.h"
@@ -10,8 +9,8 @@
 #include "engine/File.h"
 #include "engine/NextFrame.h"
 #include "engine/TextAsset.h"
-#include "tables/DuplicateKeyException.h"
 #include "tables/TableException.h"
+#include "tables/TableText.h"
 
 namespace QvGame::Table {
 
@@ -20,7 +19,6 @@ namespace {
 constexpr std::string_view kUpdatedTablesFolder = "/tables/";
 constexpr std::string_view kUpdatedSuffix = ".txt";
 constexpr std::string_view kBuiltInFolder = "tables/";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 template <class Row>
 TableMap<Row>& Store() {
@@ -36,54 +34,6 @@ const TableMap<Row>& Loaded() {
     owner.LoadTable(map);
   }
   return map;
-}
-
-// Rethrows the row's fault being handled, of the same type, its message told where it was met.
-[[noreturn]] void RethrowAt(const std::string& where) {
-  try {
-    throw;
-  } catch (const TableException& e) {
-    throw TableException(e.what() + where);
-  } catch (const TextConvert::FormatException& e) {
-    throw TextConvert::FormatException(e.what() + where);
-  } catch (const TextConvert::OverflowException& e) {
-    throw TextConvert::OverflowException(e.what() + where);
-  } catch (const DuplicateKeyException& e) {
-    throw DuplicateKeyException(e.id(), e.what() + where);
-  }
-}
-
-// Splits at every line feed and every tab in one pass; empty lines are skipped. The fault that
-// stopped the read (a line without an id), or nothing. copy names the text in messages.
-std::optional<std::string> ReadRows(std::string_view text, const std::string& copy,
-                                    const TableManager::SerializableTable& parser) {
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-  std::vector<std::string_view> cells;
-  const char* const data = text.data();
-  const size_t size = text.size();
-  size_t cellStart = 0;
-  size_t line = 1;
-  for (size_t i = 0; i <= size; ++i) {
-    const char c = i < size ? data[i] : '\n';
-    if (c != '\t' && c != '\n') continue;
-    cells.emplace_back(data + cellStart, i - cellStart);
-    cellStart = i + 1;
-    if (c == '\t') continue;
-    // A line feed ends the line; the piece after the last one is empty when the file ends in one.
-    const bool emptyLine = cells.size() == 1 && cells.front().empty();
-    if (!emptyLine) {
-      const auto where = [&] { return "line " + std::to_string(line) + " of " + copy; };
-      if (cells.front().empty()) return where() + " has no id";
-      try {
-        parser(TableValues(cells).subspan(1), cells.front());
-      } catch (...) {
-        RethrowAt(" (" + where() + ")");
-      }
-    }
-    cells.clear();
-    ++line;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -107,7 +57,7 @@ bool TableManager::ReaderPList(const std::string& fileName, const SerializableTa
     std::optional<std::string> fault;
     try {
       const std::optional<std::string> text = eng::File::ReadAllText(updated);
-      fault = text ? ReadRows(*text, "the updated copy " + updated, parser) : "the file cannot be read";
+      fault = text ? TableText::ReadRows(*text, "the updated copy " + updated, parser) : "the file cannot be read";
     } catch (const std::exception& e) {
       fault = e.what();
     }
@@ -120,11 +70,30 @@ bool TableManager::ReaderPList(const std::string& fileName, const SerializableTa
   eng::Debug::Log(kReadingBuiltInCopy);
   const std::string builtIn = BuiltInResourceName(base);
   const std::shared_ptr<eng::TextAsset> asset = eng::TextAsset::Load(builtIn);
-  std::optional<std::string> fault =
-      asset ? ReadRows(asset->text(), "the built-in copy " + builtIn, parser) : "there is no built-in copy " + builtIn;
+  std::optional<std::string> fault = asset ? TableText::ReadRows(asset->text(), "the built-in copy " + builtIn, parser)
+                                           : "there is no built-in copy " + builtIn;
   if (fault && failure) *failure = std::move(*fault);
   return !fault;
 }
+
+// The row classes' loaders read the engine's files, so they live here rather than with the rows.
+#define TABLE_COL(kind, name, position)
+#define TABLE_ARR(kind, name, length, first, stride)
+#define TABLE_ROW(Name, count, columns)                                                                            \
+  bool Tab_##Name::LoadTable(TableMap<Tab_##Name>& table) {                                                        \
+    const std::string file = GetInstanceFile();                                                                    \
+    const size_t before = table.size();                                                                            \
+    std::string failure;                                                                                           \
+    const bool read = TableManager::ReaderPList(                                                                   \
+        file, [this, &table](TableValues values, std::string_view key) { SerializableTable(values, key, table); }, \
+        [&table, before] { table.Truncate(before); }, &failure);                                                   \
+    if (!read) throw TableException::ErrorReader(TableException::kReadFailure, {file, failure});                   \
+    return true;                                                                                                   \
+  }
+#include "tables/TableSchema.def"
+#undef TABLE_ROW
+#undef TABLE_ARR
+#undef TABLE_COL
 
 #define TABLE_ACCESSORS(Name)                                                            \
   const TableMap<Tab_##Name>& TableManager::Get##Name() { return Loaded<Tab_##Name>(); } \

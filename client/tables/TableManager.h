@@ -7,6 +7,7 @@
 #include "engine/Coroutine.h"
 #include "tables/TableMap.h"
 #include "tables/TableRows.h"
+#include "tables/TableText.h"
 
 namespace QvGame::Table {
 
@@ -30,7 +31,7 @@ namespace QvGame::Table {
 class TableManager {
  public:
   // Receives each line's cells after the first, and the first cell (the id).
-  using SerializableTable = std::function<void(TableValues values, std::string_view key)>;
+  using SerializableTable = TableText::SerializableTable;
 
   // Reads the table named fileName (only the part before its first point counts) and hands every
   // row to parser. An updated copy that cannot be read whole (a line without an id, or any error

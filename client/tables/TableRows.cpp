@@ -1,12 +1,10 @@
 #include "tables/TableRows.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "core/TextConvert.h"
 #include "tables/DuplicateKeyException.h"
 #include "tables/TableException.h"
-#include "tables/TableManager.h"
 
 namespace QvGame::Table {
 
@@ -138,24 +136,13 @@ void AddRow(TableMap<Row>& table, int32_t id, Row&& row, std::string (*file)()) 
 #undef TABLE_ARR
 #undef TABLE_COL
 
-// The loaders and parsers.
+// The parsers.
 #define TABLE_COL(kind, name, position) ReadCell(row.name##_, values[(position)-1], {&GetInstanceFile, key, #name});
 #define TABLE_ARR(kind, name, length, first, stride) \
   for (size_t k = 0; k < (length); ++k)              \
     ReadCell(row.name##_[k], values[(first)-1 + k * (stride)], {&GetInstanceFile, key, #name, static_cast<int>(k)});
 #define TABLE_ROW(Name, count, columns)                                                                             \
   std::string Tab_##Name::GetInstanceFile() { return #Name ".txt"; }                                                \
-                                                                                                                    \
-  bool Tab_##Name::LoadTable(TableMap<Tab_##Name>& table) {                                                         \
-    const std::string file = GetInstanceFile();                                                                     \
-    const size_t before = table.size();                                                                             \
-    std::string failure;                                                                                            \
-    const bool read = TableManager::ReaderPList(                                                                    \
-        file, [this, &table](TableValues values, std::string_view key) { SerializableTable(values, key, table); },  \
-        [&table, before] { table.Truncate(before); }, &failure);                                                    \
-    if (!read) throw TableException::ErrorReader(TableException::kReadFailure, {file, failure});                    \
-    return true;                                                                                                    \
-  }                                                                                                                 \
                                                                                                                     \
   void Tab_##Name::SerializableTable(TableValues values, std::string_view key, TableMap<Tab_##Name>& table) {       \
     CheckShape(&GetInstanceFile, key, values.size(), count, &Name##ColumnAt);                                       \

@@ -48,7 +48,8 @@ const std::string& EmptyTableText();
     static constexpr int kColumnCount = count;                                                     \
     /* "<Name>.txt"; the part before the first point locates both copies. */                       \
     static std::string GetInstanceFile();                                                          \
-    /* Reads the table file into table; raises TableException when it cannot be read. */           \
+    /* Reads the table file into table through TableManager, which defines it; raises              \
+       TableException when it cannot be read. */                                                   \
     bool LoadTable(TableMap<Tab_##Name>& table);                                                   \
     /* Builds one row from a line's cells and adds it under its id. */                             \
     void SerializableTable(TableValues values, std::string_view key, TableMap<Tab_##Name>& table); \

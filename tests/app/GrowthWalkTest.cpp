@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "SampleTables.h"
+#include "GameTables.h"
 #include "WalkTest.h"
 #include "protocol/messages/Messages.h"
 
@@ -9,16 +9,12 @@ namespace {
 
 using ID = kelgame::message::MessageID;
 
-// Card and Item columns, counted from the first cell after the id.
-constexpr int kStar = 3;
-constexpr int kNextCard = 4;
-constexpr int kLevelBase = 5;
-constexpr int kMaxLevel = 6;
-constexpr int kAttackBase = 13;
-constexpr int kAttackGrow = 14;
-constexpr int kHpBase = 15;
-constexpr int kHpGrow = 16;
-constexpr int kItemValue = 5;
+using QvGame::Table::Tab_Card;
+using CardFigure = int32_t (Tab_Card::*)() const;
+constexpr CardFigure kAttackBase = &Tab_Card::get_AttackBase;
+constexpr CardFigure kAttackGrow = &Tab_Card::get_AttackGrow;
+constexpr CardFigure kHpBase = &Tab_Card::get_HpBase;
+constexpr CardFigure kHpGrow = &Tab_Card::get_HpGrow;
 
 // The client run with --walk=growth against the local game server's ready guest (50000 money,
 // ten of each training item).
@@ -26,15 +22,14 @@ class GrowthWalkTest : public WalkTest {
  protected:
   GrowthWalkTest() : WalkTest(Options(true), "growth-walk-test"), tables(Options(true).tablesDir) {}
 
-  std::string Stat(int32_t templateId, int32_t level, int base, int grow) const {
-    return std::to_string(tables.Int("Card", templateId, base) +
-                          (level - tables.Int("Card", templateId, kLevelBase)) * tables.Int("Card", templateId, grow));
+  const Tab_Card& Card(int32_t templateId) const { return *tables.Card().Find(templateId); }
+  std::string Stat(int32_t templateId, int32_t level, CardFigure base, CardFigure grow) const {
+    const Tab_Card& card = Card(templateId);
+    return std::to_string((card.*base)() + (level - card.get_LevelBase()) * (card.*grow)());
   }
-  std::string Cell(const std::string& table, int32_t id, int column) const {
-    return std::to_string(tables.Int(table, id, column));
-  }
+  std::string ItemValue(int32_t id) const { return std::to_string(tables.Item().Find(id)->get_Value()); }
 
-  const SampleTables tables;
+  const GameTables tables;
 };
 
 // The strengthen list's first card outside the team is the ready bag's six-star 1391 (Jade
@@ -45,12 +40,13 @@ class GrowthWalkTest : public WalkTest {
 TEST_F(GrowthWalkTest, TrainsACardTwiceAndEvolvesOneWithTheTablesFigures) {
   std::string out;
   ASSERT_EQ(Walk("--walk=growth", out, 60), 0) << out;
-  ASSERT_EQ(tables.Int("Card", 1001, kNextCard), 1002);
-  ASSERT_EQ(tables.Int("Card", 1001, kMaxLevel), 20);
-  const std::string evolvedLevel = Cell("Card", 1002, kLevelBase) + "/" + Cell("Card", 1002, kMaxLevel);
-  const std::string evolvedHp = Stat(1002, tables.Int("Card", 1002, kLevelBase), kHpBase, kHpGrow);
-  const std::string evolvedAttack = Stat(1002, tables.Int("Card", 1002, kLevelBase), kAttackBase, kAttackGrow);
-  const std::string cost = std::to_string(tables.Int("Card", 1001, kStar) * 10000);
+  ASSERT_EQ(Card(1001).get_NextCard(), 1002);
+  ASSERT_EQ(Card(1001).get_MaxLevel(), 20);
+  const std::string evolvedLevelBase = std::to_string(Card(1002).get_LevelBase());
+  const std::string evolvedLevel = evolvedLevelBase + "/" + std::to_string(Card(1002).get_MaxLevel());
+  const std::string evolvedHp = Stat(1002, Card(1002).get_LevelBase(), kHpBase, kHpGrow);
+  const std::string evolvedAttack = Stat(1002, Card(1002).get_LevelBase(), kAttackBase, kAttackGrow);
+  const std::string cost = std::to_string(Card(1001).get_Star() * 10000);
   EXPECT_TRUE(InOrder(
       out,
       {"main screen reached\n",
@@ -67,10 +63,10 @@ TEST_F(GrowthWalkTest, TrainsACardTwiceAndEvolvesOneWithTheTablesFigures) {
        "  press: train attack\n",
        "  attack trained: Jade General (guid ",
        "; before: trained 0 times, attack +0, cost 6000, stock x10, money 50000; after: trained 1 times, attack +" +
-           Cell("Item", 10000, kItemValue) + ", cost 12000, stock x9, money 44000\n",
+           ItemValue(10000) + ", cost 12000, stock x9, money 44000\n",
        "  HP training: cost 6000, stock x10, trained 0 times, HP " + Stat(1391, 15, kHpBase, kHpGrow) + " +0\n",
        "  press: train HP\n",
-       "; after: trained 1 times, HP +" + Cell("Item", 10001, kItemValue) + ", cost 12000, stock x9, money 38000\n",
+       "; after: trained 1 times, HP +" + ItemValue(10001) + ", cost 12000, stock x9, money 38000\n",
        "  press: back\n",
        "window: Main\n",
        "  press: evolution\n",
@@ -96,8 +92,8 @@ TEST_F(GrowthWalkTest, TrainsACardTwiceAndEvolvesOneWithTheTablesFigures) {
        "  press: evolve\n",
        "  evolved: Iron Recruit (guid ",
        ", level 20) to Iron Captain (guid ",
-       ", level " + Cell("Card", 1002, kLevelBase) + "); shown: level " + evolvedLevel + ", hp " + evolvedHp +
-           ", attack " + evolvedAttack + ", skill ",
+       ", level " + evolvedLevelBase + "); shown: level " + evolvedLevel + ", hp " + evolvedHp + ", attack " +
+           evolvedAttack + ", skill ",
        "; money 38000 to 28000\n",
        "growth walk done\n",
        "walk arrived at scene MainScene, window Evolution;"}));

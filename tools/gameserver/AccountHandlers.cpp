@@ -26,7 +26,6 @@ constexpr int32_t kRetAlreadyBound = 3;
 constexpr int32_t kRenamed = 1;
 constexpr int32_t kRenameTaken = 2;
 constexpr int32_t kRenameRefused = 3;
-constexpr int32_t kNameInUse = 86;  // the error map's "This name is already in use."
 constexpr int kSaltBytes = 16;
 constexpr int kUidBytes = 16;
 // Devices of one account that stay logged in to it; an older one logs in by its password again.
@@ -107,11 +106,11 @@ msg::SCAskUserData UserData(const Exchange& ex) {
 Exchange::Reply AskUserData(Exchange& ex) {
   const auto request = ex.Request<msg::CSAskUserData>();
   if (request.IsNewUser() == kNewUser) {
-    // Naming the player and choosing the first card happens once.
+    // Naming the player and choosing the first card happens once. The name need not be unique:
+    // every new player sends the same placeholder, and only a rename the player types is checked.
     if (!ex.me.cards.empty() || !ex.me.name.empty()) throw Refusal(Refusal::kServerError);
     if (request.UserName().empty()) throw Refusal(Refusal::kServerError);
-    if (ex.store.FindByName(request.UserName())) throw Refusal(kNameInUse);
-    if (!ex.rules.tables().Has("Card", request.CardTempletId())) throw Refusal(Refusal::kCardNotUsable);
+    if (!ex.rules.tables().Card().Contains(request.CardTempletId())) throw Refusal(Refusal::kCardNotUsable);
     ex.me.name = request.UserName();
     ex.me.team = {ex.me.AddCard(request.CardTempletId())};
     ex.rules.GiveTutorialHoldings(ex.me, request.CardTempletId());

@@ -3,22 +3,14 @@
 #include <algorithm>
 #include <map>
 
-#include "CardColumns.h"
-
 namespace msg = kelgame::message;
 
 namespace {
 
-using namespace CardColumns;
+using QvGame::Table::Tab_Card;
+using QvGame::Table::Tab_Item;
+using QvGame::Table::Tab_Skill;
 
-// Skill columns.
-constexpr int kCamp = 10;
-constexpr int kDamagePer = 12;
-constexpr int kDamageValue = 13;
-constexpr int kFirstBuff = 16;
-constexpr int kFirstBuffChance = 17;
-// Item column.
-constexpr int kItemValue = 5;
 constexpr int32_t kAttackItem = 10000;
 constexpr int32_t kHpItem = 10001;
 constexpr int32_t kHealCamp = 1;
@@ -58,24 +50,25 @@ void AgeBuffs(Card& card) {
 
 }  // namespace
 
-msg::DataBattle BattleLog::Fight(const SampleTables& tables, const std::vector<Fighter>& sides, std::mt19937& random) {
+msg::DataBattle BattleLog::Fight(const GameTables& tables, const std::vector<Fighter>& sides, std::mt19937& random) {
   msg::DataBattle battle;
   std::vector<Card> cards;
   for (const Fighter& f : sides) {
     Card card;
     card.from = f;
-    const int32_t grown = std::max(0, f.level - tables.Int("Card", f.templateId, kLevelBase, 1));
-    card.hp = tables.Int("Card", f.templateId, kHpBase, 100) + grown * tables.Int("Card", f.templateId, kHpGrow) +
-              f.hpTimes * tables.Int("Item", kHpItem, kItemValue);
-    card.attack = tables.Int("Card", f.templateId, kAttackBase, 10) +
-                  grown * tables.Int("Card", f.templateId, kAttackGrow) +
-                  f.attackTimes * tables.Int("Item", kAttackItem, kItemValue);
+    const Tab_Card* row = tables.Card().Find(f.templateId);
+    const int32_t grown = std::max(0, f.level - GameTables::Or(row, 1, &Tab_Card::get_LevelBase));
+    card.hp = GameTables::Or(row, 100, &Tab_Card::get_HpBase) + grown * GameTables::Or(row, 0, &Tab_Card::get_HpGrow) +
+              f.hpTimes * GameTables::Or(tables.Item().Find(kHpItem), 0, &Tab_Item::get_Value);
+    card.attack = GameTables::Or(row, 10, &Tab_Card::get_AttackBase) +
+                  grown * GameTables::Or(row, 0, &Tab_Card::get_AttackGrow) +
+                  f.attackTimes * GameTables::Or(tables.Item().Find(kAttackItem), 0, &Tab_Item::get_Value);
     if (f.hitPoints > 0) card.hp = f.hitPoints;
     card.hp = std::max(1, card.hp);
     card.maxHp = card.hp;
-    card.comm = tables.Int("Card", f.templateId, kSkillComm);
-    card.vol = tables.Int("Card", f.templateId, kSkillVol);
-    card.comb = tables.Int("Card", f.templateId, kSkillComb);
+    card.comm = GameTables::Or(row, 0, &Tab_Card::get_SkillComm);
+    card.vol = GameTables::Or(row, 0, &Tab_Card::get_SkillVol);
+    card.comb = GameTables::Or(row, 0, &Tab_Card::get_SkillComb);
     msg::BattleCard record;
     record.SetCardguid(f.guid);
     record.SetCardID(f.templateId);
@@ -108,24 +101,26 @@ msg::DataBattle BattleLog::Fight(const SampleTables& tables, const std::vector<F
       if (!actor.Alive() || !sideAlive(true) || !sideAlive(false)) continue;
       AgeBuffs(actor);
       ++actor.actions;
-      int32_t skill = actor.actions % kVolEvery == 0 && tables.Has("Skill", actor.vol) ? actor.vol : actor.comm;
-      if (!tables.Has("Skill", skill)) skill = tables.Has("Skill", actor.vol) ? actor.vol : 0;
+      const Tab_Skill* vol = tables.Skill().Find(actor.vol);
+      int32_t skill = actor.actions % kVolEvery == 0 && vol ? actor.vol : actor.comm;
+      if (!tables.Skill().Contains(skill)) skill = vol ? actor.vol : 0;
       if (skill == 0) continue;
-      const bool heal = tables.Int("Skill", skill, kCamp) == kHealCamp;
+      const Tab_Skill* used = tables.Skill().Find(skill);
+      const bool heal = GameTables::Or(used, 0, &Tab_Skill::get_Camp) == kHealCamp;
       Card* target = nullptr;
       for (Card& c : cards) {
         if (!c.Alive() || (c.Mine() == actor.Mine()) != heal) continue;
         if (!target || (heal ? c.hp < target->hp : c.from.place < target->from.place)) target = &c;
       }
       if (!target) continue;
-      int32_t amount =
-          actor.attack * tables.Int("Skill", skill, kDamagePer, 100) / 100 + tables.Int("Skill", skill, kDamageValue);
+      int32_t amount = actor.attack * GameTables::Or(used, 100, &Tab_Skill::get_DamagePer) / 100 +
+                       GameTables::Or(used, 0, &Tab_Skill::get_DamageValue);
       const bool crit = !heal && random() % kCritOneIn == 0;
       if (crit) amount = amount * 3 / 2;
       amount = std::max(1, amount);
       target->hp = heal ? std::min(target->maxHp, target->hp + amount) : target->hp - amount;
-      const int32_t buff = tables.Int("Skill", skill, kFirstBuff, -1);
-      const int32_t chance = tables.Int("Skill", skill, kFirstBuffChance, 0);
+      const int32_t buff = GameTables::Or(used, -1, &Tab_Skill::GetLv1BfIdbyIndex, 0);
+      const int32_t chance = GameTables::Or(used, 0, &Tab_Skill::GetLv1BfProbbyIndex, 0);
       if (target->Alive() && buff > 0 && static_cast<int32_t>(random() % 100) < chance) {
         auto same =
             std::find_if(target->buffs.begin(), target->buffs.end(), [&](const auto& b) { return b.Buf_id() == buff; });

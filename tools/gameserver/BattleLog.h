@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "SampleTables.h"
+#include "GameTables.h"
 #include "protocol/messages/Messages.h"
 
 // Computes one fight between two sides and writes it as the client's battle log.
@@ -42,7 +42,7 @@ class BattleLog {
 
   // Fills userCard, rounds, Win_idx and drops (the bags of the enemies that died); the caller
   // sets the stage, the fight number, experience and friend fields.
-  static kelgame::message::DataBattle Fight(const SampleTables& tables, const std::vector<Fighter>& sides,
+  static kelgame::message::DataBattle Fight(const GameTables& tables, const std::vector<Fighter>& sides,
                                             std::mt19937& random);
   // The guids of the player's cards that are down as the log ends: sent dead, or left at 0 hit
   // points by an action.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "CardColumns.h"
 #include "HandlerTable.h"
 #include "Snapshot.h"
 #include "protocol/messages/Messages.h"
@@ -13,13 +12,12 @@ using ID = msg::MessageID;
 
 namespace {
 
-using namespace CardColumns;
+using QvGame::Table::Tab_Card;
+using QvGame::Table::Tab_GambleCost;
 
 constexpr int32_t kDone = 1;
 constexpr int32_t kRefused = 0;
 constexpr int64_t kEmptySlot = -1;
-constexpr int kOneCost = 1;  // GambleCost columns
-constexpr int kTenCost = 2;
 constexpr int32_t kFriendDraw = 0;
 constexpr int32_t kDiamondDraw = 1;
 constexpr int32_t kLuckyDraw = 2;
@@ -83,7 +81,8 @@ Exchange::Reply Combine(Exchange& ex) {
   const int32_t cost = ex.rules.CombineCost(*hero, fed);
   if (ex.me.money < cost) throw Refusal(Refusal::kNoGoldFeed);
   int32_t exp = 0;
-  for (const Player::Card* m : fed) exp += ex.rules.tables().Int("Card", m->templateId, kExpBase) * m->level;
+  for (const Player::Card* m : fed)
+    exp += GameTables::Or(ex.rules.tables().Card().Find(m->templateId), 0, &Tab_Card::get_ExpBase) * m->level;
   ex.me.money -= cost;
   ex.rules.GainCardExp(*hero, exp);
   ex.rules.RaiseSkill(*hero, fed);
@@ -101,10 +100,12 @@ Exchange::Reply Evolve(Exchange& ex) {
   const auto request = ex.Request<msg::CSCardEvolve>();
   Player::Card* card = ex.me.FindCard(request.Evolve_cardguid());
   if (!card) throw Refusal(Refusal::kCardGone);
-  const SampleTables& tables = ex.rules.tables();
-  const int32_t next = tables.Int("Card", card->templateId, kNextCard, -1);
-  if (!tables.Has("Card", next)) throw Refusal(Refusal::kCannotEvolve);
-  if (card->level < tables.Int("Card", card->templateId, kMaxLevel, 1)) throw Refusal(Refusal::kBelowMaxLevel);
+  const GameTables& tables = ex.rules.tables();
+  const Tab_Card* row = tables.Card().Find(card->templateId);
+  const int32_t next = GameTables::Or(row, -1, &Tab_Card::get_NextCard);
+  const Tab_Card* evolved = tables.Card().Find(next);
+  if (!evolved) throw Refusal(Refusal::kCannotEvolve);
+  if (card->level < GameTables::Or(row, 1, &Tab_Card::get_MaxLevel)) throw Refusal(Refusal::kBelowMaxLevel);
   // Each template the Evolve row names takes a card of its own: the materials, as a multiset of
   // templates, are exactly the row's.
   std::set<int64_t> distinct;
@@ -118,11 +119,11 @@ Exchange::Reply Evolve(Exchange& ex) {
   }
   const std::vector<int32_t> needed = ex.rules.EvolveMaterials(*card);
   if (offered != std::multiset<int32_t>(needed.begin(), needed.end())) throw Refusal(Refusal::kBadMaterials);
-  const int32_t cost = tables.Int("Card", card->templateId, kStar) * kEvolveCostPerStar;
+  const int32_t cost = GameTables::Or(row, 0, &Tab_Card::get_Star) * kEvolveCostPerStar;
   if (ex.me.money < cost) throw Refusal(Refusal::kNoGoldEvolution);
   ex.me.money -= cost;
   card->templateId = next;
-  card->level = tables.Int("Card", next, kLevelBase, 1);
+  card->level = evolved->get_LevelBase();
   card->exp = 0;
   RemoveCards(ex.me, distinct);
   ex.rules.CountTask(ex.me, GameRules::kQuestEvolve, 1);
@@ -188,7 +189,7 @@ std::vector<int32_t> AddDrawn(Exchange& ex, int32_t kind, int32_t times) {
   std::vector<int32_t> drawn = ex.rules.Draw(kind, times);
   if (drawn.empty()) throw Refusal(Refusal::kCannotDraw);
   // The tutorial's first diamond draw brings the card of its next lesson.
-  if (kind == kDiamondDraw && ex.rules.tables().Has("Card", GameRules::kTutorialDrawCard) &&
+  if (kind == kDiamondDraw && ex.rules.tables().Card().Contains(GameRules::kTutorialDrawCard) &&
       ex.rules.AdvanceTutorial(ex.me, GameRules::TutorialEvent::DiamondDraw))
     drawn.front() = GameRules::kTutorialDrawCard;
   for (const int32_t templateId : drawn) ex.me.AddCard(templateId);
@@ -208,7 +209,9 @@ Exchange::Reply Gamble(Exchange& ex) {
     if (ex.me.luckyPoint < kLuckyFull) throw Refusal(Refusal::kCannotDraw);
     ex.me.luckyPoint = 0;
   } else {
-    const int32_t cost = ex.rules.tables().Int("GambleCost", kind, times == 1 ? kOneCost : kTenCost, -1);
+    const Tab_GambleCost* prices = ex.rules.tables().GambleCost().Find(kind);
+    const int32_t cost =
+        GameTables::Or(prices, -1, times == 1 ? &Tab_GambleCost::get_OneCost : &Tab_GambleCost::get_TenCost);
     if (cost < 0) throw Refusal(Refusal::kCannotDraw);
     int32_t& purse = kind == kFriendDraw ? ex.me.friendPoint : ex.me.dollar;
     if (purse < cost) throw Refusal(kind == kFriendDraw ? Refusal::kNoFriendPoints : Refusal::kNoDiamonds);

@@ -15,17 +15,13 @@ using ID = msg::MessageID;
 
 namespace {
 
-// Copydetail columns.
-constexpr int kCostValue = 4;
-constexpr int kDropItemFirst = 5;
-constexpr int kFightFirst[] = {8, 14, 20};
-constexpr int kFightSlots = 6;
-constexpr int kStageExp = 29;
-constexpr int kStageGold = 31;
-// PvpShop columns.
-constexpr int kShopScore = 3;
-constexpr int kShopType = 4;
-constexpr int kShopNum = 5;
+using QvGame::Table::Tab_Copydetail;
+using QvGame::Table::Tab_PvpShop;
+
+// A stage's enemies of its first, second and third fight.
+constexpr int32_t (Tab_Copydetail::*kFightEnemies[])(int) const = {
+    &Tab_Copydetail::GetFight1byIndex, &Tab_Copydetail::GetFight2byIndex, &Tab_Copydetail::GetFight3byIndex};
+constexpr int kFightSlots = Tab_Copydetail::kFight1Length;
 constexpr int32_t kShopItems = 1;
 constexpr int32_t kShopDiamonds = 2;
 
@@ -104,11 +100,12 @@ int32_t Revives(const Player::Fight& fight, const std::vector<BattleLog::Fighter
 
 // The stage's enemies of a fight; where the table lists none, stand-ins from the Card table:
 // 1 + the fight's number of cards, at the stage's id as level.
-std::vector<BattleLog::Fighter> Enemies(const SampleTables& tables, int32_t stage, int32_t round) {
+std::vector<BattleLog::Fighter> Enemies(const GameTables& tables, int32_t stage, int32_t round) {
   std::vector<BattleLog::Fighter> enemies;
+  const Tab_Copydetail* row = tables.Copydetail().Find(stage);
   for (int i = 0; i < kFightSlots; ++i) {
-    const int32_t templateId = tables.Int("Copydetail", stage, kFightFirst[round - 1] + i, 0);
-    if (templateId <= 0 || !tables.Has("Card", templateId)) continue;
+    const int32_t templateId = GameTables::Or(row, 0, kFightEnemies[round - 1], i);
+    if (templateId <= 0 || !tables.Card().Contains(templateId)) continue;
     BattleLog::Fighter f;
     f.templateId = templateId;
     f.level = std::max(1, stage);
@@ -116,7 +113,7 @@ std::vector<BattleLog::Fighter> Enemies(const SampleTables& tables, int32_t stag
     enemies.push_back(f);
   }
   if (enemies.empty()) {
-    const std::vector<int32_t> cards = tables.Ids("Card");
+    const std::vector<int32_t> cards = GameTables::Ids(tables.Card());
     for (int32_t i = 0; i <= round && !cards.empty(); ++i) {
       BattleLog::Fighter f;
       f.templateId = cards[static_cast<size_t>(stage + round + i) % cards.size()];
@@ -131,12 +128,13 @@ std::vector<BattleLog::Fighter> Enemies(const SampleTables& tables, int32_t stag
 
 // What the enemies leave: the first a share of the stage's gold, the second the fight's item of
 // the stage's drop list, the last enemy of the last fight its own card.
-void GiveBags(const SampleTables& tables, int32_t stage, int32_t round, std::vector<BattleLog::Fighter>& enemies) {
+void GiveBags(const GameTables& tables, int32_t stage, int32_t round, std::vector<BattleLog::Fighter>& enemies) {
   if (enemies.empty()) return;
   enemies[0].drop.SetType(kDropMoney);
-  enemies[0].drop.SetValue(tables.Int("Copydetail", stage, kStageGold) / kFightsPerStage);
-  const int32_t item = tables.Int("Copydetail", stage, kDropItemFirst + round - 1, -1);
-  if (enemies.size() > 1 && tables.Has("Item", item)) {
+  const Tab_Copydetail* row = tables.Copydetail().Find(stage);
+  enemies[0].drop.SetValue(GameTables::Or(row, 0, &Tab_Copydetail::get_CopyGold) / kFightsPerStage);
+  const int32_t item = GameTables::Or(row, -1, &Tab_Copydetail::GetDropItembyIndex, round - 1);
+  if (enemies.size() > 1 && tables.Item().Contains(item)) {
     enemies[1].drop.SetType(kDropItem);
     enemies[1].drop.SetValue(item);
   }
@@ -151,12 +149,12 @@ void GiveBags(const SampleTables& tables, int32_t stage, int32_t round, std::vec
 // mail is left out), a won stage counted and the next one opened, the assist points (none for a
 // lost fight) and the experience. The fight is over afterwards.
 void Settle(const GameRules& rules, Player& me, PlayerStore* store, int64_t now) {
-  const SampleTables& tables = rules.tables();
+  const GameTables& tables = rules.tables();
   Player::Fight& fight = me.fight;
   me.money += fight.money;
   for (const auto& drop : fight.drops) {
     if (drop.type == kDropItem) ++me.items[drop.value];
-    if (drop.type != kDropCard || !tables.Has("Card", drop.value)) continue;
+    if (drop.type != kDropCard || !tables.Card().Contains(drop.value)) continue;
     if (static_cast<int32_t>(me.cards.size()) < me.bagCapacity) {
       me.AddCard(drop.value);
     } else if (store) {
@@ -199,10 +197,11 @@ msg::SCBattleData StageReply(const Exchange& ex, const msg::DataBattle& battle) 
 
 Exchange::Reply StageFight(Exchange& ex) {
   const auto request = ex.Request<msg::CSBattleData>();
-  const SampleTables& tables = ex.rules.tables();
+  const GameTables& tables = ex.rules.tables();
   const auto stage = static_cast<int32_t>(request.MissionID());
   const int32_t round = request.Round();
-  if (!tables.Has("Copydetail", stage) || !ex.me.stages.count(stage)) throw Refusal(Refusal::kStageLocked);
+  const Tab_Copydetail* row = tables.Copydetail().Find(stage);
+  if (!row || !ex.me.stages.count(stage)) throw Refusal(Refusal::kStageLocked);
   if (round < 1 || round > kFightsPerStage) throw Refusal(Refusal::kFightEnded);
   Player::Fight& fight = ex.me.fight;
   if (round > 1 && (fight.missionId != stage || fight.round != round - 1 || !fight.won))
@@ -214,7 +213,7 @@ Exchange::Reply StageFight(Exchange& ex) {
   }
   std::vector<BattleLog::Fighter> sides = OwnSide(ex, request.infoList(), assist);
   ex.rules.Regain(ex.me, ex.now);
-  const int32_t stamina = tables.Int("Copydetail", stage, kCostValue);
+  const int32_t stamina = row->get_CostValue();
   if (round == 1 && ex.me.power < stamina) throw Refusal(Refusal::kNoStamina);
   const int32_t revive = round == 1 ? 0 : Revives(fight, sides, request.Cost_money());
   if (ex.me.money < revive) throw Refusal(Refusal::kNoGold);
@@ -253,7 +252,7 @@ Exchange::Reply StageFight(Exchange& ex) {
     bag.SetValue(drop.value);
     battle.AddDrops(std::move(bag));
   }
-  const int32_t exp = won && last ? tables.Int("Copydetail", stage, kStageExp) : 0;
+  const int32_t exp = won && last ? row->get_CopyExprience() : 0;
   fight.exp += exp;
   battle.SetMissionID(stage);
   battle.SetRound_count(round);
@@ -369,14 +368,15 @@ Exchange::Reply ScoreFresh(Exchange& ex) {
 
 Exchange::Reply RankedShop(Exchange& ex) {
   const auto request = ex.Request<msg::CSPVPShop>();
-  const SampleTables& tables = ex.rules.tables();
+  const GameTables& tables = ex.rules.tables();
   const int32_t row = request.Type();
   msg::SCPVPShopRet reply;
-  const int32_t type = tables.Int("PvpShop", row, kShopType);
-  const int32_t price = tables.Int("PvpShop", row, kShopScore);
-  const int32_t count = tables.Int("PvpShop", row, kShopNum);
+  const Tab_PvpShop* goods = tables.PvpShop().Find(row);
+  const int32_t type = GameTables::Or(goods, 0, &Tab_PvpShop::get_Type);
+  const int32_t price = GameTables::Or(goods, 0, &Tab_PvpShop::get_Score);
+  const int32_t count = GameTables::Or(goods, 0, &Tab_PvpShop::get_Num);
   // The client reads no result: a purchase turned down is an error reply.
-  if (!tables.Has("PvpShop", row) || (type != kShopItems && type != kShopDiamonds) || ex.me.pvpScore < price)
+  if (!goods || (type != kShopItems && type != kShopDiamonds) || ex.me.pvpScore < price)
     throw Refusal(Refusal::kCannotBuy);
   ex.me.pvpScore -= price;
   if (type == kShopItems) ex.me.items[GameRules::kAttackItem] += count;

@@ -3,44 +3,24 @@
 #include <algorithm>
 #include <sstream>
 
-#include "CardColumns.h"
-
 namespace {
 
-using namespace CardColumns;
+using QvGame::Table::Tab_Card;
+using QvGame::Table::Tab_Cardexperience;
+using QvGame::Table::Tab_Copy;
+using QvGame::Table::Tab_Evolve;
+using QvGame::Table::Tab_GambleCost;
+using QvGame::Table::Tab_Idexperience;
+using QvGame::Table::Tab_Quest;
+using QvGame::Table::Tab_Skill;
+using QvGame::Table::Tab_Skillbasicchance;
+using QvGame::Table::Tab_Skillupdate;
 
-// Idexperience columns.
-constexpr int kLevelExp = 1;
-constexpr int kStaminaCap = 2;
-constexpr int kBagLimit = 4;
-constexpr int kFriendLimit = 5;
-// Cardexperience column.
-constexpr int kCardExp = 1;
-// Skill chances: Card SkillVol, Skill SkillMaxlevel and UpdateRule, Skillbasicchance row 1
-// BasicChance from column 1, Skillupdate (by star) Chance and SkillChance from column 3.
-constexpr int kSkillMaxLevel = 4;
-constexpr int kUpdateRule = 14;
+// Skill chances: Skillbasicchance's one row, and the skill levels its chances run over.
 constexpr int32_t kBasicChanceRow = 1;
-constexpr int kBasicChanceFirst = 1;
-constexpr int kUpdateChance = 2;
-constexpr int kSkillChanceFirst = 3;
 constexpr int kSkillLevels = 6;
-// Quest columns.
-constexpr int kQuestType = 3;
-constexpr int kQuestValue = 4;
-// Gamble tables: CardID and weight.
-constexpr int kGambleCard = 2;
-constexpr int kGambleWeight = 3;
-// Copy columns.
-constexpr int kCopyType = 3;
-constexpr int kSubcopyFirst = 11;
-constexpr int kSubcopyCount = 15;
-
-// Copy column: the player level a chapter needs.
-constexpr int kPlayerLevel = 10;
-// GambleCost: the diamond draw's row and its one-draw column.
+// GambleCost: the diamond draw's row.
 constexpr int32_t kDiamondCostRow = 1;
-constexpr int kOneDrawCost = 1;
 
 // The tutorial's road: from the finished step, the event (with the stage's place on the road
 // or the task it names, -1 for any) gives the next finished step.
@@ -107,7 +87,7 @@ constexpr ReadyCard kReadyBag[] = {
 
 }  // namespace
 
-GameRules::GameRules(const SampleTables& tables, uint32_t seed) : tables_(tables), seed_(seed), random_(seed) {}
+GameRules::GameRules(const GameTables& tables, uint32_t seed) : tables_(tables), seed_(seed), random_(seed) {}
 
 Player GameRules::NewPlayer(int64_t accountId, int64_t now) const {
   Player player;
@@ -117,10 +97,11 @@ Player GameRules::NewPlayer(int64_t accountId, int64_t now) const {
   player.dollar = kStartDollar;
   player.power = StaminaCap(1);
   player.powerTime = now;
-  player.bagCapacity = tables_.Int("Idexperience", 1, kBagLimit, 50);
-  player.friendMax = tables_.Int("Idexperience", 1, kFriendLimit, 20);
+  const Tab_Idexperience* first = tables_.Idexperience().Find(1);
+  player.bagCapacity = GameTables::Or(first, 50, &Tab_Idexperience::get_BagLimit);
+  player.friendMax = GameTables::Or(first, 20, &Tab_Idexperience::get_FriendLimit);
   player.firstLogin = now;
-  const std::vector<int32_t> stages = tables_.Ids("Copydetail");
+  const std::vector<int32_t> stages = GameTables::Ids(tables_.Copydetail());
   if (!stages.empty()) player.stages[stages.front()] = 0;
   RefreshTasks(player);
   return player;
@@ -133,10 +114,11 @@ void GameRules::MakeReadyGuest(Player& player, int32_t level, int32_t stages) co
   player.dollar = kReadyDollar;
   player.pvpScore = kReadyPvpScore;
   player.power = StaminaCap(level);
-  player.bagCapacity = tables_.Int("Idexperience", level, kBagLimit, player.bagCapacity);
-  player.friendMax = tables_.Int("Idexperience", level, kFriendLimit, player.friendMax);
+  const Tab_Idexperience* atLevel = tables_.Idexperience().Find(level);
+  player.bagCapacity = GameTables::Or(atLevel, player.bagCapacity, &Tab_Idexperience::get_BagLimit);
+  player.friendMax = GameTables::Or(atLevel, player.friendMax, &Tab_Idexperience::get_FriendLimit);
   player.finishStep = kFinishedStep;
-  const std::vector<int32_t> cards = tables_.Ids("Card");
+  const std::vector<int32_t> cards = GameTables::Ids(tables_.Card());
   player.cards.clear();
   player.team.clear();
   for (size_t i = 0; i < cards.size() && i < static_cast<size_t>(kTeamSize); ++i)
@@ -144,7 +126,7 @@ void GameRules::MakeReadyGuest(Player& player, int32_t level, int32_t stages) co
   // The bag outside the team gives every card screen its cases; templates without a Card row
   // are passed over.
   for (const ReadyCard& ready : kReadyBag) {
-    if (!tables_.Has("Card", ready.templateId)) continue;
+    if (!tables_.Card().Contains(ready.templateId)) continue;
     Player::Card& card = *player.FindCard(player.AddCard(ready.templateId));
     card.level = ready.level;
     card.attackTimes = ready.attackTimes;
@@ -153,7 +135,7 @@ void GameRules::MakeReadyGuest(Player& player, int32_t level, int32_t stages) co
   // The last card's id lies above 2^31 (its own id plus 2^32, so still unique across accounts):
   // the client keeps card ids in 64 bits.
   if (player.cards.size() > static_cast<size_t>(kTeamSize)) player.cards.back().id += kWideCardIdOffset;
-  const std::vector<int32_t> ids = tables_.Ids("Copydetail");
+  const std::vector<int32_t> ids = GameTables::Ids(tables_.Copydetail());
   for (size_t i = 0; i < ids.size() && i < static_cast<size_t>(stages); ++i)
     player.stages[ids[i]] = i + 1 < static_cast<size_t>(stages) ? 1 : 0;
   RefreshTasks(player);
@@ -166,8 +148,9 @@ void GameRules::TopUpReadyGuest(Player& player) const {
   player.power = std::max(player.power, StaminaCap(player.level));
   // Bag slots a walk bought go back to the level's bag, never below the cards held, so that the
   // shop's bag purchase stays open run after run.
-  player.bagCapacity = std::max(tables_.Int("Idexperience", player.level, kBagLimit, player.bagCapacity),
-                                static_cast<int32_t>(player.cards.size()));
+  player.bagCapacity = std::max(
+      GameTables::Or(tables_.Idexperience().Find(player.level), player.bagCapacity, &Tab_Idexperience::get_BagLimit),
+      static_cast<int32_t>(player.cards.size()));
   player.luckyPoint = std::max(player.luckyPoint, kReadyLuckyPoints);
   player.friendPoint = std::max(player.friendPoint, kReadyFriendPoints);
   for (const int32_t item : {kAttackItem, kHpItem}) player.items[item] = std::max(player.items[item], kReadyItems);
@@ -180,7 +163,7 @@ void GameRules::TopUpReadyGuest(Player& player) const {
     if (!player.InTeam(card.id)) spare.push_back(&card);
   std::vector<ReadyCard> missing;
   for (const ReadyCard& ready : kReadyBag)
-    if (tables_.Has("Card", ready.templateId)) missing.push_back(ready);
+    if (tables_.Card().Contains(ready.templateId)) missing.push_back(ready);
   const auto setBack = [&](const auto& same) {
     std::erase_if(missing, [&](const ReadyCard& ready) {
       const auto found =
@@ -203,9 +186,11 @@ void GameRules::TopUpReadyGuest(Player& player) const {
     return c.templateId == ready.templateId && c.level == ready.level;
   });
   setBack([&](const Player::Card& c, const ReadyCard& ready) {
-    const int32_t next = tables_.Int("Card", ready.templateId, kNextCard, -1);
-    return ready.level == tables_.Int("Card", ready.templateId, kMaxLevel, 1) && tables_.Has("Card", next) &&
-           c.templateId == next && c.level == tables_.Int("Card", next, kLevelBase, 1) && c.exp == 0;
+    const Tab_Card* row = tables_.Card().Find(ready.templateId);
+    const int32_t next = GameTables::Or(row, -1, &Tab_Card::get_NextCard);
+    const Tab_Card* evolved = tables_.Card().Find(next);
+    return ready.level == GameTables::Or(row, 1, &Tab_Card::get_MaxLevel) && evolved && c.templateId == next &&
+           c.level == evolved->get_LevelBase() && c.exp == 0;
   });
   for (const ReadyCard& ready : missing) {
     Player::Card& card = *player.FindCard(player.AddCard(ready.templateId));
@@ -216,7 +201,7 @@ void GameRules::TopUpReadyGuest(Player& player) const {
 }
 
 void GameRules::RefreshTasks(Player& player) const {
-  for (const int32_t id : tables_.Ids("Quest")) {
+  for (const int32_t id : GameTables::Ids(tables_.Quest())) {
     auto task = std::find_if(player.tasks.begin(), player.tasks.end(),
                              [id](const Player::Task& t) { return t.templateId == id; });
     if (task == player.tasks.end()) {
@@ -224,29 +209,34 @@ void GameRules::RefreshTasks(Player& player) const {
       task = player.tasks.end() - 1;
     }
     if (task->state == kTaskClaimed) continue;
-    const int32_t type = tables_.Int("Quest", id, kQuestType);
+    const Tab_Quest& quest = *tables_.Quest().Find(id);
+    const int32_t type = quest.get_QuestType();
     if (type == kQuestLevel) task->progress = player.level;
     if (type == kQuestCards) task->progress = static_cast<int32_t>(player.cards.size());
-    if (task->progress >= tables_.Int("Quest", id, kQuestValue, 1)) task->state = kTaskClaimable;
+    if (task->progress >= quest.get_QuestValue()) task->state = kTaskClaimable;
   }
 }
 
 void GameRules::CountTask(Player& player, int32_t questType, int32_t amount) const {
   for (auto& task : player.tasks) {
-    if (task.state == kTaskOpen && tables_.Int("Quest", task.templateId, kQuestType) == questType)
+    if (task.state == kTaskOpen &&
+        GameTables::Or(tables_.Quest().Find(task.templateId), 0, &Tab_Quest::get_QuestType) == questType)
       task.progress += amount;
   }
   RefreshTasks(player);
 }
 
-int32_t GameRules::StaminaCap(int32_t level) const { return tables_.Int("Idexperience", level, kStaminaCap, 30); }
+int32_t GameRules::StaminaCap(int32_t level) const {
+  return GameTables::Or(tables_.Idexperience().Find(level), 30, &Tab_Idexperience::get_IDPhysicalValue);
+}
 
 int32_t GameRules::Leadership(int32_t level) const { return kBaseLeadership + kLeadershipPerLevel * (level - 1); }
 
 int32_t GameRules::TeamCost(const Player& player, const std::vector<int64_t>& team) const {
   int32_t cost = 0;
   for (const int64_t id : team) {
-    if (const Player::Card* card = player.FindCard(id)) cost += tables_.Int("Card", card->templateId, kLeaderBase);
+    if (const Player::Card* card = player.FindCard(id))
+      cost += GameTables::Or(tables_.Card().Find(card->templateId), 0, &Tab_Card::get_LeaderBase);
   }
   return cost;
 }
@@ -274,24 +264,26 @@ void GameRules::SpendPower(Player& player, int32_t amount, int64_t now) const {
 
 void GameRules::GainExp(Player& player, int32_t exp) const {
   player.exp += exp;
-  while (tables_.Has("Idexperience", player.level + 1)) {
-    const int32_t need = tables_.Int("Idexperience", player.level, kLevelExp, 0);
+  while (tables_.Idexperience().Contains(player.level + 1)) {
+    const int32_t need =
+        GameTables::Or(tables_.Idexperience().Find(player.level), 0, &Tab_Idexperience::get_IDExperience);
     if (need <= 0 || player.exp < need) break;
     player.exp -= need;
     ++player.level;
     // A new level refills stamina and widens the bag and friend list, never narrowing them.
     player.power = std::max(player.power, StaminaCap(player.level));
-    player.bagCapacity = std::max(player.bagCapacity, tables_.Int("Idexperience", player.level, kBagLimit, 0));
-    player.friendMax = std::max(player.friendMax, tables_.Int("Idexperience", player.level, kFriendLimit, 0));
+    const Tab_Idexperience& reached = *tables_.Idexperience().Find(player.level);
+    player.bagCapacity = std::max(player.bagCapacity, reached.get_BagLimit());
+    player.friendMax = std::max(player.friendMax, reached.get_FriendLimit());
   }
   RefreshTasks(player);
 }
 
 void GameRules::GainCardExp(Player::Card& card, int32_t exp) const {
-  const int32_t maxLevel = tables_.Int("Card", card.templateId, kMaxLevel, 1);
+  const int32_t maxLevel = GameTables::Or(tables_.Card().Find(card.templateId), 1, &Tab_Card::get_MaxLevel);
   card.exp += exp;
   while (card.level < maxLevel) {
-    const int32_t need = tables_.Int("Cardexperience", card.level, kCardExp, 0);
+    const int32_t need = GameTables::Or(tables_.Cardexperience().Find(card.level), 0, &Tab_Cardexperience::get_CardExp);
     if (need <= 0 || card.exp < need) break;
     card.exp -= need;
     ++card.level;
@@ -300,24 +292,26 @@ void GameRules::GainCardExp(Player::Card& card, int32_t exp) const {
 }
 
 bool GameRules::RaiseSkill(Player::Card& hero, const std::vector<const Player::Card*>& materials) {
-  const int32_t heroSkill = tables_.Int("Card", hero.templateId, kSkillVol, -1);
-  if (!tables_.Has("Skill", heroSkill)) return false;
-  if (hero.skillLevel >= tables_.Int("Skill", heroSkill, kSkillMaxLevel, 1)) return false;
-  const int32_t rule = tables_.Int("Skill", heroSkill, kUpdateRule);
+  const Tab_Skill* heroSkill =
+      tables_.Skill().Find(GameTables::Or(tables_.Card().Find(hero.templateId), -1, &Tab_Card::get_SkillVol));
+  if (!heroSkill) return false;
+  if (hero.skillLevel >= heroSkill->get_SkillMaxlevel()) return false;
+  const int32_t rule = heroSkill->get_UpdateRule();
   const auto chanceAt = [](int32_t level) { return level >= 1 && level <= kSkillLevels; };
   const int32_t base = chanceAt(hero.skillLevel)
-                           ? tables_.Int("Skillbasicchance", kBasicChanceRow, kBasicChanceFirst + hero.skillLevel - 1)
+                           ? GameTables::Or(tables_.Skillbasicchance().Find(kBasicChanceRow), 0,
+                                            &Tab_Skillbasicchance::GetBasicChancebyIndex, hero.skillLevel - 1)
                            : -1;
   float failure = 1.0f;
   bool any = false;
   for (const Player::Card* m : materials) {
-    const int32_t skill = tables_.Int("Card", m->templateId, kSkillVol, -1);
-    if (!tables_.Has("Skill", skill) || tables_.Int("Skill", skill, kUpdateRule) != rule) continue;
-    const int32_t star = tables_.Int("Card", m->templateId, kStar);
-    if (!tables_.Has("Skillupdate", star)) continue;
-    const int32_t bySkill =
-        chanceAt(m->skillLevel) ? tables_.Int("Skillupdate", star, kSkillChanceFirst + m->skillLevel - 1) : -1;
-    const int32_t percent = tables_.Int("Skillupdate", star, kUpdateChance) + bySkill + base;
+    const Tab_Card* material = tables_.Card().Find(m->templateId);
+    const Tab_Skill* skill = tables_.Skill().Find(GameTables::Or(material, -1, &Tab_Card::get_SkillVol));
+    if (!skill || skill->get_UpdateRule() != rule) continue;
+    const Tab_Skillupdate* chances = tables_.Skillupdate().Find(GameTables::Or(material, 0, &Tab_Card::get_Star));
+    if (!chances) continue;
+    const int32_t bySkill = chanceAt(m->skillLevel) ? chances->GetSkillChancebyIndex(m->skillLevel - 1) : -1;
+    const int32_t percent = chances->get_Chance() + bySkill + base;
     failure *= 1.0f - static_cast<float>(percent) / 100.0f;
     any = true;
   }
@@ -346,30 +340,36 @@ int32_t GameRules::CombineCost(const Player::Card& hero, const std::vector<const
 }
 
 int32_t GameRules::SellPrice(const Player::Card& card) const {
-  return card.level * tables_.Int("Card", card.templateId, kSellBase);
+  return card.level * GameTables::Or(tables_.Card().Find(card.templateId), 0, &Tab_Card::get_SellBase);
 }
 
 std::vector<int32_t> GameRules::EvolveMaterials(const Player::Card& card) const {
-  const int32_t star = tables_.Int("Card", card.templateId, kStar);
-  const int32_t row = star < kSixStars ? star : star + tables_.Int("Card", card.templateId, kElement);
+  const Tab_Card* row = tables_.Card().Find(card.templateId);
+  const int32_t star = GameTables::Or(row, 0, &Tab_Card::get_Star);
+  const int32_t id = star < kSixStars ? star : star + row->get_Element();
   std::vector<int32_t> templates;
-  for (int column = 1; column <= 5; ++column) {
-    const int32_t id = tables_.Int("Evolve", row, column, 0);
-    if (id >= 1) templates.push_back(id);
+  if (const Tab_Evolve* materials = tables_.Evolve().Find(id)) {
+    for (int i = 0; i < Tab_Evolve::kCardIDLength; ++i)
+      if (materials->GetCardIDbyIndex(i) >= 1) templates.push_back(materials->GetCardIDbyIndex(i));
   }
   return templates;
 }
 
 std::vector<int32_t> GameRules::Draw(int32_t kind, int32_t times) {
-  const std::string table = kind == 0 ? "FriendGamble" : "DollarGamble";
   std::vector<int32_t> cards;
   std::vector<int32_t> weights;
-  for (const int32_t id : tables_.Ids(table)) {
-    const int32_t card = tables_.Int(table, id, kGambleCard);
-    if (!tables_.Has("Card", card)) continue;
-    cards.push_back(card);
-    weights.push_back(std::max(1, tables_.Int(table, id, kGambleWeight, 1)));
-  }
+  const auto offer = [&](const auto& table) {
+    for (const int32_t id : GameTables::Ids(table)) {
+      const auto& row = *table.Find(id);
+      if (!tables_.Card().Contains(row.get_CardID())) continue;
+      cards.push_back(row.get_CardID());
+      weights.push_back(std::max(1, row.get_Pro()));
+    }
+  };
+  if (kind == 0)
+    offer(tables_.FriendGamble());
+  else
+    offer(tables_.DollarGamble());
   std::vector<int32_t> drawn;
   if (cards.empty()) return drawn;
   std::discrete_distribution<size_t> pick(weights.begin(), weights.end());
@@ -380,11 +380,13 @@ std::vector<int32_t> GameRules::Draw(int32_t kind, int32_t times) {
 int32_t GameRules::NextStage(int32_t stageId) const {
   // The normal chapters' stages in chapter order, each once.
   std::vector<int32_t> order;
-  for (const int32_t copy : tables_.Ids("Copy")) {
-    if (tables_.Int("Copy", copy, kCopyType) != 0) continue;
-    for (int i = 0; i < kSubcopyCount; ++i) {
-      const int32_t stage = tables_.Int("Copy", copy, kSubcopyFirst + i, -1);
-      if (stage > 0 && tables_.Has("Copydetail", stage) && std::find(order.begin(), order.end(), stage) == order.end())
+  for (const int32_t id : GameTables::Ids(tables_.Copy())) {
+    const Tab_Copy& copy = *tables_.Copy().Find(id);
+    if (copy.GetCopyTypebyIndex(0) != 0) continue;
+    for (int i = 0; i < Tab_Copy::kSubcopyLength; ++i) {
+      const int32_t stage = copy.GetSubcopybyIndex(i);
+      if (stage > 0 && tables_.Copydetail().Contains(stage) &&
+          std::find(order.begin(), order.end(), stage) == order.end())
         order.push_back(stage);
     }
   }
@@ -394,14 +396,18 @@ int32_t GameRules::NextStage(int32_t stageId) const {
 
 void GameRules::GiveTutorialHoldings(Player& player, int32_t startingTemplate) const {
   for (const int32_t templateId : {startingTemplate, kTutorialMemberCard, kTutorialFeedCard})
-    if (tables_.Has("Card", templateId)) player.AddCard(templateId);
-  player.dollar = std::max(player.dollar, tables_.Int("GambleCost", kDiamondCostRow, kOneDrawCost, 0));
+    if (tables_.Card().Contains(templateId)) player.AddCard(templateId);
+  player.dollar = std::max(player.dollar,
+                           GameTables::Or(tables_.GambleCost().Find(kDiamondCostRow), 0, &Tab_GambleCost::get_OneCost));
 }
 
 int32_t GameRules::TutorialStage(int32_t stageId) const {
+  const Tab_Copy* first = tables_.Copy().Find(kFirstChapter);
   for (int i = 0; i < kFirstChapterLessons; ++i)
-    if (tables_.Int("Copy", kFirstChapter, kSubcopyFirst + i, -1) == stageId) return i;
-  return tables_.Int("Copy", kSecondChapter, kSubcopyFirst, -1) == stageId ? kFirstChapterLessons : -1;
+    if (GameTables::Or(first, -1, &Tab_Copy::GetSubcopybyIndex, i) == stageId) return i;
+  return GameTables::Or(tables_.Copy().Find(kSecondChapter), -1, &Tab_Copy::GetSubcopybyIndex, 0) == stageId
+             ? kFirstChapterLessons
+             : -1;
 }
 
 bool GameRules::AdvanceTutorial(Player& player, TutorialEvent event, int32_t what) const {
@@ -413,10 +419,12 @@ bool GameRules::AdvanceTutorial(Player& player, TutorialEvent event, int32_t wha
   player.finishStep = move->to;
   if (move->to == kSecondChapterOpens) {
     // Chapter 2's lesson comes right after: the experience its level asks for.
-    const int32_t needed = tables_.Int("Copy", kSecondChapter, kPlayerLevel, 0);
-    while (player.level < needed && tables_.Has("Idexperience", player.level + 1)) {
+    const int32_t needed = GameTables::Or(tables_.Copy().Find(kSecondChapter), 0, &Tab_Copy::get_PlayerLevel);
+    while (player.level < needed && tables_.Idexperience().Contains(player.level + 1)) {
       const int32_t before = player.level;
-      GainExp(player, std::max(1, tables_.Int("Idexperience", player.level, kLevelExp, 0) - player.exp));
+      const int32_t need =
+          GameTables::Or(tables_.Idexperience().Find(player.level), 0, &Tab_Idexperience::get_IDExperience);
+      GainExp(player, std::max(1, need - player.exp));
       if (player.level == before) break;
     }
   }
@@ -441,10 +449,10 @@ bool GameRules::Command(Player& player, const std::string& command, int64_t now)
     player.dollar = v;
   } else if (name == "power") {
     SpendPower(player, player.power - v, now);
-  } else if (name == "level" && tables_.Has("Idexperience", v)) {
+  } else if (name == "level" && tables_.Idexperience().Contains(v)) {
     player.level = v;
     player.exp = 0;
-  } else if (name == "card" && tables_.Has("Card", v)) {
+  } else if (name == "card" && tables_.Card().Contains(v)) {
     player.AddCard(v);
   } else {
     return false;

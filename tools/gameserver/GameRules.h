@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "GameTables.h"
 #include "Player.h"
-#include "SampleTables.h"
 
 // The local server's own rules: the simplest that give every reply its full shape and its
 // refusals. They are a test partner's rules, not the real game's. Where the client checks a
@@ -178,12 +178,12 @@ class GameRules {
   static constexpr int32_t kTutorialFeedCard = 1388;
   static constexpr int32_t kTutorialTask = 1009;
 
-  GameRules(const SampleTables& tables, uint32_t seed);
+  GameRules(const GameTables& tables, uint32_t seed);
 
   // The gift codes honoured, as typed (no case folding or trimming).
   std::set<std::string> giftCodes;
 
-  const SampleTables& tables() const { return tables_; }
+  const GameTables& tables() const { return tables_; }
   uint32_t seed() const { return seed_; }
 
   Player NewPlayer(int64_t accountId, int64_t now) const;
@@ -242,7 +242,7 @@ class GameRules {
   bool Command(Player& player, const std::string& command, int64_t now) const;
 
  private:
-  const SampleTables& tables_;
+  const GameTables& tables_;
   uint32_t seed_;
   std::mt19937 random_;
 };

@@ -14,10 +14,10 @@
 
 #include "Fault.h"
 #include "GameRules.h"
+#include "GameTables.h"
 #include "HandlerTable.h"
 #include "Player.h"
 #include "PlayerStore.h"
-#include "SampleTables.h"
 #include "ServerOptions.h"
 #include "UpdatePackage.h"
 
@@ -144,7 +144,7 @@ class GameServer {
 
   ServerOptions options_;
   std::optional<UpdatePackage> update_;
-  SampleTables tables_;
+  GameTables tables_;
   GameRules rules_;
   PlayerStore store_;
   HandlerTable handlers_;

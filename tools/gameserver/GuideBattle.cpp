@@ -15,8 +15,8 @@ constexpr int32_t kEnemyPlaces[] = {6, 9};
 
 }  // namespace
 
-msg::SCBattleData GuideBattle::Build(const SampleTables& tables) {
-  const std::vector<int32_t> cards = tables.Ids("Card");
+msg::SCBattleData GuideBattle::Build(const GameTables& tables) {
+  const std::vector<int32_t> cards = GameTables::Ids(tables.Card());
   constexpr size_t kOwn = std::size(kOwnPlaces);
   if (cards.size() < kOwn + std::size(kEnemyPlaces)) throw std::runtime_error("GuideBattle: too few Card rows");
   std::vector<BattleLog::Fighter> sides;

@@ -1,5 +1,5 @@
 #pragma once
-#include "SampleTables.h"
+#include "GameTables.h"
 #include "protocol/messages/Messages.h"
 
 // The tutorial's stored first fight (resources/guide/GuideBattle.bytes): a fixed won fight of
@@ -12,5 +12,5 @@ class GuideBattle {
 
   // The stored reply: the fight alone, no base, bag or stage data, so that replaying it changes
   // nothing of the player. Throws when the tables cannot make a won fight.
-  static kelgame::message::SCBattleData Build(const SampleTables& tables);
+  static kelgame::message::SCBattleData Build(const GameTables& tables);
 };

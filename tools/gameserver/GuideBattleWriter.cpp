@@ -2,8 +2,8 @@
 #include <exception>
 #include <fstream>
 
+#include "GameTables.h"
 #include "GuideBattle.h"
-#include "SampleTables.h"
 
 // Writes the tutorial's stored fight: guide_battle_writer TABLES_DIR OUTPUT_FILE.
 int main(int argc, char** argv) {
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const std::vector<uint8_t> bytes = GuideBattle::Build(SampleTables(argv[1])).ToByteArray();
+    const std::vector<uint8_t> bytes = GuideBattle::Build(GameTables(argv[1])).ToByteArray();
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {

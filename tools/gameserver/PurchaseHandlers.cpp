@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
+#include "GameTables.h"
 #include "HandlerTable.h"
 #include "PlayerStore.h"
-#include "SampleTables.h"
 #include "Snapshot.h"
 #include "protocol/messages/Messages.h"
 
@@ -15,9 +15,8 @@ using ID = msg::MessageID;
 
 namespace {
 
-// Iap columns.
-constexpr int kGoodsId = 1;
-constexpr int kDescribe = 3;
+using QvGame::Table::Tab_Iap;
+
 constexpr int32_t kDefaultDiamonds = 300;
 constexpr int32_t kDiamondsPerUnit = 10;
 constexpr int32_t kVerified = 0;
@@ -25,29 +24,33 @@ constexpr int32_t kUnknownOrder = -1;
 constexpr int32_t kOtherPayer = -3;
 
 // The diamonds a product gives: the number its description starts with, else a default.
-int32_t Diamonds(const SampleTables& tables, int32_t id) {
-  const std::string text = tables.Text("Iap", id, kDescribe);
+int32_t Diamonds(const Tab_Iap& row) {
+  const std::string& text = row.get_Describe();
   int32_t number = 0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
   return ec == std::errc() && number > 0 ? number : kDefaultDiamonds;
 }
 
-msg::ProductInfo Product(const SampleTables& tables, int32_t id) {
+// The store's product id of a row: its GoodsID written out.
+std::string ProductId(const Tab_Iap& row) { return std::to_string(row.get_GoodsID()); }
+
+msg::ProductInfo Product(const GameTables& tables, int32_t id) {
+  const Tab_Iap& row = *tables.Iap().Find(id);
   msg::ProductInfo product;
   product.SetGoodsId(id);
-  product.SetProductId(tables.Text("Iap", id, kGoodsId));
+  product.SetProductId(ProductId(row));
   product.SetGoodsIcon("iap_" + std::to_string(id));
-  product.SetGoodsNumber(Diamonds(tables, id));
-  product.SetGoodsPrice(std::to_string(Diamonds(tables, id) / kDiamondsPerUnit) + ".00");
-  product.SetGoodsName(tables.Text("Iap", id, kDescribe));
-  product.SetGoodDec(tables.Text("Iap", id, kDescribe));
+  product.SetGoodsNumber(Diamonds(row));
+  product.SetGoodsPrice(std::to_string(Diamonds(row) / kDiamondsPerUnit) + ".00");
+  product.SetGoodsName(row.get_Describe());
+  product.SetGoodDec(row.get_Describe());
   return product;
 }
 
 template <class List>
 Exchange::Reply Products(Exchange& ex, ID id) {
   List reply;
-  for (const int32_t row : ex.rules.tables().Ids("Iap")) reply.AddProduct(Product(ex.rules.tables(), row));
+  for (const int32_t row : GameTables::Ids(ex.rules.tables().Iap())) reply.AddProduct(Product(ex.rules.tables(), row));
   return Exchange::Answer(static_cast<int32_t>(id), reply);
 }
 
@@ -62,7 +65,7 @@ Exchange::Reply ProductList(Exchange& ex) {
   ex.Request<msg::CSProductList>();
   msg::SCProductList reply;
   reply.SetIsFirst(ex.me.purchaseDollar == 0 ? 1 : 0);
-  for (const int32_t row : ex.rules.tables().Ids("Iap")) reply.AddProduct(Product(ex.rules.tables(), row));
+  for (const int32_t row : GameTables::Ids(ex.rules.tables().Iap())) reply.AddProduct(Product(ex.rules.tables(), row));
   return Exchange::Answer(static_cast<int32_t>(ID::SCProductList), reply);
 }
 
@@ -79,12 +82,13 @@ Exchange::Reply Verify(Exchange& ex, ID id, int32_t goodsId, const std::string& 
   const auto paid =
       PurchaseHandlers::ValidOrderId(orderId) ? PurchaseHandlers::FindPayment(ex.store, orderId) : std::nullopt;
   Player* payer = paid ? ex.store.Find(paid->payer) : nullptr;
-  if (!payer || paid->goodsId != goodsId || !ex.rules.tables().Has("Iap", goodsId)) {
+  const Tab_Iap* goods = ex.rules.tables().Iap().Find(goodsId);
+  if (!payer || paid->goodsId != goodsId || !goods) {
     // Unpaid, or a cheap payment named as dear goods: not what was paid for.
     reply.SetResult(kUnknownOrder);
   } else {
     if (payer->usedCodes.insert(PurchaseHandlers::CreditedKey(orderId)).second) {
-      payer->dollar += Diamonds(ex.rules.tables(), goodsId);
+      payer->dollar += Diamonds(*goods);
       payer->purchaseDollar = 1;
       if (payer->accountId != ex.me.accountId) ex.touched.insert(payer->accountId);
     }
@@ -109,9 +113,9 @@ std::string PurchaseHandlers::PaidKey(const std::string& orderId, int32_t goodsI
 }
 std::string PurchaseHandlers::CreditedKey(const std::string& orderId) { return "order:" + orderId; }
 
-std::optional<int32_t> PurchaseHandlers::GoodsOf(const SampleTables& tables, const std::string& productId) {
-  for (const int32_t row : tables.Ids("Iap"))
-    if (!productId.empty() && tables.Text("Iap", row, kGoodsId) == productId) return row;
+std::optional<int32_t> PurchaseHandlers::GoodsOf(const GameTables& tables, const std::string& productId) {
+  for (const int32_t row : GameTables::Ids(tables.Iap()))
+    if (!productId.empty() && ProductId(*tables.Iap().Find(row)) == productId) return row;
   return std::nullopt;
 }
 

@@ -5,7 +5,7 @@
 
 class HandlerTable;
 class PlayerStore;
-class SampleTables;
+class GameTables;
 
 // The product lists of every pay channel and the verification of a paid order against the
 // payment ledger. A payment is credited once, with the diamonds of the goods it paid for, to the
@@ -29,7 +29,7 @@ class PurchaseHandlers {
   static std::string PaidKey(const std::string& orderId, int32_t goodsId);
   static std::string CreditedKey(const std::string& orderId);
   // The goods (Iap row) that a channel's product id sells; none when no row sells it.
-  static std::optional<int32_t> GoodsOf(const SampleTables& tables, const std::string& productId);
+  static std::optional<int32_t> GoodsOf(const GameTables& tables, const std::string& productId);
   // The order's payment, by whichever account; none when nobody paid it. Under the store's lock.
   static std::optional<Payment> FindPayment(PlayerStore& store, const std::string& orderId);
 };

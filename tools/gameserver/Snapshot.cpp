@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "CardColumns.h"
-
 namespace msg = kelgame::message;
 
 namespace {
 
-using namespace CardColumns;
+using QvGame::Table::Tab_Card;
+using QvGame::Table::Tab_Copy;
 
 constexpr int64_t kDaySeconds = 24 * 3600;
 constexpr int64_t kHourSeconds = 3600;
@@ -92,23 +91,19 @@ msg::PBUserBagData Snapshot::Bag(const Player& player) {
   return bag;
 }
 
-msg::PBUserCopyData Snapshot::Copy(const Player& player, const SampleTables& tables) {
+msg::PBUserCopyData Snapshot::Copy(const Player& player, const GameTables& tables) {
   msg::PBUserCopyData copy;
-  constexpr int kCopyType = 3;
-  constexpr int kSubcopyFirst = 11;
-  constexpr int kSubcopyCount = 15;
-  constexpr int kStarttime = 6;
-  constexpr int kTimes = 7;
-  for (const int32_t id : tables.Ids("Copy")) {
-    if (tables.Int("Copy", id, kCopyType) == 0) continue;
+  for (const int32_t id : GameTables::Ids(tables.Copy())) {
+    const Tab_Copy& chapter = *tables.Copy().Find(id);
+    if (chapter.GetCopyTypebyIndex(0) == 0) continue;
     // Activity chapters are the same for every account; their times are the row's, not a clock's.
     msg::CopyInfo info;
     info.SetCopyId(id);
-    const int32_t opensIn = tables.Int("Copy", id, kStarttime, 0);
+    const int32_t opensIn = chapter.get_Starttime();
     info.SetStart_rest_time(opensIn);
-    info.SetClose_rest_time(opensIn == 0 ? tables.Int("Copy", id, kTimes, 0) : 0);
-    for (int i = 0; i < kSubcopyCount; ++i) {
-      const int32_t stage = tables.Int("Copy", id, kSubcopyFirst + i, -1);
+    info.SetClose_rest_time(opensIn == 0 ? chapter.get_Times() : 0);
+    for (int i = 0; i < Tab_Copy::kSubcopyLength; ++i) {
+      const int32_t stage = chapter.GetSubcopybyIndex(i);
       if (stage <= 0) continue;
       msg::MissionInfo mission;
       mission.SetBattleId(stage);
@@ -127,7 +122,7 @@ msg::PBUserCopyData Snapshot::Copy(const Player& player, const SampleTables& tab
   return copy;
 }
 
-msg::PBFriend Snapshot::FriendOf(const Player& me, const Player& other, const SampleTables& tables, int64_t now) {
+msg::PBFriend Snapshot::FriendOf(const Player& me, const Player& other, const GameTables& tables, int64_t now) {
   msg::PBFriend record;
   record.SetGuid(other.accountId);
   record.SetName(other.name);
@@ -147,7 +142,8 @@ msg::PBFriend Snapshot::FriendOf(const Player& me, const Player& other, const Sa
       record.SetAssist_card_guid(leader->id);
       record.SetAssist_card_templet_id(leader->templateId);
       record.SetAssist_card_level(leader->level);
-      record.SetAssist_card_skill_id(tables.Int("Card", leader->templateId, kSkillVol));
+      record.SetAssist_card_skill_id(
+          GameTables::Or(tables.Card().Find(leader->templateId), 0, &Tab_Card::get_SkillVol));
       record.SetAssist_card_att_times(leader->attackTimes);
       record.SetAssist_card_hp_times(leader->hpTimes);
       record.SetAssist_card_skill_lev(leader->skillLevel);
@@ -158,7 +154,7 @@ msg::PBFriend Snapshot::FriendOf(const Player& me, const Player& other, const Sa
   return record;
 }
 
-msg::PBMail Snapshot::MailRecord(const Player::Mail& mail, const Player* sender, const SampleTables& tables) {
+msg::PBMail Snapshot::MailRecord(const Player::Mail& mail, const Player* sender, const GameTables& tables) {
   msg::PBMail record;
   record.SetMail_id(mail.id);
   record.SetType(mail.type);
@@ -173,7 +169,7 @@ msg::PBMail Snapshot::MailRecord(const Player::Mail& mail, const Player* sender,
     record.SetAssist_card_guid(leader->id);
     record.SetAssist_card_templet_id(leader->templateId);
     record.SetAssist_card_level(leader->level);
-    record.SetAssist_card_skill_id(tables.Int("Card", leader->templateId, kSkillVol));
+    record.SetAssist_card_skill_id(GameTables::Or(tables.Card().Find(leader->templateId), 0, &Tab_Card::get_SkillVol));
     record.SetAssist_card_att_times(leader->attackTimes);
     record.SetAssist_card_hp_times(leader->hpTimes);
     record.SetAssist_card_skill_lev(leader->skillLevel);

@@ -10,11 +10,10 @@ class Snapshot {
  public:
   static kelgame::message::PBUserBaseData Base(const Player& player, const GameRules& rules, int64_t now);
   static kelgame::message::PBUserBagData Bag(const Player& player);
-  static kelgame::message::PBUserCopyData Copy(const Player& player, const SampleTables& tables);
+  static kelgame::message::PBUserCopyData Copy(const Player& player, const GameTables& tables);
   // Another account as seen by the player: in a friend list, a search or the assist list.
-  static kelgame::message::PBFriend FriendOf(const Player& me, const Player& other, const SampleTables& tables,
+  static kelgame::message::PBFriend FriendOf(const Player& me, const Player& other, const GameTables& tables,
                                              int64_t now);
   // sender: the account that sent it, null for system mail or a sender gone.
-  static kelgame::message::PBMail MailRecord(const Player::Mail& mail, const Player* sender,
-                                             const SampleTables& tables);
+  static kelgame::message::PBMail MailRecord(const Player::Mail& mail, const Player* sender, const GameTables& tables);
 };

@@ -38,12 +38,7 @@ constexpr int32_t kMailDone = 0;
 // CSMailFriend states.
 constexpr int32_t kAccept = 1;
 // Quest reward columns.
-constexpr int kRewardGold = 6;
-constexpr int kRewardDollar = 7;
-constexpr int kRewardPower = 8;
-constexpr int kRewardCard = 10;
-constexpr int kRewardAttackItems = 11;
-constexpr int kRewardHpItems = 12;
+using QvGame::Table::Tab_Quest;
 
 Player& Other(Exchange& ex, int64_t id) {
   Player* other = id == ex.me.accountId ? nullptr : ex.store.Find(id);
@@ -166,7 +161,7 @@ Exchange::Reply Assistance(Exchange& ex) {
   const auto lending = [](const Player* p) { return !p->team.empty(); };
   for (const Lender& lender : kLenders) {
     if (std::count_if(offers.begin(), offers.end(), lending) >= kMinAssistOffers) break;
-    if (ex.store.FindByName(lender.name) || !ex.rules.tables().Has("Card", lender.templateId)) continue;
+    if (ex.store.FindByName(lender.name) || !ex.rules.tables().Card().Contains(lender.templateId)) continue;
     Player made = ex.rules.NewPlayer(ex.store.NextAccountId(), ex.now);
     made.name = lender.name;
     made.level = lender.level;
@@ -257,7 +252,7 @@ Exchange::Reply CollectGoods(Exchange& ex) {
     case 1: ex.me.money += mail->itemValue; break;
     case 2: ex.me.dollar += mail->itemValue; break;
     case 3:
-      if (!ex.rules.tables().Has("Card", mail->itemValue)) throw Refusal(Refusal::kCardNotUsable);
+      if (!ex.rules.tables().Card().Contains(mail->itemValue)) throw Refusal(Refusal::kCardNotUsable);
       if (static_cast<int32_t>(ex.me.cards.size()) >= ex.me.bagCapacity) throw Refusal(Refusal::kBagFull);
       ex.me.AddCard(mail->itemValue);
       break;
@@ -301,20 +296,21 @@ Exchange::Reply FinishTask(Exchange& ex) {
                            [&](const Player::Task& t) { return t.templateId == request.Templet_id(); });
   if (task == ex.me.tasks.end() || task->state == GameRules::kTaskOpen) throw Refusal(Refusal::kTaskNotFinished);
   if (task->state == GameRules::kTaskClaimed) throw Refusal(Refusal::kTaskClaimed);
-  const SampleTables& tables = ex.rules.tables();
+  const GameTables& tables = ex.rules.tables();
   const int32_t id = task->templateId;
-  const int32_t card = tables.Int("Quest", id, kRewardCard, -1);
-  if (card > 0 && tables.Has("Card", card) && static_cast<int32_t>(ex.me.cards.size()) >= ex.me.bagCapacity)
+  const Tab_Quest* quest = tables.Quest().Find(id);
+  const int32_t card = GameTables::Or(quest, -1, &Tab_Quest::get_RewardID);
+  if (card > 0 && tables.Card().Contains(card) && static_cast<int32_t>(ex.me.cards.size()) >= ex.me.bagCapacity)
     throw Refusal(Refusal::kBagFull);
   task->state = GameRules::kTaskClaimed;
   ex.rules.AdvanceTutorial(ex.me, GameRules::TutorialEvent::TaskClaimed, id);
-  ex.me.money += std::max(0, tables.Int("Quest", id, kRewardGold, -1));
-  ex.me.dollar += std::max(0, tables.Int("Quest", id, kRewardDollar, -1));
-  ex.me.power += std::max(0, tables.Int("Quest", id, kRewardPower, -1));
-  if (card > 0 && tables.Has("Card", card)) ex.me.AddCard(card);
-  for (const auto& [column, item] :
-       {std::pair{kRewardAttackItems, GameRules::kAttackItem}, std::pair{kRewardHpItems, GameRules::kHpItem}}) {
-    const int32_t count = tables.Int("Quest", id, column, -1);
+  ex.me.money += std::max(0, GameTables::Or(quest, -1, &Tab_Quest::get_RewardGold));
+  ex.me.dollar += std::max(0, GameTables::Or(quest, -1, &Tab_Quest::get_RewardDollar));
+  ex.me.power += std::max(0, GameTables::Or(quest, -1, &Tab_Quest::get_RewardPower));
+  if (card > 0 && tables.Card().Contains(card)) ex.me.AddCard(card);
+  for (const auto& [getter, item] : {std::pair{&Tab_Quest::get_AttitemNUM, GameRules::kAttackItem},
+                                     std::pair{&Tab_Quest::get_HpitemNUM, GameRules::kHpItem}}) {
+    const int32_t count = GameTables::Or(quest, -1, getter);
     if (count > 0) ex.me.items[item] += count;
   }
   ex.rules.RefreshTasks(ex.me);
@@ -352,7 +348,7 @@ void SocialHandlers::GiveCompany(PlayerStore& store, const GameRules& rules, Pla
       made.name = c.name;
       made.level = c.level;
       made.finishStep = GameRules::kFinishedStep;
-      if (rules.tables().Has("Card", c.templateId)) made.team.push_back(made.AddCard(c.templateId));
+      if (rules.tables().Card().Contains(c.templateId)) made.team.push_back(made.AddCard(c.templateId));
       made.lastSeen = c.hoursAgo < 0 ? 0 : now - c.hoursAgo * int64_t{3600};
       other = &store.Put(std::move(made));
     }

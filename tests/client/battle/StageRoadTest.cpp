@@ -17,8 +17,8 @@
 
 #include "BattleLog.h"
 #include "GameServer.h"
+#include "GameTables.h"
 #include "LoginWorld.h"
-#include "SampleTables.h"
 #include "battle/BattleRoundData.h"
 #include "battle/BattleScenes.h"
 #include "battle/BattleStandInAssets.h"
@@ -472,7 +472,7 @@ std::optional<msg::SCBattleData> ShortSecondFight(const msg::CSBattleData& first
   sides.push_back(enemy);
   std::mt19937 random(kShortFightSeed);
   msg::SCBattleData reply;
-  reply.SetBattle(BattleLog::Fight(SampleTables(Options().tablesDir), sides, random));
+  reply.SetBattle(BattleLog::Fight(GameTables(Options().tablesDir), sides, random));
   reply.MutableBattle().SetMissionID(stage);
   reply.MutableBattle().SetRound_count(2);
   return reply;

@@ -335,7 +335,7 @@ TEST(FightTest, ARankedFightAgainstAnotherAccountMovesTheScore) {
 TEST(GuideBattleTest, CheckedInFileIsTheBuildersWonFight) {
   const char* source = std::getenv("PROJECT_SOURCE_DIR");
   const std::string root = source ? source : ".";
-  const msg::SCBattleData built = GuideBattle::Build(SampleTables(root + "/resources/tables"));
+  const msg::SCBattleData built = GuideBattle::Build(GameTables(root + "/resources/tables"));
   std::ifstream in(root + "/resources/guide/GuideBattle.bytes", std::ios::binary);
   const std::vector<uint8_t> stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ(stored, built.ToByteArray());

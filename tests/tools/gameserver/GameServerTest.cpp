@@ -5,13 +5,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
 
 #include "GameRules.h"
-#include "SampleTables.h"
+#include "GameTables.h"
 #include "ServerTestClient.h"
 
 namespace {
@@ -292,6 +294,54 @@ TEST(GameServerTest, AServerWithoutTablesSaysSoAtStart) {
   }
 }
 
+// A tables folder whose Card table is missing or damaged: the server does not start, and says
+// which file, row and column.
+TEST(GameServerTest, AMissingOrDamagedTableStopsTheStartNamingIt) {
+  const std::filesystem::path source = TestOptions().tablesDir;
+  std::ifstream in(source / "Card.txt", std::ios::binary);
+  const std::string card((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t firstTab = card.find('\t');
+  const size_t lineEnd = card.find('\n');
+  ASSERT_EQ(card.substr(0, firstTab), "1001");
+  struct Case {
+    const char* fault;
+    std::optional<std::string> content;  // none: the file is gone
+    std::vector<std::string> named;
+  };
+  const std::string firstLine = card.substr(0, lineEnd);
+  const std::string rest = card.substr(lineEnd);
+  std::string hpNotANumber = firstLine;
+  // HpBase is the 15th cell after the id.
+  size_t at = firstTab;
+  for (int cell = 1; cell < 15; ++cell) at = hpNotANumber.find('\t', at + 1);
+  hpNotANumber.replace(at + 1, hpNotANumber.find('\t', at + 1) - at - 1, "lots");
+  const Case cases[] = {
+      {"missing", std::nullopt, {"Card.txt", "cannot be read"}},
+      {"a text in a number column", hpNotANumber + rest, {"Card.txt", "row 1001", "column HpBase", "line 1"}},
+      {"a cell short",
+       firstLine.substr(0, firstLine.rfind('\t')) + rest,
+       {"Card.txt", "row 1001", "expected 39 columns", "found 38"}},
+      {"a repeated id", firstLine + "\n" + card, {"Card.txt", "1001", "line 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "damaged-tables";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(source, dir);
+    std::filesystem::remove(dir / "Card.txt");
+    if (c.content) std::ofstream(dir / "Card.txt", std::ios::binary) << *c.content;
+    ServerOptions options = TestOptions();
+    options.tablesDir = dir.string();
+    try {
+      GameServer server(options);
+      ADD_FAILURE() << "the server started";
+    } catch (const std::exception& e) {
+      for (const std::string& text : c.named)
+        EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(GameServerTest, OptionsAreReadOrRefusedWithTheReason) {
   struct Case {
     std::vector<const char*> args;
@@ -489,7 +539,7 @@ TEST(GameServerTest, TheReadyGuestHasTheAskedStagesOpen) {
     GameServer server(options);
     ServerTestClient client(server);
     const Player guest = *server.GetPlayer(client.Login().AccountId());
-    const std::vector<int32_t> ids = SampleTables(options.tablesDir).Ids("Copydetail");
+    const std::vector<int32_t> ids = GameTables::Ids(GameTables(options.tablesDir).Copydetail());
     ASSERT_GE(ids.size(), static_cast<size_t>(open));
     std::map<int32_t, int32_t> want;
     for (int32_t i = 0; i < open; ++i) want[ids[static_cast<size_t>(i)]] = i + 1 < open ? 1 : 0;
@@ -573,11 +623,9 @@ TEST(GameServerTest, TheReadyGuestsBagHoldsTheCardScreensCases) {
   const int64_t account = client.Login().AccountId();
   const msg::SCAskUserData data = client.UserData();
   const Player guest = *server.GetPlayer(account);
-  const SampleTables tables(options.tablesDir);
+  const GameTables tables(options.tablesDir);
   const GameRules rules(tables, 1);
-  constexpr int kStar = 3;
-  constexpr int kNextCard = 4;
-  constexpr int kMaxLevel = 6;
+  const auto row = [&](int32_t templateId) { return *tables.Card().Find(templateId); };
 
   EXPECT_GT(data.BagData().cardInfoCount(), 20);
   EXPECT_EQ(static_cast<size_t>(data.BagData().cardInfoCount()), guest.cards.size());
@@ -594,7 +642,7 @@ TEST(GameServerTest, TheReadyGuestsBagHoldsTheCardScreensCases) {
   for (const Player::Card& card : guest.cards) {
     if (guest.InTeam(card.id)) continue;
     byTemplate[card.templateId].push_back(&card);
-    stars.insert(tables.Int("Card", card.templateId, kStar));
+    stars.insert(row(card.templateId).get_Star());
     // In place of the member in slot 4.
     std::vector<int64_t> swapped = guest.team;
     swapped[4] = card.id;
@@ -602,7 +650,7 @@ TEST(GameServerTest, TheReadyGuestsBagHoldsTheCardScreensCases) {
     if (cost == limit) fits = &card;
     if (cost > limit) exceeds = &card;
     trained = trained || card.attackTimes > 0 || card.hpTimes > 0;
-    atMaxLevel = atMaxLevel || card.level == tables.Int("Card", card.templateId, kMaxLevel);
+    atMaxLevel = atMaxLevel || card.level == row(card.templateId).get_MaxLevel();
     wideId = wideId || card.id > (int64_t{1} << 31);
   }
   EXPECT_TRUE(fits);
@@ -616,14 +664,14 @@ TEST(GameServerTest, TheReadyGuestsBagHoldsTheCardScreensCases) {
   // the team (a template named twice takes two cards) and the money for it.
   bool evolvable = false;
   for (const Player::Card& card : guest.cards) {
-    if (guest.InTeam(card.id) || card.level != tables.Int("Card", card.templateId, kMaxLevel) ||
-        !tables.Has("Card", tables.Int("Card", card.templateId, kNextCard)))
+    if (guest.InTeam(card.id) || card.level != row(card.templateId).get_MaxLevel() ||
+        !tables.Card().Contains(row(card.templateId).get_NextCard()))
       continue;
     std::map<int32_t, size_t> needed;
     for (const int32_t material : rules.EvolveMaterials(card)) ++needed[material];
     evolvable = evolvable || (!needed.empty() && std::all_of(needed.begin(), needed.end(), [&](const auto& n) {
                   return byTemplate[n.first].size() >= n.second;
-                }) && guest.money >= tables.Int("Card", card.templateId, kStar) * 10000);
+                }) && guest.money >= row(card.templateId).get_Star() * 10000);
   }
   EXPECT_TRUE(evolvable);
   ASSERT_EQ(byTemplate[1021].size(), 2u);

@@ -206,6 +206,23 @@ TEST(TutorialTest, TheCardChoiceGivesTheLessonsHoldingsAndStep100) {
   EXPECT_EQ(client.Login(std::to_string(id)).Guide_finished_step(), 100);
 }
 
+// Every new player sends the client's placeholder name with the card choice; a name given at
+// creation is not checked for uniqueness, so the second new player is not locked out.
+TEST(TutorialTest, TwoNewPlayersUnderThePlaceholderNameBothPassTheCardChoice) {
+  GameServer server(TestOptions());
+  for (const int32_t card : {1016, 1008}) {
+    ServerTestClient client(server);
+    client.Login();
+    msg::CSAskUserData create;
+    create.SetIsNewUser(1);
+    create.SetUserName("Traveler");
+    create.SetCardTempletId(card);
+    const ServerTestClient::Reply reply = client.Send(ID::CSAskUserData, create);
+    ASSERT_EQ(reply.id, static_cast<int32_t>(ID::SCAskUserData)) << card;
+    EXPECT_EQ(ServerTestClient::Parse<msg::SCAskUserData>(reply).BaseData().Finish_step(), 100) << card;
+  }
+}
+
 TEST(TutorialTest, TheAssistOffersAreStrangersUntilTheFriendLesson) {
   for (const auto& [step, friendOffered] : {std::pair{103, false}, std::pair{104, true}}) {
     SCOPED_TRACE(step);

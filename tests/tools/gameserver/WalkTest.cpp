@@ -398,7 +398,7 @@ TEST_F(WalkTest, StaminaRegainsOnTheServersClockAndTheShopRefills) {
   server.AdvanceClock(10 * GameRules::kStaminaSeconds);
   EXPECT_EQ(a.UserData().BaseData().Powertime(), 0);
   Player full = A();
-  const SampleTables tables(TestOptions().tablesDir);
+  const GameTables tables(TestOptions().tablesDir);
   GameRules(tables, 1).SpendPower(full, 5, server.Now());
   server.PutPlayer(full);
   server.AdvanceClock(GameRules::kStaminaSeconds - 1);
