@@ -5,14 +5,14 @@
 # player's road to the first stage (chapters, stages, assist picker, pre-battle screen), its
 # fights at speed 3, the result and friendship windows, the stage list and back to the main
 # window. Each screen, press and fight phase reached is printed; the exit status is 0 once the
-# main window is back, non-zero (with the reason) when it is not reached in time. The data folder (build/run/data) is kept between runs, so a second
-# run finds the preferences of the first. Extra arguments go to the client (see
-# build/run/app/cardclient --help). With --walk=new-player the server makes each new guest a
-# brand-new account and the client starts from a fresh data folder (build/run/data-new-player):
-# the walk then plays the story, the first fight, the starting card choice and every lesson of
-# the tutorial, by its overlay, to the main screen at tutorial step 900. The server's
-# folder (build/run/server) is kept too; each login tops the ready guest's consumables up. With
-# --walk=friends a fresh ready guest (build/run/data-friends) gets friends, mails and an
+# main window is back, non-zero (with the reason) when it is not reached in time. The data folder
+# (build/run/data) is kept between runs, so a second run finds the preferences of the first.
+# Extra arguments go to the client (see build/run/app/cardclient --help). With --walk=new-player
+# the server makes each new guest a brand-new account and the client starts from a fresh data
+# folder (build/run/data-new-player): the walk then plays the story, the first fight, the
+# starting card choice and every lesson of the tutorial, by its overlay, to the main screen at
+# tutorial step 900. The server's folder (build/run/server) is kept too; each login tops the
+# ready guest's consumables up. With --walk=friends a fresh ready guest (build/run/data-friends) gets friends, mails and an
 # application, and the walk goes through the friend and mail windows. --channel picks the
 # payment channel: store (the default) buys through the phone's store kit off the device;
 # service (the second payment service) and pp (the PP store, which takes no payment on this
