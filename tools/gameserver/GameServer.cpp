@@ -259,7 +259,9 @@ std::optional<Fault> GameServer::TakeFault(int32_t id) {
   return fault;
 }
 
-bool GameServer::HoldsLatestGameRequest() const { return heldGameRequests_ > 0 && heldGameRequest_ == gameRequests_; }
+int32_t GameServer::HeldGameRequests() const {
+  return heldGameRequest_ == gameRequests_ ? heldGameRequests_.load() : 0;
+}
 
 void GameServer::ServeGame(const httplib::Request& req, httplib::Response& res) {
   const uint64_t number = ++gameRequests_;

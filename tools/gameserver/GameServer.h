@@ -92,11 +92,11 @@ class GameServer {
   // The latest game requests, oldest first (at most ServerOptions::requestLogLength).
   std::vector<Request> Requests() const;
   int32_t ListRequests() const { return listRequests_; }
-  // Held unanswered on purpose right now: the latest game request received (under a silent
-  // fault), a request for the stalled update's files. No reply to them comes until the fault is
-  // cleared or the server stops, so a test stepping the client need not wait for one in real
-  // time.
-  bool HoldsLatestGameRequest() const;
+  // Held unanswered on purpose right now: game requests under a silent fault (counted only while
+  // the latest game request received is one of them, 0 otherwise), a request for the stalled
+  // update's files. No reply to them comes until the fault is cleared or the server stops, so a
+  // test stepping the client need not wait for one in real time.
+  int32_t HeldGameRequests() const;
   bool HoldsUpdateFile() const { return heldUpdateFiles_ > 0; }
 
   // Players made to measure (see above): a new account's player as the login would make it,

@@ -127,7 +127,7 @@ class StageRoadTest : public ::testing::Test {
   void StartAndLogIn(const GameServer& on, const std::filesystem::path& folder) {
     world.reset();
     world = std::make_unique<LoginWorld>(on.BaseUrl(), folder);
-    world->SetHeldByPartner({[&on] { return on.HoldsLatestGameRequest(); }, {}});
+    world->SetHeldByPartner({[&on] { return on.HeldGameRequests(); }, {}});
     ServerListDownloader::useResUpdate = false;
     CoreScenes::Register();
     eng::Scenes::Register(SceneNames::MainScene, [] {

@@ -22,6 +22,7 @@
 #include "engine/PlayerPrefs.h"
 #include "native/NativeBridge.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "protocol/net/HTTPClientAPI.h"
 #include "tables/TableManager.h"
 
 ClientWorld::ClientWorld(std::filesystem::path dataFolder) {
@@ -47,8 +48,13 @@ ClientWorld::ClientWorld(std::filesystem::path dataFolder) {
 
 bool ClientWorld::TransferInFlight() const {
   const Transfers now = Transfers::Now();
-  const auto holds = [](const std::function<bool()>& held) { return held && held(); };
-  return (now.message && !holds(held_.message)) || now.web || now.native || (now.update && !holds(held_.update));
+  // A post the partner has not received yet (a request sent again after a held one) is waited
+  // for: no reply is coming only while every open post is one the partner holds.
+  const int32_t heldMessages = held_.messages ? held_.messages() : 0;
+  const bool messageHeld =
+      heldMessages > 0 && card_net::HTTPClientAPI::openPosts() <= static_cast<size_t>(heldMessages);
+  const bool updateHeld = held_.update && held_.update();
+  return (now.message && !messageHeld) || now.web || now.native || (now.update && !updateHeld);
 }
 
 void ClientWorld::StepFrame(float dt) {

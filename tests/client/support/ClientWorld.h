@@ -36,9 +36,10 @@ class ClientWorld : public eng::test::World {
   bool turnRunLoop = false;
 
   // What the test's partner holds unanswered on purpose (a silent fault, a stalled update): no
-  // reply to it is coming, so frames need not wait for one.
+  // reply to it is coming, so frames need not wait for one. `messages` counts the game requests
+  // it holds.
   struct Held {
-    std::function<bool()> message;
+    std::function<int32_t()> messages;
     std::function<bool()> update;
   };
   void SetHeldByPartner(Held held) { held_ = std::move(held); }

@@ -210,10 +210,10 @@ TEST(GameServerTest, FaultsOnDemand) {
   bool held = false;
   bool heldAfterAnother = true;
   std::thread release([&] {
-    while (!answered && !(held = server.HoldsLatestGameRequest())) std::this_thread::yield();
+    while (!answered && !(held = server.HeldGameRequests() == 1)) std::this_thread::yield();
     ServerTestClient other(server);
     other.Login();
-    heldAfterAnother = server.HoldsLatestGameRequest();
+    heldAfterAnother = server.HeldGameRequests() > 0;
     server.ClearFaults();
   });
   EXPECT_EQ(client.SendRaw(static_cast<int32_t>(ID::CSAskUserData), "\x08\x02").status, 500);
@@ -221,7 +221,7 @@ TEST(GameServerTest, FaultsOnDemand) {
   release.join();
   EXPECT_TRUE(held);
   EXPECT_FALSE(heldAfterAnother);
-  EXPECT_FALSE(server.HoldsLatestGameRequest());
+  EXPECT_EQ(server.HeldGameRequests(), 0);
 }
 
 // A fault's counts: the requests it lets through first, then the ones it answers.

@@ -33,8 +33,7 @@ ServerOptions RoadServerOptions() {
 class LoginRoadTest : public ::testing::Test {
  protected:
   explicit LoginRoadTest(ServerOptions options = RoadServerOptions()) : server(options), world(server.BaseUrl()) {
-    world.SetHeldByPartner(
-        {[this] { return server.HoldsLatestGameRequest(); }, [this] { return server.HoldsUpdateFile(); }});
+    world.SetHeldByPartner({[this] { return server.HeldGameRequests(); }, [this] { return server.HoldsUpdateFile(); }});
   }
 
   bool ListDone() const { return world.downloader() && !world.downloader()->enabled(); }

@@ -10,7 +10,7 @@
 class CardScreensWorld : public WorldScreensWorld {
  public:
   explicit CardScreensWorld(ServerOptions options = LocalGameServer::Options()) : server(std::move(options)) {
-    SetHeldByPartner({[this] { return server.HoldsLatestGameRequest(); }, [this] { return server.HoldsUpdateFile(); }});
+    SetHeldByPartner({[this] { return server.HeldGameRequests(); }, [this] { return server.HoldsUpdateFile(); }});
   }
   // Until the request in flight has ended.
   bool Settle() {
