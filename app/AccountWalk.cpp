@@ -2,9 +2,12 @@
 
 #include <ostream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "Libraries/MoskWebView.h"
 #include "core/BoxManager.h"
+#include "core/LoginLogic.h"
 #include "core/MainUILogic.h"
 #include "core/MessageBoxController.h"
 #include "core/MoskWebView.h"
@@ -34,7 +37,6 @@
 #include "player/login/VeloManager.h"
 #include "player/login/VeloRegister.h"
 #include "player/login/VeloRegisterController.h"
-#include "protocol/net/NetworkSender.h"
 #include "screens/world/HelpWindowController.h"
 #include "screens/world/MainController.h"
 #include "tables/TableManager.h"
@@ -67,6 +69,7 @@ AccountWalk::AccountWalk(std::ostream& out) : MainRoadWalk(out, "account") {
   std::random_device device;
   std::mt19937 random(device());
   userName_ = "walk" + MadeUp(random, 8);
+  fullName_ = userName_ + std::string(AccountNameSuffix);
   password_ = MadeUp(random, 10);
   wrongPassword_ = MadeUp(random, 9);
   webName_ = "web" + MadeUp(random, 8) + std::string(AccountNameSuffix);
@@ -142,230 +145,212 @@ bool AccountWalk::SamePlayer(MainUILogic& root) {
 void AccountWalk::LookAtLoginScene() {
   const auto splash = eng::Object::FindObjectOfType<SplashController>();
   const auto downloader = splash ? splash->GetComponent<ServerListDownloader>() : eng::Ref<ServerListDownloader>();
-  const bool ready = downloader && !downloader->enabled() && splash->loginPanel;
-  if (step_ == Step::Main) {
-    // The first start: without an account the panel opens the login form over the splash; the
-    // main road's guest login follows.
-    if (ready && !formsPrinted_) {
-      formsPrinted_ = true;
-      const auto accounts = AccountManager::get_Instance();
-      PrintForm("VeloAccounts", accounts->curAccountUI);
-      out_ << "  account: " << (accounts->CurAccount() ? VeloForms::DecodedName(*accounts->CurAccount()) : "none")
-           << "\n";
-      PrintForm("VeloLogin", accounts->loginUI);
-      if (!Shown(accounts->loginUI)) return Fail("the login form did not open over the splash without an account");
-    }
-    MainRoadWalk::LookAtLoginScene();
-    return;
+  // The first start: without an account the panel opens the login form over the splash; the
+  // main road's guest login follows.
+  if (!formsPrinted_ && downloader && !downloader->enabled() && splash->loginPanel) {
+    formsPrinted_ = true;
+    const auto accounts = AccountManager::get_Instance();
+    PrintForm("VeloAccounts", accounts->curAccountUI);
+    out_ << "  account: " << (accounts->CurAccount() ? VeloForms::DecodedName(*accounts->CurAccount()) : "none")
+         << "\n";
+    PrintForm("VeloLogin", accounts->loginUI);
+    if (!Shown(accounts->loginUI)) return Fail("the login form did not open over the splash without an account");
   }
   MainRoadWalk::LookAtLoginScene();
-  if (!ready || state_ != State::Walking || card_net::NetworkSender::Instance().busy.load()) return;
-  TakeLoginStep();
 }
 
-void AccountWalk::TakeLoginStep() {
-  const auto accounts = AccountManager::get_Instance();
-  const std::string fullName = userName_ + std::string(AccountNameSuffix);
-  const auto splash = eng::Object::FindObjectOfType<SplashController>();
-  const auto gameLogin = ChildOf(splash->loginPanel, LoginPrefabs::LoginButtonChild);
-  const auto panelName = [&] {
-    return ScreenText::Label(ChildOf(accounts->curAccountUI, std::string(VeloAccounts::AccountGroupChild) + "/" +
-                                                                 std::string(VeloAccounts::NameLabelChild)));
+eng::Ref<eng::GameObject> AccountWalk::Heading(MainUILogic& root, const std::string& name, Index index) {
+  const auto window = root.getController(index);
+  if (window && window_ != name) {
+    window_ = name;
+    PrintLabels(name, window);
+  }
+  return window;
+}
+
+std::vector<MainRoadWalk::Step> AccountWalk::Steps() {
+  using Login = LoginLogic::ChildIndex;
+  // The more menu's entry, on the menu under the name it is printed with.
+  const auto entry = [this](std::string heading, std::string_view button) {
+    return [this, heading, button](MainUILogic& root) {
+      const auto menu = Heading(root, heading, Index::Help);
+      return menu && PressChild(menu, button);
+    };
   };
-  switch (step_) {
-    case Step::Panel:
-    case Step::LastLogin: {
-      if (!Shown(accounts->curAccountUI) || !accounts->CurAccount()) return;
-      PrintForm(step_ == Step::Panel ? "VeloAccounts" : "VeloAccounts (again)", accounts->curAccountUI);
-      if (panelName() != fullName) return Fail("the panel shows \"" + panelName() + "\", not " + fullName);
-      if (Press(gameLogin, "login (as " + fullName + ")")) step_ = step_ == Step::Panel ? Step::Again : Step::Back;
-      return;
-    }
-    case Step::Picker: {
-      if (!Shown(accounts->curAccountUI) || !accounts->CurAccount()) return;
-      PrintForm("VeloAccounts (after logout)", accounts->curAccountUI);
-      if (PressChild(accounts->curAccountUI, std::string(VeloAccounts::AccountButtonsChild) + "/" +
-                                                 std::string(VeloAccounts::ManagerButtonChild)))
-        step_ = Step::WrongPassword;
-      return;
-    }
-    case Step::WrongPassword: {
-      if (!Shown(accounts->manageUI)) return;
-      PrintForm("VeloManager", accounts->manageUI);
-      const auto picker = accounts->manageUI->GetComponent<VeloManager>();
-      if (!picker || picker->selectedName != fullName) return Fail("the picker does not offer " + fullName);
-      out_ << "  (a wrong password)\n";
-      Type(picker->passwordInput, wrongPassword_);
-      if (state_ == State::Walking && PressChild(accounts->manageUI, VeloManager::LoginButtonChild))
-        step_ = Step::Refused;
-      return;
-    }
-    case Step::Refused: {
-      if (!BoxManager::getCurrentBox() || !PopupIs(26)) return;
-      if (!Shown(accounts->manageUI) || !accounts->CurAccount() || accounts->CurAccount()->accountId != accountId_)
-        return Fail("a wrong password left the picker or the current account");
-      out_ << "  (the right password)\n";
-      Type(accounts->manageUI->GetComponent<VeloManager>()->passwordInput, password_);
-      if (state_ == State::Walking && PressChild(accounts->manageUI, VeloManager::LoginButtonChild))
-        step_ = Step::Accepted;
-      return;
-    }
-    case Step::Accepted:
-      if (!BoxManager::getCurrentBox() || !PopupIs(65)) return;
-      step_ = Step::RegisterForm;
-      return;
-    case Step::RegisterForm:
-      if (Shown(accounts->manageUI)) {
-        if (PressChild(accounts->manageUI, VeloManager::RegisterButtonChild)) step_ = Step::WebPage;
-      } else if (Shown(accounts->curAccountUI)) {
-        PrintForm("VeloAccounts (after the picker)", accounts->curAccountUI);
-        PressChild(accounts->curAccountUI, std::string(VeloAccounts::AccountButtonsChild) + "/" +
-                                               std::string(VeloAccounts::ManagerButtonChild));
-      }
-      return;
-    case Step::WebPage:
-      if (!Shown(accounts->registerUI)) return;
-      PrintForm("VeloRegister", accounts->registerUI);
-      if (PressChild(accounts->registerUI, VeloRegister::RegisterOtherButtonChild)) step_ = Step::Answer;
-      return;
-    case Step::Answer: {
-      const auto& views = ios::EngineView::Main().subviews();
-      if (!MoskWebView::webBox || views.empty() || views.back()->currentUrl().empty()) return;
-      // The page, once its account is made, leads to its site's close address with the name.
-      const std::string address =
-          OriginOf(views.back()->currentUrl()) + webviewplugin::MoskWebView::kClosePath + webName_;
-      out_ << "  the page answers: " << address << "\n";
-      views.back()->Navigate(address);
-      step_ = Step::Filled;
-      return;
-    }
-    case Step::Filled: {
-      if (!Shown(accounts->loginUI)) return;
-      PrintForm("VeloLogin (from the web page)", accounts->loginUI);
-      const auto form = accounts->loginUI->GetComponent<VeloLogin>();
-      if (!form || !form->nameInput || form->nameInput->text() != webName_)
-        return Fail("the web page's answer did not fill the login form with " + webName_);
-      if (MoskWebView::webBox) return Fail("the web page stayed open after its answer");
-      if (PressChild(accounts->loginUI, VeloLogin::DirectEnterButtonChild)) step_ = Step::LastLogin;
-      return;
-    }
-    default: return;
-  }
-}
-
-void AccountWalk::LookAtMainScene() {
-  if (step_ == Step::Main) {
-    if (!ReachMainScreen()) return;
-    accountId_ = Obj_MyselfPlayer::GetMe()->accountID;
-    out_ << "  guest account " << accountId_ << "\n";
-    step_ = Step::Menu;
-  }
-  const auto root = eng::Object::FindObjectOfType<MainUILogic>();
-  if (!root) return Fail("the main scene has no root");
-  if (card_net::NetworkSender::Instance().busy.load()) return;
-  TakeMainStep(*root);
-}
-
-void AccountWalk::TakeMainStep(MainUILogic& root) {
-  const auto index = root.getCurrentWindowIndex();
-  const auto shown = [&](Index wanted) { return index == wanted && root.getController(wanted); };
-  // Each window once, with what its labels show; the steps print the fields they fill.
-  const auto window = [&](const char* name, Index wanted) {
-    if (window_ != name) {
-      window_ = name;
-      PrintLabels(name, root.getController(wanted));
-    }
-    return root.getController(wanted);
+  // The panel with the bound account, and a game login with it.
+  const auto panel = [this](std::string heading) {
+    return [this, heading] {
+      const auto accounts = AccountManager::get_Instance();
+      if (!Shown(accounts->curAccountUI) || !accounts->CurAccount()) return false;
+      PrintForm(heading, accounts->curAccountUI);
+      const std::string shown =
+          ScreenText::Label(ChildOf(accounts->curAccountUI, std::string(VeloAccounts::AccountGroupChild) + "/" +
+                                                                std::string(VeloAccounts::NameLabelChild)));
+      if (shown != fullName_) return Failed("the panel shows \"" + shown + "\", not " + fullName_);
+      const auto splash = eng::Object::FindObjectOfType<SplashController>();
+      return Press(ChildOf(splash->loginPanel, LoginPrefabs::LoginButtonChild), "login (as " + fullName_ + ")");
+    };
   };
-  const std::string fullName = userName_ + std::string(AccountNameSuffix);
-  switch (step_) {
-    case Step::Menu:
-      if (index == Index::Main) {
-        PressMore(root);
-      } else if (shown(Index::Help)) {
-        if (PressChild(window("Help", Index::Help), HelpWindowController::BindButtonChild)) step_ = Step::BindForm;
-      }
-      return;
-    case Step::BindForm: {
-      if (!shown(Index::BindAccount)) return;
-      const auto form = window("BindAccount", Index::BindAccount);
-      PrintFields(form);
-      if (PressChild(form, BindAccountController::RegisterButtonChild)) step_ = Step::Register;
-      return;
-    }
-    case Step::Register: {
-      if (!shown(Index::Register)) return;
-      const auto form = window("Register", Index::Register);
-      const auto reg = form->GetComponent<VeloRegisterController>();
-      Type(reg->nameInput, userName_);
-      Type(reg->passwordInput, password_);
-      Type(reg->confirmInput, password_);
-      out_ << "  " << VeloRegisterController::AgreeCheckboxChild << ": "
-           << (reg->agreeCheckbox && reg->agreeCheckbox->isChecked() ? "checked" : "unchecked") << "\n";
-      if (state_ == State::Walking && PressChild(form, VeloRegisterController::RegisterButtonChild))
-        step_ = Step::Bound;
-      return;
-    }
-    case Step::Bound: {
-      if (BoxManager::getCurrentBox()) return Fail("the registration stopped on a pop-up (at " + Where() + ")");
-      if (!shown(Index::BindSuccess)) return;
-      const auto done = window("BindSuccess", Index::BindSuccess);
-      const std::string bound = ScreenText::Label(ChildOf(done, BindSuccessController::NameLabelChild));
-      if (bound != fullName) return Fail("window 20 shows \"" + bound + "\", not " + fullName);
-      if (Obj_MyselfPlayer::GetMe()->accountID != accountId_)
-        return Fail("the registration bound another account than the guest in play");
-      if (PressChild(done, BindSuccessController::CancelButtonChild)) step_ = Step::RenameMenu;
-      return;
-    }
-    case Step::RenameMenu:
-      if (!shown(Index::Help)) return;
-      if (PressChild(window("Help (again)", Index::Help), HelpWindowController::ChangeNameButtonChild))
-        step_ = Step::Rename;
-      return;
-    case Step::Rename: {
-      if (!shown(Index::ChangeName)) return;
-      const auto form = window("ChangeName", Index::ChangeName);
-      const auto rename = form->GetComponent<ChangeNameController>();
-      newName_ = rename && rename->nameInput ? rename->nameInput->text() : std::string();
-      out_ << "  drawn name: " << newName_ << "\n";
-      if (newName_.empty()) return Fail("the rename window drew no name");
-      if (PressChild(form, ChangeNameController::ChangeButtonChild)) step_ = Step::Renamed;
-      return;
-    }
-    case Step::Renamed: {
-      if (!BoxManager::getCurrentBox()) return;
-      // The bar as the rename's reply left it, before the walk prints it.
-      const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
-      const std::string onBar = bar ? ScreenText::Label(bar->nameLabelObject) : std::string();
-      if (!PopupIs(45)) return;
-      out_ << "  bar name: " << onBar << "\n";
-      if (onBar != newName_) return Fail("the bar shows \"" + onBar + "\", not the new name " + newName_);
-      if (PressChild(root.getController(Index::ChangeName), ChangeNameController::CancelButtonChild))
-        step_ = Step::Logout;
-      return;
-    }
-    case Step::Logout:
-    case Step::Logout2:
-      if (!shown(Index::Help)) return;
-      if (PressChild(window(step_ == Step::Logout ? "Help (to log out)" : "Help (to log out again)", Index::Help),
-                     HelpWindowController::LogoutButtonChild))
-        step_ = step_ == Step::Logout ? Step::Panel : Step::Picker;
-      return;
-    case Step::Again:
-    case Step::Back:
-      if (index != Index::Main) return;
-      ReachWindow(step_ == Step::Again ? "Main (as the bound account)" : "Main (after the last login)",
-                  root.getController(Index::Main));
-      if (!SamePlayer(root)) return;
-      if (step_ == Step::Back) {
-        PrintBarAndTeam(root);
-        out_ << "account walk done\n";
-        step_ = Step::Done;
-        state_ = State::Arrived;
-        return;
-      }
-      if (PressMore(root)) step_ = Step::Logout2;
-      return;
-    default: return;
-  }
+  const std::string pickerButton =
+      std::string(VeloAccounts::AccountButtonsChild) + "/" + std::string(VeloAccounts::ManagerButtonChild);
+  return {
+      {"the guest account", Index::Main,
+       [this](MainUILogic&) {
+         accountId_ = Obj_MyselfPlayer::GetMe()->accountID;
+         out_ << "  guest account " << accountId_ << "\n";
+         return true;
+       }},
+      {"more", Index::Main, [this](MainUILogic& root) { return PressMore(root); }},
+      {"the bind entry", Index::Help, entry("Help", HelpWindowController::BindButtonChild)},
+      {"the bind form", Index::BindAccount,
+       [this](MainUILogic& root) {
+         const auto form = Heading(root, "BindAccount", Index::BindAccount);
+         if (!form) return false;
+         PrintFields(form);
+         return PressChild(form, BindAccountController::RegisterButtonChild);
+       }},
+      {"the registration", Index::Register,
+       [this](MainUILogic& root) {
+         const auto form = Heading(root, "Register", Index::Register);
+         if (!form) return false;
+         const auto reg = form->GetComponent<VeloRegisterController>();
+         Type(reg->nameInput, userName_);
+         Type(reg->passwordInput, password_);
+         Type(reg->confirmInput, password_);
+         out_ << "  " << VeloRegisterController::AgreeCheckboxChild << ": "
+              << (reg->agreeCheckbox && reg->agreeCheckbox->isChecked() ? "checked" : "unchecked") << "\n";
+         return state_ == State::Walking && PressChild(form, VeloRegisterController::RegisterButtonChild);
+       }},
+      // Any pop-up before window 20 is the registration refused.
+      {"the bound account", Index::None,
+       [this](MainUILogic& root) {
+         if (BoxManager::getCurrentBox()) return Failed("the registration stopped on a pop-up (at " + Where() + ")");
+         if (root.getCurrentWindowIndex() != Index::BindSuccess) return false;
+         const auto done = Heading(root, "BindSuccess", Index::BindSuccess);
+         if (!done) return false;
+         const std::string bound = ScreenText::Label(ChildOf(done, BindSuccessController::NameLabelChild));
+         if (bound != fullName_) return Failed("window 20 shows \"" + bound + "\", not " + fullName_);
+         if (Obj_MyselfPlayer::GetMe()->accountID != accountId_)
+           return Failed("the registration bound another account than the guest in play");
+         return PressChild(done, BindSuccessController::CancelButtonChild);
+       },
+       false, true},
+      {"the rename entry", Index::Help, entry("Help (again)", HelpWindowController::ChangeNameButtonChild)},
+      {"the rename", Index::ChangeName,
+       [this](MainUILogic& root) {
+         const auto form = Heading(root, "ChangeName", Index::ChangeName);
+         if (!form) return false;
+         const auto rename = form->GetComponent<ChangeNameController>();
+         newName_ = rename && rename->nameInput ? rename->nameInput->text() : std::string();
+         out_ << "  drawn name: " << newName_ << "\n";
+         if (newName_.empty()) return Failed("the rename window drew no name");
+         return PressChild(form, ChangeNameController::ChangeButtonChild);
+       }},
+      {"the rename's pop-up", Index::None,
+       [this](MainUILogic& root) {
+         if (!BoxManager::getCurrentBox()) return false;
+         // The bar as the rename's reply left it, before the walk prints it.
+         const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
+         const std::string onBar = bar ? ScreenText::Label(bar->nameLabelObject) : std::string();
+         if (!PopupIs(45)) return false;
+         out_ << "  bar name: " << onBar << "\n";
+         if (onBar != newName_) return Failed("the bar shows \"" + onBar + "\", not the new name " + newName_);
+         return PressChild(root.getController(Index::ChangeName), ChangeNameController::CancelButtonChild);
+       },
+       false, true},
+      {"log out", Index::Help, entry("Help (to log out)", HelpWindowController::LogoutButtonChild)},
+      InLogin("the panel with the account", Login::Splash, panel("VeloAccounts")),
+      {"the bound account in play", Index::Main,
+       [this](MainUILogic& root) {
+         ReachWindow("Main (as the bound account)", root.getController(Index::Main));
+         return SamePlayer(root) && PressMore(root);
+       }},
+      {"log out again", Index::Help, entry("Help (to log out again)", HelpWindowController::LogoutButtonChild)},
+      InLogin("the saved-account picker", Login::Splash,
+              [this, pickerButton] {
+                const auto accounts = AccountManager::get_Instance();
+                if (!Shown(accounts->curAccountUI) || !accounts->CurAccount()) return false;
+                PrintForm("VeloAccounts (after logout)", accounts->curAccountUI);
+                return PressChild(accounts->curAccountUI, pickerButton);
+              }),
+      InLogin("a wrong password", Login::Splash,
+              [this] {
+                const auto accounts = AccountManager::get_Instance();
+                if (!Shown(accounts->manageUI)) return false;
+                PrintForm("VeloManager", accounts->manageUI);
+                const auto picker = accounts->manageUI->GetComponent<VeloManager>();
+                if (!picker || picker->selectedName != fullName_)
+                  return Failed("the picker does not offer " + fullName_);
+                out_ << "  (a wrong password)\n";
+                Type(picker->passwordInput, wrongPassword_);
+                return state_ == State::Walking && PressChild(accounts->manageUI, VeloManager::LoginButtonChild);
+              }),
+      InLogin(
+          "the right password", Login::Splash,
+          [this] {
+            const auto accounts = AccountManager::get_Instance();
+            if (!BoxManager::getCurrentBox() || !PopupIs(26)) return false;
+            if (!Shown(accounts->manageUI) || !accounts->CurAccount() ||
+                accounts->CurAccount()->accountId != accountId_)
+              return Failed("a wrong password left the picker or the current account");
+            out_ << "  (the right password)\n";
+            Type(accounts->manageUI->GetComponent<VeloManager>()->passwordInput, password_);
+            return state_ == State::Walking && PressChild(accounts->manageUI, VeloManager::LoginButtonChild);
+          },
+          false, true),
+      InLogin(
+          "the right password's pop-up", Login::Splash, [this] { return BoxManager::getCurrentBox() && PopupIs(65); },
+          false, true),
+      InLogin("the picker's register button", Login::Splash,
+              [this, pickerButton] {
+                const auto accounts = AccountManager::get_Instance();
+                if (Shown(accounts->manageUI)) return PressChild(accounts->manageUI, VeloManager::RegisterButtonChild);
+                // Back on the panel: its picker button opens the picker again.
+                if (Shown(accounts->curAccountUI)) {
+                  PrintForm("VeloAccounts (after the picker)", accounts->curAccountUI);
+                  PressChild(accounts->curAccountUI, pickerButton);
+                }
+                return false;
+              }),
+      InLogin("the registration page", Login::Splash,
+              [this] {
+                const auto accounts = AccountManager::get_Instance();
+                if (!Shown(accounts->registerUI)) return false;
+                PrintForm("VeloRegister", accounts->registerUI);
+                return PressChild(accounts->registerUI, VeloRegister::RegisterOtherButtonChild);
+              }),
+      InLogin("the page's answer", Login::Splash,
+              [this] {
+                const auto& views = ios::EngineView::Main().subviews();
+                if (!MoskWebView::webBox || views.empty() || views.back()->currentUrl().empty()) return false;
+                // The page, once its account is made, leads to its site's close address with the
+                // name.
+                const std::string address =
+                    OriginOf(views.back()->currentUrl()) + webviewplugin::MoskWebView::kClosePath + webName_;
+                out_ << "  the page answers: " << address << "\n";
+                views.back()->Navigate(address);
+                return true;
+              }),
+      InLogin("the login form from the web page", Login::Splash,
+              [this] {
+                const auto accounts = AccountManager::get_Instance();
+                if (!Shown(accounts->loginUI)) return false;
+                PrintForm("VeloLogin (from the web page)", accounts->loginUI);
+                const auto form = accounts->loginUI->GetComponent<VeloLogin>();
+                if (!form || !form->nameInput || form->nameInput->text() != webName_)
+                  return Failed("the web page's answer did not fill the login form with " + webName_);
+                if (MoskWebView::webBox) return Failed("the web page stayed open after its answer");
+                return PressChild(accounts->loginUI, VeloLogin::DirectEnterButtonChild);
+              }),
+      InLogin("the panel, for the last login", Login::Splash, panel("VeloAccounts (again)")),
+      {"the bound account after the last login", Index::Main,
+       [this](MainUILogic& root) {
+         ReachWindow("Main (after the last login)", root.getController(Index::Main));
+         if (!SamePlayer(root)) return false;
+         PrintBarAndTeam(root);
+         out_ << "account walk done\n";
+         state_ = State::Arrived;
+         return true;
+       }},
+  };
 }

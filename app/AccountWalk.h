@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "MainRoadWalk.h"
 
@@ -20,36 +21,13 @@ class AccountWalk : public MainRoadWalk {
   explicit AccountWalk(std::ostream& out);
 
  private:
-  enum class Step {
-    Main,
-    Menu,
-    BindForm,
-    Register,
-    Bound,
-    RenameMenu,
-    Rename,
-    Renamed,
-    Logout,
-    Panel,
-    Again,
-    Logout2,
-    Picker,
-    WrongPassword,
-    Refused,
-    Accepted,
-    RegisterForm,
-    WebPage,
-    Answer,
-    Filled,
-    LastLogin,
-    Back,
-    Done
-  };
-
   void LookAtLoginScene() override;
-  void LookAtMainScene() override;
-  void TakeLoginStep();
-  void TakeMainStep(MainUILogic& root);
+  // The steps print the windows they take, under their own names.
+  void ReachMainWindow(MainUILogic&) override {}
+  std::vector<Step> Steps() override;
+  // Prints a main-scene window's name and labels once, when the walk first takes a step on it
+  // under that name; the window, none while it is not loaded.
+  eng::Ref<eng::GameObject> Heading(MainUILogic& root, const std::string& name, MainUILogic::ChildIndex index);
   // Prints an account window with its labels and fields (a password field masked).
   void PrintForm(const std::string& name, const eng::Ref<eng::GameObject>& form);
   // The window's name and its labels only.
@@ -65,9 +43,11 @@ class AccountWalk : public MainRoadWalk {
   bool SamePlayer(MainUILogic& root);
   bool PressMore(MainUILogic& root);
 
-  Step step_ = Step::Main;
+  // The login scene's forms were printed at the first start.
   bool formsPrinted_ = false;
   std::string userName_;
+  // With the account system's suffix, as the screens show it.
+  std::string fullName_;
   std::string password_;
   std::string wrongPassword_;
   std::string webName_;

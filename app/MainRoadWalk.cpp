@@ -216,23 +216,28 @@ void MainRoadWalk::LookAtLoginScene() {
   const auto shown = root->windows.find(root->currentIndex);
   ReachWindow(std::string(LoginLogic::ChildIndexName(root->currentIndex)),
               shown != root->windows.end() ? shown->second : eng::Ref<eng::GameObject>());
-  if (root->currentIndex != LoginLogic::ChildIndex::Splash) return;
-  const auto splash = eng::Object::FindObjectOfType<SplashController>();
-  const auto downloader = splash ? splash->GetComponent<ServerListDownloader>() : eng::Ref<ServerListDownloader>();
-  if (!downloader || downloader->enabled()) return;
-
-  if (!listShown_) {
-    listShown_ = true;
-    out_ << "  version: " << (splash->versionLabel ? splash->versionLabel->text() : std::string()) << "\n";
-    if (splash->serverPopup) {
-      for (const std::string& item : splash->serverPopup->items) out_ << "  server: " << item << "\n";
-      out_ << "  chosen: " << splash->serverPopup->selection() << "\n";
+  if (root->currentIndex == LoginLogic::ChildIndex::Splash) {
+    const auto splash = eng::Object::FindObjectOfType<SplashController>();
+    const auto downloader = splash ? splash->GetComponent<ServerListDownloader>() : eng::Ref<ServerListDownloader>();
+    if (!downloader || downloader->enabled()) return;
+    if (!listShown_) {
+      listShown_ = true;
+      out_ << "  version: " << (splash->versionLabel ? splash->versionLabel->text() : std::string()) << "\n";
+      if (splash->serverPopup) {
+        for (const std::string& item : splash->serverPopup->items) out_ << "  server: " << item << "\n";
+        out_ << "  chosen: " << splash->serverPopup->selection() << "\n";
+      }
+    }
+    if (!splash->loginPanel) return;
+    if (!loginPressed_) {
+      // A pop-up over the splash (the server's maintenance notice) stops the login where it stands.
+      if (BoxManager::getCurrentBox()) return;
+      loginPressed_ = true;
+      Press(ChildOf(splash->loginPanel, LoginPrefabs::LoginButtonChild), "login");
+      return;
     }
   }
-  // A pop-up over the splash (the server's maintenance notice) stops the login where it stands.
-  if (loginPressed_ || !splash->loginPanel || BoxManager::getCurrentBox()) return;
-  loginPressed_ = true;
-  Press(ChildOf(splash->loginPanel, LoginPrefabs::LoginButtonChild), "login");
+  TakeStep(nullptr);
 }
 
 void MainRoadWalk::LookAtMainScene() {
@@ -242,34 +247,59 @@ void MainRoadWalk::LookAtMainScene() {
   }
   const auto root = eng::Object::FindObjectOfType<MainUILogic>();
   if (!root) return Fail("the main scene has no root");
+  TakeStep(root.get());
+}
+
+void MainRoadWalk::ReachMainWindow(MainUILogic& root) {
+  const auto index = root.getCurrentWindowIndex();
+  ReachWindow(std::string(MainUILogic::ChildIndexName(index)), root.getController(index));
+}
+
+bool MainRoadWalk::At(const Step& step) {
+  const std::string& scene = eng::Application::loadedLevelName();
+  if (step.takeInLogin) {
+    const auto root =
+        scene == SceneNames::LoginScene ? eng::Object::FindObjectOfType<LoginLogic>() : eng::Ref<LoginLogic>();
+    return root && (step.loginWindow == LoginLogic::ChildIndex::None || root->currentIndex == step.loginWindow);
+  }
+  const auto root =
+      scene == SceneNames::MainScene ? eng::Object::FindObjectOfType<MainUILogic>() : eng::Ref<MainUILogic>();
+  return root && (step.window == Index::None || root->getCurrentWindowIndex() == step.window);
+}
+
+void MainRoadWalk::TakeStep(MainUILogic* root) {
   if (!stepsLoaded_) {
     steps_ = Steps();
     stepsLoaded_ = true;
   }
-  const auto index = root->getCurrentWindowIndex();
-  if (!Filled(*root, index)) return;
-  ReachWindow(std::string(MainUILogic::ChildIndexName(index)), root->getController(index));
-  // Nothing is pressed while a transfer is in flight, nor under a pop-up but by a step that
-  // answers it.
+  if (root) {
+    if (!Filled(*root, root->getCurrentWindowIndex())) return;
+    ReachMainWindow(*root);
+  }
+  // Nothing is pressed while a transfer is in flight.
   if (Busy() || step_ >= steps_.size()) return;
-  if (BoxManager::getCurrentBox() && !steps_[step_].overPopup) {
+  // Steps the game takes itself are passed once a later step's window is open.
+  size_t next = step_;
+  while (next < steps_.size() && steps_[next].skippable && !At(steps_[next])) ++next;
+  if (next != step_ && next < steps_.size() && At(steps_[next])) step_ = next;
+  const Step& step = steps_[step_];
+  // The pop-up rules and the window's wait are the step's scene's only.
+  if (static_cast<bool>(step.takeInLogin) != (root == nullptr)) return;
+  if (BoxManager::getCurrentBox() && !step.overPopup) {
     if (Shown(BoxManager::getYesButton()) && popups_ == Popups::Answer) Press(BoxManager::getYesButton(), "OK");
     if (Shown(BoxManager::getYesButton()) && popups_ == Popups::Stop)
       Fail("the game answered with a pop-up (at " + Where() + ")");
     return;
   }
-  // A step the game takes itself is passed once the next one's window is open.
-  if (steps_[step_].window != index && steps_[step_].skippable && step_ + 1 < steps_.size() &&
-      steps_[step_ + 1].window == index)
-    ++step_;
-  const Step& step = steps_[step_];
-  if (step.window != Index::None && step.window != index) {
+  if (!At(step)) {
     if (windowFrames_ > 0 && ++waitedFrames_ > windowFrames_)
-      Fail("window " + std::string(MainUILogic::ChildIndexName(step.window)) + " did not open (at " + Where() + ")");
+      Fail("window " +
+           std::string(root ? MainUILogic::ChildIndexName(step.window) : LoginLogic::ChildIndexName(step.loginWindow)) +
+           " did not open (at " + Where() + ")");
     return;
   }
   waitedFrames_ = 0;
-  if (!step.take(*root) || state_ != State::Walking) return;
+  if (!(root ? step.take(*root) : step.takeInLogin()) || state_ != State::Walking) return;
   ++step_;
 }
 
@@ -660,11 +690,14 @@ std::string MainRoadWalk::LastPress() const {
   return lastPress_.empty() ? "no press yet" : "last press: " + lastPress_;
 }
 
+std::string MainRoadWalk::NextStep() const {
+  return step_ < steps_.size() ? "; next step: " + steps_[step_].label : std::string();
+}
+
 void MainRoadWalk::GiveUp() {
   if (state_ != State::Walking) return;
   Fail("the " + name_ + " walk " + (mainReached_ ? "did not end in time" : "did not reach the main screen in time") +
-       " (" + LastPress() + "; at " + Where() +
-       (step_ < steps_.size() ? "; next step: " + steps_[step_].label : std::string()) + ")");
+       " (" + LastPress() + "; at " + Where() + NextStep() + ")");
 }
 
 void MainRoadWalk::PrintSummary(double wallSeconds) const {

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/LoginLogic.h"
 #include "core/MainUILogic.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
@@ -52,12 +54,13 @@ class MainRoadWalk {
   // `name` is the walk's as the time-out names it ("the cards walk did not end in time").
   MainRoadWalk(std::ostream& out, std::string name);
 
-  // One step of a road on the main scene's windows: a label the stop line names, the window it
-  // is taken on (None: whichever is open), and what it does there (prints what the window shows
-  // and presses); true once it is done, false to be asked again after the next frame. A step the
-  // game may take itself is passed when the next step's window is open already; no step is taken
-  // while a pop-up is open unless it answers it. The last step of
-  // a walk that ends on its road sets the walk's state to Arrived.
+  // One step of a road: a label the stop line names, the window it is taken on (None: whichever
+  // is open), and what it does there (prints what the window shows and presses); true once it is
+  // done, false to be asked again after the next frame. A step is taken on the main scene's
+  // windows, or on the login scene's when made by InLogin. A step the game may take itself is
+  // passed when a later step's window is open already (and every step between may be passed);
+  // no step is taken while a pop-up is open unless it answers it. The last step of a walk that
+  // ends on its road sets the walk's state to Arrived.
   struct Step {
     std::string label;
     MainUILogic::ChildIndex window;
@@ -65,13 +68,31 @@ class MainRoadWalk {
     bool skippable = false;
     // Taken while a pop-up is open: the step answers it.
     bool overPopup = false;
+    // Set for a step of the login scene, taken on `loginWindow` in place of `take`.
+    std::function<bool()> takeInLogin = nullptr;
+    LoginLogic::ChildIndex loginWindow = LoginLogic::ChildIndex::None;
   };
+  // A step of the login scene, on its window (None: whichever is open).
+  static Step InLogin(std::string label, LoginLogic::ChildIndex window, std::function<bool()> take,
+                      bool skippable = false, bool overPopup = false) {
+    return {std::move(label), MainUILogic::ChildIndex::None, nullptr, skippable, overPopup, std::move(take), window};
+  }
 
+  // Prints the login scene's window; on the splash, once the server list is in, the version and
+  // the servers, then presses login once. Then takes the walk's steps of the login scene (on the
+  // splash, once the server list is in and login was pressed).
   virtual void LookAtLoginScene();
-  // The preamble to the main screen, then the steps in order, each once its window is open and
-  // shows what it fills in, no request is in flight and no pop-up is open; a walk with steps
-  // arrives after its last one (the main road's, after the way home from its fight).
+  // The preamble to the main screen, then the steps in order (TakeStep), each once its window is
+  // open and shows what it fills in (printed by ReachMainWindow); a walk with steps arrives after
+  // its last one (the main road's, after the way home from its fight).
   virtual void LookAtMainScene();
+  // Prints the main scene's current window as a step finds it; a walk whose steps print the
+  // windows they take under names of their own does nothing here.
+  virtual void ReachMainWindow(MainUILogic& root);
+  // The walk loop: takes the current step when it is the open scene's and its window is open,
+  // once no transfer is in flight, no reply waits to be applied and no pop-up is open (or the
+  // step answers it). `root` is the main scene's, none in the login scene.
+  void TakeStep(MainUILogic* root);
   // The walk's road from the main screen.
   virtual std::vector<Step> Steps();
   // Between steps, a pop-up that offers its OK is answered (one that only says what a step did);
@@ -104,8 +125,10 @@ class MainRoadWalk {
   bool Press(const eng::Ref<eng::GameObject>& button, const std::string& what);
   // The open scene, window and pop-up.
   static std::string Where();
-  // "last press: what", or "no press yet"; then the step the walk was at, if it has steps.
+  // "last press: what", or "no press yet".
   std::string LastPress() const;
+  // "; next step: label" while the walk has a step to take; empty when it has none.
+  std::string NextStep() const;
   const std::string& name() const { return name_; }
   // A card template's name as the screens show it; "?" without a Card or Appearance row.
   static std::string CardName(int32_t templateId);
@@ -140,6 +163,8 @@ class MainRoadWalk {
   bool CloseNotice();
   // A transfer is in flight, or a game request's reply is not applied yet: no step is taken.
   static bool Busy();
+  // Whether the step's scene and window are open.
+  static bool At(const Step& step);
   // Why a player could not press the button now; empty when one could.
   static std::string Refusal(const eng::Ref<eng::GameObject>& button, const std::string& what);
   void PrintPhases();

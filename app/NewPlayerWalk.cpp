@@ -1,6 +1,8 @@
 #include "NewPlayerWalk.h"
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "battle/BattleScenes.h"
 #include "battle/replay/BattlePlayer.h"
@@ -118,7 +120,7 @@ void NewPlayerWalk::Stop(const std::string& reason) {
   if (lesson.script)
     at += " at sub-step " + std::to_string(lesson.script->subStep - 1) + ", target " +
           newplayer::Named(lesson.script->keyObj);
-  Fail(reason + at + " (at " + Where() + ")");
+  Fail(reason + at + " (at " + Where() + NextStep() + ")");
 }
 
 void NewPlayerWalk::GiveUp() {
@@ -139,15 +141,47 @@ void NewPlayerWalk::WatchProgress(const std::string& state) {
 void NewPlayerWalk::LookAtLoginScene() {
   inBattle_ = false;
   PrintStep();
-  MainRoadWalk::LookAtLoginScene();
-  if (state_ != State::Walking) return;
-  const auto root = eng::Object::FindObjectOfType<LoginLogic>();
-  if (!root) return;
-  if (root->currentIndex == LoginLogic::ChildIndex::Guide) LookAtStory();
-  if (root->currentIndex == LoginLogic::ChildIndex::CardChoose) LookAtCardChoice();
+  const auto choice = eng::Object::FindObjectOfType<CardChooseController>();
+  if (choice && choice->selectedId >= 0)
+    WatchProgress("card choice" + NextStep() + "|" + std::to_string(card_net::NetworkSender::Instance().busy.load()));
+  if (state_ == State::Walking) MainRoadWalk::LookAtLoginScene();
 }
 
-void NewPlayerWalk::LookAtStory() {
+std::vector<MainRoadWalk::Step> NewPlayerWalk::Steps() {
+  using Login = LoginLogic::ChildIndex;
+  // The story and the card choice are passed where the account is past them; the story's step
+  // is taken again while its pages show, until the card choice opens.
+  return {
+      InLogin(
+          "the story", Login::Guide,
+          [this] {
+            ReadStory();
+            return false;
+          },
+          true),
+      // The guide's greeting first, as before the pop-up's yes.
+      InLogin(
+          "confirm the card", Login::CardChoose,
+          [this] {
+            const auto choice = eng::Object::FindObjectOfType<CardChooseController>();
+            if (!choice || choice->selectedId < 0 || FollowOverlay()) return false;
+            out_ << "  chosen card: " << choice->selectedId << "\n";
+            return Press(UiEdits::ChildOf(choice->gameObject(), CardChooseController::kConfirmButtonChild), "confirm");
+          },
+          true),
+      InLogin(
+          "yes to the card", Login::CardChoose,
+          [this] {
+            const auto yes = FollowOverlay() ? eng::Ref<eng::GameObject>() : BoxManager::getYesButton();
+            return yes && Press(yes, "yes");
+          },
+          true, true),
+      {"follow the lesson", newplayer::Index::None, [this](MainUILogic& root) { return FollowLesson(root); }, false,
+       true},
+  };
+}
+
+void NewPlayerWalk::ReadStory() {
   const auto story = eng::Object::FindObjectOfType<GuideController>();
   if (!story || story->stage < 1) return;
   std::string pages;
@@ -161,31 +195,10 @@ void NewPlayerWalk::LookAtStory() {
     pages_ = pages;
     out_ << "  page: " << pages << (story->stage == newplayer::kSlidingStage ? " (sliding away)" : "") << "\n";
   }
-  // One tap per page, as a reader would; the closing picture slides on its own.
+  // One tap per page, as a reader would.
   if (story->stage >= newplayer::kSlidingStage || story->stage == storyTapped_) return;
   storyTapped_ = story->stage;
   Press(UiEdits::ChildOf(story->gameObject(), GuideController::kTapAreaChild), "next page");
-}
-
-void NewPlayerWalk::LookAtCardChoice() {
-  const auto choice = eng::Object::FindObjectOfType<CardChooseController>();
-  if (!choice || choice->selectedId < 0) return;
-  WatchProgress("card choice|" + std::to_string(confirmPressed_) + "|" + std::to_string(yesPressed_) + "|" +
-                std::to_string(card_net::NetworkSender::Instance().busy.load()));
-  if (state_ != State::Walking || card_net::NetworkSender::Instance().busy.load()) return;
-  // The guide's greeting first.
-  if (FollowOverlay()) return;
-  if (!confirmPressed_) {
-    confirmPressed_ = true;
-    out_ << "  chosen card: " << choice->selectedId << "\n";
-    Press(UiEdits::ChildOf(choice->gameObject(), CardChooseController::kConfirmButtonChild), "confirm");
-    return;
-  }
-  if (yesPressed_) return;
-  const auto yes = BoxManager::getYesButton();
-  if (!yes) return;
-  yesPressed_ = true;
-  Press(yes, "yes");
 }
 
 void NewPlayerWalk::LookAtBattleScene() {
@@ -226,29 +239,35 @@ void NewPlayerWalk::LookAtMainScene() {
   ReachWindow(std::string(MainUILogic::ChildIndexName(index)), root->getController(index));
   // A window shown anew (a scene load shows even the same one anew) takes its press again.
   if (window_ != before || before.empty()) pressedIn_.clear();
+  if (newplayer::InTutorial()) {
+    const newplayer::Lesson lesson = newplayer::LessonOf(newplayer::Step());
+    WatchProgress(window_ + "|" + std::to_string(newplayer::Step()) + "|" + lesson.name + "|" +
+                  std::to_string(lesson.script ? lesson.script->subStep : -1) + "|" + shown_ + "|" +
+                  std::to_string(static_cast<bool>(BoxManager::getCurrentBox())) + "|" +
+                  std::to_string(card_net::NetworkSender::Instance().busy.load()));
+  }
+  if (state_ == State::Walking) TakeStep(root.get());
+}
+
+bool NewPlayerWalk::FollowLesson(MainUILogic& root) {
   if (!newplayer::InTutorial()) {
-    if (index != newplayer::Index::Main) return;
-    PrintBarAndTeam(*root);
+    if (root.getCurrentWindowIndex() != newplayer::Index::Main) return false;
+    PrintBarAndTeam(root);
     out_ << "main screen reached at tutorial step " << newplayer::Step() << "\n";
     state_ = State::Arrived;
-    return;
+    return true;
   }
-  const auto overlay = newplayer::Overlay();
-  const newplayer::Lesson lesson = newplayer::LessonOf(newplayer::Step());
-  const auto box = BoxManager::getCurrentBox();
-  WatchProgress(window_ + "|" + std::to_string(newplayer::Step()) + "|" + lesson.name + "|" +
-                std::to_string(lesson.script ? lesson.script->subStep : -1) + "|" + shown_ + "|" +
-                std::to_string(static_cast<bool>(box)) + "|" +
-                std::to_string(card_net::NetworkSender::Instance().busy.load()));
-  if (state_ != State::Walking) return;
-  if (box) return AnswerPopup();
+  if (BoxManager::getCurrentBox()) {
+    AnswerPopup();
+    return false;
+  }
   boxAnswered_ = false;
-  // Nothing is pressed while a request is in flight.
-  if (card_net::NetworkSender::Instance().busy.load()) return;
-  if (FollowOverlay()) return;
+  if (FollowOverlay()) return false;
   // A lesson between two things it shows asks nothing yet; the windows wait for it.
-  if (lesson.script && overlay && overlay->gameObject()->activeInHierarchy()) return;
-  LeaveFightWindows(*root);
+  const auto overlay = newplayer::Overlay();
+  if (!newplayer::LessonOf(newplayer::Step()).script || !overlay || !overlay->gameObject()->activeInHierarchy())
+    LeaveFightWindows(root);
+  return false;
 }
 
 void NewPlayerWalk::AnswerPopup() {

@@ -2,23 +2,25 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "MainRoadWalk.h"
 
 class GuideBasic;
 class GuidePlayer;
 
-// The road of a brand-new account through the whole tutorial. After the guest login: the
-// story window, tapped page by page; the stored first fight in the battle scene; the starting
-// card choice, its greeting's next button, its confirm button and the pop-up's yes. From there
-// on it follows the tutorial's overlay as a player would: the next button while a speech shows,
-// the object the arrow points at, the drag lesson's card dragged onto the raised slot, yes on a
-// pop-up, and, where no lesson asks anything, the buttons of the windows after a fight; in the
-// battle scene it presses the next-fight button. It prints each window, tutorial step, speech
-// and pointed object, and arrives once the main screen shows at step 900; a run that meets an
-// account past the tutorial arrives there at once. A walk that stops short says where, with the
-// tutorial step, the lesson's sub-step and its target: the server not answering or a lost fight
-// ends it at once, nothing moving (a refused request, say) once kStallSeconds of game time passed.
+// The road of a brand-new account through the whole tutorial, as steps that follow the lessons.
+// After the guest login: the story window, tapped page by page; the stored first fight in the
+// battle scene; the starting card choice, its greeting's next button, its confirm button and the
+// pop-up's yes. From there on one step follows the tutorial's overlay as a player would, taken
+// again until step 900: the next button while a speech shows, the object the arrow points at,
+// the drag lesson's card dragged onto the raised slot, yes on a pop-up, and, where no lesson asks
+// anything, the buttons of the windows after a fight; in the battle scene it presses the
+// next-fight button. It prints each window, tutorial step, speech and pointed object, and arrives
+// once the main screen shows at step 900; a run that meets an account past the tutorial arrives
+// there at once. A walk that stops short says where, with the tutorial step, the lesson's
+// sub-step and its target: the server not answering or a lost fight ends it at once, nothing
+// moving (a refused request, say) once kStallSeconds of game time passed.
 class NewPlayerWalk : public MainRoadWalk {
  public:
   explicit NewPlayerWalk(std::ostream& out) : MainRoadWalk(out, "new-player") {}
@@ -33,10 +35,14 @@ class NewPlayerWalk : public MainRoadWalk {
   void LookAtLoginScene() override;
   void LookAtMainScene() override;
   void LookAtBattleScene() override;
+  std::vector<Step> Steps() override;
   // In the tutorial the walk leads the windows after a fight itself.
   bool TakeWayHome(MainUILogic& root) override;
-  void LookAtStory();
-  void LookAtCardChoice();
+  // Prints the story's pages as they show and taps each once; the closing picture slides on its
+  // own into the fight.
+  void ReadStory();
+  // Does what the lesson asks in the main scene; true once the main screen shows at the end.
+  bool FollowLesson(MainUILogic& root);
   // Prints the tutorial step when it changed.
   void PrintStep();
   // Prints what the overlay shows and does what it asks, once for each thing it shows; false
@@ -54,8 +60,6 @@ class NewPlayerWalk : public MainRoadWalk {
 
   std::string pages_;
   int storyTapped_ = -1;
-  bool confirmPressed_ = false;
-  bool yesPressed_ = false;
   bool inBattle_ = false;
   int32_t step_ = -1;
   // The overlay's state last printed, and the one last acted on.

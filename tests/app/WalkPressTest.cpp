@@ -1,14 +1,18 @@
 // The walks' one press, in a test world: what a player could not press is refused with its
-// reason, and nothing reaches the button.
+// reason, and nothing reaches the button. And the walk loop in the login scene.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "../client/tutorial/TutorialWorld.h"
 #include "ClientWorld.h"
 #include "MainRoadWalk.h"
 #include "core/BoxManager.h"
+#include "core/CoreScenes.h"
+#include "core/LoginLogic.h"
 #include "core/MediaPrefabs.h"
 #include "core/MoskWebView.h"
 #include "engine/Application.h"
@@ -129,6 +133,44 @@ TEST(WalkPressTest, TheStopLineNamesThePopUpOpenWhenTheWalkStops) {
             std::string::npos)
       << out.str();
   EXPECT_EQ(walk.state(), MainRoadWalk::State::Failed);
+}
+
+// Two steps of the login scene: one on the story window, one on the card choice, which does not
+// open.
+class LoginStepsWalk : public MainRoadWalk {
+ public:
+  explicit LoginStepsWalk(std::ostream& out) : MainRoadWalk(out, "login") {}
+  int storyTaken = 0;
+
+ private:
+  std::vector<Step> Steps() override {
+    return {InLogin("read the story", LoginLogic::ChildIndex::Guide, [this] { return ++storyTaken > 0; }),
+            InLogin("choose a card", LoginLogic::ChildIndex::CardChoose, [] { return true; })};
+  }
+};
+
+// A login-scene step is taken on its window once no pop-up holds it, and a walk out of time
+// there names the step it was at.
+TEST(WalkPressTest, TakesLoginSceneStepsUnderTheLoopsRulesAndTheTimeOutNamesTheStep) {
+  TutorialWorld world;
+  world.Boot(SceneNames::LoginScene);
+  world.Step();
+  eng::GameObject::Find(CoreScenes::LoginRootName)->GetComponent<LoginLogic>()->OnGuideWindow();
+  world.Step();
+  std::ostringstream out;
+  LoginStepsWalk walk(out);
+  BoxManager::showMessage("Sure?", "Shop");
+  ASSERT_EQ(walk.AfterFrame(), MainRoadWalk::State::Walking);
+  EXPECT_EQ(walk.storyTaken, 0) << "a pop-up holds the step";
+  BoxManager::removeMessage();
+  ASSERT_EQ(walk.AfterFrame(), MainRoadWalk::State::Walking);
+  ASSERT_EQ(walk.AfterFrame(), MainRoadWalk::State::Walking);
+  EXPECT_EQ(walk.storyTaken, 1) << out.str();
+  walk.GiveUp();
+  EXPECT_NE(out.str().find("walk failed: the login walk did not reach the main screen in time (no press yet; at scene "
+                           "LoginScene, window Guide; next step: choose a card)\n"),
+            std::string::npos)
+      << out.str();
 }
 
 }  // namespace
