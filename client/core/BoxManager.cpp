@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Limits.h"
 #include "core/GameManager.h"
 #include "core/MainUILogic.h"
 #include "core/MessageBoxController.h"
@@ -272,9 +273,13 @@ void BoxManager::showCustomConfirmBox(const std::string& text, const std::string
 
 namespace {
 
+constexpr int32_t kNoBound = -1;
+
 // The server's error codes and their boxes, as runs of codes. A run of several codes maps to
 // consecutive Popup rows from firstPopup (popupStep 1) or to the one row (popupStep 0); a
-// Popup row of 0 shows nothing. Codes in no run show nothing and are logged.
+// Popup row of 0 shows nothing. Codes in no run show nothing and are logged. A refusal of a
+// value over its bound names the bound (base::Limits) in its row's {0}, and {1} when there
+// are two.
 struct ErrorRun {
   int32_t firstCode;
   int32_t lastCode;
@@ -282,6 +287,8 @@ struct ErrorRun {
   int32_t popupStep = 1;
   ErrorFollowUp followUp = ErrorFollowUp::None;
   bool logFirst = false;
+  int32_t firstBound = kNoBound;
+  int32_t secondBound = kNoBound;
 };
 
 constexpr ErrorRun kErrorRuns[] = {
@@ -338,6 +345,15 @@ constexpr ErrorRun kErrorRuns[] = {
     {104, 105, 204},
     {106, 106, 58},
     {107, 108, 206, 1, ErrorFollowUp::AskFriends},
+    // Its refusals of a value over its bound, and of an account name or password its rule
+    // refuses; an applicant's own full friend list.
+    {110, 110, 210, 1, ErrorFollowUp::None, false, base::Limits::kNameChars},
+    {111, 111, 211, 1, ErrorFollowUp::None, false, base::Limits::kMailChars},
+    {112, 112, 212, 1, ErrorFollowUp::None, false, base::Limits::kSearchChars},
+    {113, 113, 213, 1, ErrorFollowUp::None, false, base::Limits::kGiftCodeChars},
+    {114, 114, 214, 1, ErrorFollowUp::None, false, base::Limits::kUserNameMinChars, base::Limits::kUserNameMaxChars},
+    {115, 115, 215, 1, ErrorFollowUp::None, false, base::Limits::kPasswordMinChars, base::Limits::kPasswordMaxChars},
+    {116, 116, 216},
 };
 
 }  // namespace
@@ -346,7 +362,10 @@ std::optional<BoxManager::ErrorBox> BoxManager::ErrorBoxOf(int32_t code) {
   for (const ErrorRun& run : kErrorRuns) {
     if (code < run.firstCode || code > run.lastCode) continue;
     const int32_t popup = run.firstPopup == 0 ? 0 : run.firstPopup + run.popupStep * (code - run.firstCode);
-    return ErrorBox{popup, run.followUp, run.logFirst};
+    ErrorBox box{popup, run.followUp, run.logFirst, {}};
+    for (const int32_t bound : {run.firstBound, run.secondBound})
+      if (bound != kNoBound) box.args.push_back(std::to_string(bound));
+    return box;
   }
   return std::nullopt;
 }
@@ -360,7 +379,11 @@ void BoxManager::showErrorMessage(int32_t code) {
   const ErrorBox& box = *found;
   if (box.logFirst) eng::Debug::LogError("Server error code " + std::to_string(code));
   if (box.popup == 0) return;
-  showMessageByID(box.popup);
+  switch (box.args.size()) {
+    case 0: showMessageByID(box.popup); break;
+    case 1: showMessageByID(box.popup, box.args[0]); break;
+    default: showMessageByID(box.popup, box.args[0], box.args[1]); break;
+  }
   switch (box.followUp) {
     case ErrorFollowUp::None: break;
     case ErrorFollowUp::ReturnLogin: AddYesHandler(&BoxManager::ReturnLoginScene); break;

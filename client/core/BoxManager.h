@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Delegate.h"
 #include "engine/Ref.h"
@@ -90,6 +91,7 @@ class BoxManager {
     int32_t popup = 0;
     ErrorFollowUp followUp = ErrorFollowUp::None;
     bool logFirst = false;
+    std::vector<std::string> args;  // the row's {0} and {1}: the bound a refusal names
     bool operator==(const ErrorBox&) const = default;
   };
   // The box of a code from the one table of codes; empty for a code that has none.

@@ -36,7 +36,8 @@ class TextConvert {
   static std::string Format(std::string_view pattern, std::span<const std::string> args);
 
   // Text as the original runtime counts it: UTF-16 code units. Bytes that are not valid UTF-8
-  // become one replacement character each, as that runtime's decoder does.
+  // become one replacement character each, as that runtime's decoder does. base::Utf16's, by
+  // which the game server counts the bounds of what it stores too.
   static std::u16string Utf16FromUtf8(std::string_view text);
   // The bytes of the longest start of the text whose Utf16FromUtf8 takes at most the given units;
   // it never splits a character, so its decoding is the start of the whole text's.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Limits.h"
 #include "http/HttpResult.h"
 
 namespace http {
@@ -28,8 +29,9 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
     long connectSeconds = 10;
     long totalSeconds = 60;
   };
-  // A reply body larger than this ends the transfer as failed before more is buffered.
-  static constexpr size_t kDefaultMaxReplyBytes = size_t{1} << 20;
+  // A reply body larger than this ends the transfer as failed before more is buffered: the
+  // client's reply limit, which the game server's bounds keep every reply under.
+  static constexpr size_t kDefaultMaxReplyBytes = base::Limits::kReplyBytes;
 
   static std::shared_ptr<HttpClient> Create();
 

@@ -9,6 +9,9 @@
 #include "HandlerTable.h"
 #include "Snapshot.h"
 #include "SocialHandlers.h"
+#include "base/AccountRule.h"
+#include "base/Limits.h"
+#include "base/Utf16.h"
 #include "protocol/messages/Messages.h"
 
 namespace msg = kelgame::message;
@@ -34,6 +37,22 @@ constexpr int kHashRounds = 10000;
 constexpr int kHashBytes = 32;
 
 int32_t Low32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+
+// Refuses a text over its bound before anything is stored.
+void Bound(const std::string& text, int32_t units, int32_t refusal) {
+  if (base::Utf16::Units(text) > static_cast<size_t>(units)) throw Refusal(refusal);
+}
+
+// A registration or a binding stores only the names and passwords the client's account forms
+// take (base::AccountRule on the login encoding), so that the account can be entered again.
+void CheckAccount(const std::string& encodedName, const std::string& encodedPassword) {
+  const auto name = base::AccountRule::Decode(encodedName);
+  if (!name || base::AccountRule::CheckUserName(*name) != base::AccountRule::Valid)
+    throw Refusal(Refusal::kBadUserName);
+  const auto password = base::AccountRule::Decode(encodedPassword);
+  if (!password || base::AccountRule::CheckPassword(*password) != base::AccountRule::Valid)
+    throw Refusal(Refusal::kBadPassword);
+}
 
 std::string Hex(const unsigned char* bytes, size_t size) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -110,6 +129,7 @@ Exchange::Reply AskUserData(Exchange& ex) {
     // every new player sends the same placeholder, and only a rename the player types is checked.
     if (!ex.me.cards.empty() || !ex.me.name.empty()) throw Refusal(Refusal::kServerError);
     if (request.UserName().empty()) throw Refusal(Refusal::kServerError);
+    Bound(request.UserName(), base::Limits::kNameChars, Refusal::kNameTooLong);
     if (!ex.rules.tables().Card().Contains(request.CardTempletId())) throw Refusal(Refusal::kCardNotUsable);
     ex.me.name = request.UserName();
     ex.me.team = {ex.me.AddCard(request.CardTempletId())};
@@ -135,6 +155,7 @@ Exchange::Reply Guide(Exchange& ex) {
 
 Exchange::Reply ChangeName(Exchange& ex) {
   const auto request = ex.Request<msg::CSChangeName>();
+  Bound(request.Name(), base::Limits::kNameChars, Refusal::kNameTooLong);
   msg::SCChangeName reply;
   const Player* holder = ex.store.FindByName(request.Name());
   if (request.Name().empty()) {
@@ -164,6 +185,7 @@ Exchange::Reply Bind(Exchange& ex) {
   } else if (ex.store.FindByUsername(request.Username())) {
     reply.SetRetCode(kRetNameExists);
   } else {
+    CheckAccount(request.Username(), request.Password());
     ex.me.username = request.Username();
     SetPassword(ex.me, request.Password());
     reply.SetRetCode(kRetOk);
@@ -195,6 +217,7 @@ Player& RegisterTo(PlayerStore& store, GameRules& rules, const AccountHandlers::
 
 Exchange::Reply GiftCode(Exchange& ex) {
   const auto request = ex.Request<msg::CSscode>();
+  Bound(request.Scode(), base::Limits::kGiftCodeChars, Refusal::kGiftCodeTooLong);
   // The client has one gift-code message: an unknown code is refused as a used one.
   if (!ex.rules.giftCodes.count(request.Scode())) throw Refusal(Refusal::kCodeUsed);
   const std::string key = "code:" + request.Scode();
@@ -209,8 +232,11 @@ Exchange::Reply GiftCode(Exchange& ex) {
 
 Exchange::Reply Command(Exchange& ex) {
   const auto request = ex.Request<msg::CSGMcmds>();
-  if (!ex.me.developer) throw Refusal(Refusal::kServerError);
   const std::string& text = request.Cmds();
+  Bound(text, base::Limits::kSearchChars, Refusal::kSearchTooLong);
+  // The text came from the friend search's box: from anyone else it is a search for a player
+  // named so, and no player's id holds anything but digits.
+  if (!ex.me.developer) throw Refusal(Refusal::kNoSuchPlayer);
   const size_t marker = text.find(GameRules::kCommandMarker);
   msg::SCGMcmds reply;
   const bool done = ex.rules.Command(ex.me, marker == std::string::npos ? text : text.substr(marker + 1), ex.now);
@@ -269,11 +295,13 @@ Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, con
     return Exchange::Answer(static_cast<int32_t>(ID::SCLoginRet), reply);
   }
   if (request.HasType()) {
+    outcome.keepsSession = true;
     reply.SetType(request.Type());
     Player* owner = store.FindByUsername(request.Username());
     if (request.Username().empty() || request.Password().empty()) {
       reply.SetRetCode(kRetWrongLogin);
     } else if (request.Type() == kRegisterType) {
+      CheckAccount(request.Username(), request.Password());
       if (owner) {
         reply.SetRetCode(kRetNameExists);
       } else {

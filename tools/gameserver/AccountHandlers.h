@@ -30,12 +30,15 @@ class AccountHandlers {
   struct LoginOutcome {
     int64_t account = 0;  // the account logged in, 0 when none (a registration, a refusal)
     int64_t changed = 0;  // an account a registration made or bound, to be saved
+    // A maker login or registration, refused too, logs nobody out: the session stays.
+    bool keepsSession = false;
   };
   // Answers CSLogin. A game login reaches a guest by its id alone, a bound account only with a
   // Uid that this server gave the device with a maker login or registration of that account
   // (else Refusal::kMakerLoginNeeded). Those logins, a guest's login and a store token's login
   // answer the device's Uid. A PP store token the store issued logs its account in as a game
-  // login does; any other token is refused with result 1.
+  // login does; any other token is refused with result 1. A registration whose user name or
+  // password the account rule refuses is refused (Refusal::kBadUserName, kBadPassword).
   static Exchange::Reply Login(PlayerStore& store, GameRules& rules, const LoginSetup& setup,
                                const std::vector<uint8_t>& body, LoginOutcome& outcome);
 };

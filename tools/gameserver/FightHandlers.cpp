@@ -8,6 +8,7 @@
 #include "HandlerTable.h"
 #include "Refusal.h"
 #include "Snapshot.h"
+#include "base/Limits.h"
 #include "protocol/messages/Messages.h"
 
 namespace msg = kelgame::message;
@@ -260,7 +261,7 @@ Exchange::Reply StageFight(Exchange& ex) {
   if (assist) {
     fight.friendPoints = kAssistPoints;
     battle.SetFriendguid(static_cast<uint64_t>(assist->accountId));
-    battle.SetFriendname(assist->name);
+    battle.SetFriendname(Snapshot::Bounded(assist->name, base::Limits::kNameChars));
     battle.SetFriendlevel(assist->level);
     const Player::Card* lent = assist->team.empty() ? nullptr : assist->FindCard(assist->team.front());
     battle.SetFriendCardLev(lent ? lent->level : 1);
@@ -326,7 +327,7 @@ msg::PVPUserBaseData PVPUserBaseDataOf(Exchange& ex, const Player& player) {
   msg::PVPUserBaseData info;
   const Player::Card* leader = player.team.empty() ? nullptr : player.FindCard(player.team.front());
   info.SetNGuid(player.accountId);
-  info.SetName(player.name);
+  info.SetName(Snapshot::Bounded(player.name, base::Limits::kNameChars));
   info.SetNTempleID(leader ? leader->templateId : 0);
   info.SetNLevel(player.level);
   info.SetNRank(RankOf(ex, player));

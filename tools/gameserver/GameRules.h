@@ -7,6 +7,7 @@
 
 #include "GameTables.h"
 #include "Player.h"
+#include "base/Limits.h"
 
 // The local server's own rules: the simplest that give every reply its full shape and its
 // refusals. They are a test partner's rules, not the real game's. Where the client checks a
@@ -99,13 +100,15 @@
 //   marks it claimed (state 2).
 // - Friends: a friend request is a friend-request mail to the other account (one while it
 //   waits for its answer; none to a friend, with the own list full or the other's mailbox
-//   full); accepting it makes both friends when both lists have room; an
+//   full); accepting it makes both friends when both lists have room (a full list of the
+//   applicant's is refused as the other's); an
 //   answered request leaves the mailbox. Stamina
 //   given to a friend (once a day per friend) waits in the friend's list as 5 points to
 //   collect. Search finds any other account by id.
 // - Mail: a mail between friends (none to a stranger or a full mailbox); system mails carry goods (item type 1 money, 2
 // diamonds,
-//   3 a card) collected once. Lists hold at most 50 mails. A mail's picture is the sender's
+//   3 a card) collected once. A mailbox holds at most 50 applications and 50 other mails
+//   (base::Limits), and its list carries the newest of each. A mail's picture is the sender's
 //   leader card (a card's own for card goods); a friend's hours offline count from the
 //   account's last request (-1: never seen).
 // - Activity chapters (Copy rows whose CopyType is not 0) are the same for every account: a row's
@@ -126,7 +129,11 @@
 //   with its row in the client's error map; otherwise the reply's own refusal value
 //   (Issuccess 0, close Result 1, rename Type 2 or 3, bind RetCode).
 // - Game-master commands: "money N", "dollar N", "power N", "level N", "card TEMPLATE", the
-//   text after kCommandMarker, from developer accounts only (others are refused).
+//   text after kCommandMarker, from developer accounts only (for others the text is a search
+//   that finds nobody).
+// - Bounds (base::Limits): a name, a mail, a search and a gift code over its bound, and a maker
+//   account's user name or password the account rule refuses (base::AccountRule), are refused
+//   before anything is stored; every reply cuts the texts and lists it carries to their bounds.
 class GameRules {
  public:
   static constexpr int32_t kFinishedStep = 900;
@@ -136,13 +143,12 @@ class GameRules {
   static constexpr int32_t kStaminaSeconds = 300;
   static constexpr int32_t kShopPrice = 50;
   static constexpr int32_t kMaxBag = 300;
-  static constexpr int32_t kMaxFriends = 200;
+  static constexpr int32_t kMaxFriends = base::Limits::kFriendsPerReply;
   static constexpr int32_t kMaxTrainings = 99;
   static constexpr int32_t kTrainingCost = 6000;
   static constexpr int32_t kAttackItem = 10000;
   static constexpr int32_t kHpItem = 10001;
   static constexpr int32_t kFriendGift = 5;
-  static constexpr int32_t kMailLimit = 50;
   static constexpr int32_t kPvpWin = 20;
   static constexpr int32_t kPvpLoss = 10;
   static constexpr int32_t kGiftDiamonds = 100;

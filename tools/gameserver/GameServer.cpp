@@ -317,8 +317,8 @@ GameServer::Answer GameServer::Handle(int32_t id, const std::string& session, co
   std::lock_guard<std::mutex> lock(store_.mutex());
   const int64_t now = Now();
   if (id == static_cast<int32_t>(ID::CSLogin)) {
+    AccountHandlers::LoginOutcome outcome;
     try {
-      AccountHandlers::LoginOutcome outcome;
       const int64_t caller = store_.SessionAccount(session).value_or(0);
       Exchange::Reply reply = AccountHandlers::Login(
           store_, rules_,
@@ -338,7 +338,7 @@ GameServer::Answer GameServer::Handle(int32_t id, const std::string& session, co
       return {reply.id, std::move(reply.body), account != 0 ? store_.OpenSession(account) : session, "ok",
               account != 0 ? account : outcome.changed};
     } catch (const Refusal& refusal) {
-      return refuse(refusal.code(), 0, "");
+      return refuse(refusal.code(), 0, outcome.keepsSession ? session : "");
     } catch (const std::exception& e) {
       Log(std::string("login failed: ") + e.what());
       return refuse(Refusal::kServerError, 0, "");

@@ -52,6 +52,18 @@ class Refusal : public std::runtime_error {
   static constexpr int32_t kEmptyMail = 106;
   static constexpr int32_t kStaminaSentToday = 107;
   static constexpr int32_t kNoStaminaWaiting = 108;
+  // A value over its bound (base::Limits), refused before anything is stored; the client's
+  // pop-up names the bound.
+  static constexpr int32_t kNameTooLong = 110;  // a rename or the first user data's name
+  static constexpr int32_t kMailTooLong = 111;
+  static constexpr int32_t kSearchTooLong = 112;  // the friend search's text (a command)
+  static constexpr int32_t kGiftCodeTooLong = 113;
+  // A registration's or a binding's user name or password that the account rule refuses
+  // (base::AccountRule), as every account form of the client does.
+  static constexpr int32_t kBadUserName = 114;
+  static constexpr int32_t kBadPassword = 115;
+  // An applicant agreed to whose own friend list is full.
+  static constexpr int32_t kOtherFriendListFull = 116;
 
   explicit Refusal(int32_t code) : std::runtime_error("refused with " + std::to_string(code)), code_(code) {}
   int32_t code() const { return code_; }

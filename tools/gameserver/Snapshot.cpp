@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "base/Limits.h"
+#include "base/Utf16.h"
+
 namespace msg = kelgame::message;
 
 namespace {
@@ -16,9 +19,13 @@ constexpr int32_t kGoodsCard = 3;  // a system mail's goods: a card
 
 }  // namespace
 
+std::string Snapshot::Bounded(std::string_view text, int32_t units) {
+  return std::string(base::Utf16::Within(text, static_cast<size_t>(std::max(0, units))));
+}
+
 msg::PBUserBaseData Snapshot::Base(const Player& player, const GameRules& rules, int64_t now) {
   msg::PBUserBaseData base;
-  base.SetName(player.name);
+  base.SetName(Bounded(player.name, base::Limits::kNameChars));
   base.SetMail(static_cast<int32_t>(player.mails.size()));
   base.SetLevel(player.level);
   base.SetExp(player.exp);
@@ -41,6 +48,7 @@ msg::PBUserBaseData Snapshot::Base(const Player& player, const GameRules& rules,
     msg::DataBattle battle;
     try {
       battle.ParseFrom(player.fight.log);
+      if (battle.HasFriendname()) battle.SetFriendname(Bounded(battle.Friendname(), base::Limits::kNameChars));
       base.SetLastBattleData(battle);
     } catch (const std::exception&) {
       // A kept log that no longer parses is no unfinished fight.
@@ -125,7 +133,7 @@ msg::PBUserCopyData Snapshot::Copy(const Player& player, const GameTables& table
 msg::PBFriend Snapshot::FriendOf(const Player& me, const Player& other, const GameTables& tables, int64_t now) {
   msg::PBFriend record;
   record.SetGuid(other.accountId);
-  record.SetName(other.name);
+  record.SetName(Bounded(other.name, base::Limits::kNameChars));
   record.SetLevel(other.level);
   record.SetLast_online_hours(
       other.lastSeen > 0 ? static_cast<int32_t>(std::max<int64_t>(0, now - other.lastSeen) / kHourSeconds) : -1);
@@ -174,10 +182,10 @@ msg::PBMail Snapshot::MailRecord(const Player::Mail& mail, const Player* sender,
     record.SetAssist_card_hp_times(leader->hpTimes);
     record.SetAssist_card_skill_lev(leader->skillLevel);
   }
-  record.SetFrom(mail.from);
+  record.SetFrom(Bounded(mail.from, base::Limits::kNameChars));
   record.SetLevel(mail.fromLevel);
   record.SetFriend_id(mail.fromId);
-  record.SetContent(mail.content);
+  record.SetContent(Bounded(mail.content, base::Limits::kMailChars));
   record.SetFrom_time(mail.time * kMillisPerSecond);
   record.SetItem_type(mail.itemType);
   record.SetItem_value(mail.itemValue);

@@ -1,13 +1,19 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "GameRules.h"
 #include "Player.h"
 #include "protocol/messages/Messages.h"
 
-// The player's records as the replies carry them.
+// The player's records as the replies carry them, their texts cut to their bounds
+// (base::Limits): a value stored before the bound still loads, and goes out within it.
 class Snapshot {
  public:
+  // The text's longest start within the units (base::Utf16), never splitting a character.
+  static std::string Bounded(std::string_view text, int32_t units);
+
   static kelgame::message::PBUserBaseData Base(const Player& player, const GameRules& rules, int64_t now);
   static kelgame::message::PBUserBagData Bag(const Player& player);
   static kelgame::message::PBUserCopyData Copy(const Player& player, const GameTables& tables);

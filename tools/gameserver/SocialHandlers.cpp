@@ -7,6 +7,8 @@
 
 #include "HandlerTable.h"
 #include "Snapshot.h"
+#include "base/Limits.h"
+#include "base/Utf16.h"
 #include "protocol/messages/Messages.h"
 
 namespace msg = kelgame::message;
@@ -15,7 +17,6 @@ using ID = msg::MessageID;
 namespace {
 
 constexpr int64_t kSecondsPerDay = 24 * 3600;
-constexpr int32_t kAssistOffers = 5;
 // A list with fewer offers is filled up with lenders the server makes once: strangers of equal
 // points (none) whose cards differ in stars, listed out of the client's star order.
 constexpr int32_t kMinAssistOffers = 3;
@@ -53,8 +54,22 @@ void Unfriend(Player& player, int64_t id) {
                        player.friends.end());
 }
 
+bool IsApplication(const Player::Mail& mail) { return mail.type == GameRules::kMailFriendRequest; }
+
+// A mailbox holds at most as many applications, and as many other mails, as one mail list
+// carries (base::Limits).
+int32_t BoundOf(const Player::Mail& mail) {
+  return IsApplication(mail) ? base::Limits::kApplicationsPerReply : base::Limits::kMailsPerReply;
+}
+
+int32_t CountLike(const Player& player, const Player::Mail& mail) {
+  return static_cast<int32_t>(std::count_if(player.mails.begin(), player.mails.end(), [&](const Player::Mail& m) {
+    return IsApplication(m) == IsApplication(mail);
+  }));
+}
+
 void Deliver(Exchange& ex, Player& to, Player::Mail mail) {
-  if (static_cast<int32_t>(to.mails.size()) >= GameRules::kMailLimit) throw Refusal(Refusal::kMailboxFull);
+  if (CountLike(to, mail) >= BoundOf(mail)) throw Refusal(Refusal::kMailboxFull);
   mail.id = ex.store.NextMailId();
   mail.fromId = ex.me.accountId;
   mail.from = ex.me.name;
@@ -67,11 +82,16 @@ void Deliver(Exchange& ex, Player& to, Player::Mail mail) {
 Exchange::Reply FriendsList(Exchange& ex) {
   ex.Request<msg::CSFriendsList>();
   msg::SCFriendsList reply;
-  reply.SetFriends_num(static_cast<int32_t>(ex.me.friends.size()));
+  // A list grown past its bound (a file written before it) lists its first friends.
+  int32_t listed = 0;
+  for (const auto& f : ex.me.friends) {
+    const Player* other = ex.store.Find(f.id);
+    if (!other || listed >= base::Limits::kFriendsPerReply) continue;
+    reply.AddFriendsList(Snapshot::FriendOf(ex.me, *other, ex.rules.tables(), ex.now));
+    ++listed;
+  }
+  reply.SetFriends_num(listed);
   reply.SetFriends_max(ex.me.friendMax);
-  for (const auto& f : ex.me.friends)
-    if (const Player* other = ex.store.Find(f.id))
-      reply.AddFriendsList(Snapshot::FriendOf(ex.me, *other, ex.rules.tables(), ex.now));
   return Exchange::Answer(static_cast<int32_t>(ID::SCFriendsList), reply);
 }
 
@@ -172,7 +192,7 @@ Exchange::Reply Assistance(Exchange& ex) {
   }
   int32_t count = 0;
   for (const Player* other : offers) {
-    if (other->team.empty() || count >= kAssistOffers) continue;
+    if (other->team.empty() || count >= base::Limits::kAssistCandidatesPerReply) continue;
     reply.AddAssistanceList(Snapshot::FriendOf(ex.me, *other, ex.rules.tables(), ex.now));
     ++count;
   }
@@ -182,12 +202,23 @@ Exchange::Reply Assistance(Exchange& ex) {
 Exchange::Reply MailList(Exchange& ex) {
   ex.Request<msg::CSMailList>();
   msg::SCMailList reply;
+  // Mails arrive at the end of the box: a box grown past a bound (system mails, a file written
+  // before the bound) lists the newest of that kind, in the box's order.
+  int32_t applications = 0;
+  for (const auto& mail : ex.me.mails) applications += IsApplication(mail) ? 1 : 0;
+  const int32_t others = static_cast<int32_t>(ex.me.mails.size()) - applications;
+  int32_t skipApplications = std::max(0, applications - base::Limits::kApplicationsPerReply);
+  int32_t skipOthers = std::max(0, others - base::Limits::kMailsPerReply);
   for (const auto& mail : ex.me.mails) {
+    int32_t& skip = IsApplication(mail) ? skipApplications : skipOthers;
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
     const Player* sender = mail.fromId != 0 ? ex.store.Find(mail.fromId) : nullptr;
     reply.AddPbMail(Snapshot::MailRecord(mail, sender, ex.rules.tables()));
   }
-  const bool full = static_cast<int32_t>(ex.me.mails.size()) >= GameRules::kMailLimit;
-  reply.SetIsfull(full ? 1 : 0);
+  reply.SetIsfull(others >= base::Limits::kMailsPerReply ? 1 : 0);
   reply.SetFriendIsfull(static_cast<int32_t>(ex.me.friends.size()) >= ex.me.friendMax ? 1 : 0);
   return Exchange::Answer(static_cast<int32_t>(ID::SCMailList), reply);
 }
@@ -215,6 +246,8 @@ Exchange::Reply DeleteMail(Exchange& ex) {
 Exchange::Reply SendMail(Exchange& ex) {
   const auto request = ex.Request<msg::CSMailSend>();
   if (request.Content().empty()) throw Refusal(Refusal::kEmptyMail);
+  if (base::Utf16::Units(request.Content()) > static_cast<size_t>(base::Limits::kMailChars))
+    throw Refusal(Refusal::kMailTooLong);
   // Mail goes between friends only: a reply to a stranger's mail is refused too.
   if (!ex.me.FindFriend(request.Friend_id())) throw Refusal(Refusal::kNotAFriend);
   Player& other = Other(ex, request.Friend_id());
@@ -232,9 +265,8 @@ Exchange::Reply AnswerFriendRequest(Exchange& ex) {
   if (request.State() == kAccept) {
     Player& other = Other(ex, mail->fromId);
     if (ex.me.FindFriend(other.accountId)) throw Refusal(Refusal::kAlreadyFriend);
-    if (static_cast<int32_t>(ex.me.friends.size()) >= ex.me.friendMax ||
-        static_cast<int32_t>(other.friends.size()) >= other.friendMax)
-      throw Refusal(Refusal::kFriendListFull);
+    if (static_cast<int32_t>(ex.me.friends.size()) >= ex.me.friendMax) throw Refusal(Refusal::kFriendListFull);
+    if (static_cast<int32_t>(other.friends.size()) >= other.friendMax) throw Refusal(Refusal::kOtherFriendListFull);
     ex.me.friends.push_back({other.accountId});
     other.friends.push_back({ex.me.accountId});
   }

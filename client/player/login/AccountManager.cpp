@@ -4,7 +4,6 @@
 #include <charconv>
 
 #include "core/MoskWebView.h"
-#include "core/TextConvert.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
@@ -206,32 +205,9 @@ void AccountManager::ClearAllAccount() {
   for (int32_t i = 0; PlayerPrefs::HasKey(IdKey(i)); ++i) DeleteSlot(i);
 }
 
-int32_t AccountManager::CheckUsername(std::string_view text) {
-  if (text.empty()) return Empty;
-  const std::u16string units = TextConvert::Utf16FromUtf8(text);
-  size_t length = units.size();
-  const size_t at = units.rfind(u'@');
-  if (at != std::u16string::npos) length = at;
-  if (length < 5) return TooShort;
-  if (length > 16) return TooLong;
-  for (size_t i = 0; i < length; ++i) {
-    const char16_t c = units[i];
-    const bool ok = (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
-    if (!ok) return BadCharacter;
-  }
-  return Valid;
-}
+int32_t AccountManager::CheckUsername(std::string_view text) { return base::AccountRule::CheckUserName(text); }
 
-int32_t AccountManager::CheckPassword(std::string_view text) {
-  if (text.empty()) return Empty;
-  const std::u16string units = TextConvert::Utf16FromUtf8(text);
-  if (units.size() < 4) return TooShort;
-  if (units.size() > 16) return TooLong;
-  for (const char16_t c : units) {
-    if (c == u' ' || c == u',' || c == u'\'' || c == u'"' || c > 128) return BadCharacter;
-  }
-  return Valid;
-}
+int32_t AccountManager::CheckPassword(std::string_view text) { return base::AccountRule::CheckPassword(text); }
 
 void AccountManager::ShowWindow(eng::Ref<eng::GameObject>& window, std::string_view prefab, float depth,
                                 bool activate) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/AccountRule.h"
 #include "engine/Delegate.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
@@ -41,8 +42,15 @@ class AccountManager : public eng::Script<AccountManager> {
   static constexpr std::string_view SwitchRefreshMessage = "SwitchRefresh";
   static constexpr std::string_view SetUserNameMessage = "setUserName";
 
-  // Check results of CheckUsername and CheckPassword.
-  enum CheckResult : int32_t { Valid = 0, Empty = 1, TooShort = 2, TooLong = 3, BadCharacter = 4 };
+  // Check results of CheckUsername and CheckPassword: base::AccountRule's, the one rule every
+  // account form and the game server apply.
+  enum CheckResult : int32_t {
+    Valid = base::AccountRule::Valid,
+    Empty = base::AccountRule::Empty,
+    TooShort = base::AccountRule::TooShort,
+    TooLong = base::AccountRule::TooLong,
+    BadCharacter = base::AccountRule::BadCharacter,
+  };
 
   // The saved-account features are on; the login scene turns them off on the PP channel.
   static bool enableAccount;

@@ -10,10 +10,11 @@ inline constexpr std::string_view AccountNameMarker = "@";
 // Shown for login result -2.
 inline constexpr std::string_view AccountBusyText = "The account service is busy. Please try again in a moment.";
 inline constexpr std::string_view AccountBusyTitle = "Account";
-// Shown when a user name or a password fails its check other than by being empty.
+// Shown when a user name or a password fails its check other than by being empty, with the
+// rule's bounds (base::Limits) for {0} and {1} (VeloForms::UserNameMessage, PasswordMessage).
 inline constexpr std::string_view UserNameMessageText =
-    "A user name has 5 to 16 characters: lower-case letters, digits and _.";
+    "A user name has {0} to {1} characters: lower-case letters, digits and _.";
 inline constexpr std::string_view UserNameMessageTitle = "User name";
 inline constexpr std::string_view PasswordMessageText =
-    "A password has 4 to 16 characters, without spaces, commas or quotes.";
+    "A password has {0} to {1} characters, without spaces, commas or quotes.";
 inline constexpr std::string_view PasswordMessageTitle = "Password";

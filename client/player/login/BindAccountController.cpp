@@ -29,13 +29,14 @@ void BindAccountController::Refresh() {
 
 void BindAccountController::OnLoginBtn() {
   if (VeloForms::Busy() || !nameInput || !passwordInput) return;
-  const int32_t refused = VeloForms::GameBindingCheck(nameInput->text(), passwordInput->text());
+  const std::string name = VeloForms::FullUserName(nameInput->text());
+  const int32_t refused = VeloForms::GameBindingCheck(name, passwordInput->text());
   if (refused != VeloForms::kNothing) {
     VeloForms::Show(refused);
     return;
   }
-  VeloForms::Submit(VeloForms::Request::Binding, VeloForms::FullUserName(nameInput->text()), passwordInput->text(),
-                    encodedName, encodedPassword, VeloForms::To(this, &BindAccountController::OnLoginRet));
+  VeloForms::Submit(VeloForms::Request::Binding, name, passwordInput->text(), encodedName, encodedPassword,
+                    VeloForms::To(this, &BindAccountController::OnLoginRet));
 }
 
 // The window stays: the bind-complete handlers switch windows.

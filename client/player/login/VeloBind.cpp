@@ -21,13 +21,14 @@ void VeloBind::OnDisable() { VeloForms::Forget(encodedName, encodedPassword); }
 
 void VeloBind::OnLoginBtn() {
   if (VeloForms::Busy() || !nameInput || !passwordInput) return;
-  const int32_t refused = VeloForms::CommonCheck(nameInput->text(), passwordInput->text());
+  const std::string name = VeloForms::FullUserName(nameInput->text());
+  const int32_t refused = VeloForms::CommonCheck(name, passwordInput->text());
   if (refused != VeloForms::kNothing) {
     VeloForms::Show(refused);
     return;
   }
-  VeloForms::Submit(VeloForms::Request::Binding, VeloForms::FullUserName(nameInput->text()), passwordInput->text(),
-                    encodedName, encodedPassword, VeloForms::To(this, &VeloBind::OnLoginRet));
+  VeloForms::Submit(VeloForms::Request::Binding, name, passwordInput->text(), encodedName, encodedPassword,
+                    VeloForms::To(this, &VeloBind::OnLoginRet));
 }
 
 void VeloBind::OnLoginRet(bool ok) {

@@ -14,8 +14,27 @@
 
 namespace {
 
-// The game's forms refuse a user name or password of this many UTF-16 units or more.
-constexpr size_t kGameTooLong = 17;
+// What a user name's or a password's check result shows in the registration and binding forms;
+// an empty field is each form's own first check.
+int32_t NameShown(int32_t result) {
+  switch (result) {
+    case AccountManager::Empty: return 22;
+    case AccountManager::TooShort: return 29;
+    case AccountManager::TooLong: return 30;
+    case AccountManager::BadCharacter: return VeloForms::kUserNameMessage;
+    default: return VeloForms::kNothing;
+  }
+}
+
+int32_t PasswordShown(int32_t result) {
+  switch (result) {
+    case AccountManager::Empty: return 23;
+    case AccountManager::TooShort: return 33;
+    case AccountManager::TooLong: return 34;
+    case AccountManager::BadCharacter: return VeloForms::kPasswordMessage;
+    default: return VeloForms::kNothing;
+  }
+}
 
 }  // namespace
 
@@ -63,65 +82,54 @@ int32_t VeloForms::CommonCheck(std::string_view name, std::string_view password)
 
 int32_t VeloForms::RegistrationCheck(std::string_view name, std::string_view password, std::string_view confirm,
                                      bool agreed) {
-  switch (AccountManager::CheckUsername(name)) {
-    case AccountManager::Empty: return 22;
-    case AccountManager::TooShort: return 29;
-    case AccountManager::TooLong: return 30;
-    case AccountManager::BadCharacter: return kUserNameMessage;
-    default: break;
-  }
+  if (const int32_t shown = NameShown(AccountManager::CheckUsername(name)); shown != kNothing) return shown;
   if (password != confirm) return 31;
-  switch (AccountManager::CheckPassword(password)) {
-    case AccountManager::Empty: return 23;
-    case AccountManager::TooShort: return 33;
-    case AccountManager::TooLong: return 34;
-    case AccountManager::BadCharacter: return kPasswordMessage;
-    default: break;
-  }
+  if (const int32_t shown = PasswordShown(AccountManager::CheckPassword(password)); shown != kNothing) return shown;
   return agreed ? kNothing : 32;
 }
 
 int32_t VeloForms::GameBindingCheck(std::string_view name, std::string_view password) {
   if (name.empty()) return 22;
   if (password.empty()) return 23;
-  if (TextConvert::Utf16FromUtf8(name).size() >= kGameTooLong) return 30;
-  if (TextConvert::Utf16FromUtf8(password).size() >= kGameTooLong) return 34;
-  return kNothing;
+  if (const int32_t shown = NameShown(AccountManager::CheckUsername(name)); shown != kNothing) return shown;
+  return PasswordShown(AccountManager::CheckPassword(password));
 }
 
 int32_t VeloForms::GameRegistrationCheck(std::string_view name, std::string_view password, std::string_view confirm,
                                          bool agreed) {
-  const size_t nameLength = TextConvert::Utf16FromUtf8(name).size();
-  const size_t passwordLength = TextConvert::Utf16FromUtf8(password).size();
-  if (name.empty()) return 22;
-  if (nameLength <= 4) return 29;
-  if (nameLength >= kGameTooLong) return 30;
+  if (const int32_t shown = NameShown(AccountManager::CheckUsername(name)); shown != kNothing) return shown;
   if (password.empty() || confirm.empty()) return 23;
   if (password != confirm) return 31;
   if (!agreed) return 32;
-  if (passwordLength <= 3) return 33;
-  if (passwordLength >= kGameTooLong) return 34;
-  return kNothing;
+  return PasswordShown(AccountManager::CheckPassword(password));
 }
 
 void VeloForms::Show(int32_t shown) {
   switch (shown) {
     case kNothing: return;
-    case kUserNameMessage:
-      BoxManager::showMessage(std::string(UserNameMessageText), std::string(UserNameMessageTitle));
-      return;
-    case kPasswordMessage:
-      BoxManager::showMessage(std::string(PasswordMessageText), std::string(PasswordMessageTitle));
-      return;
+    case kUserNameMessage: BoxManager::showMessage(UserNameMessage(), std::string(UserNameMessageTitle)); return;
+    case kPasswordMessage: BoxManager::showMessage(PasswordMessage(), std::string(PasswordMessageTitle)); return;
     case kBusyMessage: BoxManager::showMessage(std::string(AccountBusyText), std::string(AccountBusyTitle)); return;
     default: BoxManager::showMessageByID(shown);
   }
 }
 
+std::string VeloForms::UserNameMessage() {
+  const std::string bounds[] = {std::to_string(base::Limits::kUserNameMinChars),
+                                std::to_string(base::Limits::kUserNameMaxChars)};
+  return TextConvert::Format(UserNameMessageText, bounds);
+}
+
+std::string VeloForms::PasswordMessage() {
+  const std::string bounds[] = {std::to_string(base::Limits::kPasswordMinChars),
+                                std::to_string(base::Limits::kPasswordMaxChars)};
+  return TextConvert::Format(PasswordMessageText, bounds);
+}
+
 bool VeloForms::IsFullUserName(std::string_view name) { return name.find(AccountNameMarker) != std::string_view::npos; }
 
 std::string VeloForms::FullUserName(std::string_view typed) {
-  return std::string(typed) + std::string(AccountNameSuffix);
+  return typed.empty() ? std::string() : std::string(typed) + std::string(AccountNameSuffix);
 }
 
 std::string VeloForms::GuestId() {

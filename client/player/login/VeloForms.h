@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Limits.h"
 #include "engine/GameObject.h"
 #include "player/login/AccountInfo.h"
 
@@ -37,9 +38,10 @@ class VeloForms {
 
   // The bounds of the forms' fields: room past the longest valid entry, so that an over-long
   // one is refused by the form's own check, never cut down to a valid name or password.
-  static constexpr int32_t kNameFieldLimit = 32;      // a bare user name (valid up to 16)
-  static constexpr int32_t kFullNameFieldLimit = 64;  // the login form's name with its suffix or domain
-  static constexpr int32_t kPasswordFieldLimit = 32;  // a password (valid up to 16)
+  static constexpr int32_t kFieldRoom = 16;
+  static constexpr int32_t kNameFieldLimit = base::Limits::kUserNameMaxChars + kFieldRoom;       // a bare user name
+  static constexpr int32_t kFullNameFieldLimit = base::Limits::kFullUserNameChars + kFieldRoom;  // with its domain
+  static constexpr int32_t kPasswordFieldLimit = base::Limits::kPasswordMaxChars + kFieldRoom;
 
   // What a form sends: a login or a registration (NetworkSender::VeloLogin) or a binding of the
   // guest account (NetworkSender::BindVeloAccount), each with the guest id.
@@ -79,19 +81,24 @@ class VeloForms {
 
   // The Popup row or message of a result code; success (0) shows nothing here.
   static int32_t ResultShown(Table table, int32_t code);
-  // The check of the login, picker and binding forms.
+  // The forms' checks, each in its order, of the user name as it is sent (the full name) and
+  // the password: one rule for all of them and for the server (AccountManager::CheckUsername
+  // and CheckPassword, base::AccountRule), so that no form takes a name or password another
+  // refuses. The check of the login, picker and binding forms:
   static int32_t CommonCheck(std::string_view name, std::string_view password);
-  // The login scene's registration check, in its order.
+  // The login scene's registration check.
   static int32_t RegistrationCheck(std::string_view name, std::string_view password, std::string_view confirm,
                                    bool agreed);
-  // The game's registration check, in its order; lengths count UTF-16 units.
+  // The game's registration check.
   static int32_t GameRegistrationCheck(std::string_view name, std::string_view password, std::string_view confirm,
                                        bool agreed);
-  // The game's binding check: the empty fields, then the lengths the game's registration refuses
-  // (UTF-16 units).
+  // The game's binding check: the empty fields first.
   static int32_t GameBindingCheck(std::string_view name, std::string_view password);
   // Shows what a check or result gave; nothing for kNothing.
   static void Show(int32_t shown);
+  // The texts of kUserNameMessage and kPasswordMessage, naming the rule's bounds.
+  static std::string UserNameMessage();
+  static std::string PasswordMessage();
 
   // The user name of a saved record as the player typed it; the stored text when it is not in
   // the login encoding.
@@ -104,6 +111,7 @@ class VeloForms {
   static void ForgetFormation();
 
   static bool IsFullUserName(std::string_view name);
+  // The typed name with the account system's suffix; an empty name stays empty.
   static std::string FullUserName(std::string_view typed);
   // The guest account the forms name, empty when none is saved.
   static std::string GuestId();

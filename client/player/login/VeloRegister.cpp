@@ -37,14 +37,15 @@ void VeloRegister::OnDisable() { VeloForms::Forget(encodedName, encodedPassword)
 
 void VeloRegister::OnRegisterBtn() {
   if (VeloForms::Busy() || !nameInput || !passwordInput || !confirmInput) return;
-  const int32_t refused = VeloForms::RegistrationCheck(nameInput->text(), passwordInput->text(), confirmInput->text(),
+  const std::string name = VeloForms::FullUserName(nameInput->text());
+  const int32_t refused = VeloForms::RegistrationCheck(name, passwordInput->text(), confirmInput->text(),
                                                        agreeCheckbox && agreeCheckbox->isChecked());
   if (refused != VeloForms::kNothing) {
     VeloForms::Show(refused);
     return;
   }
-  VeloForms::Submit(VeloForms::Request::Registration, VeloForms::FullUserName(nameInput->text()), passwordInput->text(),
-                    encodedName, encodedPassword, VeloForms::To(this, &VeloRegister::OnRegisterRet));
+  VeloForms::Submit(VeloForms::Request::Registration, name, passwordInput->text(), encodedName, encodedPassword,
+                    VeloForms::To(this, &VeloRegister::OnRegisterRet));
 }
 
 void VeloRegister::OnRegisterRet(bool ok) {

@@ -40,14 +40,15 @@ void VeloRegisterController::Refresh() {
 
 void VeloRegisterController::OnRegisterBtn() {
   if (VeloForms::Busy() || !nameInput || !passwordInput || !confirmInput) return;
-  const int32_t refused = VeloForms::GameRegistrationCheck(
-      nameInput->text(), passwordInput->text(), confirmInput->text(), agreeCheckbox && agreeCheckbox->isChecked());
+  const std::string name = VeloForms::FullUserName(nameInput->text());
+  const int32_t refused = VeloForms::GameRegistrationCheck(name, passwordInput->text(), confirmInput->text(),
+                                                           agreeCheckbox && agreeCheckbox->isChecked());
   if (refused != VeloForms::kNothing) {
     VeloForms::Show(refused);
     return;
   }
-  VeloForms::Submit(VeloForms::Request::Registration, VeloForms::FullUserName(nameInput->text()), passwordInput->text(),
-                    encodedName, encodedPassword, VeloForms::To(this, &VeloRegisterController::OnRegisterRet));
+  VeloForms::Submit(VeloForms::Request::Registration, name, passwordInput->text(), encodedName, encodedPassword,
+                    VeloForms::To(this, &VeloRegisterController::OnRegisterRet));
 }
 
 void VeloRegisterController::OnRegisterRet(bool ok) {

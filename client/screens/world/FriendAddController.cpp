@@ -83,9 +83,11 @@ void FriendAddController::SearchFriend() {
         text);
     return;
   }
-  // Digits beyond the 64-bit range are no id either.
+  if (!CompID(text)) return BoxManager::showMessageByID(kNotAnIdPopup);
+  // Digits beyond the 64-bit range are an id no player has: the server's answer for any other
+  // id nobody has, without asking it.
   const auto id = SearchIdOf(text);
-  if (!id) return BoxManager::showMessageByID(kNotAnIdPopup);
+  if (!id) return BoxManager::showMessageByID(kNoSuchPlayerPopup);
   card_net::NetworkSender::Instance().SearchFriendsList(
       [self](bool ok) {
         if (self) self->SearchFriendDone(ok);

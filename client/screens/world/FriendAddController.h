@@ -16,8 +16,8 @@ class UserFriend;
 // The friend search, window 10 of the main scene: the player's own id, a search box and the one
 // player found (Obj_MyselfPlayer::searchFriend), drawn as a friend list item with an add
 // button. A text holding GMCommandMarker goes to the server as a game-master command instead
-// (the server lets only developer accounts run it). The candidate list is never filled here:
-// its counter reads 0 and its page label 1 of 1.
+// (the server runs it for developer accounts only; for others it finds no player). The candidate list is never filled
+// here: its counter reads 0 and its page label 1 of 1.
 class FriendAddController : public eng::Script<FriendAddController> {
  public:
   static constexpr std::string_view GridChild = "Grid";
@@ -39,6 +39,7 @@ class FriendAddController : public eng::Script<FriendAddController> {
   static constexpr int32_t kEmptyPopup = 48;
   static constexpr int32_t kOwnIdPopup = 49;
   static constexpr int32_t kNotAnIdPopup = 50;
+  static constexpr int32_t kNoSuchPlayerPopup = 15;  // as the server's refusal of an id nobody has
   static constexpr int32_t kSearchUsage = 54;
   static constexpr int32_t kAddUsage = 53;
   static constexpr int32_t kPageSize = 20;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Limits.h"
 #include "engine/GameObject.h"
 #include "engine/Script.h"
 #include "ngui/UIInput.h"
@@ -14,9 +15,9 @@ class UserFriend;
 
 // The mail composer, window 13 of the main scene: a short text to MainUILogic::mailTarget,
 // written from the friend detail (mailFromFriend 1) or as a reply from the mail reader (2).
-// Counts down the characters left (it may go below 0; the server takes the text), checks
-// them and sends the input's text; a sent mail goes back to the window before, the back
-// button to the detail or the mailbox.
+// Counts down the characters left from the mail's bound (it may go below 0: the server refuses
+// an over-long text and the composer keeps it), checks them and sends the input's text; a sent
+// mail goes back to the window before, the back button to the detail or the mailbox.
 class SendMailController : public eng::Script<SendMailController> {
  public:
   static constexpr std::string_view InputChild = "Input";
@@ -47,7 +48,7 @@ class SendMailController : public eng::Script<SendMailController> {
   eng::Ref<UILabel> contentLabel;
   eng::Ref<UILabel> restLabel;
   eng::Ref<UILabel> targetLabel;
-  int32_t maxLength = 50;
+  int32_t maxLength = base::Limits::kMailChars;
 
   static void Messages(eng::MessageTable<SendMailController>& t);
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/Limits.h"
 #include "engine/GameObject.h"
 #include "engine/Script.h"
 
@@ -27,7 +28,7 @@ class ShopController : public eng::Script<ShopController> {
   static constexpr int32_t kPvpKind = 5;
   // Limits tested before asking.
   static constexpr int32_t kMaxBag = 300;
-  static constexpr int32_t kMaxFriends = 200;
+  static constexpr int32_t kMaxFriends = base::Limits::kFriendsPerReply;
   static constexpr int32_t kPvpLevel = 16;
   // Diamonds a purchase needs before it is sent; the server takes its own price.
   static constexpr int32_t kPrice = 50;

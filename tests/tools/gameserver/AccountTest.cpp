@@ -10,6 +10,8 @@
 
 #include "Refusal.h"
 #include "ServerTestClient.h"
+#include "base/AccountRule.h"
+#include "base/Limits.h"
 
 namespace {
 
@@ -18,8 +20,13 @@ using ID = msg::MessageID;
 constexpr int32_t kRegister = 2;
 constexpr int32_t kAccountLogin = 1;
 
-msg::SCLoginRet AccountLogin(ServerTestClient& client, int32_t type, const std::string& name,
-                             const std::string& password, const std::string& guest = "") {
+int32_t ErrorOf(const ServerTestClient::Reply& reply) { return ServerTestClient::ErrorOf(reply); }
+
+// A user name or password in the login encoding, as the client's forms send it.
+std::string Coded(const char* text) { return base::AccountRule::Encode(text); }
+
+ServerTestClient::Reply AccountLoginReply(ServerTestClient& client, int32_t type, const std::string& name,
+                                          const std::string& password, const std::string& guest = "") {
   msg::CSLogin login;
   login.SetMid("00:11:22:33:44:55");
   login.SetVersion("1.0.0.0");
@@ -27,7 +34,12 @@ msg::SCLoginRet AccountLogin(ServerTestClient& client, int32_t type, const std::
   login.SetUsername(name);
   login.SetPassword(password);
   if (!guest.empty()) login.SetAccountId(guest);
-  return ServerTestClient::Parse<msg::SCLoginRet>(client.Send(ID::CSLogin, login));
+  return client.Send(ID::CSLogin, login);
+}
+
+msg::SCLoginRet AccountLogin(ServerTestClient& client, int32_t type, const std::string& name,
+                             const std::string& password, const std::string& guest = "") {
+  return ServerTestClient::Parse<msg::SCLoginRet>(AccountLoginReply(client, type, name, password, guest));
 }
 
 // A game login (no type) as the client sends it: the account id, the device's Uid and the
@@ -43,13 +55,18 @@ ServerTestClient::Reply GameLogin(ServerTestClient& client, int64_t account, con
   return client.Send(ID::CSLogin, login);
 }
 
-msg::SCBindAccount Bind(ServerTestClient& client, int64_t guest, const std::string& name, const std::string& password) {
+ServerTestClient::Reply BindReply(ServerTestClient& client, int64_t guest, const std::string& name,
+                                  const std::string& password) {
   msg::CSBindAccount bind;
   bind.SetAccountid(static_cast<int32_t>(guest));
   bind.SetUsername(name);
   bind.SetPassword(password);
   bind.SetType(1);
-  return ServerTestClient::Parse<msg::SCBindAccount>(client.Send(ID::CSBindAccount, bind));
+  return client.Send(ID::CSBindAccount, bind);
+}
+
+msg::SCBindAccount Bind(ServerTestClient& client, int64_t guest, const std::string& name, const std::string& password) {
+  return ServerTestClient::Parse<msg::SCBindAccount>(BindReply(client, guest, name, password));
 }
 
 // The PP store's token logs its account in as a game login does; a token the store did not
@@ -92,19 +109,20 @@ TEST(AccountTest, ARegistrationInTheGameBindsItsGuestAndTheBindOfThePairSucceeds
   ServerTestClient client(server);
   const int64_t guest = client.Login().AccountId();
   const std::string session = client.session;
-  const msg::SCLoginRet made = AccountLogin(client, kRegister, "bmV3", "cGFzcw==", std::to_string(guest));
+  const msg::SCLoginRet made =
+      AccountLogin(client, kRegister, Coded("newhero@velo.com"), Coded("pass"), std::to_string(guest));
   EXPECT_EQ(made.RetCode(), 0);
   EXPECT_EQ(made.AccountId(), guest);
   EXPECT_EQ(client.session, session);  // a registration logs nobody in: the game's session stays
-  EXPECT_EQ(server.GetPlayer(guest)->username, "bmV3");
+  EXPECT_EQ(server.GetPlayer(guest)->username, Coded("newhero@velo.com"));
 
-  const msg::SCBindAccount bound = Bind(client, guest, "bmV3", "cGFzcw==");
+  const msg::SCBindAccount bound = Bind(client, guest, Coded("newhero@velo.com"), Coded("pass"));
   EXPECT_EQ(bound.RetCode(), 0);
   EXPECT_EQ(bound.Accountid(), guest);
-  EXPECT_EQ(Bind(client, guest, "bmV3", "d3Jvbmc=").RetCode(), 1);
+  EXPECT_EQ(Bind(client, guest, Coded("newhero@velo.com"), Coded("wrong")).RetCode(), 1);
 
   ServerTestClient later(server);
-  const msg::SCLoginRet in = AccountLogin(later, kAccountLogin, "bmV3", "cGFzcw==");
+  const msg::SCLoginRet in = AccountLogin(later, kAccountLogin, Coded("newhero@velo.com"), Coded("pass"));
   EXPECT_EQ(in.RetCode(), 0);
   EXPECT_EQ(in.AccountId(), guest);
   const auto again = ServerTestClient::Parse<msg::SCLoginRet>(GameLogin(later, guest, in.Uid()));
@@ -116,7 +134,7 @@ TEST(AccountTest, ARegistrationInTheGameBindsItsGuestAndTheBindOfThePairSucceeds
 // its id, nor with its user name, nor with a made-up Uid or one of another account or device.
 TEST(AccountTest, ABoundAccountLogsInOnlyWithTheUidItsMakerLoginGaveTheDevice) {
   GameServer server(TestOptions());
-  const std::string name = "Ym91bmQ=", password = "cGFzcw==";
+  const std::string name = Coded("bound@velo.com"), password = Coded("pass");
   ServerTestClient registering(server);
   const msg::SCLoginRet made = AccountLogin(registering, kRegister, name, password);
   ASSERT_EQ(made.RetCode(), 0);
@@ -132,7 +150,7 @@ TEST(AccountTest, ABoundAccountLogsInOnlyWithTheUidItsMakerLoginGaveTheDevice) {
   const msg::SCLoginRet seen = ServerTestClient::Parse<msg::SCLoginRet>(GameLogin(stranger, guest));
   EXPECT_EQ(seen.State(), 1);  // a guest by its id
   const msg::SCLoginRet back = owner.Login(std::to_string(guest));
-  ASSERT_EQ(Bind(owner, guest, "Z3Vlc3Q=", password).RetCode(), 0);
+  ASSERT_EQ(Bind(owner, guest, Coded("guest@velo.com"), password).RetCode(), 0);
 
   EXPECT_FALSE(in.Uid().empty());
   EXPECT_NE(in.Uid(), made.Uid());
@@ -179,24 +197,28 @@ TEST(AccountTest, ARegistrationOutsideItsGuestsSessionMakesANewAccount) {
   ServerTestClient owner(server);
   const int64_t guest = owner.Login().AccountId();
   ServerTestClient stranger(server);
-  const msg::SCLoginRet made = AccountLogin(stranger, kRegister, "b3RoZXI=", "cGFzcw==", std::to_string(guest));
+  const msg::SCLoginRet made =
+      AccountLogin(stranger, kRegister, Coded("other@velo.com"), Coded("pass"), std::to_string(guest));
   EXPECT_EQ(made.RetCode(), 0);
   EXPECT_NE(made.AccountId(), guest);
   EXPECT_EQ(server.GetPlayer(guest)->username, "");
-  EXPECT_EQ(server.GetPlayer(made.AccountId())->username, "b3RoZXI=");
+  EXPECT_EQ(server.GetPlayer(made.AccountId())->username, Coded("other@velo.com"));
 
-  EXPECT_EQ(AccountLogin(owner, kRegister, "Zmlyc3Q=", "cGFzcw==", std::to_string(guest)).AccountId(), guest);
-  const msg::SCLoginRet second = AccountLogin(owner, kRegister, "c2Vjb25k", "cGFzcw==", std::to_string(guest));
+  EXPECT_EQ(AccountLogin(owner, kRegister, Coded("first@velo.com"), Coded("pass"), std::to_string(guest)).AccountId(),
+            guest);
+  const msg::SCLoginRet second =
+      AccountLogin(owner, kRegister, Coded("second@velo.com"), Coded("pass"), std::to_string(guest));
   EXPECT_EQ(second.RetCode(), 0);
   EXPECT_NE(second.AccountId(), guest);
-  EXPECT_EQ(server.GetPlayer(guest)->username, "Zmlyc3Q=");
+  EXPECT_EQ(server.GetPlayer(guest)->username, Coded("first@velo.com"));
 }
 
 TEST(AccountTest, RefusalsAnswerTheirCodesAndChangeNothing) {
   GameServer server(TestOptions());
   ServerTestClient client(server);
   const int64_t taken = client.Login().AccountId();
-  ASSERT_EQ(AccountLogin(client, kRegister, "dGFrZW4=", "cGFzcw==", std::to_string(taken)).RetCode(), 0);
+  ASSERT_EQ(AccountLogin(client, kRegister, Coded("taken@velo.com"), Coded("pass"), std::to_string(taken)).RetCode(),
+            0);
   ServerTestClient other(server);
   const int64_t guest = other.Login().AccountId();
 
@@ -206,25 +228,58 @@ TEST(AccountTest, RefusalsAnswerTheirCodesAndChangeNothing) {
     int32_t code;
   };
   for (const Case& c : std::vector<Case>{
-           {"register a taken name", [&] { return AccountLogin(other, kRegister, "dGFrZW4=", "eA==").RetCode(); }, 2},
-           {"register without a password", [&] { return AccountLogin(other, kRegister, "bmV3", "").RetCode(); }, 1},
-           {"register without a name", [&] { return AccountLogin(other, kRegister, "", "eA==").RetCode(); }, 1},
+           {"register a taken name",
+            [&] { return AccountLogin(other, kRegister, Coded("taken@velo.com"), Coded("wxyz")).RetCode(); }, 2},
+           {"register without a password",
+            [&] { return AccountLogin(other, kRegister, Coded("newhero@velo.com"), "").RetCode(); }, 1},
+           {"register without a name", [&] { return AccountLogin(other, kRegister, "", Coded("wxyz")).RetCode(); }, 1},
            {"log in with a wrong password",
-            [&] { return AccountLogin(other, kAccountLogin, "dGFrZW4=", "eA==").RetCode(); }, 1},
+            [&] { return AccountLogin(other, kAccountLogin, Coded("taken@velo.com"), Coded("wxyz")).RetCode(); }, 1},
            {"log in with an unknown name",
-            [&] { return AccountLogin(other, kAccountLogin, "bm9ib2R5", "cGFzcw==").RetCode(); }, 1},
-           {"bind a name bound elsewhere", [&] { return Bind(other, guest, "dGFrZW4=", "cGFzcw==").RetCode(); }, 2},
-           {"bind another account", [&] { return Bind(other, taken, "bmV3", "cGFzcw==").RetCode(); }, 1},
-           {"bind without a password", [&] { return Bind(other, guest, "bmV3", "").RetCode(); }, 1},
-           {"bind a bound guest to another name", [&] { return Bind(client, taken, "bmV3", "cGFzcw==").RetCode(); }, 3},
+            [&] { return AccountLogin(other, kAccountLogin, Coded("nobody@velo.com"), Coded("pass")).RetCode(); }, 1},
+           {"bind a name bound elsewhere",
+            [&] { return Bind(other, guest, Coded("taken@velo.com"), Coded("pass")).RetCode(); }, 2},
+           {"bind another account",
+            [&] { return Bind(other, taken, Coded("newhero@velo.com"), Coded("pass")).RetCode(); }, 1},
+           {"bind without a password", [&] { return Bind(other, guest, Coded("newhero@velo.com"), "").RetCode(); }, 1},
+           {"bind a bound guest to another name",
+            [&] { return Bind(client, taken, Coded("newhero@velo.com"), Coded("pass")).RetCode(); }, 3},
+           // What the client's account forms refuse, refused before a name is taken or stored.
+           {"register a name with a capital",
+            [&] { return ErrorOf(AccountLoginReply(other, kRegister, Coded("Walker@velo.com"), Coded("pass"))); },
+            Refusal::kBadUserName},
+           {"register a name with a space",
+            [&] { return ErrorOf(AccountLoginReply(other, kRegister, Coded("bob smith@velo.com"), Coded("pass"))); },
+            Refusal::kBadUserName},
+           {"register a taken name of bad characters",
+            [&] { return ErrorOf(AccountLoginReply(other, kRegister, Coded("TAKEN@velo.com"), Coded("pass"))); },
+            Refusal::kBadUserName},
+           {"register a name not in the login encoding",
+            [&] { return ErrorOf(AccountLoginReply(other, kRegister, "bmV3aGVyb0B2ZWxvLmNvbQ==", Coded("pass"))); },
+            Refusal::kBadUserName},
+           {"register a name of invalid UTF-8",
+            [&] { return ErrorOf(AccountLoginReply(other, kRegister, Coded("abc\xff\xfe@velo.com"), Coded("pass"))); },
+            Refusal::kBadUserName},
+           {"register a short password",
+            [&] { return ErrorOf(AccountLoginReply(other, kRegister, Coded("newhero@velo.com"), Coded("a"))); },
+            Refusal::kBadPassword},
+           {"register a password with a space",
+            [&] { return ErrorOf(AccountLoginReply(other, kRegister, Coded("newhero@velo.com"), Coded("pa ss"))); },
+            Refusal::kBadPassword},
+           {"bind a one-letter name",
+            [&] { return ErrorOf(BindReply(other, guest, Coded("a@velo.com"), Coded("pass"))); },
+            Refusal::kBadUserName},
+           {"bind a password of invalid UTF-8",
+            [&] { return ErrorOf(BindReply(other, guest, Coded("newhero@velo.com"), Coded("pa\xc3ss"))); },
+            Refusal::kBadPassword},
        }) {
     EXPECT_EQ(c.send(), c.code) << c.what;
   }
   EXPECT_EQ(server.GetPlayer(guest)->username, "");
-  EXPECT_EQ(server.GetPlayer(taken)->username, "dGFrZW4=");
+  EXPECT_EQ(server.GetPlayer(taken)->username, Coded("taken@velo.com"));
   EXPECT_FALSE(server.GetPlayer(guest + 1));  // no account was made
   // The session survived the refused account login.
-  EXPECT_EQ(Bind(other, guest, "bmV3", "cGFzcw==").RetCode(), 0);
+  EXPECT_EQ(Bind(other, guest, Coded("newhero@velo.com"), Coded("pass")).RetCode(), 0);
 }
 
 // The data folder keeps hashes only, never the password, its encoding or a device's Uid; the device
@@ -235,20 +290,21 @@ TEST(AccountTest, TheDataFolderHoldsNoPassword) {
   std::filesystem::remove_all(data);
   ServerOptions options = TestOptions();
   options.dataDir = data.string();
-  const std::string encoded = "c2VjcmV0MTIz";  // the client's encoding of the password
-  std::string uid;                             // the device's proof of its login, kept as a hash only
+  const std::string encoded = Coded("secret123");  // the client's encoding of the password
+  std::string uid;                                 // the device's proof of its login, kept as a hash only
   int64_t account = 0;
   {
     GameServer server(options);
     ServerTestClient client(server);
     const int64_t guest = client.Login().AccountId();
-    const msg::SCLoginRet made = AccountLogin(client, kRegister, "bmFtZQ==", encoded, std::to_string(guest));
+    const msg::SCLoginRet made =
+        AccountLogin(client, kRegister, Coded("namer@velo.com"), encoded, std::to_string(guest));
     ASSERT_EQ(made.RetCode(), 0);
     uid = made.Uid();
     account = made.AccountId();
     ServerTestClient second(server);
     const int64_t other = second.Login().AccountId();
-    ASSERT_EQ(Bind(second, other, "YmluZA==", encoded).RetCode(), 0);
+    ASSERT_EQ(Bind(second, other, Coded("binder@velo.com"), encoded).RetCode(), 0);
   }
   int files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
@@ -265,9 +321,51 @@ TEST(AccountTest, TheDataFolderHoldsNoPassword) {
     GameServer server(options);
     ServerTestClient client(server);
     EXPECT_EQ(ServerTestClient::Parse<msg::SCLoginRet>(GameLogin(client, account, uid)).AccountId(), account);
-    EXPECT_EQ(AccountLogin(client, kAccountLogin, "bmFtZQ==", encoded).RetCode(), 0);
+    EXPECT_EQ(AccountLogin(client, kAccountLogin, Coded("namer@velo.com"), encoded).RetCode(), 0);
   }
   std::filesystem::remove_all(data);
+}
+
+}  // namespace
+
+namespace {
+
+// A name of so many characters of three bytes each.
+std::string Wide(int32_t units) {
+  std::string text;
+  for (int32_t i = 0; i < units; ++i) text += "\xE5\xA4\xA9";  // U+5929
+  return text;
+}
+
+// A new player's name and a rename: one character past the bound is refused before anything is
+// stored; the bound itself is taken.
+TEST(AccountTest, ANameOverItsBoundIsRefusedAndOneAtItTaken) {
+  GameServer server(TestOptions());
+  ServerTestClient client(server);
+  const int64_t id = client.Login().AccountId();
+  const auto named = [&](const std::string& name) {
+    msg::CSAskUserData ask;
+    ask.SetIsNewUser(1);
+    ask.SetUserName(name);
+    ask.SetCardTempletId(1001);
+    return client.Send(ID::CSAskUserData, ask);
+  };
+  const auto renamed = [&](const std::string& name) {
+    msg::CSChangeName rename;
+    rename.SetPlayer_guid(static_cast<int32_t>(id));
+    rename.SetName(name);
+    return client.Send(ID::CSChangeName, rename);
+  };
+  EXPECT_EQ(ErrorOf(named(Wide(base::Limits::kNameChars + 1))), Refusal::kNameTooLong);
+  EXPECT_TRUE(server.GetPlayer(id)->name.empty());
+  EXPECT_TRUE(server.GetPlayer(id)->cards.empty());
+  EXPECT_EQ(ErrorOf(named(Wide(base::Limits::kNameChars))), -1);
+  EXPECT_EQ(server.GetPlayer(id)->name, Wide(base::Limits::kNameChars));
+
+  EXPECT_EQ(ErrorOf(renamed(std::string(base::Limits::kNameChars + 1, 'x'))), Refusal::kNameTooLong);
+  EXPECT_EQ(server.GetPlayer(id)->name, Wide(base::Limits::kNameChars));
+  EXPECT_EQ(ServerTestClient::Parse<msg::SCChangeName>(renamed(std::string(base::Limits::kNameChars, 'x'))).Type(), 1);
+  EXPECT_EQ(server.GetPlayer(id)->name, std::string(base::Limits::kNameChars, 'x'));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "PlayerFile.h"
 #include "ServerTestClient.h"
+#include "base/Limits.h"
 
 namespace {
 
@@ -181,11 +182,35 @@ TEST_F(SocialTest, ARefusedFriendOrMailRequestNamesItsReasonAndChangesNoAccount)
   Player pb = *server.GetPlayer(idB);
   pb.friends[0].gaveDay = server.Now() / (24 * kHour);  // Bo gave Ada stamina today
   server.PutPlayer(pb);
-  const auto fullMailbox = [&](int64_t id) {
+  // A mailbox holds its bound of applications and its bound of other mails.
+  const auto fullMailbox = [&](int64_t id, int32_t type) {
     Player p = *server.GetPlayer(id);
-    p.mails.resize(GameRules::kMailLimit);
-    for (size_t i = 0; i < p.mails.size(); ++i) p.mails[i].id = 5000 + static_cast<int64_t>(i);
+    const bool applications = type == GameRules::kMailFriendRequest;
+    p.mails.resize(applications ? base::Limits::kApplicationsPerReply : base::Limits::kMailsPerReply);
+    for (size_t i = 0; i < p.mails.size(); ++i) {
+      p.mails[i].id = 5000 + static_cast<int64_t>(i);
+      p.mails[i].type = type;
+      p.mails[i].fromId = applications ? 6000 + static_cast<int64_t>(i) : 0;
+    }
     server.PutPlayer(p);
+  };
+  // Cy applied to Bo.
+  constexpr int64_t kFromCy = 4242;
+  const auto cyApplied = [&] {
+    Player p = *server.GetPlayer(idB);
+    Player::Mail application;
+    application.id = kFromCy;
+    application.type = GameRules::kMailFriendRequest;
+    application.fromId = idC;
+    application.from = "Cy";
+    p.mails.push_back(application);
+    server.PutPlayer(p);
+  };
+  const auto agree = [](int64_t mailId) {
+    msg::CSMailFriend m;
+    m.SetMail_id(mailId);
+    m.SetState(1);
+    return std::pair{ID::CSMailFriend, Bytes(m)};
   };
   const auto fullList = [&](int64_t id) {
     Player p = *server.GetPlayer(id);
@@ -214,12 +239,26 @@ TEST_F(SocialTest, ARefusedFriendOrMailRequestNamesItsReasonAndChangesNoAccount)
     std::pair<ID, std::string> request;
     int32_t error;
   } cases[] = {
-      {"a mail to a full mailbox", [&] { fullMailbox(idA); }, mail(idA, "hi"), Refusal::kMailboxFull},
+      {"a mail to a full mailbox", [&] { fullMailbox(idA, GameRules::kMailSystem); }, mail(idA, "hi"),
+       Refusal::kMailboxFull},
       {"a mail to a stranger", [] {}, mail(idC, "hi"), Refusal::kNotAFriend},
       {"an empty mail", [] {}, mail(idA, ""), Refusal::kEmptyMail},
       {"a request to a friend", [] {}, add(idA), Refusal::kAlreadyFriend},
       {"a request with the own list full", [&] { fullList(idB); }, add(idC), Refusal::kFriendListFull},
-      {"a request to a full mailbox", [&] { fullMailbox(idC); }, add(idC), Refusal::kMailboxFull},
+      {"a request to a mailbox full of requests", [&] { fullMailbox(idC, GameRules::kMailFriendRequest); }, add(idC),
+       Refusal::kMailboxFull},
+      {"agreeing with the own list full",
+       [&] {
+         cyApplied();
+         fullList(idB);
+       },
+       agree(kFromCy), Refusal::kFriendListFull},
+      {"agreeing to an applicant whose list is full",
+       [&] {
+         cyApplied();
+         fullList(idC);
+       },
+       agree(kFromCy), Refusal::kOtherFriendListFull},
       {"a request to nobody", [] {}, add(424242), Refusal::kNoSuchPlayer},
       {"stamina to a stranger", [] {}, give(idC), Refusal::kNotAFriend},
       {"stamina twice a day", [] {}, give(idA), Refusal::kStaminaSentToday},
@@ -285,7 +324,11 @@ TEST_F(SocialTest, OnlyADeveloperSendsCommandsAndTheTextAfterTheMarkerRuns) {
       {&a, "12#dollar 45", -1, 0},
       {&a, "#", -1, 1},
       {&a, "#12345", -1, 1},
-      {&b, "#money 123", Refusal::kServerError, 0},
+      // From anyone else the text is a search, and no player is found by it.
+      {&b, "#money 123", Refusal::kNoSuchPlayer, 0},
+      // Past the search's bound (32), a text is refused for its length, a developer's too.
+      {&a, "#money 12345678901234567890123456", Refusal::kSearchTooLong, 0},
+      {&b, "#money 12345678901234567890123456", Refusal::kSearchTooLong, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

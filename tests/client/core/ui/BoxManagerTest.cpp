@@ -177,6 +177,7 @@ struct DocumentedRow {
   const char* popups;  // "" where nothing is shown
   BoxManager::ErrorFollowUp followUp = BoxManager::ErrorFollowUp::None;
   bool logFirst = false;
+  std::vector<std::string> args = {};  // the bounds the row names
 };
 const DocumentedRow kDocumentedErrors[] = {
     {"0", "147"},
@@ -230,6 +231,15 @@ const DocumentedRow kDocumentedErrors[] = {
     {"104, 105", "204, 205"},
     {"106", "58"},
     {"107, 108", "206, 207", BoxManager::ErrorFollowUp::AskFriends},
+    // Values over their bounds, named in the rows: a name, a mail, a search, a gift code; an
+    // account name and a password the account rule refuses; the applicant's full friend list.
+    {"110", "210", BoxManager::ErrorFollowUp::None, false, {"16"}},
+    {"111", "211", BoxManager::ErrorFollowUp::None, false, {"50"}},
+    {"112", "212", BoxManager::ErrorFollowUp::None, false, {"32"}},
+    {"113", "213", BoxManager::ErrorFollowUp::None, false, {"32"}},
+    {"114", "214", BoxManager::ErrorFollowUp::None, false, {"5", "16"}},
+    {"115", "215", BoxManager::ErrorFollowUp::None, false, {"4", "16"}},
+    {"116", "216"},
 };
 
 // "a", "a, b" or "a to b" as the list of numbers it names.
@@ -256,7 +266,8 @@ TEST(ServerErrorTableTest, EveryCodeShowsTheDocumentedBox) {
     ASSERT_TRUE(popups.size() <= 1 || popups.size() == codes.size()) << row.codes;
     for (size_t i = 0; i < codes.size(); ++i) {
       const int32_t popup = popups.empty() ? 0 : popups[popups.size() == 1 ? 0 : i];
-      ASSERT_TRUE(documented.emplace(codes[i], BoxManager::ErrorBox{popup, row.followUp, row.logFirst}).second)
+      ASSERT_TRUE(
+          documented.emplace(codes[i], BoxManager::ErrorBox{popup, row.followUp, row.logFirst, row.args}).second)
           << "code " << codes[i] << " documented twice";
     }
   }

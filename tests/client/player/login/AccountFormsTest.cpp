@@ -9,6 +9,7 @@
 
 #include "GameServer.h"
 #include "LoginWorld.h"
+#include "base/AccountRule.h"
 #include "core/BoxManager.h"
 #include "core/CoreScenes.h"
 #include "core/SceneNames.h"
@@ -65,8 +66,8 @@ std::string PopupText(int32_t id) {
 std::string ShownText(int32_t shown) {
   switch (shown) {
     case VeloForms::kNothing: return "";
-    case VeloForms::kUserNameMessage: return std::string(UserNameMessageText);
-    case VeloForms::kPasswordMessage: return std::string(PasswordMessageText);
+    case VeloForms::kUserNameMessage: return VeloForms::UserNameMessage();
+    case VeloForms::kPasswordMessage: return VeloForms::PasswordMessage();
     case VeloForms::kBusyMessage: return std::string(AccountBusyText);
     default: return PopupText(shown);
   }
@@ -185,6 +186,41 @@ class AccountFormsTest : public ::testing::Test {
   GameServer server;
   LoginWorld world;
 };
+
+// Whatever one account form takes, the others and the server take too, so that an account
+// made in one can be entered by the others: the in-game registration and binding once took
+// names and passwords that the login form refuses.
+TEST(AccountRuleTest, EveryFormAndTheServerTakeTheSameNamesAndPasswords) {
+  struct Case {
+    std::string typed, password;  // the name as typed in a form that adds the suffix
+    bool taken;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"walker", "pass", true},
+           {"abcde_12", "pass1234", true},
+           {"abcdefghijklmnop", "abcdefghijklmnop", true},
+           {"Walker", "pass", false},
+           {"bob smith", "pass", false},
+           {"bobsmith", "pa ss", false},
+           {"a", "a", false},
+           {"abcdefghijklmnopq", "pass", false},
+           {"bob@x", "pass", false},
+           {"abc\xff\xfe", "pass", false},
+           {"abcde", "pa\xc3ss", false},
+       }) {
+    SCOPED_TRACE(c.typed + " / " + c.password);
+    const std::string full = VeloForms::FullUserName(c.typed);
+    const auto takes = [&](int32_t shown) { return shown == VeloForms::kNothing; };
+    EXPECT_EQ(takes(VeloForms::GameRegistrationCheck(full, c.password, c.password, true)), c.taken);
+    EXPECT_EQ(takes(VeloForms::GameBindingCheck(full, c.password)), c.taken);
+    EXPECT_EQ(takes(VeloForms::RegistrationCheck(full, c.password, c.password, true)), c.taken);
+    // The login form, the picker and the login scene's binding form.
+    EXPECT_EQ(takes(VeloForms::CommonCheck(full, c.password)), c.taken);
+    EXPECT_EQ(base::AccountRule::CheckUserName(full) == base::AccountRule::Valid &&
+                  base::AccountRule::CheckPassword(c.password) == base::AccountRule::Valid,
+              c.taken);
+  }
+}
 
 TEST_F(AccountFormsTest, ChecksShowTheirMessageAndSendNothing) {
   const auto login = Form<VeloLogin>(Accounts()->loginUI);

@@ -62,9 +62,12 @@ TEST(AccountInfoTest, DecodeRefusesTextNotInTheEncoding) {
 
 TEST(AccountManagerTest, UserNameChecks) {
   struct Case {
-    const char* text;
+    std::string text;
     int32_t expected;
   } cases[] = {
+      // The whole name, its domain with it, has at most 64 characters.
+      {"abcde@" + std::string(58, 'x'), 0},
+      {"abcde@" + std::string(59, 'x'), 3},
       {"", 1},
       {"abcd", 2},
       {"abcde", 0},

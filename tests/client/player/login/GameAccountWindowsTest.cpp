@@ -45,7 +45,10 @@ using eng::PlayerPrefs;
 
 constexpr const char* kPassword = "s3cretpw";
 
+// A Popup row's text, or the forms' user-name or password message.
 std::string Popup(int32_t id) {
+  if (id == VeloForms::kUserNameMessage) return VeloForms::UserNameMessage();
+  if (id == VeloForms::kPasswordMessage) return VeloForms::PasswordMessage();
   const auto* row = QvGame::Table::TableManager::GetPopupByID(id);
   return row ? row->get_Content() : std::string();
 }
@@ -200,6 +203,12 @@ TEST_F(GameAccountWindowsTest, TheGameRegistrationChecksInItsOwnOrderAndSendsNot
            {"abcde", "abc", "abc", false, 32},
            {"abcde", "abc", "abc", true, 33},
            {"abcde", "abcdefghijklmnopq", "abcdefghijklmnopq", true, 34},
+           // The characters the login form refuses, refused here too: else the account made
+           // could never be entered again.
+           {"Walker", "pass", "pass", true, VeloForms::kUserNameMessage},
+           {"bob smith", "pass", "pass", true, VeloForms::kUserNameMessage},
+           {"abcd\xff", "pass", "pass", true, VeloForms::kUserNameMessage},
+           {"abcde", "pa ss", "pa ss", true, VeloForms::kPasswordMessage},
        }) {
     Type(reg->nameInput, c.name);
     Type(reg->passwordInput, c.password);
@@ -213,7 +222,12 @@ TEST_F(GameAccountWindowsTest, TheGameRegistrationChecksInItsOwnOrderAndSendsNot
   world.Step();
   const auto bind = Window<BindAccountController>(Index::BindAccount);
   for (const auto& [name, password, popup] :
-       std::vector<std::tuple<std::string, std::string, int32_t>>{{"", kPassword, 22}, {"abcde", "", 23}}) {
+       std::vector<std::tuple<std::string, std::string, int32_t>>{{"", kPassword, 22},
+                                                                  {"abcde", "", 23},
+                                                                  {"a", "a", 29},
+                                                                  {"Walker", kPassword, VeloForms::kUserNameMessage},
+                                                                  {"abcde", "a", 33},
+                                                                  {"abcde", "pa ss", VeloForms::kPasswordMessage}}) {
     Type(bind->nameInput, name);
     Type(bind->passwordInput, password);
     ASSERT_TRUE(Tap(bind, BindAccountController::LoginButtonChild));

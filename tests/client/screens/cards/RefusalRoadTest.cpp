@@ -14,6 +14,7 @@
 #include "LevelUpWorld.h"
 #include "PlayerFile.h"
 #include "Refusal.h"
+#include "base/Limits.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UIInput.h"
 #include "player/UserItem.h"
@@ -312,7 +313,7 @@ TEST_F(RefusalRoadTest, ARefusalShowsItsReasonChangesNothingAndLeavesTheBagAndTh
       {"mail to a full mailbox", [&] { Compose(kFromAnn, "See you"); },
        [&] {
          Player p = *world.server.GetPlayer(ann);
-         for (int64_t n = 0; n < GameRules::kMailLimit; ++n) {
+         for (int64_t n = 0; n < base::Limits::kMailsPerReply; ++n) {
            p.mails.emplace_back();
            p.mails.back().id = 7000 + n;
            p.mails.back().type = GameRules::kMailSystem;

@@ -274,6 +274,7 @@ TEST_F(FriendsRoadTest, SearchTextsGiveAPopUpOrARequest) {
   me.developer = true;
   world.server.PutPlayer(me);
   world.ExpectLog(eng::LogType::Error, "server error 3");
+  world.ExpectLog(eng::LogType::Error, "server error 112");
   ASSERT_NO_FATAL_FAILURE(world.LogIn());
   world.MainRoot()->OnFriendAddWindow();
   const auto add = world.WaitFor<FriendAddController>(Index::FriendAdd);
@@ -297,9 +298,14 @@ TEST_F(FriendsRoadTest, SearchTextsGiveAPopUpOrARequest) {
       {" 12", "A player id is made of digits only.", 0, ""},
       {"#", "", kCSGMcmds, "#"},
       {"#money 5", "", kCSGMcmds, "#money 5"},
-      {"1234567890123456789012345", "A player id is made of digits only.", 0, ""},
+      // Digits past the 64-bit range are an id nobody has: answered so without asking.
+      {"1234567890123456789012345", "This player could not be found.", 0, ""},
       {"9223372036854775807", "This player could not be found.", kCSSearchFriend, "9223372036854775807"},
-      {"9223372036854775808", "A player id is made of digits only.", 0, ""},
+      {"9223372036854775808", "This player could not be found.", 0, ""},
+      {std::string(100000, '7'), "This player could not be found.", 0, ""},
+      // A command past the search's bound is refused by the server, naming the bound.
+      {"#money " + std::string(40, '9'), "A search has at most 32 characters.", kCSGMcmds,
+       "#money " + std::string(40, '9')},
       {std::to_string(found), "", kCSSearchFriend, std::to_string(found)},
   };
   for (const Case& c : cases) {
@@ -355,20 +361,22 @@ TEST_F(FriendsRoadTest, SearchTextsGiveAPopUpOrARequest) {
   EXPECT_EQ(mails[0].fromId, world.self);
 }
 
-TEST_F(FriendsRoadTest, AnAccountThatIsNoDeveloperHasItsCommandRefused) {
+// From an account that is no developer, a text with the marker is a search that finds nobody.
+TEST_F(FriendsRoadTest, AnAccountThatIsNoDeveloperFindsNobodyByACommand) {
   ASSERT_NO_FATAL_FAILURE(world.LogIn());
   world.MainRoot()->OnFriendAddWindow();
   const auto add = world.WaitFor<FriendAddController>(Index::FriendAdd);
   ASSERT_TRUE(add);
-  world.ExpectLog(eng::LogType::Error, "server error 8");
-  world.ExpectLog(eng::LogType::Error, "Server error code 8");
+  world.ExpectLog(eng::LogType::Error, "server error 3");
   const int32_t money = world.server.GetPlayer(world.self)->money;
   add->input->SetText("#money 5");
   ASSERT_TRUE(world.Tap(FriendsWorld::ChildOf(add->gameObject(), FriendAddController::SearchButtonChild)));
   ASSERT_TRUE(world.Settle());
   EXPECT_EQ(SentCount(kCSGMcmds), 1u);
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "This player could not be found.");
   EXPECT_EQ(world.server.GetPlayer(world.self)->money, money);
   EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::FriendAdd);
+  EXPECT_EQ(add->input->text(), "#money 5");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 #include "../cards/CardScreensWorld.h"
 #include "core/StandInAssets.h"
@@ -14,7 +15,7 @@ class FriendsWorld : public CardScreensWorld {
   static constexpr int64_t kHour = 3600;
   static constexpr int32_t kNeverSeen = -1;
 
-  FriendsWorld() {
+  explicit FriendsWorld(ServerOptions options = LocalGameServer::Options()) : CardScreensWorld(std::move(options)) {
     StandInAssets::RegisterNamedByTables();
     Player me = server.NewPlayer();
     me.name = "Me";
