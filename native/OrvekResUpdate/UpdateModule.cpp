@@ -69,7 +69,7 @@ int letterResult(char letter, int a, int l, int n) {
     case 'a': return a;
     case 'l': return l;
     case 'n': return n;
-    default: return -3;
+    default: return kDeviceVersionRefused;
   }
 }
 
@@ -270,30 +270,36 @@ bool UpdateModule::verify_version(const std::string& version) {
 }
 
 int UpdateModule::cmpAppVersion(const std::string& server, const std::string& device) {
-  if (server == device) return 0;
+  if (server == device) return kNothingToUpdate;
   int sa, sb, sc, sd, da, db, dc, dd;
   char sl, dl;
   split_version(server, sa, sb, sc, sd, sl);
   split_version(device, da, db, dc, dd, dl);
-  if (sa != da) return sa > da ? letterResult(sl, 1, 3, 5) : -3;
-  if (sb != db) return sb > db ? letterResult(sl, 1, 3, 5) : -3;
-  return 0;
+  if (sa != da) return sa > da ? letterResult(sl, kNewerAppCan, kNewerAppShould, kNewerAppMust) : kDeviceVersionRefused;
+  if (sb != db) return sb > db ? letterResult(sl, kNewerAppCan, kNewerAppShould, kNewerAppMust) : kDeviceVersionRefused;
+  return kNothingToUpdate;
 }
 
 int UpdateModule::cmpVersion(const std::string& server, const std::string& device) {
-  if (server == device) return 0;
+  if (server == device) return kNothingToUpdate;
   int sa, sb, sc, sd, da, db, dc, dd;
   char sl, dl;
   split_version(server, sa, sb, sc, sd, sl);
   split_version(device, da, db, dc, dd, dl);
-  if (sc != dc) return sc > dc ? letterResult(sl, 2, 4, 6) : -3;
-  if (sd != dd) return sd > dd ? letterResult(sl, 2, 4, 6) : -3;
-  return 0;
+  if (sc != dc) {
+    return sc > dc ? letterResult(sl, kNewerResourcesCan, kNewerResourcesShould, kNewerResourcesMust)
+                   : kDeviceVersionRefused;
+  }
+  if (sd != dd) {
+    return sd > dd ? letterResult(sl, kNewerResourcesCan, kNewerResourcesShould, kNewerResourcesMust)
+                   : kDeviceVersionRefused;
+  }
+  return kNothingToUpdate;
 }
 
 int UpdateModule::cmpResourceDocServer(const std::string& server, const std::string& device) {
   int r = cmpVersion(server, device);
-  return (r == 2 || r == 4 || r == 6 || r < 0) ? r : 0;
+  return (newerResources(r) || r < 0) ? r : kNothingToUpdate;
 }
 
 int UpdateModule::cmp_v(const std::string& x, const std::string& y) {
@@ -365,8 +371,8 @@ int UpdateModule::getUpdateRU(const std::string& path, UpdateRU& record) {
 
 int UpdateModule::getVersion(const std::string& path) {
   Json::Value root;
-  if (!read_json(root, path)) return -30002;
-  if (!root.isObject() || !root["md5"].isString() || !root["res_size"].isNumeric()) return -30003;
+  if (!read_json(root, path)) return kChecksumNotJson;
+  if (!root.isObject() || !root["md5"].isString() || !root["res_size"].isNumeric()) return kChecksumWrongTypes;
   // Hex digits compare without regard to case: a server may write them in capitals.
   _md5 = root["md5"].asString();
   std::transform(_md5.begin(), _md5.end(), _md5.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -431,7 +437,7 @@ int UpdateModule::getMD5(const std::string& request) {
   if (r <= 0) {
     Guard g(_lock);
     if (_last_error.empty()) _last_error = _http.getLastError();
-    return -30001;
+    return kChecksumNotFetched;
   }
   return getVersion(path);
 }
@@ -471,7 +477,7 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
     if (sent < 0) {
       setLastError(_http.getLastError());
       _log.log("UPDATE_ERROR: downFile() error. fullpath:%s, request:%s.", path.c_str(), request.c_str());
-      return sent == -4 ? -20002 : -20007;
+      return sent == OrvekHttp::kSocketNotWritable ? kConnectionTimedOut : kConnectionFailed;
     }
     std::vector<char> block(kArchiveBlock);
     std::clock_t begin = std::clock();
@@ -479,7 +485,7 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
     std::clock_t spent = std::clock() - begin;
     if (received <= 0) {
       setLastError(_http.getLastError());
-      return -20002;
+      return kConnectionTimedOut;
     }
     int length = 0;
     int status = 0;
@@ -501,7 +507,7 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
     if (headerLength == 0 || length < 0 || (status != 200 && status != 206)) {
       setLastError("url not found.");
       _log.log("UPDATE_ERROR: downFile() error. url(%s) not found.", request.c_str());
-      return -20003;
+      return kArchiveNotFound;
     }
     bool restart = cached > 0 && status == 200;
     if (restart) {
@@ -515,7 +521,7 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC), 0644);
     if (fd < 0) {
       setLastError("error: doRecvFile() fopen return 0.");
-      return -20004;
+      return kArchiveNotOpened;
     }
     long long total = length;
     long long written = 0;
@@ -559,19 +565,19 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
                std::strerror(writeError));
       // No room for the archive, whatever the cause: the player's remedy is the same.
       bool noRoom = writeError == ENOSPC || writeError == EDQUOT || writeError == EFBIG;
-      return noRoom ? kNoSpace : -20006;
+      return noRoom ? kNoSpace : kLengthMismatch;
     }
     if (isInterrupted() && written < total) {
       _log.log("UPDATE_ERROR: doRecvFile() EXIT. INTERRUPT.");
-      return -20005;
+      return kReceiveInterrupted;
     }
     if (written != total) {
       _log.log("UPDATE_ERROR: doRecvFile() error. file length(%lld), download length(%lld).", total, written);
-      return -20006;
+      return kLengthMismatch;
     }
     return length;
   }
-  return -20003;
+  return kArchiveNotFound;
 }
 
 // --- check and download -----------------------------------------------------------------
@@ -583,7 +589,7 @@ int UpdateModule::isNeedUpdate(unsigned long timeoutMs) {
     if (_state == kChecking || _state == kUpdating) {
       _last_error = "ERROR: another thread updating, waiting...";
       _log.log("%s", _last_error.c_str());
-      return -2;
+      return kCheckBusy;
     }
     _state = kChecking;
     _last_error.clear();
@@ -601,30 +607,30 @@ int UpdateModule::isNeedUpdate(unsigned long timeoutMs) {
   if (r <= 0) {
     _log.log("ERROR: downFile() error. fullpath:%s. request:%s. ret:%d. url:%s", fetched.c_str(), request.c_str(), r,
              request.c_str());
-    return idle(-1);
+    return idle(kServerVersionFailed);
   }
-  if (getUpdateRU(fetched, _cur) <= 0) return idle(-1);
+  if (getUpdateRU(fetched, _cur) <= 0) return idle(kServerVersionFailed);
   if (!verify_version(_cur.version)) {
     _log.log("UPDATE_ERROR: the server's version \"%s\" (%s) is not of the form A.B.C.D.x.", _cur.version.c_str(),
              request.c_str());
-    return idle(-3);
+    return idle(kDeviceVersionRefused);
   }
   std::string deviceFile = _game_res_path + kVersionFile;
   if (int got = getUpdateRU(deviceFile, _last); got <= 0 || !verify_version(_last.version)) {
     _log.log("ERROR: getUpdateRU() error. fullpath:%s. ret:%d", deviceFile.c_str(), got);
-    return idle(-3);
+    return idle(kDeviceVersionRefused);
   }
   mResourceDoc = trunc_version(_last.version);
   _wait_down_count = 0;
   r = cmpAppVersion(_cur.version, _last.version);
-  if (!(r == 1 || r == 3 || r == 5 || r < 0)) {
+  if (!(newerApp(r) || r < 0)) {
     std::string installed = _update_res_path + kVersionFile;
     if (getUpdateRU(installed, _last) <= 0 || !verify_version(_last.version)) {
       _log.log("INFO: getUpdateRU() failed. fullpath:%s.", installed.c_str());
       if (getUpdateRU(deviceFile, _last) <= 0) _log.log("INFO: getUpdateRU() failed. fullpath:%s.", deviceFile.c_str());
     }
     r = cmpResourceDocServer(_cur.version, _last.version);
-    if (r == 2 || r == 4 || r == 6) {
+    if (newerResources(r)) {
       makeWaitDownVersionList();
       self_add(mResourceDoc);
       // Versions are fetched one at a time, each resource number below 100: a server version
@@ -633,7 +639,7 @@ int UpdateModule::isNeedUpdate(unsigned long timeoutMs) {
       if (_wait_down_count < 1) {
         _log.log("UPDATE_ERROR: the server's version %s cannot be reached from the device's %s one version at a time.",
                  _cur.version.c_str(), _last.version.c_str());
-        r = -3;
+        r = kDeviceVersionRefused;
       }
     }
   }
@@ -654,7 +660,8 @@ int UpdateModule::doUpdate(bool inBackground) {
     _interrupt = false;
   }
   if (inBackground) {
-    if (!_thread.start(updateThread)) finish(-1);
+    // Reported as an engine that never started, the way interrupt reports it.
+    if (!_thread.start(updateThread)) finish(kInterrupted);
     return 0;
   }
   int result = downUpdateForZip();
@@ -666,7 +673,7 @@ int UpdateModule::downUpdateForZip() {
   _log.log("UPDATE: downUpdate() downUpdate begin");
   if (_callback) _callback->update(0, 0, "download resource version file.");
   for (int i = 0; i < _wait_down_count; ++i) {
-    if (isInterrupted()) return -20005;
+    if (isInterrupted()) return kReceiveInterrupted;
     std::string folder = _cur.url + "/" + _app_path + mResourceDoc + "/" + _res_format + "/";
     if (int r = getMD5(folder + kChecksumFile); r < 0) return r;
     std::string name = mResourceDoc + ".zip";
@@ -696,7 +703,7 @@ int UpdateModule::downUpdateForZip() {
                  actual.c_str());
         // A bad archive must not be resumed next time.
         orvek_remove(local.c_str());
-        return -40001;
+        return kArchiveMismatch;
       }
     }
     std::string version = get_app_version(_cur.version) + mResourceDoc;
@@ -707,7 +714,7 @@ int UpdateModule::downUpdateForZip() {
     orvek_remove((_res_cache + kVersionFile).c_str());
     doClear();
   }
-  return 0;
+  return kUpdateDone;
 }
 
 int UpdateModule::installArchive(const std::string& archive, const std::string& version) {
@@ -717,7 +724,7 @@ int UpdateModule::installArchive(const std::string& archive, const std::string& 
     removeTree(staging);
     if (isInterrupted()) {
       _log.log("UPDATE_ERROR: unzip %s EXIT. INTERRUPT.", archive.c_str());
-      return -20005;
+      return kReceiveInterrupted;
     }
     _log.log("UPDATE_ERROR: unzip %s failed, version %s not installed.", archive.c_str(), version.c_str());
     return kUnpackFailed;
@@ -761,7 +768,7 @@ int UpdateModule::completeInstall() {
   if (copyFile(fetched, deviceTmp) < 0) {
     unlink(deviceTmp.c_str());
     _log.log("UPDATE_ERROR: doUpdate() error. copy %s to %s error!", fetched.c_str(), device.c_str());
-    return -40002;
+    return kVersionNotWritten;
   }
   if (!moveTree(staging, _update_res_path)) {
     unlink(deviceTmp.c_str());
@@ -771,7 +778,7 @@ int UpdateModule::completeInstall() {
   if (!orvek_rename(deviceTmp, device)) {
     unlink(deviceTmp.c_str());
     _log.log("UPDATE_ERROR: doUpdate() error. copy %s to %s error!", fetched.c_str(), device.c_str());
-    return -40002;
+    return kVersionNotWritten;
   }
   orvek_remove(journalPath.c_str());
   removeTree(staging);
@@ -780,7 +787,7 @@ int UpdateModule::completeInstall() {
     faultPoint("clean", _res_cache + archive);
     orvek_remove((_res_cache + archive).c_str());
   }
-  return 0;
+  return kUpdateDone;
 }
 
 void UpdateModule::recoverPendingInstall() {
@@ -835,7 +842,7 @@ void UpdateModule::interrupt(unsigned long) {
   }
   // The worker watches the flag in every wait, so it ends within one wait slice.
   _thread.stop();
-  finish(-1);
+  finish(kInterrupted);
 }
 
 }  // namespace orvek

@@ -9,6 +9,7 @@
 #include "OrvekResUpdate/ProgressCallBack.h"
 #include "OrvekResUpdate/Singleton.h"
 #include "OrvekResUpdate/UpdateRU.h"
+#include "OrvekResUpdate/UpdateResult.h"
 
 namespace Json {
 class Value;
@@ -37,10 +38,6 @@ void* updateThread(void* thread);
 class UpdateModule : public Singleton<UpdateModule> {
  public:
   enum State { kIdle = 0, kChecking = 1, kUpdating = 2, kFinished = 3 };
-  // The download found no room for the archive (the space check, or a write the disk refused).
-  static constexpr int kNoSpace = -2;
-  // Download results beyond the engine's historic codes.
-  static constexpr int kUnpackFailed = -40003;
   // The check blocks its caller's thread, so it ends within this bound whatever each single
   // wait does (a server that trickles its reply passes every one of them).
   static constexpr unsigned long kCheckTimeLimitMs = 10000;
@@ -48,8 +45,9 @@ class UpdateModule : public Singleton<UpdateModule> {
   UpdateModule();
   ~UpdateModule();
 
-  // timeoutMs bounds each wait of the check; kCheckTimeLimitMs bounds it whole.
+  // timeoutMs bounds each wait of the check; kCheckTimeLimitMs bounds it whole. An UpdateResult.
   int isNeedUpdate(unsigned long timeoutMs);
+  // In the background 0 (the result goes to the callback's finish), else an UpdateResult.
   int doUpdate(bool inBackground);
   void interrupt(unsigned long unused);
   // Both are refused (with a log line) while a check or a download runs: the worker reads them.

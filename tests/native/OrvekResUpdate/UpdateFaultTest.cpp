@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "OrvekResUpdate/MD5.h"
+#include "OrvekResUpdate/UpdateResult.h"
 #include "UpdaterFixture.h"
 
 namespace {
@@ -93,7 +94,7 @@ TEST_F(UpdateFault, HostileArchiveWritesNothingOutsideTheWorkFolder) {
   SetServerVersion("1.2.3.8.a");
   Publish("3.8.a", {{"new.txt", "eight"}, {"../escape.txt", "x"}, {"data/../../../escape2.txt", "x"}});
   Start();
-  EXPECT_EQ(Run().back(), "36:10005:" + kFaultNotDefined + "-40003");
+  EXPECT_EQ(Run().back(), "36:10005:" + kFaultNotDefined + std::to_string(orvek::kUnpackFailed));
   ExpectNothingInstalled();
   EXPECT_FALSE(Exists(docs.path() + "/escape.txt"));
   EXPECT_FALSE(Exists(cache() + "escape.txt"));

@@ -9,6 +9,7 @@
 
 #include "OrvekResUpdate/OrvekFile.h"
 #include "OrvekResUpdate/ResUpdateManager.h"
+#include "OrvekResUpdate/UpdateResult.h"
 #include "UpdaterFixture.h"
 
 namespace {
@@ -84,9 +85,9 @@ class UpdateInstall : public UpdaterFixture {
       manager.setDocDirectory(work().c_str());
       manager.setUpdateServerRequest(server.origin().c_str());
       manager.setAppPath("root");
-      EXPECT_EQ(manager.isNeedUpdate(2000), 2);
+      EXPECT_EQ(manager.isNeedUpdate(2000), orvek::kNewerResourcesCan);
       try {
-        EXPECT_EQ(manager.doUpdate(false), 0);
+        EXPECT_EQ(manager.doUpdate(false), orvek::kUpdateDone);
       } catch (const Killed&) {
         killed = true;
       }
