@@ -204,6 +204,8 @@ void UpdateProcedure::Finish() {
     case orvek::kArchiveNotFound: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_ARCHIVE_NOT_FOUND); break;
     case orvek::kConnectionTimedOut: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_CONNECTION_LOST); break;
     case orvek::kConnectionDropped: addConnectCount(text); break;
+    // The client ends the update on 10004 as a lack of room, which the text alone would not tell.
+    case orvek::kNoSpace: uiEventPushBack(UI_EVENT_STOPPED, text, MSG_NO_SPACE_TEXT); break;
     default: uiEventPushBack(UI_EVENT_STOPPED, text, MSG_DOWNLOAD_FAILED); break;
   }
 }

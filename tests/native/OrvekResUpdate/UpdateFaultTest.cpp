@@ -195,7 +195,7 @@ TEST_F(UpdateFault, TooLittleFreeSpaceRequestsNoArchive) {
   PrepareOneVersion();
   PublishChecksum("3.8.a", "{\"md5\": \"abc\", \"res_size\": 1e15, \"zip_size\": 1}");
   Start();
-  EXPECT_EQ(Run().back(), "36:10005");
+  EXPECT_EQ(Run().back(), "36:10004");
   EXPECT_FALSE(ArchiveRequested());
   ExpectNothingInstalled();
 }
@@ -358,7 +358,7 @@ TEST_F(UpdateFault, AWriteTheDiskRefusesEndsTheDownloadAtOnce) {
   EventList events = Run(20000, [&] { highest = std::max(highest, UpdateProcedure::m_Percent); });
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
-  EXPECT_EQ(events.back(), "36:10005:No room.");
+  EXPECT_EQ(events.back(), "36:10004:No room.");
   EXPECT_EQ(ReadFile(cache() + "3.8.a.zip"), zip.substr(0, kLimit)) << "what was written stays to resume";
   EXPECT_LE(highest, 100.0f * kLimit / zip.size() + 0.5f);
   ExpectNothingInstalled();
@@ -387,7 +387,7 @@ TEST_F(UpdateFault, AWriteTheDiskRefusesWhileUnpackingIsALackOfRoom) {
   EventList events = Run();
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
-  EXPECT_EQ(events.back(), "36:10005:No room.");
+  EXPECT_EQ(events.back(), "36:10004:No room.");
   ExpectNothingInstalled();
   EXPECT_FALSE(Exists(cache() + "staging"));
   EXPECT_FALSE(Exists(cache() + "install.ru"));
