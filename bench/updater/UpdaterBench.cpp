@@ -1,18 +1,26 @@
 // Downloading, verifying and unpacking one 50 MB archive over loopback: the updater's engine
-// beside the command-line tools doing the same work (curl, then md5sum, then unzip).
+// beside the command-line tools doing the same work (curl, then md5sum, then unzip). Then one
+// archive of 100,000 small entries: how long its install takes, unpack and moves apart, and how
+// soon a stop in the middle of its moves returns.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "ALSystemLib/ALSystemFactory.h"
 #include "ALSystemLib/LinuxSystem.h"
 #include "LoopbackServer.h"
 #include "OrvekResUpdate/MD5.h"
+#include "OrvekResUpdate/OrvekFile.h"
 #include "OrvekResUpdate/Orvek_log.h"
 #include "OrvekResUpdate/ResUpdateManager.h"
+#include "OrvekResUpdate/UpdateModule.h"
+#include "OrvekResUpdate/UpdateResult.h"
 #include "RatioReporter.h"
 #include "TestFiles.h"
 
@@ -91,14 +99,141 @@ void BM_CurlMd5sumUnzip(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(s.zip.size()));
 }
 
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// An archive of 100,000 entries of a few bytes each in 100 folders, for its own server.
+constexpr int kManyEntries = 100000;
+
+struct ManySetup {
+  TempDir dir;
+  LoopbackServer server;
+
+  ManySetup() {
+    std::vector<ZipEntry> entries;
+    entries.reserve(kManyEntries);
+    for (int i = 0; i < kManyEntries; ++i) {
+      entries.push_back(
+          {"set" + std::to_string(i / 1000) + "/e" + std::to_string(i) + ".txt", "entry " + std::to_string(i) + "\n"});
+    }
+    std::string zip = BuildZip(entries);
+    MD5 md5;
+    md5.update(reinterpret_cast<const unsigned char*>(zip.data()), zip.size());
+    server.setFile("/root/update.ru", "{\"v\": \"1.2.3.8.a\", \"url\": \"" + server.origin() + "\"}");
+    server.setFile("/root/3.8.a/Bin/md5.ru",
+                   "{\"md5\": \"" + md5.toString() +
+                       "\", \"res_size\": 1000, \"zip_size\": " + std::to_string(zip.size() / 1024.0) + "}");
+    server.setFile("/root/3.8.a/Bin/3.8.a.zip", zip);
+    LinuxSystem::setDocumentDirectory(dir.path());
+    ALSystemFactory::createALSystem();
+  }
+  std::string work() const { return dir.path() + "/work/"; }
+
+  // A device at version 1.2.3.7.a and an engine checked against the server; the work folder of
+  // an earlier round is removed first, outside the timing.
+  std::unique_ptr<orvek::ResUpdateManager> Prepare() {
+    fs::remove_all(work());
+    WriteFile(work() + "update.ru", "{\"url\":\"" + server.origin() + "\",\"v\":\"1.2.3.7.a\"}\n");
+    auto manager = std::make_unique<orvek::ResUpdateManager>();
+    manager->setAppDirectory(work().c_str());
+    manager->setDocDirectory(work().c_str());
+    manager->setUpdateServerRequest(server.origin().c_str());
+    manager->setAppPath("root");
+    return manager;
+  }
+  // Whether a rename the install makes is one of a game file's moves.
+  bool GameFile(const std::string& path) const {
+    return path.rfind(work() + "cache/", 0) != 0 && path != work() + "update.ru";
+  }
+};
+
+ManySetup& many() {
+  static ManySetup setup;
+  return setup;
+}
+
+// The whole install on the calling thread, from the check to the version file; fetch_s ends when
+// the journal is written, moves_s when the version file is renamed into place.
+void BM_InstallOf100000Entries(benchmark::State& state) {
+  ManySetup& s = many();
+  double fetch = 0, moves = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto manager = s.Prepare();
+    Clock::time_point begin = Clock::now(), unpacked{}, moved{};
+    orvek::setFaultHookForTests([&](const char*, const std::string& path) {
+      if (path == s.work() + "cache/install.ru") unpacked = Clock::now();
+      if (path == s.work() + "update.ru") moved = Clock::now();
+    });
+    state.ResumeTiming();
+
+    int check = manager->isNeedUpdate(6000);
+    int result = manager->doUpdate(false);
+
+    state.PauseTiming();
+    orvek::setFaultHookForTests({});
+    manager.reset();
+    if (check != orvek::kNewerResourcesCan || result != orvek::kUpdateDone || !Exists(s.work() + "set99/e99999.txt")) {
+      state.SkipWithError(("install failed: check " + std::to_string(check) + ", result " + std::to_string(result) +
+                           "; see " + s.dir.path() + "/update.log")
+                              .c_str());
+      break;
+    }
+    fetch += Seconds(unpacked - begin);
+    moves += Seconds(moved - unpacked);
+    state.ResumeTiming();
+  }
+  state.counters["fetch_s"] = benchmark::Counter(fetch / static_cast<double>(state.iterations()));
+  state.counters["moves_s"] = benchmark::Counter(moves / static_cast<double>(state.iterations()));
+}
+
+// A stop asked for halfway through the moves, on the worker as the procedure runs it: the time
+// interrupt takes to return, the one ExitUpdate waits.
+void BM_StopDuringTheMovesOf100000Entries(benchmark::State& state) {
+  ManySetup& s = many();
+  double stop = 0;
+  for (auto _ : state) {
+    auto manager = s.Prepare();
+    std::atomic<int> moved{0};
+    orvek::setFaultHookForTests([&](const char*, const std::string& path) {
+      if (s.GameFile(path)) ++moved;
+    });
+    if (manager->isNeedUpdate(6000) != orvek::kNewerResourcesCan) {
+      state.SkipWithError("check failed");
+      break;
+    }
+    manager->doUpdate(true);
+    while (moved < kManyEntries / 2 && !manager->isFinish()) std::this_thread::yield();
+    const Clock::time_point asked = Clock::now();
+    manager->interrupt(0);
+    const double took = Seconds(Clock::now() - asked);
+    state.SetIterationTime(took);
+    stop += took;
+    if (moved >= kManyEntries) state.SkipWithError("the moves ended before the stop");
+    orvek::setFaultHookForTests({});
+    manager.reset();
+  }
+  state.counters["stop_ms"] = benchmark::Counter(1000.0 * stop / static_cast<double>(state.iterations()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_UpdaterEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_CurlMd5sumUnzip)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// Each round writes 100,000 files: one round each.
+BENCHMARK(BM_InstallOf100000Entries)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_StopDuringTheMovesOf100000Entries)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char** argv) {
+  using Bound = RatioReporter::Figure::Bound;
   // The updater's own log lines stay in its file, not among the rows.
   orvek::Orvek_log::setEcho(false);
-  RatioReporter reporter({{"BM_UpdaterEngine", "BM_CurlMd5sumUnzip", 3.0, true}}, {});
+  RatioReporter reporter({{"BM_UpdaterEngine", "BM_CurlMd5sumUnzip", 3.0, true}},
+                         {{"BM_InstallOf100000Entries", "fetch_s", "100,000 entries: check, download and unpack, s"},
+                          {"BM_InstallOf100000Entries", "moves_s", "100,000 entries: moves into place, s"},
+                          // A stop waits for no more than one of the check's network waits (6 s).
+                          {"BM_StopDuringTheMovesOf100000Entries", "stop_ms",
+                           "100,000 entries: a stop in the moves returns after, ms", Bound::AtMost, 6000}});
   return reporter.Main(argc, argv);
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "base/SafeFile.h"
 
@@ -17,7 +18,11 @@ constexpr mode_t kFileMode = 0644;
 int orvek_mkdir(const char* path) {
   if (!path || !*path) return -1;
   struct stat st {};
-  if (stat(path, &st) == 0) return S_ISDIR(st.st_mode) ? 0 : -1;
+  if (stat(path, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return 0;
+    errno = EEXIST;
+    return -1;
+  }
   if (mkdir(path, 0777) == 0) return 0;
   // Another caller may have created it in between.
   return (errno == EEXIST && stat(path, &st) == 0 && S_ISDIR(st.st_mode)) ? 0 : -1;
@@ -37,11 +42,22 @@ int orvek_mkpath(const char* path) {
 
 int orvek_remove(const char* path) { return path ? std::remove(path) : -1; }
 
+bool orvek_clear_for_file(const std::string& path) {
+  std::error_code ec;
+  auto status = std::filesystem::symlink_status(path, ec);
+  if (ec || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return true;
+  std::filesystem::remove_all(path, ec);
+  return !ec;
+}
+
 bool orvek_write_synced(const std::string& path, const std::string& content) {
-  return base::SafeFile::WriteSynced(path, content, kFileMode).Written();
+  return orvek_clear_for_file(path) && base::SafeFile::WriteSynced(path, content, kFileMode).Written();
 }
 
 bool orvek_write_atomic(const std::string& path, const std::string& content) {
+  if (!orvek_clear_for_file(path) || !orvek_clear_for_file(path + std::string(base::SafeFile::kTemporarySuffix))) {
+    return false;
+  }
   // The same kill point as every other rename of an install.
   const auto beforeRename = [&path](const std::string&) {
     faultPoint("rename", path);

@@ -167,7 +167,7 @@ int OrvekHttp::doGet(const char* body, unsigned bodyLength, unsigned long timeou
   if (waitSocket(false, timeoutMs) <= 0) {
     _lastError = "error: wait_on_socket() 6000L.";
     release();
-    return -4;
+    return kSocketNotWritable;
   }
   std::ostringstream out;
   formatHeader(out, bodyLength, false, rangeStart, rangeEnd);

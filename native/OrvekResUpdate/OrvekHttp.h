@@ -15,6 +15,8 @@ int wait_on_socket(int sock, int forRead, long timeoutMs);
 // reply are written and read here over the connected socket. One transfer at a time.
 class OrvekHttp {
  public:
+  // doGet: the socket did not become writable within the time-out.
+  static constexpr int kSocketNotWritable = -4;
   // Codes of doGet beyond the connection failures.
   static constexpr int kRefusedAddress = -6;
 

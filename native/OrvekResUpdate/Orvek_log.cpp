@@ -34,6 +34,11 @@ void Orvek_log::setDirectory(std::string dir) {
   _dir = std::move(dir);
 }
 
+std::string Orvek_log::path() const {
+  std::lock_guard<OrvekMutex> lock(logLock());
+  return _dir.empty() ? std::string() : _dir + kFileName;
+}
+
 void Orvek_log::log(const char* format, ...) {
   if (!format) return;
   std::lock_guard<OrvekMutex> lock(logLock());
@@ -49,8 +54,8 @@ void Orvek_log::log(const char* format, ...) {
     std::fflush(stdout);
   }
   if (_dir.empty()) return;
-  std::string path = _dir + "update.log";
-  if (FILE* f = std::fopen(path.c_str(), "a")) {
+  std::string file = _dir + kFileName;
+  if (FILE* f = std::fopen(file.c_str(), "a")) {
     std::fputs(buffer, f);
     std::fputc('\n', f);
     std::fclose(f);

@@ -25,6 +25,7 @@
 #include "OrvekResUpdate/MD5.h"
 #include "OrvekResUpdate/OrvekFile.h"
 #include "OrvekResUpdate/OrvekUnzip.h"
+#include "base/SafeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -38,6 +39,7 @@ const char* const kVersionFile = "update.ru";
 const char* const kChecksumFile = "md5.ru";
 const char* const kJournalFile = "install.ru";
 const char* const kStagingFolder = "staging/";
+const char* const kCacheFolder = "cache/";
 
 using Guard = std::lock_guard<OrvekMutex>;
 
@@ -69,7 +71,7 @@ int letterResult(char letter, int a, int l, int n) {
     case 'a': return a;
     case 'l': return l;
     case 'n': return n;
-    default: return -3;
+    default: return kDeviceVersionRefused;
   }
 }
 
@@ -84,35 +86,91 @@ void removeTree(const std::string& path) {
   fs::remove_all(path, ec);
 }
 
+// The path relative to folder when it lies below it ("cache", "tables/update.ru"); empty when it
+// does not.
+std::string pathBelow(const std::string& path, const std::string& folder) {
+  fs::path p = fs::path(path).lexically_normal();
+  fs::path f = fs::path(folder).lexically_normal();
+  if (!p.has_filename()) p = p.parent_path();
+  if (!f.has_filename()) f = f.parent_path();
+  fs::path relative = p.lexically_relative(f);
+  if (relative.empty() || relative == "." || *relative.begin() == "..") return "";
+  return relative.generic_string();
+}
+
+struct Moved {
+  enum Result { Done, Stopped, Failed };
+  Result result = Done;
+  size_t entries = 0;  // files and folders of the staging tree
+  size_t moved = 0;
+  std::vector<std::string> skipped;  // staged entries on the updater's own paths, left out
+};
+
 // Moves every entry of the staging tree to the same place below target, in place of whatever
 // stands there: a file takes the place of a folder (removed whole), a folder that of a file or a
-// link, so nothing is written through a link. Running it again after a cut finishes the move.
-bool moveTree(const std::string& staging, const std::string& target) {
+// link, so nothing is written through a link. An entry on one of the reserved paths (staged by an
+// updater that did not refuse them) is left out. A set stop ends it between two entries. Running
+// it again after a cut or a stop finishes the move.
+Moved moveTree(const std::string& staging, const std::string& target, const std::vector<std::string>& reserved,
+               const std::atomic<bool>* stop) {
+  Moved out;
   std::error_code ec;
-  if (!fs::is_directory(staging, ec)) return true;
+  if (!fs::is_directory(fs::symlink_status(staging, ec))) return out;
   std::vector<fs::path> entries;
   for (auto it = fs::recursive_directory_iterator(staging, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
+    if (stop && stop->load()) {
+      out.result = Moved::Stopped;
+      return out;
+    }
     entries.push_back(it->path());
   }
-  if (ec) return false;
+  out.entries = entries.size();
+  if (ec) {
+    out.result = Moved::Failed;
+    return out;
+  }
   for (const auto& entry : entries) {
-    fs::path destination = fs::path(target) / entry.lexically_relative(staging);
+    if (stop && stop->load()) {
+      out.result = Moved::Stopped;
+      return out;
+    }
+    const std::string relative = entry.lexically_relative(staging).generic_string();
+    fs::path destination = fs::path(target) / relative;
     auto status = fs::symlink_status(entry, ec);
-    if (ec) return false;
+    if (ec) {
+      out.result = Moved::Failed;
+      return out;
+    }
+    if (landsOnReserved(relative, fs::is_directory(status), reserved)) {
+      // Below a skipped folder every entry is skipped too; only the first is named.
+      if (out.skipped.empty() || !landsOnReserved(relative, true, {out.skipped.back()})) {
+        out.skipped.push_back(relative);
+      }
+      continue;
+    }
     auto existing = fs::symlink_status(destination, ec);
+    bool placed = true;
     if (fs::is_directory(status)) {
-      if (fs::is_directory(existing)) continue;
-      if (fs::exists(existing) && !fs::remove(destination, ec)) return false;
-      if (!fs::create_directory(destination, ec)) return false;
+      if (fs::is_directory(existing)) {
+        ++out.moved;
+        continue;
+      }
+      if (fs::exists(existing) && !fs::remove(destination, ec)) placed = false;
+      if (placed && !fs::create_directory(destination, ec)) placed = false;
     } else {
       if (fs::is_directory(existing) && fs::remove_all(destination, ec) == static_cast<std::uintmax_t>(-1)) {
-        return false;
+        placed = false;
       }
-      if (!orvek_rename(entry.string(), destination.string())) return false;
+      if (placed && !orvek_rename(entry.string(), destination.string())) placed = false;
     }
+    if (!placed) {
+      out.result = Moved::Failed;
+      return out;
+    }
+    ++out.moved;
   }
-  return true;
+  return out;
 }
 
 // The resource numbers (C, D) of a resource document name "C.D.x"; false when it has none.
@@ -164,12 +222,33 @@ UpdateModule::UpdateModule() {
   }
   _log.setDirectory(documents);
   _update_res_path = documents;
-  _res_cache = documents + "cache/";
+  _res_cache = documents + kCacheFolder;
   if (!documents.empty()) {
-    orvek_mkpath(_update_res_path.c_str());
-    orvek_mkpath(_res_cache.c_str());
+    prepareFolders();
     recoverPendingInstall();
   }
+}
+
+void UpdateModule::prepareFolders() {
+  orvek_mkpath(_update_res_path.c_str());
+  // Every file the updater keeps is in the cache folder; whatever else stands there goes.
+  std::string cache = _res_cache.substr(0, _res_cache.size() - 1);
+  std::error_code ec;
+  if (auto status = fs::symlink_status(cache, ec); fs::exists(status) && !fs::is_directory(status)) {
+    _log.log("UPDATE: %s is not a folder; it is removed to make the cache.", cache.c_str());
+    removeTree(cache);
+  }
+  orvek_mkpath(_res_cache.c_str());
+}
+
+std::vector<std::string> UpdateModule::ownPaths() const {
+  std::vector<std::string> own = {kVersionFile,
+                                  std::string(kVersionFile) + std::string(base::SafeFile::kTemporarySuffix)};
+  for (const std::string& path : {_res_cache, _game_res_path + kVersionFile, _log.path()}) {
+    std::string relative = pathBelow(path, _update_res_path);
+    if (!relative.empty() && std::find(own.begin(), own.end(), relative) == own.end()) own.push_back(relative);
+  }
+  return own;
 }
 
 UpdateModule::~UpdateModule() {
@@ -212,10 +291,9 @@ void UpdateModule::setDocDirectory(const char* dir) {
   std::string d = dir;
   if (d.empty() || d.back() != '/') d += '/';
   _update_res_path = d;
-  _res_cache = d + "cache/";
+  _res_cache = d + kCacheFolder;
   _doc_dir = d;
-  orvek_mkpath(_update_res_path.c_str());
-  orvek_mkpath(_res_cache.c_str());
+  prepareFolders();
   recoverPendingInstall();
 }
 
@@ -270,30 +348,36 @@ bool UpdateModule::verify_version(const std::string& version) {
 }
 
 int UpdateModule::cmpAppVersion(const std::string& server, const std::string& device) {
-  if (server == device) return 0;
+  if (server == device) return kNothingToUpdate;
   int sa, sb, sc, sd, da, db, dc, dd;
   char sl, dl;
   split_version(server, sa, sb, sc, sd, sl);
   split_version(device, da, db, dc, dd, dl);
-  if (sa != da) return sa > da ? letterResult(sl, 1, 3, 5) : -3;
-  if (sb != db) return sb > db ? letterResult(sl, 1, 3, 5) : -3;
-  return 0;
+  if (sa != da) return sa > da ? letterResult(sl, kNewerAppCan, kNewerAppShould, kNewerAppMust) : kDeviceVersionRefused;
+  if (sb != db) return sb > db ? letterResult(sl, kNewerAppCan, kNewerAppShould, kNewerAppMust) : kDeviceVersionRefused;
+  return kNothingToUpdate;
 }
 
 int UpdateModule::cmpVersion(const std::string& server, const std::string& device) {
-  if (server == device) return 0;
+  if (server == device) return kNothingToUpdate;
   int sa, sb, sc, sd, da, db, dc, dd;
   char sl, dl;
   split_version(server, sa, sb, sc, sd, sl);
   split_version(device, da, db, dc, dd, dl);
-  if (sc != dc) return sc > dc ? letterResult(sl, 2, 4, 6) : -3;
-  if (sd != dd) return sd > dd ? letterResult(sl, 2, 4, 6) : -3;
-  return 0;
+  if (sc != dc) {
+    return sc > dc ? letterResult(sl, kNewerResourcesCan, kNewerResourcesShould, kNewerResourcesMust)
+                   : kDeviceVersionRefused;
+  }
+  if (sd != dd) {
+    return sd > dd ? letterResult(sl, kNewerResourcesCan, kNewerResourcesShould, kNewerResourcesMust)
+                   : kDeviceVersionRefused;
+  }
+  return kNothingToUpdate;
 }
 
 int UpdateModule::cmpResourceDocServer(const std::string& server, const std::string& device) {
   int r = cmpVersion(server, device);
-  return (r == 2 || r == 4 || r == 6 || r < 0) ? r : 0;
+  return (newerResources(r) || r < 0) ? r : kNothingToUpdate;
 }
 
 int UpdateModule::cmp_v(const std::string& x, const std::string& y) {
@@ -365,8 +449,8 @@ int UpdateModule::getUpdateRU(const std::string& path, UpdateRU& record) {
 
 int UpdateModule::getVersion(const std::string& path) {
   Json::Value root;
-  if (!read_json(root, path)) return -30002;
-  if (!root.isObject() || !root["md5"].isString() || !root["res_size"].isNumeric()) return -30003;
+  if (!read_json(root, path)) return kChecksumNotJson;
+  if (!root.isObject() || !root["md5"].isString() || !root["res_size"].isNumeric()) return kChecksumWrongTypes;
   // Hex digits compare without regard to case: a server may write them in capitals.
   _md5 = root["md5"].asString();
   std::transform(_md5.begin(), _md5.end(), _md5.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -431,7 +515,7 @@ int UpdateModule::getMD5(const std::string& request) {
   if (r <= 0) {
     Guard g(_lock);
     if (_last_error.empty()) _last_error = _http.getLastError();
-    return -30001;
+    return kChecksumNotFetched;
   }
   return getVersion(path);
 }
@@ -471,7 +555,7 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
     if (sent < 0) {
       setLastError(_http.getLastError());
       _log.log("UPDATE_ERROR: downFile() error. fullpath:%s, request:%s.", path.c_str(), request.c_str());
-      return sent == -4 ? -20002 : -20007;
+      return sent == OrvekHttp::kSocketNotWritable ? kConnectionTimedOut : kConnectionFailed;
     }
     std::vector<char> block(kArchiveBlock);
     std::clock_t begin = std::clock();
@@ -479,7 +563,7 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
     std::clock_t spent = std::clock() - begin;
     if (received <= 0) {
       setLastError(_http.getLastError());
-      return -20002;
+      return kConnectionTimedOut;
     }
     int length = 0;
     int status = 0;
@@ -501,7 +585,7 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
     if (headerLength == 0 || length < 0 || (status != 200 && status != 206)) {
       setLastError("url not found.");
       _log.log("UPDATE_ERROR: downFile() error. url(%s) not found.", request.c_str());
-      return -20003;
+      return kArchiveNotFound;
     }
     bool restart = cached > 0 && status == 200;
     if (restart) {
@@ -515,7 +599,7 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC), 0644);
     if (fd < 0) {
       setLastError("error: doRecvFile() fopen return 0.");
-      return -20004;
+      return kArchiveNotOpened;
     }
     long long total = length;
     long long written = 0;
@@ -559,19 +643,19 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
                std::strerror(writeError));
       // No room for the archive, whatever the cause: the player's remedy is the same.
       bool noRoom = writeError == ENOSPC || writeError == EDQUOT || writeError == EFBIG;
-      return noRoom ? kNoSpace : -20006;
+      return noRoom ? kNoSpace : kLengthMismatch;
     }
     if (isInterrupted() && written < total) {
       _log.log("UPDATE_ERROR: doRecvFile() EXIT. INTERRUPT.");
-      return -20005;
+      return kReceiveInterrupted;
     }
     if (written != total) {
       _log.log("UPDATE_ERROR: doRecvFile() error. file length(%lld), download length(%lld).", total, written);
-      return -20006;
+      return kLengthMismatch;
     }
     return length;
   }
-  return -20003;
+  return kArchiveNotFound;
 }
 
 // --- check and download -----------------------------------------------------------------
@@ -583,7 +667,7 @@ int UpdateModule::isNeedUpdate(unsigned long timeoutMs) {
     if (_state == kChecking || _state == kUpdating) {
       _last_error = "ERROR: another thread updating, waiting...";
       _log.log("%s", _last_error.c_str());
-      return -2;
+      return kCheckBusy;
     }
     _state = kChecking;
     _last_error.clear();
@@ -601,30 +685,30 @@ int UpdateModule::isNeedUpdate(unsigned long timeoutMs) {
   if (r <= 0) {
     _log.log("ERROR: downFile() error. fullpath:%s. request:%s. ret:%d. url:%s", fetched.c_str(), request.c_str(), r,
              request.c_str());
-    return idle(-1);
+    return idle(kServerVersionFailed);
   }
-  if (getUpdateRU(fetched, _cur) <= 0) return idle(-1);
+  if (getUpdateRU(fetched, _cur) <= 0) return idle(kServerVersionFailed);
   if (!verify_version(_cur.version)) {
     _log.log("UPDATE_ERROR: the server's version \"%s\" (%s) is not of the form A.B.C.D.x.", _cur.version.c_str(),
              request.c_str());
-    return idle(-3);
+    return idle(kDeviceVersionRefused);
   }
   std::string deviceFile = _game_res_path + kVersionFile;
   if (int got = getUpdateRU(deviceFile, _last); got <= 0 || !verify_version(_last.version)) {
     _log.log("ERROR: getUpdateRU() error. fullpath:%s. ret:%d", deviceFile.c_str(), got);
-    return idle(-3);
+    return idle(kDeviceVersionRefused);
   }
   mResourceDoc = trunc_version(_last.version);
   _wait_down_count = 0;
   r = cmpAppVersion(_cur.version, _last.version);
-  if (!(r == 1 || r == 3 || r == 5 || r < 0)) {
+  if (!(newerApp(r) || r < 0)) {
     std::string installed = _update_res_path + kVersionFile;
     if (getUpdateRU(installed, _last) <= 0 || !verify_version(_last.version)) {
       _log.log("INFO: getUpdateRU() failed. fullpath:%s.", installed.c_str());
       if (getUpdateRU(deviceFile, _last) <= 0) _log.log("INFO: getUpdateRU() failed. fullpath:%s.", deviceFile.c_str());
     }
     r = cmpResourceDocServer(_cur.version, _last.version);
-    if (r == 2 || r == 4 || r == 6) {
+    if (newerResources(r)) {
       makeWaitDownVersionList();
       self_add(mResourceDoc);
       // Versions are fetched one at a time, each resource number below 100: a server version
@@ -633,7 +717,7 @@ int UpdateModule::isNeedUpdate(unsigned long timeoutMs) {
       if (_wait_down_count < 1) {
         _log.log("UPDATE_ERROR: the server's version %s cannot be reached from the device's %s one version at a time.",
                  _cur.version.c_str(), _last.version.c_str());
-        r = -3;
+        r = kDeviceVersionRefused;
       }
     }
   }
@@ -654,7 +738,8 @@ int UpdateModule::doUpdate(bool inBackground) {
     _interrupt = false;
   }
   if (inBackground) {
-    if (!_thread.start(updateThread)) finish(-1);
+    // Reported as an engine that never started, the way interrupt reports it.
+    if (!_thread.start(updateThread)) finish(kInterrupted);
     return 0;
   }
   int result = downUpdateForZip();
@@ -666,7 +751,7 @@ int UpdateModule::downUpdateForZip() {
   _log.log("UPDATE: downUpdate() downUpdate begin");
   if (_callback) _callback->update(0, 0, "download resource version file.");
   for (int i = 0; i < _wait_down_count; ++i) {
-    if (isInterrupted()) return -20005;
+    if (isInterrupted()) return kInterrupted;
     std::string folder = _cur.url + "/" + _app_path + mResourceDoc + "/" + _res_format + "/";
     if (int r = getMD5(folder + kChecksumFile); r < 0) return r;
     std::string name = mResourceDoc + ".zip";
@@ -696,7 +781,7 @@ int UpdateModule::downUpdateForZip() {
                  actual.c_str());
         // A bad archive must not be resumed next time.
         orvek_remove(local.c_str());
-        return -40001;
+        return kArchiveMismatch;
       }
     }
     std::string version = get_app_version(_cur.version) + mResourceDoc;
@@ -707,20 +792,15 @@ int UpdateModule::downUpdateForZip() {
     orvek_remove((_res_cache + kVersionFile).c_str());
     doClear();
   }
-  return 0;
+  return kUpdateDone;
 }
 
 int UpdateModule::installArchive(const std::string& archive, const std::string& version) {
   std::string staging = _res_cache + kStagingFolder;
   removeTree(staging);
-  if (createDirFromZip(staging.c_str(), archive.c_str(), &_interrupt) != 0) {
-    removeTree(staging);
-    if (isInterrupted()) {
-      _log.log("UPDATE_ERROR: unzip %s EXIT. INTERRUPT.", archive.c_str());
-      return -20005;
-    }
-    _log.log("UPDATE_ERROR: unzip %s failed, version %s not installed.", archive.c_str(), version.c_str());
-    return kUnpackFailed;
+  UnzipReport report;
+  if (createDirFromZip(staging.c_str(), archive.c_str(), UnzipOptions{&_interrupt, ownPaths()}, &report) != 0) {
+    return unpackFailed(archive, version, report);
   }
   Json::Value journal(Json::objectValue);
   journal["url"] = _cur.url;
@@ -735,17 +815,72 @@ int UpdateModule::installArchive(const std::string& archive, const std::string& 
     removeTree(staging);
     return kUnpackFailed;
   }
-  return completeInstall();
+  return completeInstall(&_interrupt);
 }
 
-int UpdateModule::completeInstall() {
+int UpdateModule::unpackFailed(const std::string& archive, const std::string& version, const UnzipReport& report) {
+  using Failure = UnzipReport::Failure;
+  const std::string staging = _res_cache + kStagingFolder;
+  const char* entry = report.entry.c_str();
+  if (report.failure == Failure::Interrupted) {
+    // What was unpacked is not in place; the next start removes it, so that the stop returns now.
+    _log.log("UPDATE_ERROR: unzip %s EXIT. INTERRUPT.", archive.c_str());
+    return kInterrupted;
+  }
+  removeTree(staging);
+  const bool noRoom =
+      report.failure == Failure::Write && (report.error == ENOSPC || report.error == EDQUOT || report.error == EFBIG);
+  switch (report.failure) {
+    case Failure::Write:
+      if (noRoom) {
+        // The staged files are gone again: what is free now is what the player has to add to.
+        const unsigned long long needKiB = (report.unpackedBytes + 1023) / 1024;
+        const unsigned long long freeKiB = getSurplusSpace();
+        setLastError(std::strerror(report.error));
+        _log.log(
+            "UPDATE_ERROR: the disk refused to unpack %s of %s (%s): version %s needs %llu KiB for its files, "
+            "%llu KiB are free.",
+            entry, archive.c_str(), std::strerror(report.error), version.c_str(), needKiB, freeKiB);
+        return kNoSpace;
+      }
+      _log.log("UPDATE_ERROR: unzip %s failed writing %s (%s), version %s not installed.", archive.c_str(), entry,
+               std::strerror(report.error), version.c_str());
+      break;
+    case Failure::Reserved:
+      _log.log(
+          "UPDATE_ERROR: unzip %s refused: its entry %s would land on the updater's own files in %s, version %s "
+          "not installed.",
+          archive.c_str(), entry, _update_res_path.c_str(), version.c_str());
+      break;
+    case Failure::Refused:
+      _log.log(
+          "UPDATE_ERROR: unzip %s refused: its entry %s is not a plain file or folder inside %s, version %s not "
+          "installed.",
+          archive.c_str(), entry, _update_res_path.c_str(), version.c_str());
+      break;
+    case Failure::Entry:
+      _log.log("UPDATE_ERROR: unzip %s failed reading its entry %s, version %s not installed.", archive.c_str(), entry,
+               version.c_str());
+      break;
+    case Failure::Archive:
+    case Failure::None:
+    case Failure::Interrupted:
+      _log.log("UPDATE_ERROR: unzip %s failed, version %s not installed.", archive.c_str(), version.c_str());
+      break;
+  }
+  return kUnpackFailed;
+}
+
+int UpdateModule::completeInstall(const std::atomic<bool>* stop) {
   std::string journalPath = _res_cache + kJournalFile;
   std::string staging = _res_cache + kStagingFolder;
   Json::Value journal;
   if (!read_json(journal, journalPath) || !journal.isObject() || !journal["v"].isString() ||
-      !journal["url"].isString()) {
-    _log.log("UPDATE_ERROR: install record %s unreadable.", journalPath.c_str());
-    orvek_remove(journalPath.c_str());
+      !journal["url"].isString() || !verify_version(journal["v"].asString())) {
+    // Written whole or not at all, so only a damaged disk or a hand makes it so; nothing says
+    // which version the staged files are, and the device's record stays as it is.
+    _log.log("UPDATE_ERROR: install record %s unreadable; the files staged with it are dropped.", journalPath.c_str());
+    removeTree(journalPath);
     removeTree(staging);
     return kUnpackFailed;
   }
@@ -753,25 +888,38 @@ int UpdateModule::completeInstall() {
   std::string archive = journal["zip"].isString() ? journal["zip"].asString() : "";
   std::string fetched = _res_cache + kVersionFile;
   std::string device = _update_res_path + kVersionFile;
-  std::string deviceTmp = device + ".tmp";
+  std::string deviceTmp = device + std::string(base::SafeFile::kTemporarySuffix);
   if (!write_version_to_file(fetched, pending)) {
     _log.log("UPDATE: write version to cache file error, version:%s", pending.version.c_str());
+    // The copy below must not take what an earlier step left there for this version's record.
+    removeTree(fetched);
   }
   // The version file is prepared before any file moves and renamed into place last.
   if (copyFile(fetched, deviceTmp) < 0) {
-    unlink(deviceTmp.c_str());
+    removeTree(deviceTmp);
     _log.log("UPDATE_ERROR: doUpdate() error. copy %s to %s error!", fetched.c_str(), device.c_str());
-    return -40002;
+    return kVersionNotWritten;
   }
-  if (!moveTree(staging, _update_res_path)) {
+  Moved moved = moveTree(staging, _update_res_path, ownPaths(), stop);
+  for (const std::string& entry : moved.skipped) {
+    _log.log("UPDATE_ERROR: the staged entry %s of version %s would land on the updater's own files; it is left out.",
+             entry.c_str(), pending.version.c_str());
+  }
+  if (moved.result != Moved::Done) {
     unlink(deviceTmp.c_str());
+    if (moved.result == Moved::Stopped) {
+      _log.log("UPDATE: the install of version %s stopped after %zu of %zu entries; the next start completes it.",
+               pending.version.c_str(), moved.moved, moved.entries);
+      return kInterrupted;
+    }
     _log.log("UPDATE_ERROR: cannot move the files of version %s into place.", pending.version.c_str());
     return kUnpackFailed;
   }
-  if (!orvek_rename(deviceTmp, device)) {
+  // A folder left at the version file's path by an earlier updater goes: the record is the file.
+  if (!orvek_clear_for_file(device) || !orvek_rename(deviceTmp, device)) {
     unlink(deviceTmp.c_str());
     _log.log("UPDATE_ERROR: doUpdate() error. copy %s to %s error!", fetched.c_str(), device.c_str());
-    return -40002;
+    return kVersionNotWritten;
   }
   orvek_remove(journalPath.c_str());
   removeTree(staging);
@@ -780,23 +928,27 @@ int UpdateModule::completeInstall() {
     faultPoint("clean", _res_cache + archive);
     orvek_remove((_res_cache + archive).c_str());
   }
-  return 0;
+  return kUpdateDone;
 }
 
 void UpdateModule::recoverPendingInstall() {
   std::error_code ec;
-  if (fs::exists(_res_cache + kJournalFile, ec)) {
+  const std::string journal = _res_cache + kJournalFile;
+  if (fs::exists(fs::symlink_status(journal, ec))) {
     _log.log("UPDATE: completing the install that was cut short in %s.", _update_res_path.c_str());
-    if (int r = completeInstall(); r < 0) {
+    int r = completeInstall(nullptr);
+    // A journal that could not be read is gone with its staged files; one kept is tried again.
+    if (r < 0 && fs::exists(fs::symlink_status(journal, ec))) {
       _log.log("UPDATE_ERROR: pending install in %s not completed, code %d; it is tried again at the next start.",
                _update_res_path.c_str(), r);
       return;
     }
-    doClear();
+    if (r == kUpdateDone) doClear();
   } else {
-    // Unpacked by a process that was killed before it recorded the install: nothing of it is in place.
+    // Unpacked by an install that was killed or stopped before it recorded itself: nothing of it
+    // is in place.
     removeTree(_res_cache + kStagingFolder);
-    orvek_remove((_res_cache + kJournalFile + ".tmp").c_str());
+    removeTree(_res_cache + kJournalFile + std::string(base::SafeFile::kTemporarySuffix));
   }
   removeInstalledArchives();
 }
@@ -835,7 +987,7 @@ void UpdateModule::interrupt(unsigned long) {
   }
   // The worker watches the flag in every wait, so it ends within one wait slice.
   _thread.stop();
-  finish(-1);
+  finish(kInterrupted);
 }
 
 }  // namespace orvek

@@ -1,14 +1,17 @@
 #pragma once
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "OrvekResUpdate/OrvekHttp.h"
 #include "OrvekResUpdate/OrvekMutex.h"
 #include "OrvekResUpdate/OrvekThread.h"
+#include "OrvekResUpdate/OrvekUnzip.h"
 #include "OrvekResUpdate/Orvek_log.h"
 #include "OrvekResUpdate/ProgressCallBack.h"
 #include "OrvekResUpdate/Singleton.h"
 #include "OrvekResUpdate/UpdateRU.h"
+#include "OrvekResUpdate/UpdateResult.h"
 
 namespace Json {
 class Value;
@@ -31,16 +34,21 @@ void* updateThread(void* thread);
 // Installing a version is whole or not at all: the archive is unpacked into cache/staging/, a
 // journal (cache/install.ru) names the version being installed, each entry is moved into the
 // work folder in place of whatever stands at its path (file or folder), and the device version
-// file is renamed into place last. A journal left by a killed process is completed when the
-// engine is made and whenever its work folder is set, before any network is asked; then the
-// archives of every version the device has are removed from the cache.
+// file is renamed into place last. A stop (interrupt) ends the unpack or the moves between two
+// files. A journal left by a killed or stopped install is completed when the engine is made and
+// whenever its work folder is set, before any network is asked, whatever stands at the paths it
+// writes; one that cannot be read is dropped with its staged files. Then the archives of every
+// version the device has are removed from the cache.
+//
+// The work folder holds the updater's own files beside the game's: the device version file
+// "update.ru", its temporary copy "update.ru.tmp", the folder "cache" (the fetched version file
+// and its temporary copy, the checksum file, the archives, the journal and its temporary copy,
+// the staging folder), "update.log" when the log's folder is the work folder, and the game
+// resource folder's "update.ru" when that folder lies below the work folder. An archive with an
+// entry at one of them, below one, or a file entry above one, is refused whole.
 class UpdateModule : public Singleton<UpdateModule> {
  public:
   enum State { kIdle = 0, kChecking = 1, kUpdating = 2, kFinished = 3 };
-  // The download found no room for the archive (the space check, or a write the disk refused).
-  static constexpr int kNoSpace = -2;
-  // Download results beyond the engine's historic codes.
-  static constexpr int kUnpackFailed = -40003;
   // The check blocks its caller's thread, so it ends within this bound whatever each single
   // wait does (a server that trickles its reply passes every one of them).
   static constexpr unsigned long kCheckTimeLimitMs = 10000;
@@ -48,8 +56,9 @@ class UpdateModule : public Singleton<UpdateModule> {
   UpdateModule();
   ~UpdateModule();
 
-  // timeoutMs bounds each wait of the check; kCheckTimeLimitMs bounds it whole.
+  // timeoutMs bounds each wait of the check; kCheckTimeLimitMs bounds it whole. An UpdateResult.
   int isNeedUpdate(unsigned long timeoutMs);
+  // In the background 0 (the result goes to the callback's finish), else an UpdateResult.
   int doUpdate(bool inBackground);
   void interrupt(unsigned long unused);
   // Both are refused (with a log line) while a check or a download runs: the worker reads them.
@@ -64,6 +73,10 @@ class UpdateModule : public Singleton<UpdateModule> {
 
   std::string getLastError();
   int getWaitDownCount() const { return _wait_down_count; }
+  // Whether interrupt was called since the download started; the worker stops at its next check.
+  bool isInterrupted() const { return _interrupt.load(); }
+  // The updater's own paths, relative to the work folder, that no archive entry may reach.
+  std::vector<std::string> ownPaths() const;
   const std::string& getResourceDoc() const { return mResourceDoc; }
 
   // Version texts "A.B.C.D.x": A.B the application, C.D the resources, x the urgency letter.
@@ -97,13 +110,17 @@ class UpdateModule : public Singleton<UpdateModule> {
   int copyFile(const std::string& from, const std::string& to);
   void doClear();
   int installArchive(const std::string& archive, const std::string& version);
-  int completeInstall();
+  int unpackFailed(const std::string& archive, const std::string& version, const UnzipReport& report);
+  // Moves the staged files into place and records the version; a set stop ends it between two
+  // files, the journal kept for the next start.
+  int completeInstall(const std::atomic<bool>* stop);
+  // Makes the work and cache folders, the cache in place of whatever else stands at its path.
+  void prepareFolders();
   void recoverPendingInstall();
   void removeInstalledArchives();
   // Whether a check or a download runs; the work folder cannot change under them.
   bool isBusy();
   void setLastError(const std::string& text);
-  bool isInterrupted() const { return _interrupt.load(); }
 
   std::string _game_res_path;
   std::string _update_res_path;

@@ -6,6 +6,7 @@
 
 #include "ALSystemLib/ALSystem.h"
 #include "ALSystemLib/ALSystemFactory.h"
+#include "OrvekResUpdate/UpdateResult.h"
 
 namespace {
 const char* const kDictionaryFile = "downloadDictionary.cfg";
@@ -133,8 +134,8 @@ void UpdateProcedure::Check() {
   }
   int r = _facade->isNeedUpdate(g_checkTimeoutMs);
   m_needUpdate = r;
-  bool newerApp = r == 1 || r == 3 || r == 5;
-  bool newerRes = r == 2 || r == 4 || r == 6;
+  bool newerApp = orvek::newerApp(r);
+  bool newerRes = orvek::newerResources(r);
   if (newerApp || newerRes) {
     if (!updateFoundSent) {
       uiEventPushBack(UI_EVENT_CHECK_STATUS, "", newerApp ? MSG_APP_UPDATE_FOUND : MSG_RES_UPDATE_FOUND);
@@ -142,25 +143,25 @@ void UpdateProcedure::Check() {
     }
     if (!isUpdate) return;
   }
-  if (r == 0) {
+  if (r == orvek::kNothingToUpdate) {
     uiEventPushBack(UI_EVENT_CHECK_STATUS, "", MSG_NOTHING_TO_UPDATE);
     m_Status = STATUS_FINISH;
   } else if (newerApp) {
     gameUpdateFromBackground(getMessage(MSG_APP_UPDATE_TEXT));
   } else if (newerRes) {
     resUpdateFromBackground("");
-  } else if (r == -3) {
+  } else if (r == orvek::kDeviceVersionRefused) {
     // The stop goes first so that 10011 is the newest event: the caller reacts to it, and it
     // would never see it behind a stop that carries no message id.
     notUpdateFromBackground(getMessage(MSG_DEVICE_VERSION_BAD));
     uiEventPushBack(UI_EVENT_CHECK_STATUS, "", MSG_DEVICE_VERSION_BAD);
-  } else if (r == -2) {
+  } else if (r == orvek::kCheckBusy) {
     uiEventPushBack(UI_EVENT_CHECK_STATUS, "", MSG_DOWNLOAD_STARTED);
     notUpdateFromBackground("has a update running!");
-  } else if (r == -1) {
+  } else if (r == orvek::kServerVersionFailed) {
     addCheckConnectCount(getMessage(MSG_CONNECTION_LOST));
   }
-  if (r != -1) checkConnectCount = 0;
+  if (r != orvek::kServerVersionFailed) checkConnectCount = 0;
 }
 
 void UpdateProcedure::Update() {
@@ -182,27 +183,29 @@ void UpdateProcedure::Finish() {
   finishState = s;
   std::string text;
   switch (s) {
-    case 0: text = "update result: success!"; break;
-    case -3: text = getMessage(MSG_CONNECTION_LOST); break;
-    case -2: text = getMessage(MSG_NO_SPACE_TEXT); break;
-    case -1: text = getMessage(MSG_DOWNLOAD_FAILED); break;
+    case orvek::kUpdateDone: text = "update result: success!"; break;
+    case orvek::kConnectionDropped: text = getMessage(MSG_CONNECTION_LOST); break;
+    case orvek::kNoSpace: text = getMessage(MSG_NO_SPACE_TEXT); break;
+    case orvek::kInterrupted: text = getMessage(MSG_DOWNLOAD_FAILED); break;
     default: text = "update result: not defined error or finished state: " + std::to_string(s); break;
   }
-  if (s != -3) connectCount = 0;
-  if (s == 0 || m_needUpdate == 0) {
+  if (s != orvek::kConnectionDropped) connectCount = 0;
+  if (s == orvek::kUpdateDone || m_needUpdate == orvek::kNothingToUpdate) {
     m_updateSuccess = true;
     uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_UPDATE_SUCCESS);
     return;
   }
   switch (s) {
-    case -40002: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_VERSION_NOT_WRITTEN); break;
-    case -40001: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_ARCHIVE_MISMATCH); break;
-    case -30003:
-    case -30002: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_CHECKSUM_BAD); break;
-    case -30001: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_CHECKSUM_NOT_FETCHED); break;
-    case -20003: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_ARCHIVE_NOT_FOUND); break;
-    case -20002: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_CONNECTION_LOST); break;
-    case -3: addConnectCount(text); break;
+    case orvek::kVersionNotWritten: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_VERSION_NOT_WRITTEN); break;
+    case orvek::kArchiveMismatch: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_ARCHIVE_MISMATCH); break;
+    case orvek::kChecksumWrongTypes:
+    case orvek::kChecksumNotJson: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_CHECKSUM_BAD); break;
+    case orvek::kChecksumNotFetched: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_CHECKSUM_NOT_FETCHED); break;
+    case orvek::kArchiveNotFound: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_ARCHIVE_NOT_FOUND); break;
+    case orvek::kConnectionTimedOut: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_CONNECTION_LOST); break;
+    case orvek::kConnectionDropped: addConnectCount(text); break;
+    // The client ends the update on 10004 as a lack of room, which the text alone would not tell.
+    case orvek::kNoSpace: uiEventPushBack(UI_EVENT_STOPPED, text, MSG_NO_SPACE_TEXT); break;
     default: uiEventPushBack(UI_EVENT_STOPPED, text, MSG_DOWNLOAD_FAILED); break;
   }
 }

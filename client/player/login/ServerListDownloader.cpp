@@ -90,12 +90,13 @@ void ServerListDownloader::StartUpdate() {
   const fs::path version = work / VersionFileName;
   const fs::path shipped = fs::path(eng::Application::resourcesPath()) / BuiltInVersionFile;
   Debug::Log("Installed version record: " + version.string() + ", shipped copy: " + shipped.string());
-  // A record the updater cannot read would stop every update on every launch; the shipped one
-  // takes its place, and the versions since are fetched again.
-  if (fs::exists(version, ec) && !ResUpdate::UsableVersionFile(version.string())) {
+  // A record the updater cannot read (a folder among them) would stop every update on every
+  // launch; the shipped one takes its place, and the versions since are fetched again.
+  if (fs::exists(fs::symlink_status(version, ec)) && !ResUpdate::UsableVersionFile(version.string())) {
     Debug::LogWarning("The installed version record " + version.string() +
                       " cannot be read; the shipped copy replaces it");
-    fs::remove(version, ec);
+    fs::remove_all(version, ec);
+    if (ec) Debug::LogError("Cannot remove the installed version record " + version.string() + ": " + ec.message());
   }
   if (!fs::exists(version, ec)) {
     fs::copy_file(shipped, version, ec);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "OrvekResUpdate/OrvekFile.h"
 #include "OrvekResUpdate/OrvekUnzip.h"
 #include "TestFiles.h"
@@ -40,6 +42,43 @@ TEST_F(UnzipTest, RefusesHostileEntriesAndWritesNothingOutside) {
     EXPECT_FALSE(Exists(dir.path() + "/outer/escape.txt"));
     EXPECT_FALSE(Exists("/tmp/updater-abs-escape.txt"));
     EXPECT_FALSE(Exists(dest + "/link"));
+  }
+}
+
+// An entry at a reserved path or below one, in any letter case, or a file entry where a reserved
+// path needs a folder, refuses the archive before anything is written; a folder above a reserved
+// path and names that only begin like one are unpacked.
+TEST_F(UnzipTest, RefusesEntriesOnReservedPathsBeforeWritingAnything) {
+  const orvek::UnzipOptions options{nullptr, {"cache", "update.ru", "game/update.ru"}};
+  struct Case {
+    std::vector<ZipEntry> entries;
+    const char* refused;  // the entry named as refused; null when the archive is unpacked
+  };
+  const Case cases[] = {
+      {{{"a.txt", "a"}, {"cache/x.txt", "x"}}, "cache/x.txt"},
+      {{{"a.txt", "a"}, {"Update.RU", "x"}}, "Update.RU"},
+      {{{"a.txt", "a"}, {"update.ru/", ""}}, "update.ru/"},
+      {{{"a.txt", "a"}, {"game", "x"}}, "game"},
+      {{{"a.txt", "a"}, {"GAME/update.ru", "x"}}, "GAME/update.ru"},
+      {{{"a.txt", "a"}, {"game/", ""}, {"game/x.txt", "x"}}, nullptr},
+      {{{"a.txt", "a"}, {"cache2/x.txt", "x"}, {"update.ru.bak", "x"}, {"data/update.ru", "x"}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused ? c.refused : c.entries.back().name);
+    std::filesystem::remove_all(dest);
+    WriteFile(archive, BuildZip(c.entries));
+    orvek::UnzipReport report;
+    const int r = orvek::createDirFromZip(dest.c_str(), archive.c_str(), options, &report);
+    if (c.refused) {
+      EXPECT_EQ(r, -1);
+      EXPECT_EQ(report.failure, orvek::UnzipReport::Failure::Reserved);
+      EXPECT_EQ(report.entry, c.refused);
+      EXPECT_FALSE(Exists(dest + "/a.txt"));
+    } else {
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(report.failure, orvek::UnzipReport::Failure::None);
+      EXPECT_EQ(ReadFile(dest + "/a.txt"), "a");
+    }
   }
 }
 

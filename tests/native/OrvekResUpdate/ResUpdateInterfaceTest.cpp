@@ -85,10 +85,10 @@ TEST_F(ResUpdateInterface, FailedCheckLeavesTheEngineIdle) {
   manager.setAppPath("root");
   SetServerVersion("1.2.3.8.a");
   // No device version file: the check fails, and a later one is not refused as busy.
-  EXPECT_EQ(manager.isNeedUpdate(1000), -3);
-  EXPECT_EQ(manager.isNeedUpdate(1000), -3);
+  EXPECT_EQ(manager.isNeedUpdate(1000), orvek::kDeviceVersionRefused);
+  EXPECT_EQ(manager.isNeedUpdate(1000), orvek::kDeviceVersionRefused);
   SetDeviceVersion("1.2.3.7.a");
-  EXPECT_EQ(manager.isNeedUpdate(1000), 2);
+  EXPECT_EQ(manager.isNeedUpdate(1000), orvek::kNewerResourcesCan);
   EXPECT_EQ(orvek::UpdateModule::getInstancePtr()->getWaitDownCount(), 1);
   EXPECT_EQ(orvek::UpdateModule::getInstancePtr()->getResourceDoc(), "3.8.a");
 }

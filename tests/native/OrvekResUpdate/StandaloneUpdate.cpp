@@ -43,7 +43,7 @@ int main() {
   SetAppRoot("root");
   SetIsUpdate(true);
   // Success, or any event that ends the update without it.
-  const std::set<int> ends = {10001, 10005, 10010, 10011, 10012, 10013, 10015, 10016, 10017, 10019};
+  const std::set<int> ends = {10001, 10004, 10005, 10010, 10011, 10012, 10013, 10015, 10016, 10017, 10019};
   int event = -1;
   while (!ends.count(event = GetPushEventType())) {
     UpdateTick();

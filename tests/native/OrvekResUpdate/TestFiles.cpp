@@ -65,6 +65,46 @@ std::vector<std::string> ListTree(const std::string& root) {
   return paths;
 }
 
+namespace {
+
+void PutLittleEndian(std::string& out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+uint64_t GetLittleEndian(const std::string& in, size_t at, int bytes) {
+  uint64_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(in[at + i]);
+  return value;
+}
+
+// minizip's writer ends an archive of more than 65535 entries with a count of 65535 and no zip64
+// end records; zip and the other writers add them, so that a reader finds the whole count.
+std::string WithZip64End(std::string zip, uint64_t entries) {
+  constexpr size_t kEndRecord = 22;  // the end of central directory record, without a comment
+  const size_t end = zip.size() - kEndRecord;
+  const uint64_t directorySize = GetLittleEndian(zip, end + 12, 4);
+  const uint64_t directoryOffset = GetLittleEndian(zip, end + 16, 4);
+  std::string records;
+  PutLittleEndian(records, 0x06064b50, 4);  // zip64 end of central directory record
+  PutLittleEndian(records, 44, 8);          // its size after this field
+  PutLittleEndian(records, 45, 2);          // made by
+  PutLittleEndian(records, 45, 2);          // needed to extract
+  PutLittleEndian(records, 0, 4);           // this disk
+  PutLittleEndian(records, 0, 4);           // the directory's disk
+  PutLittleEndian(records, entries, 8);     // entries on this disk
+  PutLittleEndian(records, entries, 8);     // entries in all
+  PutLittleEndian(records, directorySize, 8);
+  PutLittleEndian(records, directoryOffset, 8);
+  PutLittleEndian(records, 0x07064b50, 4);  // zip64 end of central directory locator
+  PutLittleEndian(records, 0, 4);           // the record's disk
+  PutLittleEndian(records, end, 8);         // the record's offset
+  PutLittleEndian(records, 1, 4);           // disks
+  zip.insert(end, records);
+  return zip;
+}
+
+}  // namespace
+
 std::string BuildZip(const std::vector<ZipEntry>& entries) {
   TempDir dir;
   std::string path = dir.path() + "/a.zip";
@@ -85,5 +125,6 @@ std::string BuildZip(const std::vector<ZipEntry>& entries) {
     zipCloseFileInZip(zip);
   }
   zipClose(zip, nullptr);
-  return ReadFile(path);
+  constexpr size_t kClassicMaxEntries = 0xffff;
+  return entries.size() >= kClassicMaxEntries ? WithZip64End(ReadFile(path), entries.size()) : ReadFile(path);
 }

@@ -9,7 +9,8 @@ struct ZipEntry {
   bool symlink = false;  // stored as a Unix link whose target is data
 };
 
-// A real zip archive (deflated entries) built with minizip's writer.
+// A real zip archive (deflated entries) built with minizip's writer; past 65534 entries with the
+// zip64 end records other writers add.
 std::string BuildZip(const std::vector<ZipEntry>& entries);
 // Bytes that do not compress, the same for the same size and seed.
 std::string Noise(size_t size, unsigned seed = 1);

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +12,9 @@
 #include <thread>
 
 #include "OrvekResUpdate/MD5.h"
+#include "OrvekResUpdate/UpdateResult.h"
 #include "UpdaterFixture.h"
+#include "base/SafeFileCalls.h"
 
 namespace {
 
@@ -88,17 +91,63 @@ TEST_F(UpdateFault, WrongChecksumUnpacksNothingAndTheFixedServerSucceeds) {
   ExpectInstalled8();
 }
 
-TEST_F(UpdateFault, HostileArchiveWritesNothingOutsideTheWorkFolder) {
-  SetDeviceVersion("1.2.3.7.a");
-  SetServerVersion("1.2.3.8.a");
-  Publish("3.8.a", {{"new.txt", "eight"}, {"../escape.txt", "x"}, {"data/../../../escape2.txt", "x"}});
-  Start();
-  EXPECT_EQ(Run().back(), "36:10005:" + kFaultNotDefined + "-40003");
-  ExpectNothingInstalled();
-  EXPECT_FALSE(Exists(docs.path() + "/escape.txt"));
-  EXPECT_FALSE(Exists(cache() + "escape.txt"));
-  EXPECT_FALSE(Exists(docs.path() + "/escape2.txt"));
-  EXPECT_FALSE(Exists(cache() + "staging"));
+// Entries that would land outside the work folder, or on the updater's own files there (in any
+// letter case, as a case-blind file system would take them), refuse the archive whole, with a log
+// line naming the entry; the same names below a folder of the game's are the game's files. A
+// refused archive leaves the device's version whole, and the next start installs a sound one.
+TEST_F(UpdateFault, HostileArchivesAreRefusedWholeAndTheNextStartInstalls) {
+  struct Case {
+    std::string name;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"../escape.txt", true},
+      {"data/../../../escape2.txt", true},
+      {"update.ru", true},
+      {"UPDATE.RU", true},
+      {"update.ru/x.txt", true},
+      {"update.ru.tmp", true},
+      {"update.ru.tmp/x.txt", true},
+      {"cache", true},
+      {"cache/", true},
+      {"cache/install.ru", true},
+      {"cache/staging/x.txt", true},
+      {"Cache/Update.ru", true},
+      {"data/update.ru", false},
+      {"data/cache/install.ru", false},
+  };
+  const std::string log = docs.path() + "/update.log";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(work());
+    fs::remove(log);
+    SetDeviceVersion("1.2.3.7.a");
+    SetServerVersion("1.2.3.8.a");
+    Publish("3.8.a", {{"data/table.txt", "rows"}, {"new.txt", "eight"}, {c.name, c.name.back() == '/' ? "" : "x"}});
+    Start();
+    if (!c.refused) {
+      EXPECT_EQ(Run().back(), "33:10010");
+      ExpectInstalled8();
+      EXPECT_EQ(ReadFile(work() + c.name), "x");
+      Exit();
+      continue;
+    }
+    EXPECT_EQ(Run().back(), "36:10005:" + kFaultNotDefined + std::to_string(orvek::kUnpackFailed));
+    ExpectNothingInstalled();
+    EXPECT_FALSE(Exists(docs.path() + "/escape.txt"));
+    EXPECT_FALSE(Exists(cache() + "escape.txt"));
+    EXPECT_FALSE(Exists(docs.path() + "/escape2.txt"));
+    EXPECT_FALSE(Exists(cache() + "staging"));
+    EXPECT_FALSE(Exists(cache() + "install.ru"));
+    EXPECT_NE(ReadFile(log).find("its entry " + c.name + " "), std::string::npos) << ReadFile(log);
+
+    Exit();
+    PrepareOneVersion();
+    Start();
+    EXPECT_EQ(Run().back(), "33:10010");
+    ExpectInstalled8();
+    Exit();
+  }
 }
 
 TEST_F(UpdateFault, MissingArchiveKeepsTheVersionsAlreadyInstalled) {
@@ -146,20 +195,32 @@ TEST_F(UpdateFault, TooLittleFreeSpaceRequestsNoArchive) {
   PrepareOneVersion();
   PublishChecksum("3.8.a", "{\"md5\": \"abc\", \"res_size\": 1e15, \"zip_size\": 1}");
   Start();
-  EXPECT_EQ(Run().back(), "36:10005");
+  EXPECT_EQ(Run().back(), "36:10004");
   EXPECT_FALSE(ArchiveRequested());
   ExpectNothingInstalled();
 }
 
 TEST_F(UpdateFault, UnwritableDeviceVersionFileLeavesTheVersionAndTheNextRunSucceeds) {
   PrepareOneVersion();
-  ASSERT_EQ(mkdir((work() + "update.ru.tmp").c_str(), 0755), 0);  // blocks the version file's temporary copy
+  // The version file's temporary copy takes no bytes, as on a full disk.
+  const fs::path blocked = fs::weakly_canonical(work() + "update.ru.tmp");
+  base::SafeFileCalls calls = base::SafeFileCalls::System();
+  calls.write = [blocked](int fd, const void* bytes, size_t count) -> ssize_t {
+    std::error_code ec;
+    if (fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec) == blocked) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return ::write(fd, bytes, count);
+  };
+  base::SetSafeFileCallsForTests(calls);
   Start();
-  EXPECT_EQ(Run().back(), "33:10017");
+  EventList events = Run();
+  base::SetSafeFileCallsForTests(base::SafeFileCalls::System());
+  EXPECT_EQ(events.back(), "33:10017");
   ExpectNothingInstalled();
 
   Exit();
-  ASSERT_EQ(rmdir((work() + "update.ru.tmp").c_str()), 0);
   Start();
   EXPECT_EQ(Run(), (EventList{"34:-1", "37:10018", "33:10010"})) << "the cut install is completed first";
   ExpectInstalled8({"update.ru"});
@@ -297,10 +358,56 @@ TEST_F(UpdateFault, AWriteTheDiskRefusesEndsTheDownloadAtOnce) {
   EventList events = Run(20000, [&] { highest = std::max(highest, UpdateProcedure::m_Percent); });
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
-  EXPECT_EQ(events.back(), "36:10005:No room.");
+  EXPECT_EQ(events.back(), "36:10004:No room.");
   EXPECT_EQ(ReadFile(cache() + "3.8.a.zip"), zip.substr(0, kLimit)) << "what was written stays to resume";
   EXPECT_LE(highest, 100.0f * kLimit / zip.size() + 0.5f);
   ExpectNothingInstalled();
+}
+
+// The archive is small and its one large entry compresses well: the download passes under a file
+// size limit that the unpack does not, which stands for a disk that fills while unpacking. The
+// lack of room is reported as the space check reports it, the line naming the entry and the room
+// the version needs; the verified archive stays, and the next start with room installs it
+// without fetching it again.
+TEST_F(UpdateFault, AWriteTheDiskRefusesWhileUnpackingIsALackOfRoom) {
+  constexpr rlim_t kLimit = 64 * 1024;
+  WriteFile(docs.path() + "/downloadDictionary.cfg", "Connection lost.\nNew version.\n\nNo room.\nFailed.\n");
+  SetDeviceVersion("1.2.3.7.a");
+  SetServerVersion("1.2.3.8.a");
+  const std::string big(300000, 'z');
+  const std::string zip = Publish("3.8.a", {{"new.txt", "eight"}, {"data/big.bin", big}});
+  ASSERT_LT(zip.size(), kLimit);
+  Start();
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = kLimit;
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  EventList events = Run();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(events.back(), "36:10004:No room.");
+  ExpectNothingInstalled();
+  EXPECT_FALSE(Exists(cache() + "staging"));
+  EXPECT_FALSE(Exists(cache() + "install.ru"));
+  EXPECT_EQ(ReadFile(cache() + "3.8.a.zip"), zip);
+  const std::string needed = "needs " + std::to_string((big.size() + 5 + 1023) / 1024) + " KiB for its files";
+  const std::string log = ReadFile(docs.path() + "/update.log");
+  EXPECT_NE(log.find("the disk refused to unpack data/big.bin of "), std::string::npos) << log;
+  EXPECT_NE(log.find(needed), std::string::npos) << log;
+
+  Exit();
+  Start();
+  EXPECT_EQ(Run().back(), "33:10010");
+  ExpectInstalled8();
+  EXPECT_EQ(ReadFile(work() + "data/big.bin"), big);
+  // Asked again only from its end, the archive is checked and unpacked as it is.
+  std::vector<long> ranges;
+  for (const auto& r : server.requests()) {
+    if (r.path == ArchivePath("3.8.a")) ranges.push_back(r.rangeStart);
+  }
+  EXPECT_EQ(ranges, (std::vector<long>{-1, static_cast<long>(zip.size())}));
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 // install short, once the updater has been set up again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "OrvekResUpdate/OrvekFile.h"
 #include "OrvekResUpdate/ResUpdateManager.h"
+#include "OrvekResUpdate/UpdateModule.h"
+#include "OrvekResUpdate/UpdateResult.h"
 #include "UpdaterFixture.h"
 
 namespace {
@@ -84,9 +89,9 @@ class UpdateInstall : public UpdaterFixture {
       manager.setDocDirectory(work().c_str());
       manager.setUpdateServerRequest(server.origin().c_str());
       manager.setAppPath("root");
-      EXPECT_EQ(manager.isNeedUpdate(2000), 2);
+      EXPECT_EQ(manager.isNeedUpdate(2000), orvek::kNewerResourcesCan);
       try {
-        EXPECT_EQ(manager.doUpdate(false), 0);
+        EXPECT_EQ(manager.doUpdate(false), orvek::kUpdateDone);
       } catch (const Killed&) {
         killed = true;
       }
@@ -145,6 +150,152 @@ TEST_F(UpdateInstall, AtStartTheArchivesOfVersionsTheDeviceHasLeaveTheCache) {
   }
   Start();
   EXPECT_EQ(CachedArchives(), (std::vector<std::string>{"3.10.a.zip", "4.0.a.zip"}));
+}
+
+// What an earlier updater (one that did not refuse its own names in an archive) or a damaged disk
+// left at the paths an install writes, file or folder or link, gives way at the next start: the
+// journal's install is completed, or a journal that cannot be read is dropped with its staged
+// files, and the start after installs what the server offers.
+TEST_F(UpdateInstall, WhateverStandsAtTheUpdatersOwnPathsGivesWayAtTheNextStart) {
+  const std::string journal9 = "{\"url\":\"" + server.origin() + "\",\"v\":\"1.2.3.9.a\",\"zip\":\"3.9.a.zip\"}\n";
+  struct Case {
+    const char* name;
+    std::vector<ZipEntry> left;  // below the work folder; a name ending in "/" is a folder
+    bool completed;              // the journal's install is completed at the set-up
+  };
+  const Case cases[] = {
+      {"a folder at the version file's temporary copy",
+       {{"cache/install.ru", journal9},
+        {"cache/staging/new.txt", "new 9"},
+        {"cache/staging/update.ru.tmp/", ""},
+        {"update.ru.tmp/x.txt", "x"}},
+       true},
+      {"a folder at the version file",
+       {{"cache/install.ru", journal9}, {"cache/staging/update.ru/", ""}, {"update.ru/x.txt", "x"}},
+       true},
+      {"a link at the version file's temporary copy",
+       {{"cache/install.ru", journal9}, {"cache/staging/new.txt", "new 9"}, {"update.ru.tmp", "../outside.txt", true}},
+       true},
+      {"a folder at the fetched version file",
+       {{"cache/install.ru", journal9}, {"cache/staging/new.txt", "new 9"}, {"cache/update.ru/x.txt", "x"}},
+       true},
+      {"a folder at the journal's temporary copy", {{"cache/install.ru.tmp/x.txt", "x"}}, false},
+      {"a file at the cache folder", {{"cache", "x"}}, false},
+      {"a journal that cannot be read", {{"cache/install.ru", "garbage"}, {"cache/staging/new.txt", "new 9"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(work());
+    WriteTree(kTree8);
+    SetDeviceVersion("1.2.3.8.a");
+    SetServerVersion("1.2.3.9.a");
+    Publish("3.9.a", kArchive9);
+    WriteFile(docs.path() + "/outside.txt", "outside");
+    for (const ZipEntry& e : c.left) {
+      // What the entry replaces goes first: a file where it needs a folder, whatever stands at it.
+      for (fs::path p = fs::path(e.name).parent_path(); !p.empty(); p = p.parent_path()) {
+        if (fs::exists(work() / p) && !fs::is_directory(work() / p)) fs::remove(work() / p);
+      }
+      fs::remove_all(work() + e.name);
+      if (e.symlink) {
+        fs::create_symlink(e.data, work() + e.name);
+      } else if (e.name.back() == '/') {
+        fs::create_directories(work() + e.name);
+      } else {
+        WriteFile(work() + e.name, e.data);
+      }
+    }
+    Start();
+    EXPECT_EQ(DeviceVersion(), deviceVersionText(c.completed ? "1.2.3.9.a" : "1.2.3.8.a"));
+    EXPECT_FALSE(Exists(cache() + "install.ru"));
+    EXPECT_FALSE(Exists(cache() + "staging"));
+    EXPECT_FALSE(Exists(work() + "update.ru.tmp"));
+    EXPECT_EQ(ReadFile(docs.path() + "/outside.txt"), "outside");
+    if (c.completed) {
+      const bool staged = std::any_of(c.left.begin(), c.left.end(),
+                                      [](const ZipEntry& e) { return e.name == "cache/staging/new.txt"; });
+      if (staged) {
+        EXPECT_EQ(ReadFile(work() + "new.txt"), "new 9");
+      }
+      EXPECT_EQ(Run(), (EventList{"34:-1", "37:10018", "33:10010"}));
+    } else {
+      EXPECT_EQ(Run(), (EventList{"34:-1", "37:10008", "32:10009", "33:10010"}));
+      EXPECT_EQ(GameFiles(), kTree9);
+    }
+    EXPECT_EQ(DeviceVersion(), deviceVersionText("1.2.3.9.a"));
+    Exit();
+  }
+}
+
+// A stop while a large archive's files move into place ends between two files: ExitUpdate returns
+// once the file in hand is in place, the journal stays, and the next start completes the install
+// before its first tick.
+TEST_F(UpdateInstall, AStopDuringTheMovesEndsBetweenTwoFilesAndTheNextStartCompletesTheInstall) {
+  constexpr int kFiles = 400;
+  constexpr int kStopAt = 100;
+  std::vector<ZipEntry> entries;
+  Tree tree9 = {{"keep.txt", "keep 8"}};
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string folder = "pack" + std::to_string(i % 8);
+    const std::string name = folder + "/f" + std::to_string(i) + ".txt";
+    entries.push_back({name, "file " + std::to_string(i)});
+    tree9[folder + "/"] = "";
+    tree9[name] = "file " + std::to_string(i);
+  }
+  fs::remove_all(work());
+  WriteTree({{"keep.txt", "keep 8"}});
+  SetDeviceVersion("1.2.3.8.a");
+  SetServerVersion("1.2.3.9.a");
+  Publish("3.9.a", entries);
+
+  std::atomic<int> moves{0};
+  std::atomic<bool> reached{false};
+  const std::string cacheFolder = cache();
+  const std::string versionFile = work() + "update.ru";
+  orvek::setFaultHookForTests([&](const char*, const std::string& path) {
+    if (path.rfind(cacheFolder, 0) == 0 || path == versionFile) return;
+    if (++moves < kStopAt) return;
+    reached = true;
+    // The worker waits in the file's move until the stop is asked for.
+    while (!orvek::UpdateModule::getInstancePtr()->isInterrupted()) std::this_thread::yield();
+  });
+  Start();
+  while (!reached && UpdateProcedure::m_Status != UpdateProcedure::STATUS_STOPPED &&
+         UpdateProcedure::m_Status != UpdateProcedure::STATUS_FINISH) {
+    procedure->Tick();
+    std::this_thread::yield();
+  }
+  ASSERT_TRUE(reached);
+  Exit();
+  orvek::setFaultHookForTests({});
+
+  int placed = 0;
+  for (const auto& [path, content] : GameFiles()) placed += path.back() != '/' && path != "keep.txt";
+  EXPECT_EQ(placed, kStopAt);
+  EXPECT_TRUE(Exists(cache() + "install.ru"));
+  EXPECT_EQ(DeviceVersion(), deviceVersionText("1.2.3.8.a"));
+
+  Start();
+  EXPECT_EQ(GameFiles(), tree9);
+  EXPECT_EQ(DeviceVersion(), deviceVersionText("1.2.3.9.a"));
+  EXPECT_EQ(Run(), (EventList{"34:-1", "37:10018", "33:10010"}));
+  EXPECT_EQ(ListTree(cache()), std::vector<std::string>{"update.ru"}) << "the fetched version file of the check";
+}
+
+// The updater's own paths below its work folder, which no archive entry may reach: the log's file
+// among them only where the log's folder is the work folder.
+TEST_F(UpdateInstall, TheUpdatersOwnPathsAreThoseBelowItsWorkFolder) {
+  orvek::ResUpdateManager manager;
+  orvek::UpdateModule* engine = orvek::UpdateModule::getInstancePtr();
+  manager.setAppDirectory(work().c_str());
+  manager.setDocDirectory(work().c_str());
+  EXPECT_EQ(engine->ownPaths(), (std::vector<std::string>{"update.ru", "update.ru.tmp", "cache"}));
+  manager.setAppDirectory(docs.path().c_str());
+  manager.setDocDirectory(docs.path().c_str());
+  EXPECT_EQ(engine->ownPaths(), (std::vector<std::string>{"update.ru", "update.ru.tmp", "cache", "update.log"}));
+  manager.setAppDirectory((work() + "game").c_str());
+  manager.setDocDirectory(work().c_str());
+  EXPECT_EQ(engine->ownPaths(), (std::vector<std::string>{"update.ru", "update.ru.tmp", "cache", "game/update.ru"}));
 }
 
 }  // namespace

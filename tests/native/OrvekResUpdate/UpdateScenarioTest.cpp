@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "ALSystemLib/LinuxSystem.h"
+#include "OrvekResUpdate/UpdateResult.h"
 #include "UpdaterFixture.h"
 
 namespace {
@@ -154,7 +155,7 @@ TEST_F(UpdateScenario, CutConnectionKeepsThePartAndTheNextRunResumes) {
   size_t half = zip.size() / 2;
   server.setRule(ArchivePath("3.8.a"), {Mode::CutAfter, half});
   Start();
-  EXPECT_EQ(Run().back(), "36:10005:" + kNotDefined + "-20006");
+  EXPECT_EQ(Run().back(), "36:10005:" + kNotDefined + std::to_string(orvek::kLengthMismatch));
   EXPECT_EQ(ReadFile(cache() + "3.8.a.zip"), zip.substr(0, half));
   ExpectNothingInstalled();
 

@@ -120,17 +120,23 @@ TEST_F(RealUpdateTest, ThePreLoginUpdateInstallsTheServersArchive) {
   EXPECT_EQ(server.ListRequests(), 1);
 }
 
-// A version record the updater cannot read gives way to the shipped one, from which the update
-// goes on; kept, it would stop every update on every launch.
-TEST_F(RealUpdateTest, AnUnreadableVersionRecordIsReplacedAndTheUpdateInstalls) {
+// A version record the updater cannot read, a file of garbage or a folder, gives way to the
+// shipped one, from which the update goes on; kept, it would stop every update on every launch.
+class UnreadableRecordTest : public RealUpdateTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnreadableRecordTest, AnUnreadableVersionRecordIsReplacedAndTheUpdateInstalls) {
   const std::filesystem::path work = ServerListDownloader::WorkFolder();
-  std::filesystem::create_directories(work);
-  std::ofstream(work / "update.ru") << "garbage";
+  const bool folder = GetParam();
+  std::filesystem::create_directories(folder ? work / "update.ru" : work);
+  std::ofstream(folder ? work / "update.ru" / "x.txt" : work / "update.ru") << "garbage";
   world.OpenSplash();
   ASSERT_TRUE(WaitForList(10.0f));
   EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Warning, "cannot be read; the shipped copy replaces it"), 1u);
   ExpectTheServersVersionInstalled();
 }
+
+INSTANTIATE_TEST_SUITE_P(Records, UnreadableRecordTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Folder" : "File"; });
 
 // An update whose copy of the Popup table differs from the built-in one in one row.
 class UpdatedTableTest : public LoginRoadTest {
