@@ -100,9 +100,10 @@
 // - Friends: a friend request is a friend-request mail to the other account (one while it
 //   waits for its answer; none to a friend, with the own list full or the other's mailbox
 //   full); accepting it makes both friends when both lists have room; an
-//   answered request leaves the mailbox. Stamina
-//   given to a friend (once a day per friend) waits in the friend's list as 5 points to
-//   collect. Search finds any other account by id.
+//   answered request leaves the mailbox. A friendship begun or ended by either side drops both
+//   players' requests to each other, so that an old request cannot be agreed to (it is no longer
+//   found). Stamina given to a friend (once a day per friend) waits in the friend's list as 5
+//   points to collect. Search finds any other account by id.
 // - Mail: a mail between friends (none to a stranger or a full mailbox); system mails carry goods (item type 1 money, 2
 // diamonds,
 //   3 a card) collected once. Lists hold at most 50 mails. A mail's picture is the sender's

@@ -53,6 +53,18 @@ void Unfriend(Player& player, int64_t id) {
                        player.friends.end());
 }
 
+// Drops the applications the two sent each other that still wait in their mailboxes: a
+// friendship begun answers them, and one ended leaves no old wish to be agreed to.
+void DropApplications(Player& one, Player& other) {
+  const auto drop = [](Player& to, int64_t from) {
+    std::erase_if(to.mails, [from](const Player::Mail& m) {
+      return m.type == GameRules::kMailFriendRequest && m.fromId == from;
+    });
+  };
+  drop(one, other.accountId);
+  drop(other, one.accountId);
+}
+
 void Deliver(Exchange& ex, Player& to, Player::Mail mail) {
   if (static_cast<int32_t>(to.mails.size()) >= GameRules::kMailLimit) throw Refusal(Refusal::kMailboxFull);
   mail.id = ex.store.NextMailId();
@@ -140,6 +152,7 @@ Exchange::Reply DeleteFriend(Exchange& ex) {
   Unfriend(ex.me, request.Friend_guid());
   if (Player* other = ex.store.Find(request.Friend_guid())) {
     Unfriend(*other, ex.me.accountId);
+    DropApplications(ex.me, *other);
     ex.touched.insert(other->accountId);
   }
   msg::SCDeleteFriend reply;
@@ -237,6 +250,7 @@ Exchange::Reply AnswerFriendRequest(Exchange& ex) {
       throw Refusal(Refusal::kFriendListFull);
     ex.me.friends.push_back({other.accountId});
     other.friends.push_back({ex.me.accountId});
+    DropApplications(ex.me, other);
   }
   // Answered either way, the application leaves the mailbox.
   RemoveMail(ex.me, request.Mail_id());
