@@ -338,6 +338,8 @@ constexpr ErrorRun kErrorRuns[] = {
     {104, 105, 204},
     {106, 106, 58},
     {107, 108, 206, 1, ErrorFollowUp::AskFriends},
+    // An activity stage with no runs left: the client's stage list was out of date.
+    {161, 161, 263, 1, ErrorFollowUp::AskBag},
 };
 
 }  // namespace

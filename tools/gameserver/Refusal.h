@@ -52,6 +52,8 @@ class Refusal : public std::runtime_error {
   static constexpr int32_t kEmptyMail = 106;
   static constexpr int32_t kStaminaSentToday = 107;
   static constexpr int32_t kNoStaminaWaiting = 108;
+  // An activity stage fought as often as its CopyLimit allows.
+  static constexpr int32_t kNoRunsLeft = 161;
 
   explicit Refusal(int32_t code) : std::runtime_error("refused with " + std::to_string(code)), code_(code) {}
   int32_t code() const { return code_; }

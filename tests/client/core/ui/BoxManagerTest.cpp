@@ -230,6 +230,7 @@ const DocumentedRow kDocumentedErrors[] = {
     {"104, 105", "204, 205"},
     {"106", "58"},
     {"107, 108", "206, 207", BoxManager::ErrorFollowUp::AskFriends},
+    {"161", "263", BoxManager::ErrorFollowUp::AskBag},
 };
 
 // "a", "a, b" or "a to b" as the list of numbers it names.
@@ -261,7 +262,7 @@ TEST(ServerErrorTableTest, EveryCodeShowsTheDocumentedBox) {
     }
   }
   // Every other code, negative ones and those past the last included, shows nothing.
-  for (int32_t code = -3; code <= 120; ++code) {
+  for (int32_t code = -3; code <= 170; ++code) {
     SCOPED_TRACE(code);
     const auto it = documented.find(code);
     const std::optional<BoxManager::ErrorBox> box = BoxManager::ErrorBoxOf(code);
