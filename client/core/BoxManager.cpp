@@ -338,8 +338,9 @@ constexpr ErrorRun kErrorRuns[] = {
     {104, 105, 204},
     {106, 106, 58},
     {107, 108, 206, 1, ErrorFollowUp::AskFriends},
-    // An activity stage with no runs left: the client's stage list was out of date.
-    {161, 161, 263, 1, ErrorFollowUp::AskBag},
+    // A draw that needs more room than the bag has, and an activity stage with no runs left: the
+    // client's bag or stage list was out of date.
+    {160, 161, 262, 1, ErrorFollowUp::AskBag},
 };
 
 }  // namespace

@@ -67,7 +67,8 @@
 //   draw, TenCost for ten); kind 2 (lucky draw) needs 100 lucky points and gives one diamond
 //   draw. Templates are drawn from FriendGamble or DollarGamble by their weights with the
 //   seeded random; each diamond draw adds 10 lucky points (capped at 100). The bag must hold
-//   the new cards. The free draw is one diamond draw every 24 hours.
+//   the new cards: a full bag is refused as full, a bag with less room than the draw as short
+//   of room. The free draw is one diamond draw every 24 hours.
 // - Shop (CSShop): 50 diamonds each; kind 1 +5 bag slots (up to 300), kind 2 stamina to the
 //   cap, kind 3 +5 friend slots (up to 200), kind 5 +5 ranked fights; kind 4 and others refuse.
 // - Stage fights (the log: BattleLog): a stage is fought when the chapter list offers it: a

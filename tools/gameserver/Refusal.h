@@ -52,6 +52,8 @@ class Refusal : public std::runtime_error {
   static constexpr int32_t kEmptyMail = 106;
   static constexpr int32_t kStaminaSentToday = 107;
   static constexpr int32_t kNoStaminaWaiting = 108;
+  // A draw whose cards do not all fit the room left in the bag (a full bag is kBagFull).
+  static constexpr int32_t kBagRoomShort = 160;
   // An activity stage fought as often as its CopyLimit allows.
   static constexpr int32_t kNoRunsLeft = 161;
 

@@ -230,7 +230,7 @@ const DocumentedRow kDocumentedErrors[] = {
     {"104, 105", "204, 205"},
     {"106", "58"},
     {"107, 108", "206, 207", BoxManager::ErrorFollowUp::AskFriends},
-    {"161", "263", BoxManager::ErrorFollowUp::AskBag},
+    {"160, 161", "262, 263", BoxManager::ErrorFollowUp::AskBag},
 };
 
 // "a", "a, b" or "a to b" as the list of numbers it names.
