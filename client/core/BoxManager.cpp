@@ -354,6 +354,9 @@ constexpr ErrorRun kErrorRuns[] = {
     {114, 114, 214, 1, ErrorFollowUp::None, false, base::Limits::kUserNameMinChars, base::Limits::kUserNameMaxChars},
     {115, 115, 215, 1, ErrorFollowUp::None, false, base::Limits::kPasswordMinChars, base::Limits::kPasswordMaxChars},
     {116, 116, 216},
+    // A draw that needs more room than the bag has, and an activity stage with no runs left: the
+    // client's bag or stage list was out of date.
+    {160, 161, 262, 1, ErrorFollowUp::AskBag},
 };
 
 }  // namespace

@@ -194,7 +194,9 @@ void MainUILogic::ReshowCurrentWindow() {
 
 void MainUILogic::ReloadPlayerData() {
   card_net::NetworkSender::Instance().RecieveUserInfo([self = eng::Ref<MainUILogic>(this)](bool) {
-    if (self) self->ReshowCurrentWindow();
+    if (!self) return;
+    self->refreshTopBar();
+    self->ReshowCurrentWindow();
   });
 }
 

@@ -136,8 +136,9 @@ class MainUILogic : public eng::Script<MainUILogic> {
   // its own previous window).
   void ReshowCurrentWindow();
   // Asks the server for the player's data again without the waiting box, so that a box already
-  // open stays, and shows the current window afresh once the data is in. For a refusal that
-  // tells the client its cards or money were out of date.
+  // open stays, and refills the top bar and shows the current window afresh once the data is in.
+  // For a refusal that tells the client its cards or money were out of date, and for a reply
+  // that cannot carry all it changed.
   void ReloadPlayerData();
 
   // Openers.

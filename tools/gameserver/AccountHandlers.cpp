@@ -118,7 +118,7 @@ msg::SCAskUserData UserData(const Exchange& ex) {
   msg::SCAskUserData data;
   data.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
   data.SetBagData(Snapshot::Bag(ex.me));
-  data.SetCopyData(Snapshot::Copy(ex.me, ex.rules.tables()));
+  data.SetCopyData(Snapshot::Copy(ex.me, ex.rules));
   return data;
 }
 
@@ -244,7 +244,7 @@ Exchange::Reply Command(Exchange& ex) {
   if (done) {
     reply.SetBagData(Snapshot::Bag(ex.me));
     reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
-    reply.SetCopyData(Snapshot::Copy(ex.me, ex.rules.tables()));
+    reply.SetCopyData(Snapshot::Copy(ex.me, ex.rules));
   }
   return Exchange::Answer(static_cast<int32_t>(ID::SCGMcmds), reply);
 }

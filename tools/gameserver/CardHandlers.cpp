@@ -181,8 +181,12 @@ Exchange::Reply Sell(Exchange& ex) {
   return Exchange::Answer(static_cast<int32_t>(ID::SCSellCard), reply);
 }
 
+// A full bag is refused as full; a bag with some room as short of room, so that the player reads
+// that the draw, not the bag, is too big.
 void CheckRoom(const Exchange& ex, int32_t cards) {
-  if (static_cast<int32_t>(ex.me.cards.size()) + cards > ex.me.bagCapacity) throw Refusal(Refusal::kBagFull);
+  const auto held = static_cast<int32_t>(ex.me.cards.size());
+  if (held + cards <= ex.me.bagCapacity) return;
+  throw Refusal(held >= ex.me.bagCapacity ? Refusal::kBagFull : Refusal::kBagRoomShort);
 }
 
 std::vector<int32_t> AddDrawn(Exchange& ex, int32_t kind, int32_t times) {

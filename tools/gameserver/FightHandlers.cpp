@@ -16,6 +16,7 @@ using ID = msg::MessageID;
 
 namespace {
 
+using QvGame::Table::Tab_Copy;
 using QvGame::Table::Tab_Copydetail;
 using QvGame::Table::Tab_PvpShop;
 
@@ -192,8 +193,23 @@ msg::SCBattleData StageReply(const Exchange& ex, const msg::DataBattle& battle) 
   Player closed = ex.me;
   Settle(ex.rules, closed, nullptr, ex.now);
   reply.SetBagData(Snapshot::Bag(closed));
-  reply.SetCopyData(Snapshot::Copy(closed, ex.rules.tables()));
+  reply.SetCopyData(Snapshot::Copy(closed, ex.rules));
   return reply;
+}
+
+// A stage is fought when the chapter list offers it: a normal stage the account has open, or
+// a stage of an activity chapter open now whose runs left (CopyLimit less its clears, as the
+// client counts them) are not 0.
+void CheckOffered(const GameRules& rules, const Player& me, const Tab_Copydetail& row, int32_t stage) {
+  const auto cleared = me.stages.find(stage);
+  const Tab_Copy* activity = rules.ActivityChapterOf(stage);
+  if (!activity) {
+    if (cleared == me.stages.end()) throw Refusal(Refusal::kStageLocked);
+    return;
+  }
+  if (!GameRules::ActivityOpen(*activity)) throw Refusal(Refusal::kStageLocked);
+  const int32_t clears = cleared == me.stages.end() ? 0 : cleared->second;
+  if (static_cast<int64_t>(row.get_CopyLimit()) - clears == 0) throw Refusal(Refusal::kNoRunsLeft);
 }
 
 Exchange::Reply StageFight(Exchange& ex) {
@@ -202,7 +218,8 @@ Exchange::Reply StageFight(Exchange& ex) {
   const auto stage = static_cast<int32_t>(request.MissionID());
   const int32_t round = request.Round();
   const Tab_Copydetail* row = tables.Copydetail().Find(stage);
-  if (!row || !ex.me.stages.count(stage)) throw Refusal(Refusal::kStageLocked);
+  if (!row) throw Refusal(Refusal::kStageLocked);
+  CheckOffered(ex.rules, ex.me, *row, stage);
   if (round < 1 || round > kFightsPerStage) throw Refusal(Refusal::kFightEnded);
   Player::Fight& fight = ex.me.fight;
   if (round > 1 && (fight.missionId != stage || fight.round != round - 1 || !fight.won))
@@ -284,7 +301,7 @@ Exchange::Reply CloseFight(Exchange& ex) {
   Settle(ex.rules, ex.me, &ex.store, ex.now);
   reply.SetResult(kClosed);
   reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
-  reply.SetCopyData(Snapshot::Copy(ex.me, ex.rules.tables()));
+  reply.SetCopyData(Snapshot::Copy(ex.me, ex.rules));
   return Exchange::Answer(static_cast<int32_t>(ID::SCClearBattleData), reply);
 }
 
@@ -310,7 +327,7 @@ Exchange::Reply RankedFight(Exchange& ex) {
   reply.SetBattle(battle);
   reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
   reply.SetBagData(Snapshot::Bag(ex.me));
-  reply.SetCopyData(Snapshot::Copy(ex.me, ex.rules.tables()));
+  reply.SetCopyData(Snapshot::Copy(ex.me, ex.rules));
   return Exchange::Answer(static_cast<int32_t>(ID::SCPVPBattleData), reply);
 }
 

@@ -8,6 +8,7 @@ namespace {
 using QvGame::Table::Tab_Card;
 using QvGame::Table::Tab_Cardexperience;
 using QvGame::Table::Tab_Copy;
+using QvGame::Table::Tab_Copydetail;
 using QvGame::Table::Tab_Evolve;
 using QvGame::Table::Tab_GambleCost;
 using QvGame::Table::Tab_Idexperience;
@@ -101,7 +102,7 @@ Player GameRules::NewPlayer(int64_t accountId, int64_t now) const {
   player.bagCapacity = GameTables::Or(first, 50, &Tab_Idexperience::get_BagLimit);
   player.friendMax = GameTables::Or(first, 20, &Tab_Idexperience::get_FriendLimit);
   player.firstLogin = now;
-  const std::vector<int32_t> stages = GameTables::Ids(tables_.Copydetail());
+  const std::vector<int32_t> stages = NormalStages();
   if (!stages.empty()) player.stages[stages.front()] = 0;
   RefreshTasks(player);
   return player;
@@ -135,7 +136,7 @@ void GameRules::MakeReadyGuest(Player& player, int32_t level, int32_t stages) co
   // The last card's id lies above 2^31 (its own id plus 2^32, so still unique across accounts):
   // the client keeps card ids in 64 bits.
   if (player.cards.size() > static_cast<size_t>(kTeamSize)) player.cards.back().id += kWideCardIdOffset;
-  const std::vector<int32_t> ids = GameTables::Ids(tables_.Copydetail());
+  const std::vector<int32_t> ids = NormalStages();
   for (size_t i = 0; i < ids.size() && i < static_cast<size_t>(stages); ++i)
     player.stages[ids[i]] = i + 1 < static_cast<size_t>(stages) ? 1 : 0;
   RefreshTasks(player);
@@ -377,8 +378,7 @@ std::vector<int32_t> GameRules::Draw(int32_t kind, int32_t times) {
   return drawn;
 }
 
-int32_t GameRules::NextStage(int32_t stageId) const {
-  // The normal chapters' stages in chapter order, each once.
+std::vector<int32_t> GameRules::NormalStages() const {
   std::vector<int32_t> order;
   for (const int32_t id : GameTables::Ids(tables_.Copy())) {
     const Tab_Copy& copy = *tables_.Copy().Find(id);
@@ -390,9 +390,22 @@ int32_t GameRules::NextStage(int32_t stageId) const {
         order.push_back(stage);
     }
   }
+  return order;
+}
+
+int32_t GameRules::NextStage(int32_t stageId) const {
+  const std::vector<int32_t> order = NormalStages();
   const auto at = std::find(order.begin(), order.end(), stageId);
   return at == order.end() || at + 1 == order.end() ? 0 : *(at + 1);
 }
+
+const Tab_Copy* GameRules::ActivityChapterOf(int32_t stageId) const {
+  const Tab_Copy* chapter =
+      tables_.Copy().Find(GameTables::Or(tables_.Copydetail().Find(stageId), 0, &Tab_Copydetail::get_Copyfather));
+  return chapter && chapter->GetCopyTypebyIndex(0) != 0 ? chapter : nullptr;
+}
+
+bool GameRules::ActivityOpen(const Tab_Copy& chapter) { return chapter.get_Starttime() == 0; }
 
 void GameRules::GiveTutorialHoldings(Player& player, int32_t startingTemplate) const {
   for (const int32_t templateId : {startingTemplate, kTutorialMemberCard, kTutorialFeedCard})

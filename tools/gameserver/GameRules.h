@@ -37,9 +37,9 @@
 //   leave friends out, so that the assist of the second stage can be asked to be a friend.
 // - Ready guest (ServerOptions::readyGuest): level 5 (readyGuestLevel), 50000 money, 500 diamonds, past the
 //   tutorial (step 900), the first five Card rows as a team of five at level 1, the first
-//   three stages open (readyGuestStages), all cleared but the last, and 20 cards outside the team (GameRules.cpp lists
-//   them), the last with an id above 2^31; among them a card at its MaxLevel with the materials
-//   and money to evolve.
+//   three stages of the normal chapters open (readyGuestStages), all cleared but the last, and 20 cards outside the
+//   team (GameRules.cpp lists them), the last with an id above 2^31; among them a card at its MaxLevel with the
+//   materials and money to evolve.
 // - Levels come from Idexperience: IDExperience is the experience a level needs,
 //   IDPhysicalValue the stamina cap, BagLimit the card bag, FriendLimit the friend list.
 //   Leadership (team cost limit) is 30 + 2 per level above 1; a team's cost is the sum of its
@@ -68,10 +68,14 @@
 //   draw, TenCost for ten); kind 2 (lucky draw) needs 100 lucky points and gives one diamond
 //   draw. Templates are drawn from FriendGamble or DollarGamble by their weights with the
 //   seeded random; each diamond draw adds 10 lucky points (capped at 100). The bag must hold
-//   the new cards. The free draw is one diamond draw every 24 hours.
+//   the new cards: a full bag is refused as full, a bag with less room than the draw as short
+//   of room. The free draw is one diamond draw every 24 hours.
 // - Shop (CSShop): 50 diamonds each; kind 1 +5 bag slots (up to 300), kind 2 stamina to the
 //   cap, kind 3 +5 friend slots (up to 200), kind 5 +5 ranked fights; kind 4 and others refuse.
-// - Stage fights (the log: BattleLog): a stage is fought when it is open; fight 1 costs the
+// - Stage fights (the log: BattleLog): a stage is fought when the chapter list offers it: a
+//   normal stage the account has open, or a stage of an activity chapter open now whose
+//   CopyLimit less its clears is not 0, as the client counts its runs left (none left is refused
+//   as such, a closed chapter's stage as locked). Fight 1 costs the
 //   stage's CostValue stamina, fights 2 and 3 follow a won fight of the same stage; up to three
 //   fights. A new fight 1 drops an unclosed fight. Between two fights the client revives fallen
 //   cards: a card down as the last log ends fights again when the request sends it alive and
@@ -101,10 +105,11 @@
 // - Friends: a friend request is a friend-request mail to the other account (one while it
 //   waits for its answer; none to a friend, with the own list full or the other's mailbox
 //   full); accepting it makes both friends when both lists have room (a full list of the
-//   applicant's is refused as the other's); an
-//   answered request leaves the mailbox. Stamina
-//   given to a friend (once a day per friend) waits in the friend's list as 5 points to
-//   collect. Search finds any other account by id.
+//   applicant's is refused as the other's); an answered request leaves the mailbox. A
+//   friendship begun or ended by either side drops both players' requests to each other, so
+//   that an old request cannot be agreed to (it is no longer found). Stamina given to a friend
+//   (once a day per friend) waits in the friend's list as 5 points to collect. Search finds
+//   any other account by id.
 // - Mail: a mail between friends (none to a stranger or a full mailbox); system mails carry goods (item type 1 money, 2
 // diamonds,
 //   3 a card) collected once. A mailbox holds at most 50 applications and 50 other mails
@@ -113,7 +118,8 @@
 //   account's last request (-1: never seen).
 // - Activity chapters (Copy rows whose CopyType is not 0) are the same for every account: a row's
 //   Starttime is the seconds until it opens (0: open now) and, once open, Times the seconds
-//   until it closes.
+//   until it closes. Their stages' clears are counted with the normal stages' but listed only
+//   with their chapter.
 // - Assist offers: friends first, then other accounts with a team, at most five. Fewer than
 //   three are filled up with three lenders the server makes once (strangers with no points,
 //   cards of 2, 4 and 3 stars, in that order).
@@ -231,8 +237,15 @@ class GameRules {
   std::vector<int32_t> EvolveMaterials(const Player::Card& card) const;
   // Draws templates for a lottery kind; empty when the table has no rows.
   std::vector<int32_t> Draw(int32_t kind, int32_t times);
+  // The normal chapters' stages in chapter order, each once.
+  std::vector<int32_t> NormalStages() const;
   // The next normal stage after the given one, or 0.
   int32_t NextStage(int32_t stageId) const;
+  // The activity chapter the stage belongs to (its Copyfather's row, when that is an activity
+  // chapter), or null.
+  const QvGame::Table::Tab_Copy* ActivityChapterOf(int32_t stageId) const;
+  // An activity chapter is open now: it opens in no time (Starttime 0).
+  static bool ActivityOpen(const QvGame::Table::Tab_Copy& chapter);
   // What the tutorial's lessons spend, given beside the starting card.
   void GiveTutorialHoldings(Player& player, int32_t startingTemplate) const;
   // Moves the account's finished tutorial step when the event is the one its step waits for;

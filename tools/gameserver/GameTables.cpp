@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "TableChecks.h"
 #include "tables/TableText.h"
 
 namespace {
@@ -38,4 +39,5 @@ GameTables::GameTables(const std::string& tablesDir) {
     throw std::runtime_error("table file " + missing.front() +
                              " cannot be read; the server's rules need it beside the other tables. Restore it from "
                              "the client's tables (resources/tables)");
+  if (!empty_) TableChecks::Check(*this, tablesDir);
 }

@@ -92,7 +92,7 @@ struct Player {
   std::vector<Card> cards;
   std::vector<int64_t> team;          // card ids; the first is the leader
   std::map<int32_t, int32_t> items;   // item id -> count
-  std::map<int32_t, int32_t> stages;  // cleared or open stage id -> times cleared
+  std::map<int32_t, int32_t> stages;  // open or cleared normal stage, cleared activity stage -> times cleared
   std::vector<Friend> friends;
   std::vector<Mail> mails;
   std::vector<Task> tasks;

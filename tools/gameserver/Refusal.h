@@ -64,6 +64,10 @@ class Refusal : public std::runtime_error {
   static constexpr int32_t kBadPassword = 115;
   // An applicant agreed to whose own friend list is full.
   static constexpr int32_t kOtherFriendListFull = 116;
+  // A draw whose cards do not all fit the room left in the bag (a full bag is kBagFull).
+  static constexpr int32_t kBagRoomShort = 160;
+  // An activity stage fought as often as its CopyLimit allows.
+  static constexpr int32_t kNoRunsLeft = 161;
 
   explicit Refusal(int32_t code) : std::runtime_error("refused with " + std::to_string(code)), code_(code) {}
   int32_t code() const { return code_; }

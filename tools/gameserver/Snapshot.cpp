@@ -99,7 +99,8 @@ msg::PBUserBagData Snapshot::Bag(const Player& player) {
   return bag;
 }
 
-msg::PBUserCopyData Snapshot::Copy(const Player& player, const GameTables& tables) {
+msg::PBUserCopyData Snapshot::Copy(const Player& player, const GameRules& rules) {
+  const GameTables& tables = rules.tables();
   msg::PBUserCopyData copy;
   for (const int32_t id : GameTables::Ids(tables.Copy())) {
     const Tab_Copy& chapter = *tables.Copy().Find(id);
@@ -107,9 +108,9 @@ msg::PBUserCopyData Snapshot::Copy(const Player& player, const GameTables& table
     // Activity chapters are the same for every account; their times are the row's, not a clock's.
     msg::CopyInfo info;
     info.SetCopyId(id);
-    const int32_t opensIn = chapter.get_Starttime();
-    info.SetStart_rest_time(opensIn);
-    info.SetClose_rest_time(opensIn == 0 ? chapter.get_Times() : 0);
+    const bool open = GameRules::ActivityOpen(chapter);
+    info.SetStart_rest_time(chapter.get_Starttime());
+    info.SetClose_rest_time(open ? chapter.get_Times() : 0);
     for (int i = 0; i < Tab_Copy::kSubcopyLength; ++i) {
       const int32_t stage = chapter.GetSubcopybyIndex(i);
       if (stage <= 0) continue;
@@ -122,6 +123,7 @@ msg::PBUserCopyData Snapshot::Copy(const Player& player, const GameTables& table
     copy.AddActivityCopy(std::move(info));
   }
   for (const auto& [stage, count] : player.stages) {
+    if (rules.ActivityChapterOf(stage)) continue;
     msg::MissionInfo mission;
     mission.SetBattleId(stage);
     mission.SetCount(count);

@@ -16,7 +16,8 @@ class Snapshot {
 
   static kelgame::message::PBUserBaseData Base(const Player& player, const GameRules& rules, int64_t now);
   static kelgame::message::PBUserBagData Bag(const Player& player);
-  static kelgame::message::PBUserCopyData Copy(const Player& player, const GameTables& tables);
+  // The activity chapters with their stages' clears, and the normal stages open or cleared.
+  static kelgame::message::PBUserCopyData Copy(const Player& player, const GameRules& rules);
   // Another account as seen by the player: in a friend list, a search or the assist list.
   static kelgame::message::PBFriend FriendOf(const Player& me, const Player& other, const GameTables& tables,
                                              int64_t now);

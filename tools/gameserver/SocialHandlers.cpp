@@ -68,6 +68,18 @@ int32_t CountLike(const Player& player, const Player::Mail& mail) {
   }));
 }
 
+// Drops the applications the two sent each other that still wait in their mailboxes: a
+// friendship begun answers them, and one ended leaves no old wish to be agreed to.
+void DropApplications(Player& one, Player& other) {
+  const auto drop = [](Player& to, int64_t from) {
+    std::erase_if(to.mails, [from](const Player::Mail& m) {
+      return IsApplication(m) && m.fromId == from;
+    });
+  };
+  drop(one, other.accountId);
+  drop(other, one.accountId);
+}
+
 void Deliver(Exchange& ex, Player& to, Player::Mail mail) {
   if (CountLike(to, mail) >= BoundOf(mail)) throw Refusal(Refusal::kMailboxFull);
   mail.id = ex.store.NextMailId();
@@ -160,6 +172,7 @@ Exchange::Reply DeleteFriend(Exchange& ex) {
   Unfriend(ex.me, request.Friend_guid());
   if (Player* other = ex.store.Find(request.Friend_guid())) {
     Unfriend(*other, ex.me.accountId);
+    DropApplications(ex.me, *other);
     ex.touched.insert(other->accountId);
   }
   msg::SCDeleteFriend reply;
@@ -269,6 +282,7 @@ Exchange::Reply AnswerFriendRequest(Exchange& ex) {
     if (static_cast<int32_t>(other.friends.size()) >= other.friendMax) throw Refusal(Refusal::kOtherFriendListFull);
     ex.me.friends.push_back({other.accountId});
     other.friends.push_back({ex.me.accountId});
+    DropApplications(ex.me, other);
   }
   // Answered either way, the application leaves the mailbox.
   RemoveMail(ex.me, request.Mail_id());

@@ -410,12 +410,9 @@ void LotteryAnimationController::lotteryTen() { Draw(10); }
 void LotteryAnimationController::Draw(int32_t times) {
   if (LotteryController::RequestInFlight()) return;
   const bool diamond = lotteryType == LotteryController::LOTTERY_DIAMOND;
-  const int32_t refusal = LotteryController::DrawRefusal(lotteryType, times, diamond ? diamondOneCost : friendOneCost,
-                                                         diamond ? diamondTenCost : friendTenCost);
-  if (refusal != 0) {
-    BoxManager::showMessageByID(refusal);
+  if (LotteryController::ShowDrawRefusal(lotteryType, times, diamond ? diamondOneCost : friendOneCost,
+                                         diamond ? diamondTenCost : friendTenCost))
     return;
-  }
   card_net::NetworkSender::Instance().lotteryCard(
       [self = eng::Ref<LotteryAnimationController>(this)](bool ok) {
         if (self) self->lotteryCardDone(ok);

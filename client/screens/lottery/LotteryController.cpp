@@ -171,12 +171,9 @@ void LotteryController::lotteryTen() {
 
 void LotteryController::Draw(int32_t times) {
   const bool diamond = lotteryType == LOTTERY_DIAMOND;
-  const int32_t refusal = DrawRefusal(lotteryType, times, diamond ? diamondOneCost : friendOneCost,
-                                      diamond ? diamondTenCost : friendTenCost);
-  if (refusal != 0) {
-    BoxManager::showMessageByID(refusal);
+  if (ShowDrawRefusal(lotteryType, times, diamond ? diamondOneCost : friendOneCost,
+                      diamond ? diamondTenCost : friendTenCost))
     return;
-  }
   card_net::NetworkSender::Instance().lotteryCard(
       [self = eng::Ref<LotteryController>(this)](bool ok) {
         if (self) self->lotteryCardDone(ok);
@@ -258,13 +255,25 @@ void LotteryController::ReadCosts(int32_t& friendOne, int32_t& friendTen, int32_
   read(LOTTERY_DIAMOND, diamondOne, diamondTen);
 }
 
-int32_t LotteryController::DrawRefusal(int32_t kind, int32_t times, int32_t oneCost, int32_t tenCost) {
+bool LotteryController::ShowDrawRefusal(int32_t kind, int32_t times, int32_t oneCost, int32_t tenCost) {
   const auto* me = Obj_MyselfPlayer::GetMe();
-  if (static_cast<int64_t>(me->cardBagList.size()) >= me->bagMax) return kBagFullPopup;
+  const int64_t room = static_cast<int64_t>(me->bagMax) - static_cast<int64_t>(me->cardBagList.size());
+  if (room <= 0) {
+    BoxManager::showMessageByID(kBagFullPopup);
+    return true;
+  }
+  // The server takes a draw only when all its cards fit; the player reads what is short.
+  if (room < times) {
+    BoxManager::showMessageByID(room == 1 ? kBagRoomForOnePopup : kBagRoomPopup, std::to_string(room),
+                                std::to_string(times));
+    return true;
+  }
   const int32_t price = times == 1 ? oneCost : tenCost;
-  if (kind == LOTTERY_FRIEND_POINT && me->fpoint < price) return kNoFriendPointsPopup;
-  if (kind == LOTTERY_DIAMOND && me->dollar < price) return kNoDiamondsPopup;
-  return 0;
+  const int32_t popup = kind == LOTTERY_FRIEND_POINT && me->fpoint < price ? kNoFriendPointsPopup
+                        : kind == LOTTERY_DIAMOND && me->dollar < price    ? kNoDiamondsPopup
+                                                                           : 0;
+  if (popup != 0) BoxManager::showMessageByID(popup);
+  return popup != 0;
 }
 
 bool LotteryController::RequestInFlight() { return card_net::NetworkSender::Instance().busy; }

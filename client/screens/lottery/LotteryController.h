@@ -61,6 +61,9 @@ class LotteryController : public eng::Script<LotteryController> {
   static constexpr std::string_view kCountdownClosing = " min";
 
   static constexpr int32_t kBagFullPopup = 74;
+  // The room left and the draw's cards: {0} cards of room, {1} needed; one card of room.
+  static constexpr int32_t kBagRoomPopup = 260;
+  static constexpr int32_t kBagRoomForOnePopup = 261;
   static constexpr int32_t kNoFriendPointsPopup = 51;
   static constexpr int32_t kNoDiamondsPopup = 52;
   static constexpr int32_t kLuckyFull = 100;
@@ -114,9 +117,10 @@ class LotteryController : public eng::Script<LotteryController> {
   // OneCost and TenCost of the friendship-point and diamond rows; a missing row costs 0 and
   // logs an error.
   static void ReadCosts(int32_t& friendOne, int32_t& friendTen, int32_t& diamondOne, int32_t& diamondTen);
-  // The pop-up that refuses `times` draws of `kind` at these prices against the player model
-  // (a full bag first, then the balance of a paid kind), 0 when the draw may be sent.
-  static int32_t DrawRefusal(int32_t kind, int32_t times, int32_t oneCost, int32_t tenCost);
+  // Shows the pop-up that refuses `times` draws of `kind` at these prices against the player
+  // model (a full bag first, then a bag with less room than the draw, then the balance of a paid
+  // kind) and returns true; false, showing nothing, when the draw may be sent.
+  [[nodiscard]] static bool ShowDrawRefusal(int32_t kind, int32_t times, int32_t oneCost, int32_t tenCost);
   // Whether a request is in flight, so that a press sends nothing.
   static bool RequestInFlight();
   // Whether the tutorial stands at its lottery lesson.

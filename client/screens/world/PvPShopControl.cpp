@@ -117,6 +117,10 @@ void PvPShopControl::BuyPvPItemRet(bool) {
   FreshScoreRet(true);
   if (selectedItem >= 1 && selectedItem <= kPopupRows)
     BoxManager::showMessageByID(kFirstBoughtPopup + selectedItem - 1);
+  // The reply carries the score and the bag, not the diamonds a row may give: the player's data
+  // is asked for again, as after a refusal, so that the model is the server's.
+  if (const auto logic = sceneRoot ? sceneRoot->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>())
+    logic->ReloadPlayerData();
 }
 
 void PvPShopControl::ReturnToPvP() {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "GuideBattle.h"
 #include "ServerTestClient.h"
@@ -298,6 +299,60 @@ TEST(FightTest, AClosedStageLockedOrTooTiredIsRefused) {
   server.PutPlayer(p);
   EXPECT_EQ(ServerTestClient::ErrorOf(f.Fight(1)), 46);
   EXPECT_EQ(server.GetPlayer(f.id)->fight.missionId, 0);
+}
+
+// What the copy data offers is what the server lets be fought: a normal stage it lists, and a
+// stage of an activity chapter it lists as open (opening in 0 s) whose runs left, CopyLimit less
+// the stage's count, are not 0 (the client's rule). Every stage of the tables is tried.
+TEST(FightTest, TheStagesTheCopyDataOffersAreTheStagesThatCanBeFought) {
+  GameServer server(TestOptions());
+  const GameTables tables(TestOptions().tablesDir);
+  Fighter f(server, {1391, 1391, 1391, 1391});
+  const struct {
+    const char* why;
+    std::map<int32_t, int32_t> stages;   // stage -> times cleared
+    std::map<int32_t, int32_t> answers;  // stage -> error, -1 fought
+  } cases[] = {
+      {"a new account", {{1, 0}}, {{1, -1}, {2, 16}, {11, -1}, {12, -1}, {13, 16}}},
+      {"runs used up and past the limit",
+       {{1, 1}, {2, 0}, {11, 5}, {12, 7}},
+       {{2, -1}, {3, 16}, {11, Refusal::kNoRunsLeft}, {12, -1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Player p = *server.GetPlayer(f.id);
+    p.stages = c.stages;
+    p.power = 10000;
+    server.PutPlayer(p);
+    const msg::PBUserCopyData copy = f.client.UserData().CopyData();
+    std::set<int32_t> offered;
+    for (const auto& stage : copy.normalCopyList()) offered.insert(stage.BattleId());
+    for (const auto& chapter : copy.activityCopyList()) {
+      if (chapter.Start_rest_time() != 0) continue;
+      for (const auto& stage : chapter.subcopysList())
+        if (tables.Copydetail().Find(stage.BattleId())->get_CopyLimit() - stage.Count() != 0)
+          offered.insert(stage.BattleId());
+    }
+    for (const int32_t stage : GameTables::Ids(tables.Copydetail())) {
+      const auto reply = f.Fight(1, stage);
+      EXPECT_EQ(reply.id == static_cast<int32_t>(ID::SCBattleData), offered.count(stage) == 1) << "stage " << stage;
+      const auto answer = c.answers.find(stage);
+      if (answer != c.answers.end()) {
+        EXPECT_EQ(ServerTestClient::ErrorOf(reply), answer->second) << "stage " << stage;
+      }
+    }
+  }
+  // An activity stage's clears count toward its runs and stay out of the normal stages.
+  Player p = *server.GetPlayer(f.id);
+  p.stages = {{1, 1}, {11, 4}};
+  server.PutPlayer(p);
+  for (int32_t round = 1; round <= 3; ++round) ASSERT_EQ(f.Fight(round, 11).id, static_cast<int32_t>(ID::SCBattleData));
+  msg::CSClearBattleData close;
+  ASSERT_EQ(ServerTestClient::Parse<msg::SCClearBattleData>(f.client.Send(ID::CSClearBattleData, close)).Result(), 0);
+  EXPECT_EQ(server.GetPlayer(f.id)->stages.at(11), 5);
+  const msg::PBUserCopyData copy = f.client.UserData().CopyData();
+  for (const auto& stage : copy.normalCopyList()) EXPECT_NE(stage.BattleId(), 11);
+  EXPECT_EQ(ServerTestClient::ErrorOf(f.Fight(1, 11)), Refusal::kNoRunsLeft);
 }
 
 TEST(FightTest, ARankedFightAgainstAnotherAccountMovesTheScore) {

@@ -80,7 +80,8 @@ TEST_F(GambleTest, ARefusedDrawAnswersItsErrorAndChangesNothing) {
     int32_t room, lucky, kind, times, error;
   } cases[] = {
       {"a full bag", 0, 0, kDiamondDraw, 1, 37},
-      {"room for nine of ten", 9, 0, kDiamondDraw, 10, 37},
+      {"room for nine of ten: short of room, not full", 9, 0, kDiamondDraw, 10, Refusal::kBagRoomShort},
+      {"room for one of ten for friendship points", 1, 0, kFriendDraw, 10, Refusal::kBagRoomShort},
       {"a full bag also for the lucky draw", 0, 100, kLuckyDraw, 1, 37},
       {"friendship points short of ten", 20, 0, kFriendDraw, 10, 27},
       {"lucky points short by one", 5, 99, kLuckyDraw, 1, 21},

@@ -342,6 +342,89 @@ TEST(GameServerTest, AMissingOrDamagedTableStopsTheStartNamingIt) {
   }
 }
 
+// A table that reads whole but breaks a rule the server's requests rely on stops the start as a
+// damaged one does, naming the file, the row and the column: one changed cell per case.
+TEST(GameServerTest, ATableBreakingARuleOfTheServerStopsTheStartNamingItsCell) {
+  const std::filesystem::path source = TestOptions().tablesDir;
+  struct Case {
+    const char* rule;
+    const char* file;
+    int32_t row;
+    int position;  // of the cell after the id, from 1; 0: the row is left out
+    const char* value;
+    std::vector<std::string> named;
+  };
+  const Case cases[] = {
+      {"a ranked price of 0", "PvpShop", 1, 3, "0", {"PvpShop.txt, row 1, column Score: 0;"}},
+      {"a ranked price below 0", "PvpShop", 2, 3, "-100", {"PvpShop.txt, row 2, column Score: -100;"}},
+      {"a ranked row of an unknown kind", "PvpShop", 3, 4, "3", {"PvpShop.txt, row 3, column Type"}},
+      {"a ranked row that gives nothing", "PvpShop", 5, 5, "0", {"PvpShop.txt, row 5, column Num"}},
+      {"a draw price of 0", "GambleCost", 1, 2, "0", {"GambleCost.txt, row 1, column TenCost"}},
+      {"no diamond draw prices", "GambleCost", 1, 0, "", {"GambleCost.txt, row 1: missing"}},
+      {"a draw of a card without a row",
+       "DollarGamble",
+       2,
+       2,
+       "4242",
+       {"DollarGamble.txt, row 2, column CardID", "Card.txt"}},
+      {"a task's card without a row", "Quest", 6, 10, "4242", {"Quest.txt, row 6, column RewardID", "Card.txt"}},
+      {"a task amount below -1", "Quest", 1, 6, "-5", {"Quest.txt, row 1, column RewardGold"}},
+      {"a task that gives nothing", "Quest", 1, 6, "-1", {"Quest.txt, row 1", "a task gives something"}},
+      {"no attack training item", "Item", 10000, 0, "", {"Item.txt, row 10000: missing"}},
+      {"a chapter's stage without a row",
+       "Copy",
+       3,
+       12,
+       "4242",
+       {"Copy.txt, row 3, column Subcopy[1]", "Copydetail.txt"}},
+      {"a stage its chapter does not list", "Copy", 3, 12, "-1", {"Copydetail.txt, row 12, column Copyfather"}},
+      {"an activity chapter open for no time", "Copy", 4, 6, "0", {"Copy.txt, row 4, column Times"}},
+      {"a stage that gives stamina", "Copydetail", 2, 4, "-3", {"Copydetail.txt, row 2, column CostValue"}},
+      {"a dropped item without a row",
+       "Copydetail",
+       1,
+       5,
+       "4242",
+       {"Copydetail.txt, row 1, column DropItem[0]", "Item.txt"}},
+      {"an evolution into no card", "Card", 1001, 4, "4242", {"Card.txt, row 1001, column NextCard"}},
+      {"an evolution material without a row", "Evolve", 3, 2, "4242", {"Evolve.txt, row 3, column CardID[1]"}},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "rule-breaking-tables";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(source, dir);
+    const std::string file = std::string(c.file) + ".txt";
+    std::ifstream in(dir / file, std::ios::binary);
+    std::string out;
+    bool found = false;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(std::to_string(c.row) + "\t", 0) == 0) {
+        found = true;
+        if (c.position == 0) continue;
+        size_t at = 0;
+        for (int cell = 0; cell < c.position; ++cell) at = line.find('\t', at) + 1;
+        line.replace(at, line.find('\t', at) - at, c.value);
+      }
+      out += line + "\n";
+    }
+    in.close();
+    ASSERT_TRUE(found);
+    std::ofstream(dir / file, std::ios::binary) << out;
+    ServerOptions options = TestOptions();
+    options.tablesDir = dir.string();
+    try {
+      GameServer server(options);
+      ADD_FAILURE() << "the server started";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(dir.string()), std::string::npos) << e.what();
+      for (const std::string& text : c.named)
+        EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(GameServerTest, OptionsAreReadOrRefusedWithTheReason) {
   struct Case {
     std::vector<const char*> args;

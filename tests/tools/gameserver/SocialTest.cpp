@@ -172,6 +172,67 @@ TEST_F(SocialTest, AnAnsweredApplicationLeavesTheMailbox) {
   }
 }
 
+// Bo applies to Ada and Ada to Bo, and they become friends; whoever ends the friendship, no
+// application between them is left, so that an old one cannot make them friends again.
+TEST_F(SocialTest, AFriendshipBegunOrEndedLeavesNoApplicationToAgreeTo) {
+  const auto add = [](ServerTestClient& from, int64_t to) {
+    msg::CSADDFriend request;
+    request.SetFriend_guid(to);
+    return from.Send(ID::CSADDFriend, request);
+  };
+  const auto agree = [](ServerTestClient& client, int64_t mailId) {
+    msg::CSMailFriend answer;
+    answer.SetMail_id(mailId);
+    answer.SetState(1);
+    return client.Send(ID::CSMailFriend, answer);
+  };
+  const auto strangers = [&] {
+    for (const int64_t id : {idA, idB}) {
+      Player p = *server.GetPlayer(id);
+      p.friends.clear();
+      p.mails.clear();
+      server.PutPlayer(p);
+    }
+  };
+  for (const bool adaEnds : {false, true}) {
+    SCOPED_TRACE(adaEnds ? "Ada ends it" : "Bo ends it");
+    strangers();
+    ASSERT_EQ(add(b, idA).id, static_cast<int32_t>(ID::SCADDFriend));
+    ASSERT_EQ(add(a, idB).id, static_cast<int32_t>(ID::SCADDFriend));
+    const int64_t boToAda = Mails(a, idA).pbMailList()[0].Mail_id();
+    const int64_t adaToBo = Mails(b, idB).pbMailList()[0].Mail_id();
+    // Bo agrees to Ada's: the friendship answers Bo's own application too.
+    ASSERT_EQ(agree(b, adaToBo).id, static_cast<int32_t>(ID::SCMailFriend));
+    EXPECT_EQ(Mails(a, idA).pbMailCount(), 0);
+    EXPECT_EQ(Mails(b, idB).pbMailCount(), 0);
+    msg::CSDeleteFriend end;
+    end.SetFriend_guid(adaEnds ? idB : idA);
+    ASSERT_EQ((adaEnds ? a : b).Send(ID::CSDeleteFriend, end).id, static_cast<int32_t>(ID::SCDeleteFriend));
+    EXPECT_EQ(ServerTestClient::ErrorOf(agree(a, boToAda)), Refusal::kMailNotFound);
+    EXPECT_TRUE(server.GetPlayer(idA)->friends.empty());
+    EXPECT_TRUE(server.GetPlayer(idB)->friends.empty());
+  }
+  // Applications that waited through a friendship (as an older server kept them) go when it ends.
+  strangers();
+  Befriend(idA, idB);
+  ASSERT_EQ(add(a, idC).id, static_cast<int32_t>(ID::SCADDFriend));
+  for (const auto& [to, from] : {std::pair{idA, idB}, std::pair{idB, idA}}) {
+    Player p = *server.GetPlayer(to);
+    Player::Mail application;
+    application.id = 7000 + to;
+    application.type = GameRules::kMailFriendRequest;
+    application.fromId = from;
+    p.mails.push_back(application);
+    server.PutPlayer(p);
+  }
+  msg::CSDeleteFriend end;
+  end.SetFriend_guid(idA);
+  ASSERT_EQ(b.Send(ID::CSDeleteFriend, end).id, static_cast<int32_t>(ID::SCDeleteFriend));
+  EXPECT_TRUE(server.GetPlayer(idA)->mails.empty());
+  EXPECT_TRUE(server.GetPlayer(idB)->mails.empty());
+  EXPECT_EQ(server.GetPlayer(idC)->mails.size(), 1u) << "Ada's application to Cy stands";
+}
+
 // Each refused friend or mail request answers the code naming its reason and leaves every
 // account as it was in its saved form.
 TEST_F(SocialTest, ARefusedFriendOrMailRequestNamesItsReasonAndChangesNoAccount) {

@@ -6,6 +6,10 @@
 
 #include "PreBattleWorld.h"
 #include "battle/BattleRoundData.h"
+#include "battle/screens/BattleScreensPrefabs.h"
+#include "battle/screens/PVEMainController.h"
+#include "battle/screens/PVESubController.h"
+#include "battle/screens/SelectAssistController.h"
 #include "core/CardLarge.h"
 #include "core/LanguageManger.h"
 #include "core/SceneNames.h"
@@ -174,6 +178,36 @@ TEST_F(PreBattleRoadTest, StartAsksForFightOneWithTheFriendAndLoadsTheBattleKeep
   EXPECT_EQ(world.server.GetPlayer(world.self)->power, powerBefore - PreBattleWorld::kStageStamina);
   ASSERT_TRUE(Obj_MyselfPlayer::GetMe()->battleRoundData);
   EXPECT_EQ(PreBattleWorld::Formation()[3], world.lent) << "leaving for the fight keeps the assist card";
+}
+
+// The activity chapter the server lists as open is one its stages can be fought in: from the
+// chapter list's activity tab through its first stage and the assist picker to the start, which
+// the server answers with the fight.
+TEST_F(PreBattleRoadTest, AStageOfTheActivityChapterListedOpenIsFoughtAtStart) {
+  BattleScreensPrefabs::Register();
+  const auto root = world.MainRoot();
+  const auto window = [&](Index index) { return root->getController(index); };
+  root->LoadMainToPveSceneList();
+  world.Step();
+  const auto chapters = window(Index::PveSceneList)->GetComponent<PVEMainController>();
+  chapters->OnBtnActivity();
+  ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(chapters->activityGrid, "0")));
+  world.Step();
+  ASSERT_EQ(root->getCurrentWindowIndex(), Index::PveBossList);
+  const auto stages = window(Index::PveBossList)->GetComponent<PVESubController>();
+  ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(stages->grid, "11")));
+  ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::SelectAssist; }));
+  const auto picker = window(Index::SelectAssist)->GetComponent<SelectAssistController>();
+  ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(picker->grid, std::to_string(world.allyId))));
+  world.Step();
+  ASSERT_EQ(root->getCurrentWindowIndex(), Index::BattleBefore);
+  const auto screen = window(Index::BattleBefore)->GetComponent<C>();
+  ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(screen->gameObject(), C::StartButtonChild)));
+  ASSERT_TRUE(world.StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::BattleScene; }));
+  const auto sent = world.server.Sent(kCSBattleData);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(LocalGameServer::Parsed<msg::CSBattleData>(sent[0]).MissionID(), 11);
+  EXPECT_EQ(world.server.GetPlayer(world.self)->fight.missionId, 11);
 }
 
 TEST_F(PreBattleRoadTest, BackDropsTheAssistCardInMemoryOnlyAndAsksForCandidatesAgain) {

@@ -240,6 +240,7 @@ const DocumentedRow kDocumentedErrors[] = {
     {"114", "214", BoxManager::ErrorFollowUp::None, false, {"5", "16"}},
     {"115", "215", BoxManager::ErrorFollowUp::None, false, {"4", "16"}},
     {"116", "216"},
+    {"160, 161", "262, 263", BoxManager::ErrorFollowUp::AskBag},
 };
 
 // "a", "a, b" or "a to b" as the list of numbers it names.
@@ -272,7 +273,7 @@ TEST(ServerErrorTableTest, EveryCodeShowsTheDocumentedBox) {
     }
   }
   // Every other code, negative ones and those past the last included, shows nothing.
-  for (int32_t code = -3; code <= 120; ++code) {
+  for (int32_t code = -3; code <= 170; ++code) {
     SCOPED_TRACE(code);
     const auto it = documented.find(code);
     const std::optional<BoxManager::ErrorBox> box = BoxManager::ErrorBoxOf(code);

@@ -162,6 +162,51 @@ TEST_F(LotteryScreenTest, AFullBagComesBeforeTheBalanceAndNothingIsSent) {
   EXPECT_TRUE(world.server.Sent(LotteryWorld::kCSRandomCardFree).empty());
 }
 
+// A bag with room, but less than the draw: the player reads the room and what the draw needs,
+// and nothing is sent; a draw that fits is. A model whose bag is out of date sends the draw, which
+// the server refuses as short of room, and the player's data is asked for again.
+TEST_F(LotteryScreenTest, ADrawLargerThanTheRoomLeftSaysHowMuchRoomThereIs) {
+  Player p = world.Drawer(2000, 5000);
+  p.bagCapacity = static_cast<int32_t>(p.cards.size()) + 3;
+  world.Enter(p);
+  const struct {
+    const char* why;
+    int kind;
+    int32_t room;
+    const char* popup;
+  } cases[] = {
+      {"ten for diamonds", 1, 3, "Your bag has room for 3 cards; a ten-draw needs 10."},
+      {"ten for friendship points", 0, 3, "Your bag has room for 3 cards; a ten-draw needs 10."},
+      {"room for one", 1, 1, "Your bag has room for 1 card; a ten-draw needs 10."},
+  };
+  for (const auto& c : cases) {
+    Model().bagMax = static_cast<int32_t>(Model().cardBagList.size()) + c.room;
+    Open(c.kind);
+    ASSERT_TRUE(world.TapChild(LotteryWorld::Lottery(), C::BtnTenChild)) << c.why;
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), c.popup) << c.why;
+    BoxManager::removeMessage();
+  }
+  world.StepUntil([] { return false; }, 0.3f);
+  EXPECT_TRUE(world.Draws().empty());
+
+  Model().bagMax = static_cast<int32_t>(Model().cardBagList.size()) + 3;
+  Open(1);
+  ASSERT_TRUE(world.DrawAndWait(C::BtnOneChild));
+  EXPECT_EQ(world.Draws(), (std::vector<std::pair<int32_t, int32_t>>{{1, 1}}));
+
+  // The model believes in a bag of 100.
+  Model().bagMax = 100;
+  Open(1);
+  world.ExpectLog(eng::LogType::Error, "server error 160");
+  ASSERT_TRUE(world.TapChild(LotteryWorld::Lottery(), C::BtnTenChild));
+  ASSERT_TRUE(world.Settle());
+  ASSERT_TRUE(world.StepUntil([&] { return Model().bagMax == world.server.GetPlayer(world.account)->bagCapacity; }));
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "Your bag has no room for every card of this draw.");
+  EXPECT_EQ(world.Draws().size(), 2u);
+  EXPECT_EQ(Model().cardBagList.size(), world.server.GetPlayer(world.account)->cards.size());
+  EXPECT_EQ(LotteryWorld::Current(), Index::Lottery);
+}
+
 TEST_F(LotteryScreenTest, EachDrawSendsOneRequestAndOpensTheAnimationWithItsCards) {
   world.Enter(world.Drawer(2000, 5000, 100));
   const struct {

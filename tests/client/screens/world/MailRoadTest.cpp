@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../tools/gameserver/ServerTestClient.h"
 #include "FriendsWorld.h"
 #include "core/MessageBoxController.h"
 #include "ngui/UIInput.h"
@@ -224,6 +225,49 @@ TEST_F(MailRoadTest, AnApplicationAgreedMakesFriendsOfBothAndLeaves) {
   EXPECT_TRUE(box->applyButton->activeSelf());
   EXPECT_FALSE(box->applyBadge->activeSelf());
   EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::Mail);
+}
+
+// Bo applied to the player and the player to Bo; from his own device Bo agrees to the player's
+// application and then ends the friendship. The player's list still shows Bo's old application:
+// agreeing to it is refused as a mail no longer there and makes no friends, and the list asked
+// for again no longer has it.
+TEST_F(MailRoadTest, AnApplicationFromAFriendshipSinceEndedCannotBeAgreedTo) {
+  Player other = *world.server.GetPlayer(bo);
+  Player::Mail mine;
+  mine.id = 900;
+  mine.type = GameRules::kMailFriendRequest;
+  mine.state = GameRules::kMailUnread;
+  mine.fromId = world.self;
+  other.mails.push_back(mine);
+  world.server.PutPlayer(other);
+  ASSERT_TRUE(world.Tap(box->applyButton));
+  ASSERT_TRUE(world.Settle());
+  world.Step();
+  ASSERT_EQ(Listed(), (std::vector<int64_t>{fromCy, fromBo}));
+
+  ServerTestClient boSide(world.server);
+  boSide.Login(std::to_string(bo));
+  msg::CSMailFriend agree;
+  agree.SetMail_id(mine.id);
+  agree.SetState(1);
+  ASSERT_EQ(boSide.Send(msg::MessageID::CSMailFriend, agree).id, static_cast<int32_t>(msg::MessageID::SCMailFriend));
+  msg::CSDeleteFriend end;
+  end.SetFriend_guid(world.self);
+  ASSERT_EQ(boSide.Send(msg::MessageID::CSDeleteFriend, end).id, static_cast<int32_t>(msg::MessageID::SCDeleteFriend));
+
+  world.ExpectLog(eng::LogType::Error, "server error 29");
+  ASSERT_TRUE(TapButton(fromBo, M::ItemAgreeChild));
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "This mail could not be found.");
+  EXPECT_FALSE(world.server.GetPlayer(world.self)->FindFriend(bo));
+  EXPECT_FALSE(world.server.GetPlayer(bo)->FindFriend(world.self));
+  BoxManager::removeMessage();
+  world.MainRoot()->ReturnToMainUI();
+  world.MainRoot()->OnMailWindow();
+  ASSERT_TRUE(world.Settle());
+  ASSERT_TRUE(world.Tap(box->applyButton));
+  ASSERT_TRUE(world.Settle());
+  world.Step();
+  EXPECT_EQ(Listed(), std::vector<int64_t>{fromCy});
 }
 
 }  // namespace

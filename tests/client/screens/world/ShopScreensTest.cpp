@@ -22,6 +22,7 @@ using Index = MainUILogic::ChildIndex;
 using S = ShopController;
 using P = PvPShopControl;
 
+constexpr int32_t kCSAskUserData = 20004;
 constexpr const char* kDone = "Purchase complete.";
 constexpr const char* kNoDiamonds = "You do not have enough diamonds. Buy some now?";
 
@@ -305,6 +306,26 @@ TEST_F(ShopScreensTest, ABoughtRowRedrawsFromTheNewScoreWithItsPopupAndARefusalC
   EXPECT_EQ(WorldScreensWorld::Text(ShopWorld::PvPShop()->scoreLabel), "50");
   ASSERT_TRUE(world.TapChild(ShopWorld::PvPShop(), P::BackButtonChild));
   EXPECT_EQ(ShopWorld::Current(), Index::PVP);
+}
+
+// The purchase reply carries the score and the bag, not the diamonds a row gives: the client asks
+// for the player's data again, and the model, the top bar and the window then hold what the
+// server holds, with the row's pop-up still open.
+TEST_F(ShopScreensTest, ARankedRowOfDiamondsLeavesTheModelAndTheBarAsTheServerHoldsThem) {
+  world.Enter(world.Shopper(40, 700));
+  Model().pvpScore = 700;
+  OpenRankedShop();
+  const size_t asked = world.server.Sent(kCSAskUserData).size();
+  ASSERT_TRUE(BuyRow(2));
+  const Player held = *world.server.GetPlayer(world.account);
+  EXPECT_EQ(held.dollar, 60);
+  EXPECT_EQ(world.server.Sent(kCSAskUserData).size(), asked + 1);
+  EXPECT_EQ(Model().dollar, held.dollar);
+  EXPECT_EQ(TopBarDiamonds(), "60");
+  EXPECT_EQ(Model().pvpScore, held.pvpScore);
+  EXPECT_EQ(WorldScreensWorld::Text(ShopWorld::PvPShop()->scoreLabel), "400");
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "You bought a diamond pouch.");
+  EXPECT_EQ(ShopWorld::Current(), Index::PvPShop);
 }
 
 }  // namespace
