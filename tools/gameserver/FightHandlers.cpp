@@ -24,8 +24,6 @@ using QvGame::Table::Tab_PvpShop;
 constexpr int32_t (Tab_Copydetail::*kFightEnemies[])(int) const = {
     &Tab_Copydetail::GetFight1byIndex, &Tab_Copydetail::GetFight2byIndex, &Tab_Copydetail::GetFight3byIndex};
 constexpr int kFightSlots = Tab_Copydetail::kFight1Length;
-constexpr int32_t kShopItems = 1;
-constexpr int32_t kShopDiamonds = 2;
 
 constexpr int32_t kFightsPerStage = 3;
 constexpr int32_t kRevivePrice = 1000;
@@ -394,11 +392,11 @@ Exchange::Reply RankedShop(Exchange& ex) {
   const int32_t price = GameTables::Or(goods, 0, &Tab_PvpShop::get_Score);
   const int32_t count = GameTables::Or(goods, 0, &Tab_PvpShop::get_Num);
   // The client reads no result: a purchase turned down is an error reply.
-  if (!goods || (type != kShopItems && type != kShopDiamonds) || ex.me.pvpScore < price)
+  if (!goods || (type != GameRules::kPvpShopItems && type != GameRules::kPvpShopDiamonds) || ex.me.pvpScore < price)
     throw Refusal(Refusal::kCannotBuy);
   ex.me.pvpScore -= price;
-  if (type == kShopItems) ex.me.items[GameRules::kAttackItem] += count;
-  if (type == kShopDiamonds) ex.me.dollar += count;
+  if (type == GameRules::kPvpShopItems) ex.me.items[GameRules::kAttackItem] += count;
+  if (type == GameRules::kPvpShopDiamonds) ex.me.dollar += count;
   reply.SetResult(0);
   reply.SetBaseBagData(Snapshot::Bag(ex.me));
   reply.SetNScore(ex.me.pvpScore);

@@ -163,6 +163,9 @@ class GameRules {
   static constexpr int32_t kMailPlayer = 1;
   static constexpr int32_t kMailFriendRequest = 2;
   static constexpr int32_t kMailSystem = 3;
+  // The ranked shop's kinds of goods (PvpShop Type): attack trainings, diamonds.
+  static constexpr int32_t kPvpShopItems = 1;
+  static constexpr int32_t kPvpShopDiamonds = 2;
   static constexpr int32_t kMailUnread = 1;
   static constexpr int32_t kMailRead = 2;
   static constexpr int32_t kMailTaken = 3;  // a system mail whose goods were collected

@@ -72,9 +72,7 @@ int32_t CountLike(const Player& player, const Player::Mail& mail) {
 // friendship begun answers them, and one ended leaves no old wish to be agreed to.
 void DropApplications(Player& one, Player& other) {
   const auto drop = [](Player& to, int64_t from) {
-    std::erase_if(to.mails, [from](const Player::Mail& m) {
-      return IsApplication(m) && m.fromId == from;
-    });
+    std::erase_if(to.mails, [from](const Player::Mail& m) { return IsApplication(m) && m.fromId == from; });
   };
   drop(one, other.accountId);
   drop(other, one.accountId);

@@ -19,9 +19,6 @@ using QvGame::Table::Tab_Quest;
 
 // The GambleCost rows the draws read by kind: friendship points, diamonds.
 constexpr int32_t kDrawPriceRows[] = {0, 1};
-// The ranked shop's kinds (attack trainings, diamonds).
-constexpr int32_t kShopItems = 1;
-constexpr int32_t kShopDiamonds = 2;
 // A reward or an amount column's "none".
 constexpr int32_t kNone = -1;
 
@@ -80,8 +77,8 @@ void CheckShops(const Checker& c) {
   const GameTables& t = c.tables();
   c.EachRow(t.PvpShop(), [&](int32_t id, const Tab_PvpShop& row) {
     c.Expect<Tab_PvpShop>(row.get_Score() > 0, id, "Score", row.get_Score(), "a price must be above 0");
-    c.Expect<Tab_PvpShop>(row.get_Type() == kShopItems || row.get_Type() == kShopDiamonds, id, "Type", row.get_Type(),
-                          "a row sells attack trainings (1) or diamonds (2)");
+    c.Expect<Tab_PvpShop>(row.get_Type() == GameRules::kPvpShopItems || row.get_Type() == GameRules::kPvpShopDiamonds,
+                          id, "Type", row.get_Type(), "a row sells attack trainings (1) or diamonds (2)");
     c.Expect<Tab_PvpShop>(row.get_Num() > 0, id, "Num", row.get_Num(), "what a row sells must be above 0");
   });
   for (const int32_t kind : kDrawPriceRows) {
