@@ -246,7 +246,7 @@ eng::Ref<eng::GameObject> SelectHeroController::FillCommon(const CardPtr& card, 
   for (size_t i = 0; i < StarChildren.size(); ++i)
     SetShown(item, StarChildren[i], static_cast<int32_t>(i + 1) <= card->star);
   SetShown(item, ChosenChild, false);
-  if (const auto info = ChildOf(item, InfoButtonChild))
+  if (const auto info = ChildOf(ChildOf(item, InfoChild), InfoButtonChild))
     UIEventListener::Get(info)->onClick.Set(eng::Bind(this, &SelectHeroController::ShowCardInfo));
   return item;
 }

@@ -210,7 +210,7 @@ TEST_F(CardSellControllerTest, InfoShowsTheCardOfALargeIdAndBackOpensTheListWith
   const auto box = WorldScreensWorld::OpenBox();
   ASSERT_TRUE(box);
   EXPECT_EQ(box->levelLabel->text(), "7/40");
-  BoxManager::removeMessage();
+  EXPECT_TRUE(world.TapPreviewShut());
 
   ASSERT_TRUE(world.Tap(CardsWorld::ChildOf(sell->gameObject(), Sell::BackButtonChild)));
   EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::Hero);

@@ -75,6 +75,10 @@ TEST_F(LevelUpScreenTest, TheTargetListPutsTheTeamFirstThenStarTemplateAndLevel)
   EXPECT_TRUE(Active(LevelUpWorld::ChildOf(LevelUpWorld::Item(i.team[0]), S::ChosenChild)));
   EXPECT_FALSE(Active(LevelUpWorld::ChildOf(LevelUpWorld::Item(i.team[1]), S::ChosenChild)));
   EXPECT_EQ(WorldScreensWorld::Text(LevelUpWorld::ChildOf(LevelUpWorld::Item(i.team[0]), S::LevelChild)), "5/20");
+  // A row's info button previews its card; a tap on the preview closes it.
+  const auto info = LevelUpWorld::ChildOf(LevelUpWorld::Item(i.team[1]), S::InfoChild);
+  ASSERT_TRUE(world.Tap(LevelUpWorld::ChildOf(info, S::InfoButtonChild)));
+  EXPECT_TRUE(world.TapPreviewShut());
   SwipeNext();
   EXPECT_EQ(LevelUpWorld::Shown(), (std::vector<int64_t>{i.exp1388}));
 }
