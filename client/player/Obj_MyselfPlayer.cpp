@@ -261,6 +261,9 @@ void Obj_MyselfPlayer::SetUserBagData(const kelgame::message::PBUserBagData& bag
   }
   cardBagList.clear();
   itemList.clear();
+  // The team is the one the bag names: a slot no card names is empty, so that a team change the
+  // server refused leaves nothing of itself behind.
+  teamCards.fill(-1);
 
   std::vector<int64_t> protectedGuids;
   for (const auto& text : GameManager::get_Instance()->getProtectedCardsID()) {

@@ -298,6 +298,9 @@ class Obj_MyselfPlayer : public Obj_Character {
   bool selectHeroFlag = true;
   bool keepBagPage = false;
   int32_t changeNameResult = 0;
+  // The last team change was refused (its reply's Issuccess 0); the reply's bag put the
+  // server's team back.
+  bool teamChangeRefused = false;
   bool isPVPMode = false;
   int32_t pvpRank = 0;
   int32_t pvpTimes = 0;

@@ -35,6 +35,9 @@ Reply Parse(const std::vector<uint8_t>& data) {
 
 Obj_MyselfPlayer& Me() { return *Obj_MyselfPlayer::GetMe(); }
 
+// SCChangeMember's Issuccess of a team the server did not store.
+constexpr int32_t kTeamChangeRefused = 0;
+
 template <class Reply>
 void ApplyVerification(const std::vector<uint8_t>& data) {
   const Reply reply = Parse<Reply>(data);
@@ -88,6 +91,9 @@ bool NetworkReceiver::apply(int32_t id, const std::vector<uint8_t>& data, bool l
     case ID::SCPVPBattleData: Me().SetPVPBattleData(Parse<msg::SCPVPBattleData>(data)); return true;
     case ID::SCChangeMember: {
       const auto reply = Parse<msg::SCChangeMember>(data);
+      Me().teamChangeRefused = reply.HasIssuccess() && reply.Issuccess() == kTeamChangeRefused;
+      if (Me().teamChangeRefused)
+        eng::Debug::LogWarning("SCChangeMember: Issuccess 0, the team change was refused; the server's team is kept");
       if (reply.HasBagData()) Me().SetUserBagData(reply.BagData());
       return true;
     }

@@ -1,5 +1,6 @@
 #include "screens/world/SelectTeamHeaderController.h"
 
+#include "core/BoxManager.h"
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/UiEdits.h"
@@ -136,11 +137,12 @@ void SelectTeamHeaderController::SelectHeader(eng::Ref<eng::GameObject> item) {
 
 void SelectTeamHeaderController::SelectHeaderDone(bool ok) {
   if (!ok) return;
-  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_LEADER) {
+  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_LEADER)
     recFinishStep(true);
-    return;
-  }
-  SendReturn();
+  else
+    SendReturn();
+  // The team tab shows the server's team, which the reply put back; the box says why.
+  if (Obj_MyselfPlayer::GetMe()->teamChangeRefused) BoxManager::showMessageByID(TeamCards::kRefusedPopup);
 }
 
 void SelectTeamHeaderController::recFinishStep(bool) { SendReturn(); }

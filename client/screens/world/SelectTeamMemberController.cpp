@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/BoxManager.h"
 #include "core/GameManager.h"
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
@@ -234,9 +235,11 @@ void SelectTeamMemberController::ChangeMemberDone(bool ok) {
   if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_MEMBER2) {
     GuideMember2::get_Instance()->NextStep();
     recFinishStep(true);
-    return;
+  } else {
+    ReturnToMain();
   }
-  ReturnToMain();
+  // The team tab shows the server's team, which the reply put back; the box says why.
+  if (Obj_MyselfPlayer::GetMe()->teamChangeRefused) BoxManager::showMessageByID(TeamCards::kRefusedPopup);
 }
 
 void SelectTeamMemberController::recFinishStep(bool) { ReturnToMain(); }
