@@ -38,6 +38,7 @@ void SelectTeamHeaderController::Start() { FindRoot(); }
 
 void SelectTeamHeaderController::OnEnable() {
   auto* me = Obj_MyselfPlayer::GetMe();
+  sourceCards = &me->cardBagList;
   shownCards.clear();
   if (bagCountLabel)
     bagCountLabel->SetText(std::to_string(me->cardBagList.size()) + kSeparator + std::to_string(me->bagMax));
@@ -47,9 +48,9 @@ void SelectTeamHeaderController::OnEnable() {
     Reposition(grid);
     grid->SetActive(true);
   }
-  totalCost = TeamCards::TeamCost(me->cardBagList, me->teamCards);
+  totalCost = TeamCards::TeamCost(*sourceCards, me->teamCards);
   // Taken here, not only when the leader's row is built, so that every page prices alike.
-  const auto leader = TeamCards::Find(me->cardBagList, me->teamCards[0]);
+  const auto leader = TeamCards::Find(*sourceCards, me->teamCards[0]);
   leaderCost = leader ? TeamCards::CostOf(*leader) : 0;
   costLimit = me->leadership;
   TeamListRow::StartPages(*this);
@@ -57,7 +58,10 @@ void SelectTeamHeaderController::OnEnable() {
   if (scrollBar) scrollBar->SetValue(0.0f);
 }
 
-void SelectTeamHeaderController::OnDisable() { resetItems(); }
+void SelectTeamHeaderController::OnDisable() {
+  resetItems();
+  sourceCards = nullptr;
+}
 
 void SelectTeamHeaderController::Update() { FreashScroll(); }
 
@@ -66,7 +70,7 @@ void SelectTeamHeaderController::FreashScroll() { UiEdits::FreashScroll(scrollBa
 
 std::vector<SelectTeamHeaderController::CardPtr> SelectTeamHeaderController::CalculateShowItems() {
   auto* me = Obj_MyselfPlayer::GetMe();
-  shownCards = TeamCards::ShownOrder(me->cardBagList, me->teamCards);
+  shownCards = TeamCards::ShownOrder(sourceCards ? *sourceCards : me->cardBagList, me->teamCards);
   return shownCards;
 }
 

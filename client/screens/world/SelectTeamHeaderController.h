@@ -35,6 +35,9 @@ class SelectTeamHeaderController : public eng::Script<SelectTeamHeaderController
   eng::Ref<eng::GameObject> sceneRoot;
   eng::Ref<UIScrollBar> scrollBar;
   std::vector<CardPtr> shownCards;
+  // The player model's owned-card list itself, which the list order sorts in place; set while
+  // the window is shown.
+  std::vector<CardPtr>* sourceCards = nullptr;
   std::vector<eng::Ref<eng::GameObject>> shownItems;
   eng::Ref<UIDraggablePanel> dragPanel;
   eng::Ref<UILabel> bagCountLabel;

@@ -62,11 +62,12 @@ void SelectTeamMemberController::OnEnable() {
   if (mainController) mainController->hideBottomBar();
   auto* me = Obj_MyselfPlayer::GetMe();
   costLimit = me->leadership;
+  sourceCards = &me->cardBagList;
   if (bagCountLabel)
     bagCountLabel->SetText(std::to_string(me->cardBagList.size()) + kSeparator + std::to_string(me->bagMax));
   shownCards.clear();
   std::copy(me->teamCards.begin(), me->teamCards.end(), savedTeam.begin());
-  totalCost = TeamCards::TeamCost(me->cardBagList, me->teamCards);
+  totalCost = TeamCards::TeamCost(*sourceCards, me->teamCards);
   ClearGrid(grid);
   memberCount = static_cast<int32_t>(std::count_if(me->teamCards.begin() + 1, me->teamCards.end(),
                                                    [](int64_t id) { return id != TeamCards::kEmpty; }));
@@ -78,6 +79,7 @@ void SelectTeamMemberController::OnEnable() {
 
 void SelectTeamMemberController::OnDisable() {
   resetItems();
+  sourceCards = nullptr;
   if (mainController) mainController->showBottomBar();
 }
 
@@ -88,7 +90,7 @@ void SelectTeamMemberController::FreashScroll() { UiEdits::FreashScroll(scrollBa
 
 std::vector<SelectTeamMemberController::CardPtr> SelectTeamMemberController::CalculateShowItems() {
   auto* me = Obj_MyselfPlayer::GetMe();
-  shownCards = TeamCards::ShownOrder(me->cardBagList, me->teamCards);
+  shownCards = TeamCards::ShownOrder(sourceCards ? *sourceCards : me->cardBagList, me->teamCards);
   return shownCards;
 }
 

@@ -52,6 +52,9 @@ class SelectTeamMemberController : public eng::Script<SelectTeamMemberController
   eng::Ref<MainController> mainController;
   std::array<int64_t, 5> savedTeam{};
   std::vector<CardPtr> shownCards;
+  // The player model's owned-card list itself, which the list order sorts in place; set while
+  // the window is shown.
+  std::vector<CardPtr>* sourceCards = nullptr;
   std::vector<eng::Ref<eng::GameObject>> shownItems;
   eng::Ref<UIDraggablePanel> dragPanel;
   eng::Ref<UILabel> bagCountLabel;

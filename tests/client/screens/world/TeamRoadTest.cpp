@@ -379,6 +379,27 @@ TEST_F(TeamRoadTest, TheLeaderPickerDimsCardsOverTheLimit) {
   EXPECT_TRUE(server.Sent(kCSChangeMember).empty());
 }
 
+TEST_F(TeamRoadTest, EachPickerWorksOnTheOwnedCardsAndItsPreviewClosesAtATap) {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  const auto check = [&](const auto& picker) {
+    ASSERT_TRUE(picker);
+    // The list order sorts the owned-card list itself.
+    EXPECT_EQ(picker->sourceCards, &me->cardBagList);
+    const auto ids = RowIds(picker);
+    ASSERT_FALSE(ids.empty());
+    const auto picture = TeamListRow::Part(Row(picker, ids[0]), TeamListRow::PictureChild);
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(world.Tap(picture)) << round;
+      EXPECT_TRUE(world.TapPreviewShut()) << round;
+    }
+    root->ReturnToMainUI();
+    world.Step();
+    EXPECT_EQ(picker->sourceCards, nullptr);
+  };
+  check(Open<SelectTeamHeaderController>(TeamController::SlotChildren[0]));
+  check(Open<SelectTeamMemberController>(TeamController::SlotChildren[1]));
+}
+
 TEST_F(TeamRoadTest, ACardIdAboveThirtyTwoBitsShowsItsOwnInformation) {
   const auto* me = Obj_MyselfPlayer::GetMe();
   const auto found = std::find_if(me->cardBagList.begin(), me->cardBagList.end(),
