@@ -132,6 +132,9 @@ class SelectHeroController : public eng::Script<SelectHeroController> {
   void OnShowEvolutionCardItemComplete();
   void OnDragonFinishedClearItemsFun(UIDraggablePanel::DragonMode mode);
   void resetItems();
+  // Chosen materials no longer owned dropped, the list drawn again from its first page
+  // (MainUILogic::kRedrawCardList).
+  void RedrawCardList();
 
   // Item handlers.
   void OnSelectUpdateItem(eng::Ref<eng::GameObject> item);

@@ -26,6 +26,7 @@ using Games::LogicObject::UserCardItem;
 void SelectTeamHeaderController::Messages(eng::MessageTable<SelectTeamHeaderController>& t) {
   t.On(std::string(kReturnToMainUI), &SelectTeamHeaderController::ReturnToMainUI);
   t.On(std::string(kOnResetPanel), &SelectTeamHeaderController::OnResetPanel);
+  t.On(std::string(MainUILogic::kRedrawCardList), &SelectTeamHeaderController::RedrawCardList);
 }
 
 void SelectTeamHeaderController::FindRoot() {
@@ -162,6 +163,10 @@ void SelectTeamHeaderController::ReturnToMainUI() {
   if (card_net::NetworkSender::Instance().busy) return;
   if (!sceneRoot) FindRoot();
   if (sceneRoot) sceneRoot->SendMessage(kReturnToMainUI);
+}
+
+void SelectTeamHeaderController::RedrawCardList() {
+  if (auto page = GetComponent<BagItemsPage>()) page->Reset();
 }
 
 void SelectTeamHeaderController::OnResetPanel() {

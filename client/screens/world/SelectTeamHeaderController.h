@@ -67,6 +67,8 @@ class SelectTeamHeaderController : public eng::Script<SelectTeamHeaderController
   void ReturnToMainUI();
   // The list scrolled back to its start (BagItemsPage's message to the panel object).
   void OnResetPanel();
+  // The list drawn again from its first page (MainUILogic::kRedrawCardList).
+  void RedrawCardList();
   eng::Ref<eng::GameObject> getGuideItem() const { return guideItem; }
   void SetPanelListEnable(bool on);
 

@@ -43,6 +43,7 @@ void SelectTeamMemberController::Messages(eng::MessageTable<SelectTeamMemberCont
   t.On(std::string(kChangeMember), &SelectTeamMemberController::ChangeMember);
   t.On(std::string(kResetTeam), &SelectTeamMemberController::ResetTeam);
   t.On(std::string(kOnResetPanel), &SelectTeamMemberController::OnResetPanel);
+  t.On(std::string(MainUILogic::kRedrawCardList), &SelectTeamMemberController::RedrawCardList);
 }
 
 void SelectTeamMemberController::Awake() { savedTeam.fill(TeamCards::kEmpty); }
@@ -256,6 +257,10 @@ void SelectTeamMemberController::ResetTeam() {
 void SelectTeamMemberController::ReturnToMain() {
   if (!sceneRoot) FindRoot();
   if (sceneRoot) sceneRoot->SendMessage(kReturnToMainUI, gameObject());
+}
+
+void SelectTeamMemberController::RedrawCardList() {
+  if (auto page = GetComponent<BagItemsPage>()) page->Reset();
 }
 
 void SelectTeamMemberController::OnResetPanel() {

@@ -88,6 +88,8 @@ class SelectTeamMemberController : public eng::Script<SelectTeamMemberController
   void ResetTeam();
   // The list scrolled back to its start (BagItemsPage's message to the panel object).
   void OnResetPanel();
+  // The list drawn again from its first page (MainUILogic::kRedrawCardList).
+  void RedrawCardList();
   static int32_t GetMaxStart(int32_t templateId);
   eng::Ref<eng::GameObject> getGuideItem() const { return guideItem; }
   eng::Ref<eng::GameObject> getGuideItem2() const { return guideItem2; }
