@@ -124,7 +124,12 @@ void Build(eng::PrefabBuilder& b, MessageType type) {
       SendOnClick(box.sellButton, root, "goCardSellWindow");
       box.noButton = Button(b, root, BoxPrefabs::kNo);
       break;
-    case MessageType::CardInfo: BuildCardPreview(b, root, box); break;
+    case MessageType::CardInfo:
+      // The preview has no button: the whole box takes the press that closes it.
+      root->AddComponent<eng::BoxCollider>();
+      UIEventListener::Get(root);
+      BuildCardPreview(b, root, box);
+      break;
   }
 }
 

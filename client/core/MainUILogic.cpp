@@ -200,6 +200,12 @@ void MainUILogic::ReloadPlayerData() {
   });
 }
 
+void MainUILogic::RedrawCardList() {
+  const auto window = getController(currentIndex);
+  if (window && window->activeSelf())
+    window->SendMessage(kRedrawCardList, {}, eng::SendMessageOptions::DontRequireReceiver);
+}
+
 void MainUILogic::UnActiveWindow(ChildIndex index) {
   auto it = windows.find(index);
   if (it != windows.end() && it->second) it->second->SetActive(false);

@@ -90,6 +90,9 @@ class MainUILogic : public eng::Script<MainUILogic> {
   static constexpr std::string_view kOnSelectAssistWindow = "OnSelectAssistWindow";
   static constexpr std::string_view kOnPVPWindow = "OnPVPWindow";
   static constexpr std::string_view kOnPvPShop = "OnPvPShop";
+  // Sent to the shown window once a reply has taken owned cards away: a window that lists owned
+  // cards draws its list again from the player model.
+  static constexpr std::string_view kRedrawCardList = "RedrawCardList";
   // Messages to the main bar.
   static constexpr std::string_view kShowBottomBar = "showBottomBar";
   static constexpr std::string_view kHideBottomBar = "hideBottomBar";
@@ -140,6 +143,8 @@ class MainUILogic : public eng::Script<MainUILogic> {
   // For a refusal that tells the client its cards or money were out of date, and for a reply
   // that cannot carry all it changed.
   void ReloadPlayerData();
+  // Sends kRedrawCardList to the shown window.
+  void RedrawCardList();
 
   // Openers.
   void OnMailWindow();

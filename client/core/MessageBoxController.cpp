@@ -72,6 +72,8 @@ void MessageBoxController::setType(MessageType kind) {
   type = kind;
   for (const auto& button : {noButton, yesButton})
     if (button) UIEventListener::Get(button)->onClick.Add({this, &MessageBoxController::OnButtonClick});
+  if (kind == MessageType::CardInfo)
+    UIEventListener::Get(gameObject())->onClick.Add({this, &MessageBoxController::OnButtonClick});
   if (kind != MessageType::WaitingBox) return;
   startTime = GameClock();
   const card_net::NetworkSender& sender = card_net::NetworkSender::Instance();
@@ -86,6 +88,8 @@ void MessageBoxController::setTitle(const std::string& text) { SetText(titleLabe
 void MessageBoxController::OnButtonClick(eng::Ref<eng::GameObject>) {
   for (const auto& button : {noButton, yesButton})
     if (button) UIEventListener::Get(button)->onClick.Remove({this, &MessageBoxController::OnButtonClick});
+  if (type == MessageType::CardInfo)
+    UIEventListener::Get(gameObject())->onClick.Remove({this, &MessageBoxController::OnButtonClick});
   noButton = nullptr;
   yesButton = nullptr;
   if (inputObject) {

@@ -109,6 +109,36 @@ std::optional<int32_t> StepAfterLogin(int32_t finished) {
   }
 }
 
+// Whether the step comes after the starting card's choice: the player has a card by then.
+bool PastCardChoice(int32_t step) {
+  return step != GuideManager::GUIDE_PRELUDE && step != GuideManager::GUIDE_CHOOSE &&
+         step != GuideManager::GUIDE_PRELUDE_BATTLE;
+}
+
+// The step a game login leaves the tutorial at. Left unchanged, a finished step the table does
+// not hold would keep the 0 of a fresh process and send a player who has chosen a card into the
+// story, whose card choice the server then refuses at every start: the skip (901, which this
+// client sends) and any other value count as the finished tutorial. A 0 starts the story only
+// while the client holds no step past the card choice.
+int32_t StepOfLogin(int32_t finished, int32_t current) {
+  if (finished == GuideManager::GUIDE_SKIP) {
+    Debug::Log("The tutorial was skipped; it is finished");
+    return GuideManager::GUIDE_END;
+  }
+  const std::optional<int32_t> next = StepAfterLogin(finished);
+  if (!next) {
+    Debug::LogError("Game login: finished tutorial step " + std::to_string(finished) +
+                    " is no step of the tutorial; it is taken as finished");
+    return GuideManager::GUIDE_END;
+  }
+  if (*next == GuideManager::GUIDE_PRELUDE && PastCardChoice(current)) {
+    Debug::LogError("Game login: finished tutorial step 0 for a player at step " + std::to_string(current) +
+                    ", past the card choice; the step stays");
+    return current;
+  }
+  return *next;
+}
+
 // The step restored from the finished step of the end-of-stage reply (900 is handled apart).
 std::optional<int32_t> StepAfterStageReport(int32_t finished) {
   switch (finished) {
@@ -231,6 +261,9 @@ void Obj_MyselfPlayer::SetUserBagData(const kelgame::message::PBUserBagData& bag
   }
   cardBagList.clear();
   itemList.clear();
+  // The team is the one the bag names: a slot no card names is empty, so that a team change the
+  // server refused leaves nothing of itself behind.
+  teamCards.fill(-1);
 
   std::vector<int64_t> protectedGuids;
   for (const auto& text : GameManager::get_Instance()->getProtectedCardsID()) {
@@ -315,11 +348,10 @@ void Obj_MyselfPlayer::SetLoginData(const kelgame::message::SCLoginRet& login) {
     AccountManager::get_Instance()->SetCurAccount(std::make_shared<AccountInfo>(login.Username(), login.AccountId()));
   }
 
-  Debug::Log("Finished tutorial step " + std::to_string(login.Guide_finished_step()));
+  const int32_t finished = login.Guide_finished_step();
+  Debug::Log("Finished tutorial step " + std::to_string(finished));
   const eng::Ref<GuideManager> guide = GuideManager::get_Instance();
-  if (!guide->guideShowing) {
-    if (const auto step = StepAfterLogin(login.Guide_finished_step())) guide->guideStep = *step;
-  }
+  if (!guide->guideShowing) guide->guideStep = StepOfLogin(finished, guide->guideStep);
   Debug::Log("Tutorial step " + std::to_string(guide->guideStep));
 }
 

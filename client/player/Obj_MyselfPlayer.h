@@ -114,6 +114,8 @@ class Obj_MyselfPlayer : public Obj_Character {
   // A record without cards changes nothing.
   void SetUserBagData(const kelgame::message::PBUserBagData& bag);
   void SetUserCopyData(const kelgame::message::PBUserCopyData& copy);
+  // Also the tutorial step, unless its overlay runs: a finished step outside the tutorial's
+  // table (the skip among them) is taken as the finished tutorial.
   void SetLoginData(const kelgame::message::SCLoginRet& login);
   void SetVeloLoginData(const kelgame::message::SCLoginRet& login);
   void SetVeloBindData(const kelgame::message::SCBindAccount& bind);
@@ -296,6 +298,9 @@ class Obj_MyselfPlayer : public Obj_Character {
   bool selectHeroFlag = true;
   bool keepBagPage = false;
   int32_t changeNameResult = 0;
+  // The last team change was refused (its reply's Issuccess 0); the reply's bag put the
+  // server's team back.
+  bool teamChangeRefused = false;
   bool isPVPMode = false;
   int32_t pvpRank = 0;
   int32_t pvpTimes = 0;

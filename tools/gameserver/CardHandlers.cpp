@@ -67,6 +67,9 @@ Exchange::Reply Combine(Exchange& ex) {
   const auto request = ex.Request<msg::CSCardCombining>();
   Player::Card* hero = ex.me.FindCard(request.Hero_cardguid());
   if (!hero) throw Refusal(Refusal::kCardGone);
+  // Without its Card row a card has no cost, experience or level limit to feed by.
+  const auto& cardRows = ex.rules.tables().Card();
+  if (!cardRows.Contains(hero->templateId)) throw Refusal(Refusal::kCardNotUsable);
   const auto& ids = request.swallowed_cardguidList();
   if (ids.empty() || ids.size() > static_cast<size_t>(GameRules::kMaxMaterials)) throw Refusal(Refusal::kBadMaterials);
   std::vector<const Player::Card*> fed;
@@ -76,6 +79,7 @@ Exchange::Reply Combine(Exchange& ex) {
     const Player::Card* m = ex.me.FindCard(id);
     if (!m) throw Refusal(Refusal::kMaterialMissing);
     if (ex.me.InTeam(id)) throw Refusal(Refusal::kInTeam);
+    if (!cardRows.Contains(m->templateId)) throw Refusal(Refusal::kCardNotUsable);
     fed.push_back(m);
   }
   const int32_t cost = ex.rules.CombineCost(*hero, fed);

@@ -14,7 +14,7 @@ using Phase = BattlePlayer::BattlePhase;
 
 using UiEdits::SetShown;
 
-void Write(const eng::Ref<UILabel>& label, int32_t value) {
+void Write(const eng::Ref<UILabel>& label, int64_t value) {
   if (label) label->SetText(std::to_string(value));
 }
 

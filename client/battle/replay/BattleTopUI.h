@@ -32,7 +32,8 @@ class BattleTopUI : public eng::Script<BattleTopUI> {
   eng::Ref<BattlePlayer> battlePlayer;
   int32_t cardCount = 0;
   int32_t itemCount = 0;
-  int32_t moneyCount = 0;
+  // 64-bit: a sum of the drops' 32-bit values.
+  int64_t moneyCount = 0;
 
   void Start() override;
   void Update() override;

@@ -55,10 +55,14 @@ void PlaySound(SoundResource::SoundName sound) {
 }
 
 // Integer 1/50 of a total, at least 1.
-int32_t StepOf(int32_t total) { return std::max(1, total / BattleEndController::kCounterFrames); }
+template <class Int>
+Int StepOf(Int total) {
+  return std::max<Int>(1, total / BattleEndController::kCounterFrames);
+}
 
 // Moves a counter one frame on and shows it.
-void Count(int32_t& shown, int32_t step, int32_t total, const eng::Ref<UILabel>& label) {
+template <class Int>
+void Count(Int& shown, Int step, Int total, const eng::Ref<UILabel>& label) {
   if (shown + step < total) {
     shown += step;
     SetText(label, std::to_string(shown));

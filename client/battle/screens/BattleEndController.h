@@ -79,9 +79,10 @@ class BattleEndController : public eng::Script<BattleEndController> {
   eng::Ref<eng::GameObject> levelUpPanel;
   std::vector<Games::LogicObject::DropBag> dropList;
   std::vector<eng::Ref<eng::GameObject>> shownDropSlots;
-  int32_t moneyTotal = 0;
-  int32_t moneyShown = 0;
-  int32_t moneyStep = 0;
+  // 64-bit: the drops' money is a sum of 32-bit values.
+  int64_t moneyTotal = 0;
+  int64_t moneyShown = 0;
+  int64_t moneyStep = 0;
   int32_t expTotal = 0;
   int32_t expShown = 0;
   int32_t expStep = 0;

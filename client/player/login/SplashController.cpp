@@ -184,7 +184,10 @@ void SplashController::VEloLogin() {
     MainController::flashWuLinOn = false;
   }
 
-  const std::string accountId = AccountManager::get_Instance()->GetLoginAccountID();
+  // The PP store's account login has given the model its account id.
+  const std::string accountId = DeviceHelper::GetChannelID() == DeviceHelper::PPChannelID
+                                    ? std::to_string(Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID)
+                                    : AccountManager::get_Instance()->GetLoginAccountID();
   eng::Ref<SplashController> self(this);
   card_net::NetworkSender::Instance().Login(
       [self](bool ok) {

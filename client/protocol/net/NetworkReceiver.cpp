@@ -5,6 +5,7 @@
 #include "core/BoxManager.h"
 #include "core/GameManager.h"
 #include "core/LoginLogic.h"
+#include "core/MainUILogic.h"
 #include "core/PlayerPrefsX.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
@@ -34,6 +35,9 @@ Reply Parse(const std::vector<uint8_t>& data) {
 }
 
 Obj_MyselfPlayer& Me() { return *Obj_MyselfPlayer::GetMe(); }
+
+// SCChangeMember's Issuccess of a team the server did not store.
+constexpr int32_t kTeamChangeRefused = 0;
 
 template <class Reply>
 void ApplyVerification(const std::vector<uint8_t>& data) {
@@ -88,6 +92,9 @@ bool NetworkReceiver::apply(int32_t id, const std::vector<uint8_t>& data, bool l
     case ID::SCPVPBattleData: Me().SetPVPBattleData(Parse<msg::SCPVPBattleData>(data)); return true;
     case ID::SCChangeMember: {
       const auto reply = Parse<msg::SCChangeMember>(data);
+      Me().teamChangeRefused = reply.HasIssuccess() && reply.Issuccess() == kTeamChangeRefused;
+      if (Me().teamChangeRefused)
+        eng::Debug::LogWarning("SCChangeMember: Issuccess 0, the team change was refused; the server's team is kept");
       if (reply.HasBagData()) Me().SetUserBagData(reply.BagData());
       return true;
     }
@@ -115,7 +122,13 @@ bool NetworkReceiver::apply(int32_t id, const std::vector<uint8_t>& data, bool l
     case ID::SCGetRandomAssistanceList:
       Me().setAssistanceList(Parse<msg::SCGetRandomAssistanceList>(data));
       return true;
-    case ID::SCSellCard: Me().setSellCard(Parse<msg::SCSellCard>(data)); return true;
+    case ID::SCSellCard: {
+      Me().setSellCard(Parse<msg::SCSellCard>(data));
+      // However late the reply, the list on screen (the owned list the player went back to
+      // after the waiting box gave up, a picker) lists the sold cards no more.
+      if (const auto logic = BoxManager::mainLogic()) logic->RedrawCardList();
+      return true;
+    }
     case ID::SCMailList: Me().setMailList(Parse<msg::SCMailList>(data)); return true;
     case ID::SCMailSystem: Me().receiveGoods(Parse<msg::SCMailSystem>(data)); return true;
     case ID::SCTaskList: Me().setTaskData(Parse<msg::SCTaskList>(data)); return true;

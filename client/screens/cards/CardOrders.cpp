@@ -62,10 +62,12 @@ CardList CardOrders::TeamFirst(const CardList& candidates, const Team& team) {
   return out;
 }
 
+bool CardOrders::HasCardRow(const Card& card) { return TableManager::GetCardByID(card.templateID) != nullptr; }
+
 CardList CardOrders::UpdateTargets(const CardList& bag, const Team& team, const CardList& materials) {
   CardList candidates;
   for (const auto& c : bag)
-    if (c && !Contains(materials, c->cardGuid)) candidates.push_back(c);
+    if (c && HasCardRow(*c) && !Contains(materials, c->cardGuid)) candidates.push_back(c);
   return TeamFirst(candidates, team);
 }
 
@@ -90,7 +92,7 @@ CardList CardOrders::StrengthenList(const CardList& bag, const Team& team) {
 
 bool CardOrders::CanBeMaterial(const Card& card, const Card* target, const Team& team) {
   if (target && card.cardGuid == target->cardGuid) return false;
-  return !InTeam(card, team) && !card.isProtected;
+  return !InTeam(card, team) && !card.isProtected && HasCardRow(card);
 }
 
 bool CardOrders::CanBeAutoFilled(const Card& card, const Card* target, const Team& team) {

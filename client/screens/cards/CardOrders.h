@@ -30,15 +30,19 @@ class CardOrders {
   // candidates outside the team in growth order. Null candidates are dropped.
   static CardList TeamFirst(const CardList& candidates, const Team& team);
 
-  // The level-up target list: every owned card that is none of the chosen materials, team
-  // first. The current target stays in the list.
+  // Whether the card's template has its Card row: a card without one can be neither fed nor fed
+  // to another (its costs and experience cannot be worked out).
+  static bool HasCardRow(const Card& card);
+
+  // The level-up target list: every owned card with its Card row that is none of the chosen
+  // materials, team first. The current target stays in the list.
   static CardList UpdateTargets(const CardList& bag, const Team& team, const CardList& materials);
   // The strengthen list: the team in slot order, then the cards that can still be trained,
   // then the fully trained ones, each in growth order.
   static CardList StrengthenList(const CardList& bag, const Team& team);
 
-  // A card may be fed to the target when it is not the target, not in the team and not
-  // protected. A null target excludes nothing by identity.
+  // A card may be fed to the target when it has its Card row and is not the target, not in the
+  // team and not protected. A null target excludes nothing by identity.
   static bool CanBeMaterial(const Card& card, const Card* target, const Team& team);
   // A material that auto-fill may take: an experience card, or one giving at least 1000
   // experience with star at most 2 and HighStarDisplay at most 3.

@@ -31,6 +31,7 @@ bool SaleInFlight() { return card_net::NetworkSender::Instance().busy; }
 void CardSellController::Messages(eng::MessageTable<CardSellController>& t) {
   t.On(std::string(kShowConfirmBox), &CardSellController::showConfirmBox);
   t.On(std::string(kBackToPreviousWindow), &CardSellController::backToPreviousWindow);
+  t.On(std::string(MainUILogic::kRedrawCardList), &CardSellController::RedrawCardList);
 }
 
 void CardSellController::Awake() {
@@ -198,6 +199,18 @@ void CardSellController::TellPartialSale() {
                        std::to_string(offered) + " offered cards; the bag is fetched again to list the server's cards");
   BoxManager::showMessageByID(kPartialSalePopup, std::to_string(sold), std::to_string(price));
   if (auto root = Root()) root->ReloadPlayerData();
+}
+
+void CardSellController::RedrawCardList() {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  const auto gone = std::remove_if(markedCards.begin(), markedCards.end(),
+                                   [&](const CardPtr& c) { return !me->GetUserCardByGUID(c->cardGuid); });
+  if (gone != markedCards.end()) {
+    markedCards.erase(gone, markedCards.end());
+    updateSellNumAndMoney();
+    FreshButton();
+  }
+  if (auto page = GetComponent<BagItemsPage>()) page->Reset();
 }
 
 bool CardSellController::CheckIfChooseItem(const CardPtr& card) const {

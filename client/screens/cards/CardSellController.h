@@ -90,6 +90,9 @@ class CardSellController : public eng::Script<CardSellController> {
   void updateSellNumAndMoney();
   void FreshButton();
   void FreashScroll();
+  // Marks of cards no longer owned dropped, the list drawn again from its first page
+  // (MainUILogic::kRedrawCardList).
+  void RedrawCardList();
 
  private:
   eng::Ref<MainUILogic> Root() const;

@@ -29,6 +29,7 @@
 #include "ngui/UISpriteAnimation.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/NetworkSender.h"
+#include "screens/cards/CardOrders.h"
 #include "screens/cards/CardUpdatePreview.h"
 #include "screens/cards/GrowthContext.h"
 #include "screens/cards/GrowthWidgets.h"
@@ -121,11 +122,22 @@ void CardUpdateController::OnEnable() {
   // The target is found again by its id: a reply may have rebuilt the bag since it was chosen.
   target_ = me.curUpdateCard ? me.GetUserCardByGUID(me.curUpdateCard->cardGuid) : nullptr;
   me.curUpdateCard = target_;
+  // The picker offers no card without its Card row, but a reply may have given the chosen card
+  // another template: without the row nothing of the feed can be worked out, and the server
+  // would charge for it all the same.
+  if (target_ && !CardOrders::HasCardRow(*target_)) {
+    eng::Debug::LogError("CardUpdateController: card " + std::to_string(target_->cardGuid) + " has template " +
+                         std::to_string(target_->templateID) + " without a Card row; it cannot be levelled up");
+    BoxManager::showMessageByID(kCardNotUsablePopup);
+    target_ = nullptr;
+    me.curUpdateCard = nullptr;
+  }
   if (target_) {
     for (auto& slot : me.updateMaterials) {
       if (!slot) continue;
       const auto owned = me.GetUserCardByGUID(slot->cardGuid);
-      slot = owned && !owned->isProtected && !owned->IsInFightArray() ? owned : nullptr;
+      slot =
+          owned && !owned->isProtected && !owned->IsInFightArray() && CardOrders::HasCardRow(*owned) ? owned : nullptr;
     }
     const auto last = logic ? logic->GetLastWindow() : MainUILogic::ChildIndex::None;
     eng::Debug::Log("CardUpdateController: shown with card " + std::to_string(target_->cardGuid));
@@ -187,7 +199,9 @@ void CardUpdateController::RunBar() {
     return;
   }
   const float dt = eng::Time::deltaTime();
-  if (displayedLevel_ < card->level) {
+  // A level the reply gives above the template's maximum has no bar of its own to run through.
+  const int32_t reached = std::min(card->level, CardUpdatePreview::MaxLevelOf(*card));
+  if (displayedLevel_ < reached) {
     if (curBar->sliderValue() >= 1.0f) {
       curBar->SetSliderValue(0.0f);
       ++displayedLevel_;

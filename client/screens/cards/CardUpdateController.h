@@ -35,6 +35,8 @@ class CardUpdateController : public eng::Script<CardUpdateController> {
   static constexpr int32_t kMoneyShortPopup = 8;
   static constexpr int32_t kLevelCannotRisePopup = 105;
   static constexpr int32_t kNothingCanRisePopup = 106;
+  // "This card cannot be used here.": a target whose template has no Card row.
+  static constexpr int32_t kCardNotUsablePopup = 7;
   static constexpr int32_t kBackUsage = 28;
   static constexpr int32_t kCountdownFrames = 50;
   static constexpr float kFlightDelay = 0.5f;

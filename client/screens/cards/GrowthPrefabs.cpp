@@ -262,7 +262,7 @@ void BuildItem(const PrefabParts& b, int32_t kind) {
   for (auto name : S::StarChildren) b.Child(root, name)->AddComponent<UISprite>();
   b.Child(root, S::ChosenChild)->AddComponent<UISprite>()->gameObject()->SetActive(false);
   // The info button sits one level down: its item is its grandparent.
-  auto info = b.Child(root, "Info");
+  auto info = b.Child(root, S::InfoChild);
   auto button = b.Child(info, S::InfoButtonChild);
   button->AddComponent<eng::BoxCollider>();
   button->AddComponent<UISprite>();

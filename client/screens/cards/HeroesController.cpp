@@ -33,6 +33,7 @@ void HeroesController::Messages(eng::MessageTable<HeroesController>& t) {
   t.On(std::string(kReturnToMainUI), &HeroesController::ReturnToMainUI);
   t.On(std::string(kOnCardSellWindow), &HeroesController::OnCardSellWindow);
   t.On(std::string(kChangeProtectedState), &HeroesController::ChangeProtectedState);
+  t.On(std::string(MainUILogic::kRedrawCardList), &HeroesController::RedrawCardList);
 }
 
 void HeroesController::Awake() {
@@ -54,6 +55,10 @@ void HeroesController::OnEnable() {
 }
 
 void HeroesController::OnDisable() { resetItems(); }
+
+void HeroesController::RedrawCardList() {
+  if (auto page = GetComponent<BagItemsPage>()) page->Reset();
+}
 
 void HeroesController::Update() { FreashScroll(); }
 

@@ -77,4 +77,6 @@ class HeroesController : public eng::Script<HeroesController> {
   void ReturnToMainUI();
   void OnCardSellWindow();
   void FreashScroll();
+  // The list drawn again from its first page (MainUILogic::kRedrawCardList).
+  void RedrawCardList();
 };

@@ -78,6 +78,7 @@ void SelectHeroController::Messages(eng::MessageTable<SelectHeroController>& t) 
   t.On(std::string(kOnTopLeftBtn), &SelectHeroController::OnTopLeftBtn);
   t.On(std::string(kOnBottomComfirmBtn), &SelectHeroController::OnBottomComfirmBtn);
   t.On(std::string(kAutoFillBtnMessage), &SelectHeroController::AutoFillBtnMessage);
+  t.On(std::string(MainUILogic::kRedrawCardList), &SelectHeroController::RedrawCardList);
 }
 
 void SelectHeroController::Awake() { transform_ = transform(); }
@@ -246,7 +247,7 @@ eng::Ref<eng::GameObject> SelectHeroController::FillCommon(const CardPtr& card, 
   for (size_t i = 0; i < StarChildren.size(); ++i)
     SetShown(item, StarChildren[i], static_cast<int32_t>(i + 1) <= card->star);
   SetShown(item, ChosenChild, false);
-  if (const auto info = ChildOf(item, InfoButtonChild))
+  if (const auto info = ChildOf(ChildOf(item, InfoChild), InfoButtonChild))
     UIEventListener::Get(info)->onClick.Set(eng::Bind(this, &SelectHeroController::ShowCardInfo));
   return item;
 }
@@ -338,6 +339,14 @@ void SelectHeroController::resetItems() {
   for (const auto& item : shownItems_)
     if (item) CardListItemPool::get_Instance()->DestroyItemAndPushToPool(item, shownPrefab_);
   shownItems_.clear();
+}
+
+void SelectHeroController::RedrawCardList() {
+  auto& me = Me();
+  chosenMaterials_.erase(std::remove_if(chosenMaterials_.begin(), chosenMaterials_.end(),
+                                        [&](const CardPtr& c) { return !me.GetUserCardByGUID(c->cardGuid); }),
+                         chosenMaterials_.end());
+  if (auto page = transform_ ? transform_->GetComponent<BagItemsPage>() : eng::Ref<BagItemsPage>()) page->Reset();
 }
 
 CardPtr SelectHeroController::CardOfItem(const eng::Ref<eng::GameObject>& item) const {

@@ -51,6 +51,8 @@ class SelectHeroController : public eng::Script<SelectHeroController> {
   static constexpr std::array<std::string_view, 7> StarChildren{"Star1", "Star2", "Star3", "Star4",
                                                                 "Star5", "Star6", "Star7"};
   static constexpr std::string_view ChosenChild = "Chosen";
+  // The info button's holder; its item is the holder's parent.
+  static constexpr std::string_view InfoChild = "Info";
   static constexpr std::string_view InfoButtonChild = "InfoButton";
   static constexpr std::string_view ExpChild = "Exp";
   static constexpr std::string_view SelectButtonChild = "SelectButton";
@@ -130,6 +132,9 @@ class SelectHeroController : public eng::Script<SelectHeroController> {
   void OnShowEvolutionCardItemComplete();
   void OnDragonFinishedClearItemsFun(UIDraggablePanel::DragonMode mode);
   void resetItems();
+  // Chosen materials no longer owned dropped, the list drawn again from its first page
+  // (MainUILogic::kRedrawCardList).
+  void RedrawCardList();
 
   // Item handlers.
   void OnSelectUpdateItem(eng::Ref<eng::GameObject> item);

@@ -1,5 +1,6 @@
 #include "screens/world/SelectTeamHeaderController.h"
 
+#include "core/BoxManager.h"
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/UiEdits.h"
@@ -25,6 +26,7 @@ using Games::LogicObject::UserCardItem;
 void SelectTeamHeaderController::Messages(eng::MessageTable<SelectTeamHeaderController>& t) {
   t.On(std::string(kReturnToMainUI), &SelectTeamHeaderController::ReturnToMainUI);
   t.On(std::string(kOnResetPanel), &SelectTeamHeaderController::OnResetPanel);
+  t.On(std::string(MainUILogic::kRedrawCardList), &SelectTeamHeaderController::RedrawCardList);
 }
 
 void SelectTeamHeaderController::FindRoot() {
@@ -37,6 +39,7 @@ void SelectTeamHeaderController::Start() { FindRoot(); }
 
 void SelectTeamHeaderController::OnEnable() {
   auto* me = Obj_MyselfPlayer::GetMe();
+  sourceCards = &me->cardBagList;
   shownCards.clear();
   if (bagCountLabel)
     bagCountLabel->SetText(std::to_string(me->cardBagList.size()) + kSeparator + std::to_string(me->bagMax));
@@ -46,9 +49,9 @@ void SelectTeamHeaderController::OnEnable() {
     Reposition(grid);
     grid->SetActive(true);
   }
-  totalCost = TeamCards::TeamCost(me->cardBagList, me->teamCards);
+  totalCost = TeamCards::TeamCost(*sourceCards, me->teamCards);
   // Taken here, not only when the leader's row is built, so that every page prices alike.
-  const auto leader = TeamCards::Find(me->cardBagList, me->teamCards[0]);
+  const auto leader = TeamCards::Find(*sourceCards, me->teamCards[0]);
   leaderCost = leader ? TeamCards::CostOf(*leader) : 0;
   costLimit = me->leadership;
   TeamListRow::StartPages(*this);
@@ -56,7 +59,10 @@ void SelectTeamHeaderController::OnEnable() {
   if (scrollBar) scrollBar->SetValue(0.0f);
 }
 
-void SelectTeamHeaderController::OnDisable() { resetItems(); }
+void SelectTeamHeaderController::OnDisable() {
+  resetItems();
+  sourceCards = nullptr;
+}
 
 void SelectTeamHeaderController::Update() { FreashScroll(); }
 
@@ -65,7 +71,7 @@ void SelectTeamHeaderController::FreashScroll() { UiEdits::FreashScroll(scrollBa
 
 std::vector<SelectTeamHeaderController::CardPtr> SelectTeamHeaderController::CalculateShowItems() {
   auto* me = Obj_MyselfPlayer::GetMe();
-  shownCards = TeamCards::ShownOrder(me->cardBagList, me->teamCards);
+  shownCards = TeamCards::ShownOrder(sourceCards ? *sourceCards : me->cardBagList, me->teamCards);
   return shownCards;
 }
 
@@ -136,11 +142,12 @@ void SelectTeamHeaderController::SelectHeader(eng::Ref<eng::GameObject> item) {
 
 void SelectTeamHeaderController::SelectHeaderDone(bool ok) {
   if (!ok) return;
-  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_LEADER) {
+  if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_LEADER)
     recFinishStep(true);
-    return;
-  }
-  SendReturn();
+  else
+    SendReturn();
+  // The team tab shows the server's team, which the reply put back; the box says why.
+  if (Obj_MyselfPlayer::GetMe()->teamChangeRefused) BoxManager::showMessageByID(TeamCards::kRefusedPopup);
 }
 
 void SelectTeamHeaderController::recFinishStep(bool) { SendReturn(); }
@@ -156,6 +163,10 @@ void SelectTeamHeaderController::ReturnToMainUI() {
   if (card_net::NetworkSender::Instance().busy) return;
   if (!sceneRoot) FindRoot();
   if (sceneRoot) sceneRoot->SendMessage(kReturnToMainUI);
+}
+
+void SelectTeamHeaderController::RedrawCardList() {
+  if (auto page = GetComponent<BagItemsPage>()) page->Reset();
 }
 
 void SelectTeamHeaderController::OnResetPanel() {

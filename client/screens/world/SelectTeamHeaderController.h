@@ -35,6 +35,9 @@ class SelectTeamHeaderController : public eng::Script<SelectTeamHeaderController
   eng::Ref<eng::GameObject> sceneRoot;
   eng::Ref<UIScrollBar> scrollBar;
   std::vector<CardPtr> shownCards;
+  // The player model's owned-card list itself, which the list order sorts in place; set while
+  // the window is shown.
+  std::vector<CardPtr>* sourceCards = nullptr;
   std::vector<eng::Ref<eng::GameObject>> shownItems;
   eng::Ref<UIDraggablePanel> dragPanel;
   eng::Ref<UILabel> bagCountLabel;
@@ -64,6 +67,8 @@ class SelectTeamHeaderController : public eng::Script<SelectTeamHeaderController
   void ReturnToMainUI();
   // The list scrolled back to its start (BagItemsPage's message to the panel object).
   void OnResetPanel();
+  // The list drawn again from its first page (MainUILogic::kRedrawCardList).
+  void RedrawCardList();
   eng::Ref<eng::GameObject> getGuideItem() const { return guideItem; }
   void SetPanelListEnable(bool on);
 

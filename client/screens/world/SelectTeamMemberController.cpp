@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/BoxManager.h"
 #include "core/GameManager.h"
 #include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
@@ -42,6 +43,7 @@ void SelectTeamMemberController::Messages(eng::MessageTable<SelectTeamMemberCont
   t.On(std::string(kChangeMember), &SelectTeamMemberController::ChangeMember);
   t.On(std::string(kResetTeam), &SelectTeamMemberController::ResetTeam);
   t.On(std::string(kOnResetPanel), &SelectTeamMemberController::OnResetPanel);
+  t.On(std::string(MainUILogic::kRedrawCardList), &SelectTeamMemberController::RedrawCardList);
 }
 
 void SelectTeamMemberController::Awake() { savedTeam.fill(TeamCards::kEmpty); }
@@ -61,11 +63,12 @@ void SelectTeamMemberController::OnEnable() {
   if (mainController) mainController->hideBottomBar();
   auto* me = Obj_MyselfPlayer::GetMe();
   costLimit = me->leadership;
+  sourceCards = &me->cardBagList;
   if (bagCountLabel)
     bagCountLabel->SetText(std::to_string(me->cardBagList.size()) + kSeparator + std::to_string(me->bagMax));
   shownCards.clear();
   std::copy(me->teamCards.begin(), me->teamCards.end(), savedTeam.begin());
-  totalCost = TeamCards::TeamCost(me->cardBagList, me->teamCards);
+  totalCost = TeamCards::TeamCost(*sourceCards, me->teamCards);
   ClearGrid(grid);
   memberCount = static_cast<int32_t>(std::count_if(me->teamCards.begin() + 1, me->teamCards.end(),
                                                    [](int64_t id) { return id != TeamCards::kEmpty; }));
@@ -77,6 +80,7 @@ void SelectTeamMemberController::OnEnable() {
 
 void SelectTeamMemberController::OnDisable() {
   resetItems();
+  sourceCards = nullptr;
   if (mainController) mainController->showBottomBar();
 }
 
@@ -87,7 +91,7 @@ void SelectTeamMemberController::FreashScroll() { UiEdits::FreashScroll(scrollBa
 
 std::vector<SelectTeamMemberController::CardPtr> SelectTeamMemberController::CalculateShowItems() {
   auto* me = Obj_MyselfPlayer::GetMe();
-  shownCards = TeamCards::ShownOrder(me->cardBagList, me->teamCards);
+  shownCards = TeamCards::ShownOrder(sourceCards ? *sourceCards : me->cardBagList, me->teamCards);
   return shownCards;
 }
 
@@ -234,9 +238,11 @@ void SelectTeamMemberController::ChangeMemberDone(bool ok) {
   if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_MEMBER2) {
     GuideMember2::get_Instance()->NextStep();
     recFinishStep(true);
-    return;
+  } else {
+    ReturnToMain();
   }
-  ReturnToMain();
+  // The team tab shows the server's team, which the reply put back; the box says why.
+  if (Obj_MyselfPlayer::GetMe()->teamChangeRefused) BoxManager::showMessageByID(TeamCards::kRefusedPopup);
 }
 
 void SelectTeamMemberController::recFinishStep(bool) { ReturnToMain(); }
@@ -251,6 +257,10 @@ void SelectTeamMemberController::ResetTeam() {
 void SelectTeamMemberController::ReturnToMain() {
   if (!sceneRoot) FindRoot();
   if (sceneRoot) sceneRoot->SendMessage(kReturnToMainUI, gameObject());
+}
+
+void SelectTeamMemberController::RedrawCardList() {
+  if (auto page = GetComponent<BagItemsPage>()) page->Reset();
 }
 
 void SelectTeamMemberController::OnResetPanel() {

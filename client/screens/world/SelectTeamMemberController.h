@@ -52,6 +52,9 @@ class SelectTeamMemberController : public eng::Script<SelectTeamMemberController
   eng::Ref<MainController> mainController;
   std::array<int64_t, 5> savedTeam{};
   std::vector<CardPtr> shownCards;
+  // The player model's owned-card list itself, which the list order sorts in place; set while
+  // the window is shown.
+  std::vector<CardPtr>* sourceCards = nullptr;
   std::vector<eng::Ref<eng::GameObject>> shownItems;
   eng::Ref<UIDraggablePanel> dragPanel;
   eng::Ref<UILabel> bagCountLabel;
@@ -85,6 +88,8 @@ class SelectTeamMemberController : public eng::Script<SelectTeamMemberController
   void ResetTeam();
   // The list scrolled back to its start (BagItemsPage's message to the panel object).
   void OnResetPanel();
+  // The list drawn again from its first page (MainUILogic::kRedrawCardList).
+  void RedrawCardList();
   static int32_t GetMaxStart(int32_t templateId);
   eng::Ref<eng::GameObject> getGuideItem() const { return guideItem; }
   eng::Ref<eng::GameObject> getGuideItem2() const { return guideItem2; }

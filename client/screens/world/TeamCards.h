@@ -15,6 +15,8 @@ using Card = Games::LogicObject::UserCardItem;
 using CardPtr = std::shared_ptr<Card>;
 using Team = std::array<int64_t, 5>;
 constexpr int64_t kEmpty = -1;
+// The Popup row that tells the player the server refused a team change.
+constexpr int32_t kRefusedPopup = 230;
 
 // LeaderBase of the card's template, 0 without a Card row.
 int32_t CostOf(const Card& card);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,10 @@ TEST_F(BattleHudTest, TopBarFollowsTheStageFightOverSevenRounds) {
   EXPECT_EQ(bar->moneyCountLabel->text(), "500");
   EXPECT_EQ(bar->cardCountLabel->text(), "1");
   EXPECT_EQ(bar->itemCountLabel->text(), "2");
+  // Drops of the largest value still add up.
+  bar->AddMoney(std::numeric_limits<int32_t>::max());
+  bar->AddMoney(std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(bar->moneyCountLabel->text(), "4294967794");
 }
 
 TEST_F(BattleHudTest, TopBarInTheTutorialAndInARankedFight) {

@@ -94,7 +94,7 @@ class PhaseLog : public BattleTrace {
 // top bar's drop counters as the main scene is asked for, and whether it was won.
 struct StageEnd {
   std::vector<msg::CSBattleData> fights;
-  std::array<int32_t, 3> counters{};  // money, cards, items
+  std::array<int64_t, 3> counters{};  // money, cards, items
   bool won = false;
 };
 

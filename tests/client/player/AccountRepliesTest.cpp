@@ -56,18 +56,46 @@ TEST_F(AccountRepliesTest, GameLoginMapsTheFinishedTutorialStep) {
                                                 {104, 203}, {105, 106}, {106, 107}, {107, 108}, {108, 109},
                                                 {109, 110}, {110, 111}, {111, 112}, {112, 900}, {900, 900}};
   for (const auto& [finished, step] : mapped) {
-    Guide().guideStep = 42;
+    Guide().guideStep = GuideManager::GUIDE_PRELUDE;
     SCLoginRet login;
     login.SetGuide_finished_step(finished);
     Me().SetLoginData(Parsed(login));
     EXPECT_EQ(Guide().guideStep, step) << "finished " << finished;
   }
-  for (const int32_t unmapped : {150, 200, 201, 203, 901, -1}) {
-    Guide().guideStep = 42;
+}
+
+TEST_F(AccountRepliesTest, GameLoginNeverSendsAPlayerPastTheCardChoiceBackToTheStory) {
+  struct Case {
+    int32_t held;
+    int32_t finished;
+    int32_t step;
+    bool errorLine;
+  };
+  const Case cases[] = {
+      // The skip the client itself sends is the finished tutorial.
+      {0, 901, 900, false},
+      // Steps the tutorial's table does not hold count as finished, with an error line.
+      {0, 150, 900, true},
+      {0, 200, 900, true},
+      {0, 201, 900, true},
+      {0, 203, 900, true},
+      {0, -1, 900, true},
+      {105, 150, 900, true},
+      // A new account's 0 starts the story; a 0 for a player the client holds past the card
+      // choice leaves that player where they are.
+      {0, 0, 0, false},
+      {100, 0, 0, false},
+      {107, 0, 107, true},
+      {900, 0, 900, true},
+  };
+  for (const auto& c : cases) {
+    Guide().guideStep = c.held;
     SCLoginRet login;
-    login.SetGuide_finished_step(unmapped);
+    login.SetGuide_finished_step(c.finished);
+    const size_t errorsBefore = ErrorCount();
     Me().SetLoginData(Parsed(login));
-    EXPECT_EQ(Guide().guideStep, 42) << "finished " << unmapped;
+    EXPECT_EQ(Guide().guideStep, c.step) << "held " << c.held << ", finished " << c.finished;
+    EXPECT_EQ(ErrorCount() > errorsBefore, c.errorLine) << "held " << c.held << ", finished " << c.finished;
   }
 }
 

@@ -186,8 +186,9 @@ TEST_F(PlayerModelTest, BagFillsCardFieldsTeamSlotsAndItems) {
   EXPECT_EQ(card->fightIndex, 2);
   EXPECT_EQ(card->curLevExp, 33);
   EXPECT_EQ(card->memberID, 0);
-  // Slots named by a card are set, others keep their value; slots 5 and -1 touch nothing.
-  EXPECT_EQ(Me().teamCards, (std::array<int64_t, 5>{11, 77, -1, -1, 12}));
+  // The team is the one the bag names: a slot no card names is emptied (77 was a change the
+  // server did not store); slots 5 and -1 name none.
+  EXPECT_EQ(Me().teamCards, (std::array<int64_t, 5>{11, -1, -1, -1, 12}));
   ASSERT_EQ(Me().itemList.size(), 1u);
   EXPECT_EQ(Me().itemList[0]->itemId, 10000);
   EXPECT_EQ(Me().itemList[0]->count, 3);

@@ -89,3 +89,11 @@ void ClientWorld::WriteTable(std::string_view baseName, std::string_view content
 eng::Ref<MessageBoxController> ClientWorld::OpenBox() { return ScreenText::OpenBox(); }
 
 std::string ClientWorld::LabelText(const eng::Ref<eng::GameObject>& holder) { return ScreenText::Label(holder); }
+
+bool ClientWorld::TapPreviewShut() {
+  const auto box = OpenBox();
+  if (!box || box->getMessageType() != BoxManager::MessageType::CardInfo) return false;
+  if (!Tap(box->gameObject())) return false;
+  Step();
+  return !BoxManager::getCurrentBox() && !box;
+}

@@ -31,6 +31,8 @@ class ClientWorld : public eng::test::World {
   static eng::Ref<MessageBoxController> OpenBox();
   // Text of a UILabel on the given object, empty when there is none.
   static std::string LabelText(const eng::Ref<eng::GameObject>& holder);
+  // Taps the open card preview: true when one was open and the tap closed it.
+  bool TapPreviewShut();
 
   // The main run loop turns once a frame too, as in the client: native answers and pings.
   bool turnRunLoop = false;

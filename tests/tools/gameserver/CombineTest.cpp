@@ -46,6 +46,10 @@ class CombineTest : public ::testing::Test {
 };
 
 TEST_F(CombineTest, AFailedCheckAnswersTheReasonAndChangesNothing) {
+  // A template the tables have no Card row for: nothing to price or feed it by.
+  Player withRowless = Me();
+  const int64_t rowless = withRowless.AddCard(99999);
+  server.PutPlayer(withRowless);
   const struct {
     const char* why;
     int64_t target;
@@ -61,6 +65,8 @@ TEST_F(CombineTest, AFailedCheckAnswersTheReasonAndChangesNothing) {
       {"the target itself", hero, {hero}, 1000, Refusal::kBadMaterials},
       {"a team card", hero, {leader}, 1000, Refusal::kInTeam},
       {"money short by one", hero, {fodder, other}, 999, Refusal::kNoGoldFeed},
+      {"a target without its Card row", rowless, {fodder}, 1000, Refusal::kCardNotUsable},
+      {"a material without its Card row", hero, {fodder, rowless}, 1000, Refusal::kCardNotUsable},
   };
   for (const auto& c : cases) {
     Player p = Me();
@@ -69,7 +75,7 @@ TEST_F(CombineTest, AFailedCheckAnswersTheReasonAndChangesNothing) {
     EXPECT_EQ(ServerTestClient::ErrorOf(Send(c.target, c.materials)), c.error) << c.why;
     const Player after = Me();
     EXPECT_EQ(after.money, c.money) << c.why;
-    EXPECT_EQ(after.cards.size(), 4u) << c.why;
+    EXPECT_EQ(after.cards.size(), 5u) << c.why;
     EXPECT_EQ(after.FindCard(hero)->level, 5) << c.why;
     EXPECT_EQ(after.FindCard(hero)->exp, 40) << c.why;
   }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -681,6 +682,36 @@ TEST_F(StoredResultTest, OnlyALevelReachedAtSixteenPulsesTheRankedButton) {
     ASSERT_NO_FATAL_FAILURE(FightAndReturn(1, 1));
     EXPECT_TRUE(Result()->levelUpPanel->activeSelf());
     EXPECT_EQ(MainController::flashLunJianOn, c.pulses);
+  }
+}
+
+TEST_F(StoredResultTest, TheMoneyOfTheDropsIsSummedPastTheRangeOfA32BitCounter) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  struct Case {
+    std::vector<std::pair<int32_t, int32_t>> drops;
+    int64_t total;
+  };
+  const Case cases[] = {
+      {{{1, 100}, {1, 20}}, 120},
+      {{{1, kMax}, {1, 1}}, int64_t{kMax} + 1},
+      {{{1, kMax}, {2, 1001}, {1, kMax}}, int64_t{kMax} * 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.total);
+    Prepare(7, 0);
+    Script(true, 1, c.drops, 7, 1);
+    ASSERT_NO_FATAL_FAILURE(FightAndReturn(1, 1));
+    const auto result = Result();
+    EXPECT_EQ(result->moneyTotal, c.total);
+    // Counted up in whole fiftieths (so in at most a hundred frames), never through a negative
+    // figure, to the total.
+    bool negative = false;
+    for (int32_t frame = 0; frame <= 2 * BattleEndController::kCounterFrames; ++frame) {
+      world.Step();
+      negative |= Text(result->moneyLabel).starts_with("-");
+    }
+    EXPECT_FALSE(negative);
+    EXPECT_EQ(Text(result->moneyLabel), std::to_string(c.total));
   }
 }
 

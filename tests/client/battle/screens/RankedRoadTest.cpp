@@ -170,11 +170,12 @@ TEST_F(RankedRoadTest, TheOwnEntryAndStandingShowThePlayersOwnDataAndTheShopFoll
 TEST_F(RankedRoadTest, InfoButtonsShowTheOpponentsLeaderAndOtherwiseTheOwnLeader) {
   AnswerList(5, 3, {{world.allyId, 3}, {world.self, 5}});
   const auto screen = OpenRanked();
-  const auto levelShown = [] {
+  // The preview's level; a tap on the preview closes it.
+  const auto levelShown = [&] {
     const auto box = BoxManager::getCurrentBox();
     const auto c = box ? box->GetComponent<MessageBoxController>() : eng::Ref<MessageBoxController>();
     const std::string text = c ? WorldScreensWorld::Text(c->levelLabel) : std::string();
-    BoxManager::removeMessage();
+    EXPECT_TRUE(world.TapPreviewShut());
     return text.substr(0, text.find('/'));
   };
   const auto info = [&](int64_t guid) {

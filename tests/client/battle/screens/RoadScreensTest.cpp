@@ -452,7 +452,7 @@ TEST_F(RoadScreensTest, ThePickerOrdersByPointsThenStarsAndPlacesTheChosenCard) 
   const auto box = BoxManager::getCurrentBox();
   ASSERT_TRUE(box);
   EXPECT_EQ(WorldScreensWorld::Text(box->GetComponent<MessageBoxController>()->levelLabel).substr(0, 1), "7");
-  BoxManager::removeMessage();
+  EXPECT_TRUE(world.TapPreviewShut());
 
   // No saved formation and a full team: the friend's card goes right after the five.
   ASSERT_TRUE(world.Tap(best));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserCardItem.h"
+#include "player/UserFriend.h"
 
 namespace {
 
@@ -101,6 +103,28 @@ class CardPreviewTest : public ::testing::Test {
 
   CoreUiWorld world;
 };
+
+TEST_F(CardPreviewTest, ATapOnThePreviewClosesItHoweverItWasShown) {
+  world.ExpectLog(eng::LogType::Error, "no Card row 9");
+  auto owned = std::make_shared<UserCardItem>();
+  owned->cardGuid = 5;
+  owned->templateID = 1;
+  Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->cardBagList.push_back(owned);
+  UserFriend lender;
+  lender.cardTemplateId = 2;
+  lender.cardLevel = 3;
+  const std::pair<const char*, std::function<void()>> shows[] = {
+      {"an owned card by id", [] { BoxManager::showCardInfoMessage(5, 1); }},
+      {"a template", [] { BoxManager::showCardInfoMessage(-1, 2); }},
+      {"a template without its row", [] { BoxManager::showCardInfoMessage(-1, 9); }},
+      {"a card record", [&] { BoxManager::showCardInfoMessage(owned); }},
+      {"a friend's leader", [&] { BoxManager::showCardInfoMessage(lender); }},
+  };
+  for (const auto& [form, show] : shows) {
+    show();
+    EXPECT_TRUE(world.TapPreviewShut()) << form;
+  }
+}
 
 TEST_F(CardPreviewTest, ACardNoLongerOwnedShowsTheTemplateAtItsDrawLevel) {
   auto owned = std::make_shared<UserCardItem>();

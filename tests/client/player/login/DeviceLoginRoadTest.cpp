@@ -15,6 +15,7 @@
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Scenes.h"
 #include "engine/Transform.h"
 #include "ios/DeviceFacts.h"
@@ -22,6 +23,7 @@
 #include "ios/ScriptMessages.h"
 #include "native/DeviceHelper.h"
 #include "native/NativeBridge.h"
+#include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/LoginPrefabs.h"
 #include "player/login/ServerListDownloader.h"
@@ -213,6 +215,22 @@ TEST_F(PPLoginRoadTest, TheStoresTokenLogsInARefusedOneAsksForTheStoresLoginAgai
   EXPECT_EQ(logins[1].Username(), "");
   for (const auto& entry : eng::Debug::Entries())
     EXPECT_EQ(entry.message.find(token), std::string::npos) << "the client logged the token: " << entry.message;
+}
+
+TEST_F(PPLoginRoadTest, TheWindowsGameLoginOnTheStoreChannelSendsTheAccountTheStoreLoginGave) {
+  const int64_t account = server.PutPlayer(server.NewPlayer());
+  const int64_t guest = server.PutPlayer(server.NewPlayer());
+  world.Boot(SceneNames::LoginScene);
+  ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
+  // The store's login gave the model its account; the device also holds a guest account.
+  eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), std::to_string(guest));
+  Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID = account;
+  eng::Object::FindObjectOfType<SplashController>()->VEloLogin();
+  ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
+  const auto logins = Logins();
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_EQ(logins[0].AccountId(), std::to_string(account));
+  EXPECT_EQ(Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID, account);
 }
 
 }  // namespace

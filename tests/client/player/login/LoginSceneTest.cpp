@@ -27,6 +27,7 @@
 #include "player/login/LoginPrefabs.h"
 #include "player/login/ServerListDownloader.h"
 #include "player/login/SplashController.h"
+#include "protocol/messages/CSAskUserData.h"
 #include "protocol/messages/CSLogin.h"
 #include "protocol/messages/DataBattle.h"
 #include "protocol/net/HTTPClientAPI.h"
@@ -267,6 +268,43 @@ TEST_F(NewPlayerLoginTest, ANewPlayerGoesToTheStoryWindowWithoutAskingForUserDat
   EXPECT_EQ(eng::Application::loadedLevelName(), SceneNames::LoginScene);
   EXPECT_TRUE(AccountManager::get_Instance()->IsInGame);
 }
+
+// A player who has chosen a card, whose server reports a finished tutorial step the client's
+// tutorial table does not hold: the login goes on to the user data and the main scene with the
+// tutorial finished, never to the story.
+struct ForeignStep {
+  int32_t finished;
+  const char* errorLine;  // expected, or null
+};
+
+class ForeignStepLoginTest : public LoginSceneTest, public ::testing::WithParamInterface<ForeignStep> {};
+
+TEST_P(ForeignStepLoginTest, APlayerWithCardsReachesTheMainSceneWithTheTutorialFinished) {
+  if (GetParam().errorLine) world.ExpectLog(eng::LogType::Error, GetParam().errorLine);
+  PutGuest([](Player& guest) { guest.finishStep = GetParam().finished; });
+  ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
+  ASSERT_TRUE(PressLogin());
+  auto root = eng::GameObject::Find(CoreScenes::LoginRootName)->GetComponent<LoginLogic>();
+  bool story = false;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        story = story || (root && root->currentIndex == LoginLogic::ChildIndex::Guide);
+        return eng::Application::loadedLevelName() == SceneNames::MainScene;
+      },
+      10.0f));
+  EXPECT_FALSE(story);
+  EXPECT_EQ(GuideManager::get_Instance()->guideStep, GuideManager::GUIDE_END);
+  EXPECT_EQ(Sent(kCSAskUserData).size(), 1u);
+  const std::string body = Sent(kCSAskUserData)[0].body;
+  msg::CSAskUserData ask;
+  ask.ParseFrom(std::vector<uint8_t>(body.begin(), body.end()));
+  EXPECT_NE(ask.IsNewUser(), 1) << "no card is chosen again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ForeignStepLoginTest,
+                         ::testing::Values(ForeignStep{901, nullptr}, ForeignStep{150, "is no step of the tutorial"},
+                                           ForeignStep{203, "is no step of the tutorial"},
+                                           ForeignStep{-7, "is no step of the tutorial"}));
 
 class MaintenanceLoginTest : public LoginSceneTest {
  protected:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "ngui/UIImageButton.h"
 #include "ngui/UISprite.h"
 #include "protocol/messages/CSSellCard.h"
+#include "protocol/net/NetworkSender.h"
 #include "screens/cards/CardSellController.h"
 #include "screens/cards/HeroesController.h"
 
@@ -22,6 +25,16 @@ using Games::CharacterLogic::Obj_MyselfPlayer;
 namespace msg = kelgame::message;
 
 constexpr int32_t kCSSellCard = 20047;
+
+// Whether a shown row under the object is named by the card id.
+bool ShowsRow(const eng::Ref<eng::Transform>& under, int64_t id) {
+  for (int i = 0; i < under->childCount(); ++i) {
+    const auto child = under->GetChild(i);
+    if (!child->gameObject()->activeInHierarchy()) continue;
+    if (child->gameObject()->name() == std::to_string(id) || ShowsRow(child, id)) return true;
+  }
+  return false;
+}
 
 class CardSellControllerTest : public ::testing::Test {
  protected:
@@ -202,6 +215,65 @@ TEST_F(CardSellControllerTest, APartialSaleSaysWhatWasSoldAndListsTheServersCard
   EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::CardSell);
 }
 
+// The sale's reply comes after its waiting box gave up, wherever the player went meanwhile, and
+// after another request or none: the list on screen no longer lists the sold card.
+TEST_F(CardSellControllerTest, ASaleAnsweredAfterItsWaitingBoxGaveUpLeavesNoListWithTheSoldCard) {
+  constexpr int32_t kHeldMs = 60000;  // until the faults are cleared
+  constexpr int32_t kCSFriendsList = 20032;
+  struct Case {
+    const char* where;
+    // What the player does once the no-answer box is closed.
+    std::function<void()> meanwhile;
+    Index shown;
+  };
+  const auto back = [this] { ASSERT_TRUE(world.Tap(CardsWorld::ChildOf(sell->gameObject(), Sell::BackButtonChild))); };
+  const Case cases[] = {
+      {"the sale screen", [] {}, Index::CardSell},
+      {"the owned list", back, Index::Hero},
+      {"the owned list after another request",
+       [&] {
+         back();
+         card_net::NetworkSender::Instance().getFriendsList(nullptr);
+         ASSERT_TRUE(world.Settle());
+       },
+       Index::Hero},
+      {"the member picker", [this] { world.MainRoot()->LoadSelectMemberWindow(); }, Index::SelectMember},
+  };
+  // The held reply is no reply coming: frames need not wait for it.
+  bool holding = false;
+  world.SetHeldByPartner({[&] { return world.server.HeldGameRequests() + (holding ? 1 : 0); },
+                          [this] { return world.server.HoldsUpdateFile(); }});
+  world.ExpectLog(eng::LogType::Error, "request ended without a reply");
+  // Cards on the first page of every list here.
+  const std::vector<int64_t> sold{world.fiveStar, world.sixStar, world.four40, world.card1012};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.where);
+    world.MainRoot()->OnCardSellWindow();
+    world.Step();
+    Mark(sold[i]);
+    world.server.SetFault(kCSSellCard, Fault::Delay(kHeldMs).Times(1));
+    holding = true;
+    ASSERT_TRUE(world.Tap(SellButton()));
+    ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+    world.RunFor(16.0f);
+    ASSERT_EQ(WorldScreensWorld::OpenBoxText(), "The server did not answer. Tap OK to try again.");
+    ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+    ASSERT_NO_FATAL_FAILURE(c.meanwhile());
+    ASSERT_EQ(world.MainRoot()->getCurrentWindowIndex(), c.shown);
+    const auto window = world.MainRoot()->getController(c.shown);
+    ASSERT_TRUE(ShowsRow(window->transform(), sold[i]));
+
+    holding = false;
+    world.server.ClearFaults();
+    ASSERT_TRUE(world.StepUntil([&] { return !Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(sold[i]); }));
+    world.Step();
+    EXPECT_FALSE(ShowsRow(window->transform(), sold[i]));
+    EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), c.shown);
+  }
+  EXPECT_EQ(world.server.Sent(kCSFriendsList).size(), 1u);
+}
+
 TEST_F(CardSellControllerTest, InfoShowsTheCardOfALargeIdAndBackOpensTheListWithTheBar) {
   const auto info =
       CardsWorld::ChildOf(CardsWorld::ChildOf(Row(CardsWorld::kBigId), Sell::InfoChild), Sell::InfoButtonChild);
@@ -210,7 +282,7 @@ TEST_F(CardSellControllerTest, InfoShowsTheCardOfALargeIdAndBackOpensTheListWith
   const auto box = WorldScreensWorld::OpenBox();
   ASSERT_TRUE(box);
   EXPECT_EQ(box->levelLabel->text(), "7/40");
-  BoxManager::removeMessage();
+  EXPECT_TRUE(world.TapPreviewShut());
 
   ASSERT_TRUE(world.Tap(CardsWorld::ChildOf(sell->gameObject(), Sell::BackButtonChild)));
   EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::Hero);

@@ -141,6 +141,11 @@ TEST_F(EvolutionScreenTest, AnEvolutionSendsTheFoundMaterialsOncePlaysThreeStage
   EXPECT_EQ(WorldScreensWorld::Text(Screen()->nextLevelLabel), "1/50");
   EXPECT_EQ(Screen()->preview()->skillLevel, 2);
   EXPECT_EQ(Screen()->preview()->strengthenAttackTimes, 3);
+  // The evolved card and a material preview their cards; a tap on a preview closes it.
+  for (const auto& shown : {Screen()->evolvedCard->gameObject(), Screen()->materialIcons[0]->gameObject()}) {
+    ASSERT_TRUE(world.Tap(shown));
+    EXPECT_TRUE(world.TapPreviewShut()) << shown->name();
+  }
 
   const auto button = Screen()->evolveButton->gameObject();
   ASSERT_TRUE(world.Tap(button));

@@ -75,6 +75,10 @@ TEST_F(LevelUpScreenTest, TheTargetListPutsTheTeamFirstThenStarTemplateAndLevel)
   EXPECT_TRUE(Active(LevelUpWorld::ChildOf(LevelUpWorld::Item(i.team[0]), S::ChosenChild)));
   EXPECT_FALSE(Active(LevelUpWorld::ChildOf(LevelUpWorld::Item(i.team[1]), S::ChosenChild)));
   EXPECT_EQ(WorldScreensWorld::Text(LevelUpWorld::ChildOf(LevelUpWorld::Item(i.team[0]), S::LevelChild)), "5/20");
+  // A row's info button previews its card; a tap on the preview closes it.
+  const auto info = LevelUpWorld::ChildOf(LevelUpWorld::Item(i.team[1]), S::InfoChild);
+  ASSERT_TRUE(world.Tap(LevelUpWorld::ChildOf(info, S::InfoButtonChild)));
+  EXPECT_TRUE(world.TapPreviewShut());
   SwipeNext();
   EXPECT_EQ(LevelUpWorld::Shown(), (std::vector<int64_t>{i.exp1388}));
 }
@@ -320,6 +324,69 @@ TEST_F(LevelUpScreenTest, ShowingTheScreenDropsUnusableMaterialsAndAStaleFullTar
   EXPECT_EQ(me.curUpdateCard, nullptr);
   EXPECT_EQ(ModelMaterials(), std::vector<int64_t>(6, -1));
   EXPECT_TRUE(Active(LevelUpWorld::Screen()->placeholder));
+}
+
+// A card whose template has no Card row has nothing to feed by: the picker offers it neither as
+// the target nor as a material, and a target that has lost its row (a reply gave it another
+// template) is dropped with the reason shown, so confirm stays off.
+TEST_F(LevelUpScreenTest, ACardWithoutItsCardRowIsNeitherFedNorFedToAnother) {
+  constexpr int32_t kNoRow = 99999;
+  ASSERT_FALSE(QvGame::Table::TableManager::GetCardByID(kNoRow));
+  world.ExpectLog(eng::LogType::Error, "no Card row");
+  Player p = world.TestPlayer();
+  const int64_t rowless = p.AddCard(kNoRow);
+  world.Enter(p);
+  const auto& i = world.ids;
+  const struct {
+    const char* list;
+    bool materials;
+  } lists[] = {{"targets", false}, {"materials", true}};
+  for (const auto& l : lists) {
+    world.Choose(i.team[0], {});
+    ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), l.materials ? U::MaterialAreaChild : U::TargetSlotChild));
+    world.Step();
+    ASSERT_EQ(LevelUpWorld::Current(), Index::CultivateSelect) << l.list;
+    std::vector<int64_t> listed;
+    for (const auto& card : LevelUpWorld::Picker()->GetComponent<BagItemsPage>()->cardList.value())
+      listed.push_back(card->cardGuid);
+    EXPECT_FALSE(std::count(listed.begin(), listed.end(), rowless)) << l.list;
+    EXPECT_TRUE(std::count(listed.begin(), listed.end(), i.small1001)) << l.list;
+  }
+
+  world.Choose(i.small1001, {i.small1003});
+  LevelUpWorld::Model().GetUserCardByGUID(i.small1001)->templateID = kNoRow;
+  LevelUpWorld::MainRoot()->ReturnToMainUI();
+  LevelUpWorld::MainRoot()->onUpdateWindow();
+  world.Step();
+  world.ExpectLog(eng::LogType::Error, "it cannot be levelled up");
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "This card cannot be used here.");
+  EXPECT_FALSE(LevelUpWorld::Screen()->target());
+  EXPECT_FALSE(ButtonOn(LevelUpWorld::ChildOf(LevelUpWorld::Screen(), U::ConfirmButtonChild)));
+  BoxManager::removeMessage();
+  EXPECT_FALSE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
+  world.Steps(5);
+  EXPECT_TRUE(world.server.Sent(kCSCardCombining).empty());
+}
+
+// The reply's level above the template's maximum (20): the bar runs to the maximum and stops,
+// as a feed to the maximum does, instead of a bar a second through every level of the reply.
+TEST_F(LevelUpScreenTest, AReplyLevelAboveTheMaximumStopsTheBarAtTheMaximum) {
+  Player p = world.TestPlayer();
+  p.FindCard(world.ids.small1001)->level = 19;
+  world.Enter(p);
+  const auto& i = world.ids;
+  world.Choose(i.small1001, {i.small1003});
+  Player stored = *world.server.GetPlayer(world.account);
+  stored.FindCard(i.small1001)->level = 5000;
+  stored.money = 1000000;  // the server prices the feed by its own level
+  world.server.PutPlayer(stored);
+  ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
+  ASSERT_TRUE(world.StepUntil([] { return LevelUpWorld::Screen()->counting(); }));
+  ASSERT_EQ(LevelUpWorld::Screen()->target()->level, 5000);
+  // One level to run: about a second of bar after the half-second wait.
+  EXPECT_TRUE(world.StepUntil(
+      [] { return !LevelUpWorld::Screen()->barAnimating() && !LevelUpWorld::Screen()->counting(); }, 3.0f));
+  EXPECT_EQ(LevelUpWorld::Screen()->curBar->sliderValue(), 0.0f);
 }
 
 // A feed worth two levels and half the third, from an empty bar: 1009 at level 2 (40, 60, 80

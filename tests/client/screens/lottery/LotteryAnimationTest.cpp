@@ -252,7 +252,9 @@ TEST_F(LotteryAnimationTest, ATapOnARevealedCardOpensItsInformationExceptAtTheLo
       const auto card = ids.size() == 1 ? Screen()->singleCard : Screen()->tenCardSlots[3];
       ASSERT_TRUE(world.Tap(card));
       EXPECT_EQ(static_cast<bool>(BoxManager::getCurrentBox()), !lesson) << ids.size();
-      BoxManager::removeMessage();
+      if (!lesson) {
+        EXPECT_TRUE(world.TapPreviewShut()) << ids.size();
+      }
     }
   }
 }

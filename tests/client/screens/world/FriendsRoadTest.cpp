@@ -97,7 +97,7 @@ TEST_F(FriendsRoadTest, FriendsAreListedByGiftThenHoursThenStarsWithTheUnseenLas
   EXPECT_EQ(WorldScreensWorld::Text(box->nameLabel), "Stone Monk");
   EXPECT_EQ(WorldScreensWorld::Text(box->levelLabel).substr(0, 2), "9/");
   EXPECT_EQ(Obj_MyselfPlayer::GetMe()->curFriend->guid, giver);
-  BoxManager::removeMessage();
+  EXPECT_TRUE(world.TapPreviewShut());
   const auto unseen = list->items.back();
   EXPECT_FALSE(FriendsWorld::ChildOf(unseen, FriendController::ItemGiftMarkChild)->activeSelf());
   EXPECT_EQ(WorldScreensWorld::Text(FriendsWorld::ChildOf(unseen, FriendItemLook::OnlineChild)),
@@ -337,6 +337,10 @@ TEST_F(FriendsRoadTest, SearchTextsGiveAPopUpOrARequest) {
   EXPECT_EQ(WorldScreensWorld::Text(FriendsWorld::ChildOf(result, FriendController::ItemNameChild)), "Found");
   EXPECT_EQ(WorldScreensWorld::Text(FriendsWorld::ChildOf(result, FriendItemLook::OnlineChild)), "Last online 4 h ago");
   EXPECT_EQ(ShownStars(result), 4);
+  // Its card picture previews the found player's leader.
+  ASSERT_TRUE(world.Tap(FriendsWorld::ChildOf(result, std::string(FriendController::ItemCardHolderChild) + "/" +
+                                                          std::string(FriendController::ItemCardButtonChild))));
+  EXPECT_TRUE(world.TapPreviewShut());
 
   // Adding sends 20040 and goes back to the list without fetching it; the other account holds
   // the application.

@@ -207,6 +207,9 @@ TEST_F(MailRoadTest, AnApplicationAgreedMakesFriendsOfBothAndLeaves) {
   EXPECT_EQ(Listed(), (std::vector<int64_t>{fromCy, fromBo}));
   EXPECT_EQ(Text(fromBo, M::ItemFromChild), "Bo");
   EXPECT_EQ(Text(fromBo, M::ItemCardLevelChild), "9");
+  // The application's card previews the applicant's card; a tap on the preview closes it.
+  ASSERT_TRUE(TapButton(fromBo, M::ItemCardChild));
+  EXPECT_TRUE(world.TapPreviewShut());
   ASSERT_TRUE(TapButton(fromBo, M::ItemAgreeChild));
   ASSERT_TRUE(world.Settle());
   world.Step();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "LocalGameServer.h"
 #include "WorldScreensWorld.h"
@@ -17,7 +20,9 @@
 #include "protocol/net/NetworkSender.h"
 #include "screens/world/SelectTeamHeaderController.h"
 #include "screens/world/SelectTeamMemberController.h"
+#include "screens/world/TeamCards.h"
 #include "screens/world/TeamListRow.h"
+#include "tables/TableManager.h"
 
 // GCC 12 at -O2 reports a -Wrestrict overlap inside std::string's operator+(const char*, string&&)
 // (its bug 105651, a known false positive): nothing here overlaps.
@@ -264,6 +269,62 @@ TEST_F(TeamRoadTest, ARefusedTeamKeepsTheEditAndTheWindowOpen) {
   EXPECT_EQ(ServerTeam(), std::vector<int64_t>(team.begin(), team.end()));
 }
 
+TEST_F(TeamRoadTest, ATeamTheServerDoesNotStoreIsToldAndTheServersTeamComesBack) {
+  struct Case {
+    const char* name;
+    // Makes the change that names the card the server no longer has.
+    std::function<void(int64_t gone)> change;
+  };
+  const Case cases[] = {
+      {"leader picker",
+       [this](int64_t gone) {
+         auto picker = Open<SelectTeamHeaderController>(TeamController::SlotChildren[0]);
+         ASSERT_TRUE(world.Tap(Row(picker, gone)));
+       }},
+      {"member picker",
+       [this](int64_t gone) {
+         auto picker = Open<SelectTeamMemberController>(TeamController::SlotChildren[1]);
+         ASSERT_TRUE(world.Tap(Row(picker, gone)));
+         ASSERT_TRUE(
+             world.Tap(picker->transform()->Find(SelectTeamMemberController::ConfirmButtonChild)->gameObject()));
+       }},
+  };
+  const std::string refusal = QvGame::Table::TableManager::GetPopupByID(TeamCards::kRefusedPopup)->get_Content();
+  // A team of four, so that the member picker adds into an empty slot.
+  Player four = *server.GetPlayer(Obj_MyselfPlayer::GetMe()->accountID);
+  four.team.pop_back();
+  server.PutPlayer(four);
+  ASSERT_TRUE(server.FetchUserInfo(world));
+  ASSERT_EQ(ModelTeam()[4], -1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root->ReturnToMainUI();
+    const Team before = ModelTeam();
+    // The card went on the server (another device sold it): the client still lists it.
+    const int64_t gone = Spare(1016);
+    Player stored = *server.GetPlayer(Obj_MyselfPlayer::GetMe()->accountID);
+    stored.cards.erase(std::find_if(stored.cards.begin(), stored.cards.end(),
+                                    [&](const Player::Card& card) { return card.id == gone; }));
+    server.PutPlayer(stored);
+    const size_t sent = server.Sent(kCSChangeMember).size();
+    ASSERT_NO_FATAL_FAILURE(c.change(gone));
+    ASSERT_TRUE(world.StepUntil([&] { return !card_net::NetworkSender::Instance().busy; }));
+    ASSERT_EQ(server.Sent(kCSChangeMember).size(), sent + 1);
+    EXPECT_EQ(root->getCurrentWindowIndex(), Index::Main);
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), refusal);
+    EXPECT_EQ(ModelTeam(), before) << "the server's team, with no trace of the refused card";
+    EXPECT_EQ(std::vector<int64_t>(before.begin(), before.begin() + 4), ServerTeam());
+    ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  }
+  // The next change is the server's to store, and it does.
+  const Team team = ModelTeam();
+  auto picker = Open<SelectTeamHeaderController>(TeamController::SlotChildren[0]);
+  ASSERT_TRUE(world.Tap(Row(picker, team[1])));
+  ASSERT_TRUE(world.StepUntil([&] { return root->getCurrentWindowIndex() == Index::Main; }));
+  EXPECT_EQ(ServerTeam(), (std::vector<int64_t>{team[1], team[2], team[3]}));
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+}
+
 TEST_F(TeamRoadTest, InTheTutorialTheConfirmCountsItsUsage) {
   auto picker = Open<SelectTeamMemberController>(TeamController::SlotChildren[1]);
   GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_COPY1_4;
@@ -316,6 +377,27 @@ TEST_F(TeamRoadTest, TheLeaderPickerDimsCardsOverTheLimit) {
   ASSERT_TRUE(world.Tap(picker->transform()->Find(SelectTeamHeaderController::BackButtonChild)->gameObject()));
   EXPECT_EQ(root->getCurrentWindowIndex(), Index::Main);
   EXPECT_TRUE(server.Sent(kCSChangeMember).empty());
+}
+
+TEST_F(TeamRoadTest, EachPickerWorksOnTheOwnedCardsAndItsPreviewClosesAtATap) {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  const auto check = [&](const auto& picker) {
+    ASSERT_TRUE(picker);
+    // The list order sorts the owned-card list itself.
+    EXPECT_EQ(picker->sourceCards, &me->cardBagList);
+    const auto ids = RowIds(picker);
+    ASSERT_FALSE(ids.empty());
+    const auto picture = TeamListRow::Part(Row(picker, ids[0]), TeamListRow::PictureChild);
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(world.Tap(picture)) << round;
+      EXPECT_TRUE(world.TapPreviewShut()) << round;
+    }
+    root->ReturnToMainUI();
+    world.Step();
+    EXPECT_EQ(picker->sourceCards, nullptr);
+  };
+  check(Open<SelectTeamHeaderController>(TeamController::SlotChildren[0]));
+  check(Open<SelectTeamMemberController>(TeamController::SlotChildren[1]));
 }
 
 TEST_F(TeamRoadTest, ACardIdAboveThirtyTwoBitsShowsItsOwnInformation) {
