@@ -44,6 +44,7 @@ ClientWorld::ClientWorld(std::filesystem::path dataFolder) {
   StandInAssets::RegisterCore();
   BoxPrefabs::Register();
   WindowPrefabs::Register();
+  BoxManager::WatchBuiltInTables();
 }
 
 bool ClientWorld::TransferInFlight() const {
