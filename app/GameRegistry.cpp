@@ -4,6 +4,7 @@
 #include "battle/BattleStandInAssets.h"
 #include "battle/replay/BattleHudPrefabs.h"
 #include "battle/screens/BattleScreensPrefabs.h"
+#include "core/BoxManager.h"
 #include "core/BoxPrefabs.h"
 #include "core/CoreScenes.h"
 #include "core/MediaPrefabs.h"
@@ -32,4 +33,7 @@ void GameRegistry::Register() {
   CardsPrefabs::Register();
   LotteryPrefabs::Register();
   BattleScreensPrefabs::Register();
+  // The stand-in art above reads tables on its own and logs what it cannot read; from here on
+  // a damaged built-in table is told to the player.
+  BoxManager::WatchBuiltInTables();
 }

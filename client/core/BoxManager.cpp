@@ -49,6 +49,8 @@ struct State {
   std::vector<void (*)(eng::Ref<eng::GameObject>)> yesHandlers;
   // The same as they were added to the button, so that they can be taken off again.
   std::vector<BoxManager::YesHandler> yesAdded;
+  // The damaged-data message while it is up.
+  eng::Ref<eng::GameObject> damagedBox;
 };
 
 State& TheState() {
@@ -89,6 +91,9 @@ void ShowRow(int32_t popupId, std::span<const std::string> args) {
   }
   BoxManager::show(kind, content, row->get_Title());
 }
+
+// The damaged-data message's button lets it go before the box's own handler closes it.
+void ReleaseDamagedBox(eng::Ref<eng::GameObject>) { TheState().damagedBox = nullptr; }
 
 }  // namespace
 
@@ -133,6 +138,11 @@ void BoxManager::show(int32_t type, std::string text, const std::string& title) 
 }
 
 eng::Ref<MessageBoxController> BoxManager::OpenBox(MessageType type) {
+  if (TheState().damagedBox) {
+    eng::Debug::LogWarning("The " + std::string(MessageTypeName(type)) +
+                           " box is not shown: the damaged-data message stays up until it is answered");
+    return {};
+  }
   // A missing prefab is logged by the loader and leaves the open box as it is.
   auto prefab =
       ResourceManager::get_Instance()->LoadObject(ResourceManager::PopUpFolder + std::string(MessageTypeName(type)));
@@ -228,6 +238,26 @@ void BoxManager::showIfGuideBox(const std::string& text, const std::string& titl
 
 void BoxManager::showReviveMessage() {}
 
+void BoxManager::WatchBuiltInTables() {
+  QvGame::Table::TableManager::SetDamagedInstallHandler(&BoxManager::showDamagedData);
+}
+
+void BoxManager::showDamagedData(const std::string& fileName, const std::string& fault) {
+  State& state = TheState();
+  if (state.damagedBox) return;
+  eng::Debug::LogError("Table file " + fileName + ": the built-in copy cannot be read (" + fault +
+                       "); the player is told that the game's data is damaged and to install the game again");
+  auto box = OpenBox(MessageType::Message);
+  if (!box) return;
+  state.damagedBox = box->gameObject();
+  for (const auto& button : {box->yesButton, box->noButton})
+    if (button) UIEventListener::Get(button)->onClick.Add(&ReleaseDamagedBox);
+  std::string text(kDamagedDataText);
+  ReplaceAll(text, kLineBreakMark, kLineBreak);
+  box->init(MessageType::Message, text, std::string(kDamagedDataTitle));
+  RecordYesNo(*box);
+}
+
 eng::Ref<eng::GameObject> BoxManager::getYesButton() { return TheState().yesButton; }
 eng::Ref<eng::GameObject> BoxManager::getNoButton() { return TheState().noButton; }
 eng::Ref<eng::GameObject> BoxManager::getbuttonShop() { return TheState().shopButton; }
@@ -239,6 +269,7 @@ eng::Ref<eng::GameObject> BoxManager::getCurrentBox() { return TheState().curren
 
 void BoxManager::removeMessage() {
   State& state = TheState();
+  if (state.damagedBox && state.currentBox == state.damagedBox) return;
   if (state.currentBox) {
     eng::Object::Destroy(state.currentBox);
     state.currentBox = nullptr;

@@ -49,6 +49,11 @@ class BoxManager {
   static constexpr int32_t kGoPurchase = 6;
   static constexpr int32_t kGoShop = 7;
 
+  // The message of a damaged install, which cannot come from the Popup table.
+  static constexpr std::string_view kDamagedDataTitle = "Game data damaged";
+  static constexpr std::string_view kDamagedDataText =
+      "The game's data is damaged and cannot be read.<n>Please install the game again.";
+
   // Popup rows used here.
   static constexpr int32_t kNoAnswerPopup = 19;
   static constexpr int32_t kBuyPowerDonePopup = 59;
@@ -79,6 +84,14 @@ class BoxManager {
   static void showIfGuideBox(const std::string& text, const std::string& title);
   static void showCustomConfirmBox(const std::string& text, const std::string& title, int32_t type);
   static void showReviveMessage();
+
+  // From now on a table whose built-in copy cannot be read shows the damaged-data message, once
+  // its pop-up boxes can show (after the box prefabs are registered).
+  static void WatchBuiltInTables();
+  // The damaged-data message (kDamagedDataText) for the table file and its fault: no table is
+  // needed to show it, and it stays up over every other box (they are not shown, with a warning
+  // line) until the player presses its button or the scene changes. Nothing when it is up.
+  static void showDamagedData(const std::string& fileName, const std::string& fault);
 
   // What a server error code shows: its Popup row (0: nothing is shown), whether an error log
   // comes first, and what follows the box: the login scene or the stamina purchase on its yes
@@ -113,6 +126,7 @@ class BoxManager {
   static const std::string& getInputText();
   static eng::Ref<eng::GameObject> getCurrentBox();
 
+  // The damaged-data message stays through both.
   static void removeMessage();
   static void removeWaitingMessage();
 

@@ -25,23 +25,36 @@ namespace QvGame::Table {
 
 // The single access point of the game data. Each table is read from its file on the first access
 // that finds it empty (so a file without rows is read again on every access), an updated copy in
-// the data folder overriding the built-in one as long as it reads whole. Main thread only. Errors
-// of a bad built-in copy propagate to the caller: TableException, TextConvert's number errors and
-// DuplicateKeyException, each naming the file, the row (or the line) and the column.
+// the data folder overriding the built-in one as long as it can be read whole. A row asked for by
+// id that an updated copy lacks (one cut short, or missing a row the game names) is taken from
+// the built-in copy, with an error line naming the copy and the row; but not in the tables whose
+// ids the game probes (Rollingnotice, ShopNotice, Randomname, PvpScore, PvpShop), where an
+// update may mean to have fewer rows. Main thread only. Errors of a bad built-in copy propagate
+// to the caller: TableException, TextConvert's number errors and DuplicateKeyException, each
+// naming the file, the row (or the line) and the column.
 class TableManager {
  public:
   // Receives each line's cells after the first, and the first cell (the id).
   using SerializableTable = TableText::SerializableTable;
 
   // Reads the table named fileName (only the part before its first point counts) and hands every
-  // row to parser. An updated copy that cannot be read whole (a line without an id, or any error
-  // the parser raises) is not used: forgetRows takes back the rows it handed over, an error line
-  // names the copy and its fault, and the built-in copy is read instead. False when a line of the
-  // built-in copy has an empty id or there is no copy to read, with why in failure; true
-  // otherwise, also for a file without rows. An error the parser raises on the built-in copy
-  // propagates, of the same type, its message told the line and the copy it was met on.
+  // row to parser. An updated copy that cannot be used (empty, not a regular file, unreadable, a
+  // line without an id, or any error the parser raises) is not: forgetRows takes back the rows it
+  // handed over, an error line names the copy and its fault, and the built-in copy is read
+  // instead. False when a line of the built-in copy has an empty id or there is no copy to read,
+  // with why in failure; true otherwise, also for a file without rows. An error the parser raises
+  // on the built-in copy propagates, of the same type, its message told the line and the copy it
+  // was met on; a built-in copy that fails is told to the damaged-install handler first.
+  // fromUpdatedCopy tells which copy the rows came from.
   static bool ReaderPList(const std::string& fileName, const SerializableTable& parser,
-                          const std::function<void()>& forgetRows, std::string* failure = nullptr);
+                          const std::function<void()>& forgetRows, std::string* failure = nullptr,
+                          bool* fromUpdatedCopy = nullptr);
+
+  // Told when a table is read from its built-in copy and that copy cannot be read (a damaged
+  // install), with the file name and the fault, before the fault goes to the caller. The game
+  // sets it once its pop-up boxes can show; an engine reset forgets it.
+  using DamagedInstall = std::function<void(const std::string& fileName, const std::string& fault)>;
+  static void SetDamagedInstallHandler(DamagedInstall handler);
 
   // The resource updater's work folder below the data folder; it unpacks an update there, and
   // an update's tables lie in its "tables" folder as they do among the built-in resources.
@@ -57,6 +70,8 @@ class TableManager {
   static constexpr std::string_view kReadingUpdatedCopy = "Reading the updated copy of a data table";
   static constexpr std::string_view kReadingBuiltInCopy = "Reading the built-in copy of a data table";
 
+  // Get<Name>ByID answers a row the updated copy lacks from the built-in copy (above); Get<Name>
+  // walks the copy that was read.
 #define TABLE_ACCESSORS(Name)                     \
   static const TableMap<Tab_##Name>& Get##Name(); \
   static const Tab_##Name* Get##Name##ByID(int32_t id);

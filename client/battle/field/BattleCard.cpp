@@ -81,8 +81,16 @@ BattleCard::BattleCard(std::shared_ptr<TroopMember> from, std::shared_ptr<Battle
   ResetPosition();
   ShowPicture();
   auto createSkill = [this](int32_t id) -> Skill* {
+    // The log gives 0 or -1 for a card without such a skill.
+    if (id <= 0) return nullptr;
     const auto* row = TableManager::GetSkillByID(id);
-    return row ? SkillManager::GetMe()->CreateSkill(this, id, row->get_SkillType()) : nullptr;
+    if (!row) {
+      eng::Debug::LogError("Table file " + QvGame::Table::Tab_Skill::GetInstanceFile() + " has no row " +
+                           std::to_string(id) + ", a skill of card " + std::to_string(cardId) + " at " +
+                           std::to_string(SlotIndex()) + "; its hits land without their show");
+      return nullptr;
+    }
+    return SkillManager::GetMe()->CreateSkill(this, id, row->get_SkillType());
   };
   commSkill = createSkill(member->commSkillId);
   volSkill = createSkill(member->volSkillId);
@@ -157,7 +165,8 @@ void BattleCard::DoAttack(const std::shared_ptr<ActionBag>& bag) {
   }
   if (!skill) {
     eng::Debug::LogError("card " + std::to_string(cardId) + " at " + std::to_string(SlotIndex()) + " has no skill " +
-                         std::to_string(a.skillId));
+                         std::to_string(a.skillId) + " to show; the step's hits land at once");
+    LandAtOnce(*bag);
     return;
   }
   UpdateBuff(a.buffInfos);
@@ -172,6 +181,20 @@ void BattleCard::DoAttack(const std::shared_ptr<ActionBag>& bag) {
   } else {
     eng::Debug::Log("no living target for the card at " + std::to_string(SlotIndex()));
     OnDoAttackComplete();
+  }
+}
+
+void BattleCard::LandAtOnce(const ActionBag& bag) {
+  UpdateBuff(bag.attackBag.buffInfos);
+  ShowBuffValue(true);
+  OnDoAttackComplete();
+  // Over a copy, as the skills' hit stages go: a hit may end the step.
+  const auto targets = bag.beHitBags;
+  for (const auto& [target, hit] : targets) {
+    if (!target || target->state == 1) continue;
+    target->AnimateBeHit(hit);
+    target->ShowHitValue(hit, false);
+    target->OnHit(hit);
   }
 }
 

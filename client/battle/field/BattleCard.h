@@ -70,6 +70,8 @@ class BattleCard {
 
   void Reset();
   void ResetPosition();
+  // A step whose skill the card does not have (its Skill or SkillDisplay row missing, or not
+  // one of its skills) still lands: the log's hit points, deaths and buffs are applied at once.
   void DoAttack(const std::shared_ptr<ActionBag>& bag);
   void OnDoAttackComplete();
   // The skills clear isAttacking themselves.
@@ -102,6 +104,9 @@ class BattleCard {
   void Destroy();
 
  private:
+  // The action as the log has it, with no skill to show it: the attacker's buffs and hit points,
+  // then each living target's hit motion, number and hit, none of them waited for.
+  void LandAtOnce(const ActionBag& bag);
   void PlayClip(std::string_view clip);
   void ShowPicture();
 };

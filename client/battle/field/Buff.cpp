@@ -33,7 +33,9 @@ Buff::Buff(int32_t id, int32_t value, BattleCard* owner) : buffValue(value), buf
 
 void Buff::Init() {
   if (!effectData_) {
-    eng::Debug::LogError("buff " + std::to_string(buffID_) + " has no BuffEffect row; it shows no animation");
+    eng::Debug::LogError("Table file " + QvGame::Table::Tab_BuffEffect::GetInstanceFile() + " has no row " +
+                         std::to_string(buffData_ ? buffData_->get_EffectID() : -1) + ", the animation of buff " +
+                         std::to_string(buffID_) + "; it shows no animation");
     return;
   }
   buffAnimLib_ = eng::Resources::Load<tk2dSpriteAnimation>(std::string(BattleArtPaths::BuffAnimPathPrefix) +

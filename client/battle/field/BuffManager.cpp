@@ -22,7 +22,8 @@ BuffManager* BuffManager::GetMe() {
 std::shared_ptr<Buff> BuffManager::CreateBuff(int32_t id, int32_t value, BattleCard* owner) {
   if (!owner) return nullptr;
   if (!QvGame::Table::TableManager::GetBuffByID(id)) {
-    eng::Debug::LogError("no Buff row " + std::to_string(id) + "; the card goes on without it");
+    eng::Debug::LogError("Table file " + QvGame::Table::Tab_Buff::GetInstanceFile() + " has no row " +
+                         std::to_string(id) + "; the card goes on without that buff");
     return nullptr;
   }
   auto buff = std::make_shared<Buff>(id, value, owner);

@@ -33,7 +33,9 @@ bool Skill::InitCommon() {
   skilldata = row ? TableManager::GetSkillDisplayByID(row->get_Effect()) : nullptr;
   if (skillOwner && skillOwner->cardObject) battleroot = skillOwner->cardObject->transform()->parent();
   if (!skilldata) {
-    eng::Debug::LogError("no SkillDisplay row for skill " + std::to_string(skillID));
+    eng::Debug::LogError("Table file " + QvGame::Table::Tab_SkillDisplay::GetInstanceFile() + " has no row " +
+                         std::to_string(row ? row->get_Effect() : -1) + ", the display of skill " +
+                         std::to_string(skillID) + "; its hits land without their show");
     return false;
   }
   return true;

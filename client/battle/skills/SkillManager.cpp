@@ -33,7 +33,7 @@ Skill* SkillManager::CreateSkill(BattleCard* card, int32_t skillId, int32_t type
     case 3: skill = shared(std::make_shared<SkillCombine>(card, skillId)); break;
     default:
       eng::Debug::LogError("skill kind " + std::to_string(type) + " does not exist (skill " + std::to_string(skillId) +
-                           ")");
+                           "); its hits land without their show");
       return nullptr;
   }
   if (!skill->skilldata) return nullptr;  // no SkillDisplay row: the card has no such skill

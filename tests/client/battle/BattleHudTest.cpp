@@ -276,7 +276,7 @@ TEST_F(BattleHudTest, RankedBackgroundDrawsAStageAndGivesUpOnATableWithoutOne) {
   // Only a row outside 1..179 (and no 134): the draw is bounded and the background stays empty.
   std::string row = "500";
   for (int i = 1; i < 38; ++i) row += "\t0";
-  world.WriteTable("Copydetail", row + "\n");
+  world.WriteBuiltInTable("Copydetail", row + "\n");
   world.ExpectLog(eng::LogType::Error, "in 1000 draws");
   world.ExpectLog(eng::LogType::Error, "no stage row for the battle background");
   auto empty = Background(-1);

@@ -49,6 +49,16 @@ void BattleHudWorld::WriteTable(const std::string& name, const std::string& rows
   QvGame::Table::TableManager::ResetAll();
 }
 
+void BattleHudWorld::WriteBuiltInTable(const std::string& name, const std::string& rows) {
+  const std::filesystem::path resources = data_ / "resources";
+  if (!std::filesystem::exists(resources)) {
+    std::filesystem::copy(RESOURCES_DIR, resources, std::filesystem::copy_options::recursive);
+    eng::Application::SetResourcesPath(resources.string());
+  }
+  std::ofstream(resources / "tables" / (name + ".txt"), std::ios::trunc) << rows;
+  QvGame::Table::TableManager::ResetAll();
+}
+
 eng::Ref<eng::GameObject> BattleHudWorld::Spawn(std::string_view path, std::string_view name) {
   auto go = eng::Object::Instantiate(eng::Resources::Load(path));
   if (go && !name.empty()) go->SetName(std::string(name));

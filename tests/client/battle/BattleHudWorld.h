@@ -15,6 +15,9 @@ class BattleHudWorld : public eng::test::World {
 
   // Puts an updated copy of a table (tab-separated rows) into the data folder.
   void WriteTable(const std::string& name, const std::string& rows);
+  // Puts the built-in copy of a table into a copy of the built-in resources the world reads
+  // from then on, for a table that must lack a row in both copies.
+  void WriteBuiltInTable(const std::string& name, const std::string& rows);
   // An instance of a widget prefab, renamed (the scene names its objects).
   static eng::Ref<eng::GameObject> Spawn(std::string_view path, std::string_view name = {});
 

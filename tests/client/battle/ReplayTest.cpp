@@ -346,7 +346,7 @@ TEST(ReplayTest, MalformedLogsReachTheCloseRequest) {
          d.battleRound.turns[0].steps[0].attackActions[0].skillId = 99999;
          d.battleRound.turns[0].steps[1].attackActions[0].buffInfos = {{777, 1}};
        },
-       "no Buff row 777"},
+       "Table file Buff.txt has no row 777"},
       {"projectile kind", [](BattleRoundData& d) { d.troopData.selfMembers[0]->commSkillId = kArrow; }, nullptr},
       {"no art", [](BattleRoundData&) {}, "no clip 'slash_attack'",
        [] { eng::Resources::Register(BattleStandInAssets::SkillLibraryPath(kSkillLib), nullptr); }},

@@ -6,11 +6,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,6 +100,11 @@ struct StageEnd {
   bool won = false;
 };
 
+std::filesystem::path SampleTables() {
+  const char* source = std::getenv("PROJECT_SOURCE_DIR");
+  return std::filesystem::path(source ? source : ".") / "resources" / "tables";
+}
+
 ServerOptions Options() {
   ServerOptions options;
   const char* source = std::getenv("PROJECT_SOURCE_DIR");
@@ -128,6 +135,7 @@ class StageRoadTest : public ::testing::Test {
     world.reset();
     world = std::make_unique<LoginWorld>(on.BaseUrl(), folder);
     world->SetHeldByPartner({[&on] { return on.HeldGameRequests(); }, {}});
+    if (beforeBoot) beforeBoot(*world);
     ServerListDownloader::useResUpdate = false;
     CoreScenes::Register();
     eng::Scenes::Register(SceneNames::MainScene, [] {
@@ -236,6 +244,8 @@ class StageRoadTest : public ::testing::Test {
   GameServer server;
   std::unique_ptr<LoginWorld> world;
   PhaseLog trace;
+  // Run on each new world before it boots.
+  std::function<void(LoginWorld&)> beforeBoot;
 };
 
 TEST_F(StageRoadTest, AStageOfThreeFightsClosesOverLoopbackAndGoesToTheMainScene) {
@@ -617,6 +627,69 @@ TEST_F(StageRoadTest, ARevivedAndAMovedCardGoIntoTheNextFightRequest) {
   }
   EXPECT_EQ(sent, states);
   EXPECT_EQ(sent.at(dead->SlotIndex()), 0) << "the revived card fights again";
+}
+
+// The client's tables lack the common skills the cards strike with, in both copies (as when the
+// server knows skills the install does not): their hits land all the same, so the card the log
+// kills in fight 1 is sent dead with fight 2, the server takes every fight and the close, and the
+// stage ends won.
+TEST_F(StageRoadTest, HitsOfASkillWithoutItsRowLandAndTheStageEndsWon) {
+  const std::set<int32_t> missing{11001, 11002, 11003};
+  beforeBoot = [&missing](LoginWorld& on) {
+    std::ifstream in(SampleTables() / "Skill.txt");
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+      if (!missing.count(std::atoi(line.c_str()))) kept += line + "\n";
+    on.WriteBuiltInTable("Skill", kept);
+  };
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+  auto* me = Obj_MyselfPlayer::GetMe();
+  me->battleSpeed = 3;
+  me->autoForward = false;
+  // The front card falls at the first blow, the last one is strong enough to win.
+  auto guest = server.GetPlayer(me->accountID);
+  int64_t front = -1;
+  for (const int64_t guid : me->battleArray)
+    if (guid != -1 && front == -1) front = guid;
+  guest->FindCard(front)->hpTimes = kFeeble;
+  guest->FindCard(guest->team.back())->level = kStrongLevel;
+  server.PutPlayer(*guest);
+  const int32_t stage = FirstStage();
+  const int32_t clearedBefore = guest->stages.at(stage);
+  StartFight(stage);
+  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::WaitingCmd; }, 60.0f));
+
+  // The log's own positions that a blow of a skill without its row left at 0 hp or below.
+  std::set<int32_t> killedWithoutRow;
+  std::set<int32_t> killed;
+  for (const auto& turn : me->battleRoundData->battleRound.turns)
+    for (const auto& step : turn.steps)
+      for (const auto& hit : step.beAttackActions) {
+        if (hit.cardIdx >= 6 || hit.curHp > 0) continue;
+        killed.insert(hit.cardIdx);
+        if (!step.attackActions.empty() && !QvGame::Table::TableManager::GetSkillByID(step.attackActions[0].skillId))
+          killedWithoutRow.insert(hit.cardIdx);
+      }
+  ASSERT_FALSE(killedWithoutRow.empty()) << "a card falls to a skill the client's tables lack";
+  EXPECT_GT(eng::test::World::CountLog(eng::LogType::Error, "Table file Skill.txt has no row"), 0u);
+  std::map<int32_t, int32_t> fromLog;
+  for (const auto& [place, state] : OwnStates()) fromLog[place] = killed.count(place) ? 1 : 0;
+  EXPECT_EQ(OwnStates(), fromLog) << "the cards stand as the log left them";
+
+  me->autoForward = true;
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 120.0f));
+  const auto fights = FightRequests();
+  ASSERT_EQ(fights.size(), 3u) << "no fight is refused";
+  std::map<int32_t, int32_t> sent;
+  for (const auto& card : fights[1].infoList()) sent[card.Place_idx()] = card.State();
+  EXPECT_EQ(sent, fromLog);
+  EXPECT_EQ(fights[1].Cost_money(), 0);
+  EXPECT_TRUE(me->battleRoundData->isWin);
+  ASSERT_EQ(CloseRequests().size(), 1u);
+  const auto closed = server.GetPlayer(me->accountID);
+  EXPECT_EQ(closed->fight.missionId, 0) << "the stage is closed on the server";
+  EXPECT_EQ(closed->stages.at(stage), clearedBefore + 1);
 }
 
 // The game is killed during fight 2 of a stage fought with an assist, and started again with

@@ -44,6 +44,7 @@ ClientWorld::ClientWorld(std::filesystem::path dataFolder) {
   StandInAssets::RegisterCore();
   BoxPrefabs::Register();
   WindowPrefabs::Register();
+  BoxManager::WatchBuiltInTables();
 }
 
 bool ClientWorld::TransferInFlight() const {
@@ -66,6 +67,7 @@ ClientWorld::~ClientWorld() {
   QvGame::Table::TableManager::ResetAll();
   std::error_code ec;
   if (ownsData_) std::filesystem::remove_all(data_, ec);
+  if (!resources_.empty()) std::filesystem::remove_all(resources_, ec);
 }
 
 void ClientWorld::AddMainCamera() {
@@ -81,6 +83,21 @@ void ClientWorld::WriteTable(std::string_view baseName, std::string_view content
   const std::filesystem::path path = QvGame::Table::TableManager::UpdatedCopyPath(baseName);
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  ASSERT_TRUE(out.good());
+  QvGame::Table::TableManager::ResetAll();
+}
+
+void ClientWorld::WriteBuiltInTable(std::string_view baseName, std::string_view content) {
+  if (resources_.empty()) {
+    static std::atomic<int> serial{0};
+    resources_ = std::filesystem::temp_directory_path() /
+                 ("client-resources-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+    std::filesystem::remove_all(resources_);
+    std::filesystem::copy(eng::Application::resourcesPath(), resources_, std::filesystem::copy_options::recursive);
+    eng::Application::SetResourcesPath(resources_.string());
+  }
+  std::ofstream out(resources_ / "tables" / (std::string(baseName) + ".txt"), std::ios::binary | std::ios::trunc);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
   ASSERT_TRUE(out.good());
   QvGame::Table::TableManager::ResetAll();

@@ -24,8 +24,12 @@ class ClientWorld : public eng::test::World {
   // A main camera for pop-up boxes and windows, and the game clock they read; once.
   void AddMainCamera();
   eng::Ref<eng::GameObject> camera() const { return camera_; }
-  // Writes an updated copy of a table where the updater delivers it; it overrides the built-in one.
+  // Writes an updated copy of a table where the updater delivers it; it overrides the built-in one,
+  // which still answers a row asked for by id that the updated copy lacks.
   void WriteTable(std::string_view baseName, std::string_view content) const;
+  // Writes the built-in copy of a table, in a copy of the built-in resources the world reads from
+  // then on (removed with the world): for a table that must lack a row in both copies.
+  void WriteBuiltInTable(std::string_view baseName, std::string_view content);
 
   // The open box's controller, or null.
   static eng::Ref<MessageBoxController> OpenBox();
@@ -54,6 +58,8 @@ class ClientWorld : public eng::test::World {
  private:
   std::filesystem::path data_;
   bool ownsData_ = true;
+  // The world's own copy of the built-in resources, once a test writes one of its tables.
+  std::filesystem::path resources_;
   eng::Ref<eng::GameObject> camera_;
   Held held_;
 };

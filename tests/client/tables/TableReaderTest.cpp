@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -362,6 +363,111 @@ TEST_F(TableReaderTest, AnUpdatedCopyThatFailsPartWayLeavesNoneOfItsRows) {
   EXPECT_EQ(TableManager::GetItemByID(10000)->get_Value(), 5);
   EXPECT_EQ(TableManager::GetItemByID(10001), nullptr);
   EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
+}
+
+// The error lines logged, in order.
+std::vector<std::string> ErrorLines() {
+  std::vector<std::string> lines;
+  for (const eng::LogEntry& entry : eng::Debug::Entries())
+    if (entry.type == eng::LogType::Error) lines.push_back(entry.message);
+  return lines;
+}
+
+// Whatever stands at the updated copy's path and cannot be used is named, and the built-in copy
+// is read in its place; nothing there is waited on (a blocking read of a FIFO without a writer
+// would never end).
+TEST_F(TableReaderTest, AnUpdatedCopyThatCannotBeUsedIsNamedAndTheBuiltInCopyIsRead) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const TableTestFolders&, const fs::path&)> place;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"empty", [](const TableTestFolders& f, const fs::path&) { f.WriteUpdated("Popup", ""); }, "as it holds no rows"},
+      {"only empty lines", [](const TableTestFolders& f, const fs::path&) { f.WriteUpdated("Popup", "\n\n"); },
+       "as it holds no rows"},
+      {"a folder", [](const TableTestFolders&, const fs::path& at) { fs::create_directories(at); },
+       "as it is a folder"},
+      {"a FIFO", [](const TableTestFolders&, const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+       "as it is not a regular file (a FIFO, a socket or a device)"},
+      {"a link that leads nowhere",
+       [](const TableTestFolders&, const fs::path& at) { fs::create_symlink(at.string() + ".gone", at); },
+       "as it cannot be opened (No such file or directory)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableTestFolders folders{TableTestFolders::Resources::Empty};
+    folders.WriteBuiltIn("Popup", "103\tLoading\tloading\t4\n104\tWait\tconnecting\t5\n");
+    const fs::path updated = TableManager::UpdatedCopyPath("Popup");
+    fs::create_directories(updated.parent_path());
+    c.place(folders, updated);
+    ASSERT_NE(TableManager::GetPopupByID(104), nullptr);
+    EXPECT_EQ(TableManager::GetPopupByID(104)->get_Content(), "connecting");
+    EXPECT_EQ(TableManager::GetPopup().size(), 2u);
+    const std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Table file Popup.txt: the updated copy " + updated.string() + " is not used, " + c.why +
+                                  "; the built-in copy is read instead.",
+                              0),
+              0u)
+        << errors[0];
+    EXPECT_EQ(InfoLinesSaying(TableManager::kReadingBuiltInCopy), 1u);
+  }
+}
+
+// An updated copy cut short at a line end reads as a whole table: a row asked for by id that it
+// lacks comes from the built-in copy, named once, while a walk of the table keeps to the updated
+// copy, and so do the tables whose ids the game probes, where fewer rows may be meant.
+TEST_F(TableReaderTest, ARowAskedForByIdThatAnUpdatedCopyLacksIsTakenFromTheBuiltInCopy) {
+  folders.WriteBuiltIn("Popup", "103\tLoading\tloading\t4\n104\tWait\tconnecting\t5\n");
+  folders.WriteUpdated("Popup", "103\tLoading\tnow loading\t4\n");
+  EXPECT_EQ(TableManager::GetPopupByID(103)->get_Content(), "now loading");
+  const Tab_Popup* taken = TableManager::GetPopupByID(104);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->get_Content(), "connecting");
+  EXPECT_EQ(TableManager::GetPopupByID(104), taken);
+  EXPECT_EQ(TableManager::GetPopupByID(999), nullptr) << "in neither copy";
+  EXPECT_EQ(TableManager::GetPopup().size(), 1u);
+  EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Table file Popup.txt: the updated copy " +
+                                                   TableManager::UpdatedCopyPath("Popup") +
+                                                   " has no row 104, which the game asks for; it is read from the "
+                                                   "built-in copy. Replace the updated copy with a whole one."});
+
+  folders.WriteBuiltIn("Rollingnotice", "1000\tOld notice\t0\n1001\tOld too\t0\n");
+  folders.WriteUpdated("Rollingnotice", "1000\tNew notice\t0\n");
+  EXPECT_EQ(TableManager::GetRollingnoticeByID(1001), nullptr);
+  EXPECT_EQ(ErrorLines().size(), 1u);
+
+  // Behind a sound updated copy a damaged built-in one only costs the rows the update lacks.
+  folders.WriteBuiltIn("Item", "10000\t0\t0\titem_attack\t4\n");
+  folders.WriteUpdated("Item", "10000\t0\t0\titem_attack\t4\t7\n");
+  EXPECT_EQ(TableManager::GetItemByID(10000)->get_Value(), 7);
+  EXPECT_EQ(TableManager::GetItemByID(10001), nullptr);
+  ASSERT_EQ(ErrorLines().size(), 2u);
+  EXPECT_NE(ErrorLines()[1].find("Table file Item.txt: the built-in copy cannot be read"), std::string::npos)
+      << ErrorLines()[1];
+}
+
+// The damaged-install handler hears of a built-in copy that cannot be read, whatever its fault,
+// before the fault reaches the caller; not of an updated copy's.
+TEST_F(TableReaderTest, ABuiltInCopyThatCannotBeReadIsToldToTheDamagedInstallHandler) {
+  std::vector<std::string> told;
+  struct Unset {
+    ~Unset() { TableManager::SetDamagedInstallHandler(nullptr); }
+  } unset;
+  TableManager::SetDamagedInstallHandler(
+      [&told](const std::string& file, const std::string& fault) { told.push_back(file + ": " + fault); });
+  folders.WriteBuiltIn("Buff", "1\t1\t2\t3\n");
+  folders.WriteUpdated("Item", "10000\tbad\n");
+  folders.WriteBuiltIn("Item", "10000\t0\t0\titem_attack\t4\t5\n");
+  EXPECT_EQ(TableManager::GetItemByID(10000)->get_Value(), 5);
+  EXPECT_TRUE(told.empty());
+  EXPECT_THROW(TableManager::GetBuff(), TableException);
+  EXPECT_THROW(TableManager::GetQuest(), TableException);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0].rfind("Buff.txt: Table file Buff.txt, row 1: expected 6 columns", 0), 0u) << told[0];
+  EXPECT_EQ(told[1], "Quest.txt: there is no built-in copy tables/Quest");
 }
 
 TEST(TableParserTest, RefusesAnEmptyOrBadIdBeforeBuildingTheRow) {

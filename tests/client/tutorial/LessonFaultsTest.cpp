@@ -55,7 +55,7 @@ TEST_F(LessonFaultsTest, ATaskListWithoutTheTaskLeavesTheLessonWaitingWithoutAnA
   std::string quests;
   for (std::string line; std::getline(in, line);)
     if (line.rfind(std::to_string(LessonWorld::kGiftTask) + "\t", 0) != 0) quests += line + "\n";
-  world.WriteTable("Quest", quests);
+  world.WriteBuiltInTable("Quest", quests);
   ASSERT_NO_FATAL_FAILURE(ToTheTaskList());
   ASSERT_TRUE(world.Flow());
   world.Steps(32);

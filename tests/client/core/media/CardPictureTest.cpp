@@ -277,7 +277,6 @@ TEST_F(CardPictureTest, AtlasListFindsTheFirstOfAName) {
 }
 
 TEST_F(CardPictureTest, TheTablesNameEveryStandInPictureAndSoundOnceAndStayUnloaded) {
-  Write("Copydetail", "");
   eng::AssetBundles::Reset();
   StandInAssets::RegisterNamedByTables();
   for (const char* picture : {"body_a", "body_b", "body_c"})

@@ -306,6 +306,55 @@ INSTANTIATE_TEST_SUITE_P(Steps, ForeignStepLoginTest,
                                            ForeignStep{203, "is no step of the tutorial"},
                                            ForeignStep{-7, "is no step of the tutorial"}));
 
+// A damaged install: a built-in table that cannot be read, met as the player logs in (the Popup
+// table by the waiting box before the login goes out, the Card table by the user data). The
+// player reads a fixed message that needs no table, and it stays over every other box and the
+// waiting box's time-out until its button is pressed.
+TEST(DamagedInstallTest, ABuiltInTableThatCannotBeReadTellsThePlayerToInstallTheGameAgain) {
+  struct Case {
+    const char* table;
+    const char* damaged;
+    size_t logins;
+  };
+  const Case cases[] = {
+      {"Popup", "103\tLoading\n", 0},
+      {"Card", "1001\t39 columns are missing\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    GameServer server(Options());
+    LoginWorld world(server.BaseUrl());
+    world.AllowErrors();
+    world.WriteBuiltInTable(c.table, c.damaged);
+    ServerListDownloader::useResUpdate = false;
+    CoreScenes::Register();
+    world.Boot(SceneNames::LoginScene);
+    const auto splash = [] { return eng::Object::FindObjectOfType<SplashController>(); };
+    ASSERT_TRUE(
+        world.StepUntil([&] { return splash() && !splash()->GetComponent<ServerListDownloader>()->enabled(); }, 5.0f));
+    ASSERT_TRUE(world.Tap(splash()->loginPanel->transform()->Find(LoginPrefabs::LoginButtonChild)->gameObject()));
+    std::string text(BoxManager::kDamagedDataText);
+    text.replace(text.find(BoxManager::kLineBreakMark), BoxManager::kLineBreakMark.size(), BoxManager::kLineBreak);
+    ASSERT_TRUE(world.StepUntil([&] { return LoginWorld::OpenBoxText() == text; }, 10.0f)) << LoginWorld::OpenBoxText();
+    EXPECT_EQ(world.CountLog(eng::LogType::Error,
+                             "Table file " + std::string(c.table) + ".txt: the built-in copy cannot be read"),
+              1u);
+
+    BoxManager::showMessage("another box", "another title");
+    BoxManager::removeMessage();
+    BoxManager::removeWaitingMessage();
+    world.StepUntil([] { return false; }, 20.0f);
+    EXPECT_EQ(LoginWorld::OpenBoxText(), text);
+    size_t logins = 0;
+    for (const auto& r : server.Requests()) logins += r.messageId == kCSLogin;
+    EXPECT_EQ(logins, c.logins);
+    ASSERT_TRUE(BoxManager::getYesButton());
+    ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+    world.Step();
+    EXPECT_FALSE(BoxManager::getCurrentBox());
+  }
+}
+
 class MaintenanceLoginTest : public LoginSceneTest {
  protected:
   static ServerOptions Maintenance() {

@@ -38,7 +38,7 @@ class CardOrdersTest : public ::testing::Test {
                                  CardLine(102, 2, -1, 20, 20, 0, 4) + CardLine(103, 2, -1, 20, 20, 0, 3) +
                                  CardLine(104, 3, -1, 20, 20, 0, 4) + CardLine(1388, 3, -1, 20, 100, 0, 4));
     // Star 1 evolves with two cards of template 100; ids below 1 need nothing.
-    world.WriteTable("Evolve", "1\t100\t100\t0\t-1\t0\n");
+    world.WriteBuiltInTable("Evolve", "1\t100\t100\t0\t-1\t0\n");
   }
   ClientWorld world;
 };

@@ -93,7 +93,7 @@ TEST(CardUpdatePreviewTest, MissingRowsHideThePreviewAndAnEmptyLevelEndsTheWalk)
   EXPECT_FALSE(CardUpdatePreview::Of(*Make(4242, 5), {Make(1001, 3)}).rowsPresent);
   EXPECT_FALSE(CardUpdatePreview::Of(*Make(1001, 61), {Make(1001, 3)}).rowsPresent);
   // Level 6 needs 0: its bar counts as full and the walk ends there.
-  world.WriteTable("Cardexperience", "5\t100\t300\n6\t0\t300\n7\t140\t440\n20\t400\t4200\n");
+  world.WriteBuiltInTable("Cardexperience", "5\t100\t300\n6\t0\t300\n7\t140\t440\n20\t400\t4200\n");
   const auto target = Make(1001, 5);
   const auto r = CardUpdatePreview::Of(*target, {Make(1388, 20)});
   EXPECT_EQ(r.level, 6);

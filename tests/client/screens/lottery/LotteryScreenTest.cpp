@@ -88,7 +88,7 @@ TEST_F(LotteryScreenTest, PricesBadgesAndAffordableDrawsFollowTheBalance) {
 }
 
 TEST_F(LotteryScreenTest, ABrokenPriceRowDrawsNothingAndShowsNoBadge) {
-  world.WriteTable("GambleCost", "0\t0\t180\n");
+  world.WriteBuiltInTable("GambleCost", "0\t0\t180\n");
   world.ExpectLog(eng::LogType::Error, "no GambleCost row 1");
   world.Enter(world.Drawer(250, 1000));
   for (int kind : {0, 1}) {

@@ -230,7 +230,11 @@ TEST(RollingNoticeDrawTest, AThinGroupRepeatsARecentTextAndAnEmptyOneGivesNone) 
 TEST(RollingNoticeTablesTest, AThinOrEmptyTableNeverHangs) {
   for (const std::string table : {"1000\tThe only notice.\t0\n", "2000\tA.\t1\n2001\tB.\t1\n", ""}) {
     WorldScreensWorld world;
-    world.WriteTable("Rollingnotice", table);
+    // An empty updated copy would give way to the built-in one.
+    if (table.empty())
+      world.WriteBuiltInTable("Rollingnotice", table);
+    else
+      world.WriteTable("Rollingnotice", table);
     world.BootMainScene();
     auto notice = WorldScreensWorld::Bar()->GetComponent<RollingNotice>();
     ASSERT_TRUE(notice);
