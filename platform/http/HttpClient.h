@@ -30,6 +30,9 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   };
   // A reply body larger than this ends the transfer as failed before more is buffered.
   static constexpr size_t kDefaultMaxReplyBytes = size_t{1} << 20;
+  // So does a reply header (status line and header lines together) larger than this. A single
+  // line past libcurl's own limit, which it refuses as out of memory, is told as too large too.
+  static constexpr size_t kMaxReplyHeaderBytes = size_t{64} << 10;
 
   static std::shared_ptr<HttpClient> Create();
 
