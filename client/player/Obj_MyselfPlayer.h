@@ -114,6 +114,9 @@ class Obj_MyselfPlayer : public Obj_Character {
   // A record without cards changes nothing.
   void SetUserBagData(const kelgame::message::PBUserBagData& bag);
   void SetUserCopyData(const kelgame::message::PBUserCopyData& copy);
+  // The error line of a reply that lacks the copy record it should carry (its Has flag clear):
+  // the stage progress is left as it was.
+  static void LogMissingCopyRecord(std::string_view reply);
   void SetLoginData(const kelgame::message::SCLoginRet& login);
   void SetVeloLoginData(const kelgame::message::SCLoginRet& login);
   void SetVeloBindData(const kelgame::message::SCBindAccount& bind);
