@@ -139,6 +139,10 @@ class MainUILogic : public eng::Script<MainUILogic> {
   // open stays, and shows the current window afresh once the data is in. For a refusal that
   // tells the client its cards or money were out of date.
   void ReloadPlayerData();
+  // Leaves the current window for the one shown before it, or for the main window when there is
+  // none, as a back button would; the main window stays. For a window whose request came back
+  // with an answer it cannot use.
+  void LeaveCurrentWindow();
 
   // Openers.
   void OnMailWindow();
