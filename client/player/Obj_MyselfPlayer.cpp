@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -159,7 +160,10 @@ void Obj_MyselfPlayer::InitState() {
 }
 
 void Obj_MyselfPlayer::setUserInfo(const kelgame::message::SCAskUserData& data) {
-  // Copied without it, the name, level and money would all read 0.
+  // Copied without it, the name, level and money would all read 0; a player with no base data
+  // yet would have nothing to keep and land on an empty main screen.
+  if (!data.HasBaseData() && !hasBaseData)
+    throw std::runtime_error("user data without a base record, and the player has no base data yet");
   if (data.HasBaseData()) {
     SetUserBaseData(data.BaseData(), 0);
   } else {
@@ -179,6 +183,7 @@ void Obj_MyselfPlayer::LogMissingCopyRecord(std::string_view reply) {
 }
 
 void Obj_MyselfPlayer::SetUserBaseData(const kelgame::message::PBUserBaseData& base, int32_t flag) {
+  hasBaseData = true;
   accountName = base.Name();
   mail = base.Mail();
   level = base.Level();

@@ -108,6 +108,8 @@ class Obj_MyselfPlayer : public Obj_Character {
   static void ReleaseMe();
 
   // Replies (applied one at a time on the main thread by the reply dispatcher).
+  // A user data without its base record keeps the base data the model has; before the model has
+  // any, it cannot be applied and throws, changing nothing.
   void setUserInfo(const kelgame::message::SCAskUserData& data);
   // flag 1 (the end-of-stage reply) also restores the tutorial step.
   void SetUserBaseData(const kelgame::message::PBUserBaseData& base, int32_t flag);
@@ -254,6 +256,8 @@ class Obj_MyselfPlayer : public Obj_Character {
   std::vector<int32_t> lotteryResultIds;
   std::string uid;
   std::string accountName;
+  // Whether a base record has been applied to this instance.
+  bool hasBaseData = false;
   List<UserItem> itemList;
   List<MainCopy> activityCopys;
   List<SubCopy> normalCopys;

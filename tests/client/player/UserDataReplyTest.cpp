@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "PlayerTestFixture.h"
 #include "player/FormationKeys.h"
 #include "protocol/messages/ItemInfo.h"
@@ -114,6 +116,19 @@ TEST_F(UserDataReplyTest, AbsentRecordsLeaveTheModelAsItWasWithAnErrorLineEach) 
             (std::vector<std::string>{"User data without a base record; the player's base data is left as it was",
                                       "Bag data without cards; the bag is left as it was",
                                       "User data without a copy record; the stage progress is left as it was"}));
+}
+
+// Before any base record there is nothing to keep: the reply is refused whole.
+TEST_F(UserDataReplyTest, AUserDataWithoutABaseRecordBeforeAnyIsRefusedWhole) {
+  SCAskUserData reply = EncodedReply();
+  SCAskUserData withoutBase;
+  withoutBase.SetBagData(reply.BagData());
+  withoutBase.SetCopyData(reply.CopyData());
+  EXPECT_THROW(Me().setUserInfo(withoutBase), std::runtime_error);
+  EXPECT_TRUE(Me().cardBagList.empty());
+  EXPECT_TRUE(Me().normalCopys.empty());
+  Me().setUserInfo(reply);
+  EXPECT_NO_THROW(Me().setUserInfo(withoutBase));
 }
 
 }  // namespace
