@@ -297,7 +297,7 @@ TEST_F(BoxManagerTest, ErrorCodesWithoutARowShowTheGenericTextNamingTheCode) {
   EXPECT_EQ(BoxManager::getCurrentBox(), open);
   for (int code : {1, 34, 55, 89, -1, 27}) {
     SCOPED_TRACE(code);
-    world.ExpectLog(eng::LogType::Error, "code without a message: " + std::to_string(code));
+    world.ExpectLog(eng::LogType::Warning, "code without a message: " + std::to_string(code));
     BoxManager::showErrorMessage(code);
     ASSERT_TRUE(CoreUiWorld::OpenBox());
     EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), "code " + std::to_string(code));
