@@ -21,9 +21,10 @@
 
 namespace card_net {
 
-namespace {
+namespace msg = kelgame::message;
+using ID = msg::MessageID;
 
-using ID = kelgame::message::MessageID;
+namespace {
 
 // The queue's length, readable without taking the lock the transfer threads enqueue under.
 std::atomic<size_t> gQueued{0};
@@ -33,7 +34,7 @@ constexpr int32_t kReloginType = 0;
 
 bool Is(int32_t id, ID member) { return id == static_cast<int32_t>(member); }
 
-std::string IdText(int32_t id) { return kelgame::message::MessageIDName(id) + " (" + std::to_string(id) + ")"; }
+std::string IdText(int32_t id) { return msg::MessageIDName(id) + " (" + std::to_string(id) + ")"; }
 
 void ForgetListenerCallback() {
   UIListener& listener = UIListener::Instance();
