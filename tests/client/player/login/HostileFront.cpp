@@ -230,6 +230,8 @@ void HostileFront::Serve(int connection) {
   }
   answer.headers = parsed.headers;
   answer.body = answerBody;
-  SendAll(connection, bend(answer));
+  const std::string bent = bend(answer);
+  // Counted before the client can read it.
   ++bent_;
+  SendAll(connection, bent);
 }
