@@ -44,28 +44,15 @@ StepAction ReadAction(const msg::DataSingleAction& action, bool attacker) {
 
 }  // namespace
 
-void BattleRoundData::SetBattleData(const msg::SCBattleData& reply) {
+template <class Reply>
+void BattleRoundData::ReadReply(const Reply& reply) {
   const msg::DataBattle& battle = reply.Battle();
-  Debug::Log("Stage fight: stage " + std::to_string(battle.MissionID()) + ", fight " +
-             std::to_string(battle.Round_count()) + ", winner " + std::to_string(battle.Win_idx()));
-  ReadReply(battle, reply.BaseData(), reply.BagData(), reply.CopyData());
-  if (const auto& friendCard = Obj_MyselfPlayer::GetMe()->curAssistFriend) {
-    friendCard->friendshipNum = battle.GetFriendPoint();
-  }
-}
-
-void BattleRoundData::SetPVPBattleData(const msg::SCPVPBattleData& reply) {
-  const msg::DataBattle& battle = reply.Battle();
-  Debug::Log("Ranked fight received");
-  ReadReply(battle, reply.BaseData(), reply.BagData(), reply.CopyData());
-}
-
-void BattleRoundData::ReadReply(const msg::DataBattle& battle, const msg::PBUserBaseData& base,
-                                const msg::PBUserBagData& bag, const msg::PBUserCopyData& copy) {
   ClearBattleData();
-  baseData = base;
-  bagData = bag;
-  copyData = copy;
+  baseData = reply.BaseData();
+  bagData = reply.BagData();
+  copyData = reply.CopyData();
+  hasCopyData = reply.HasCopyData();
+  if (!hasCopyData) Obj_MyselfPlayer::LogMissingCopyRecord("Fight data");
   isLastBattle = false;
   resultPending = false;
   isWin = battle.Win_idx() == 0;
@@ -75,10 +62,26 @@ void BattleRoundData::ReadReply(const msg::DataBattle& battle, const msg::PBUser
   ReadRounds(battle);
 }
 
+void BattleRoundData::SetBattleData(const msg::SCBattleData& reply) {
+  const msg::DataBattle& battle = reply.Battle();
+  Debug::Log("Stage fight: stage " + std::to_string(battle.MissionID()) + ", fight " +
+             std::to_string(battle.Round_count()) + ", winner " + std::to_string(battle.Win_idx()));
+  ReadReply(reply);
+  if (const auto& friendCard = Obj_MyselfPlayer::GetMe()->curAssistFriend) {
+    friendCard->friendshipNum = battle.GetFriendPoint();
+  }
+}
+
+void BattleRoundData::SetPVPBattleData(const msg::SCPVPBattleData& reply) {
+  Debug::Log("Ranked fight received");
+  ReadReply(reply);
+}
+
 void BattleRoundData::SetLastBattleData(const msg::DataBattle& battle) {
   Debug::Log("Unfinished fight restored: stage " + std::to_string(battle.MissionID()) + ", fight " +
              std::to_string(battle.Round_count()));
   ClearBattleData();
+  hasCopyData = false;
   // The stage id is the low half of the 64-bit field.
   missionId = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(battle.MissionID())));
   roundCount = battle.Round_count();

@@ -29,6 +29,8 @@ class BattleRoundData {
   kelgame::message::PBUserBaseData baseData;
   kelgame::message::PBUserBagData bagData;
   kelgame::message::PBUserCopyData copyData;
+  // The fight's reply carried copyData; a fight restored at login has none.
+  bool hasCopyData = false;
   bool isWin = false;
   int32_t addExp = 0;
   // Stage and fight number of a fight resumed at login.
@@ -55,8 +57,8 @@ class BattleRoundData {
 
  private:
   // What the stage and ranked replies share: the kept records, the flags and the log.
-  void ReadReply(const kelgame::message::DataBattle& battle, const kelgame::message::PBUserBaseData& base,
-                 const kelgame::message::PBUserBagData& bag, const kelgame::message::PBUserCopyData& copy);
+  template <class Reply>
+  void ReadReply(const Reply& reply);
   void ReadDrops(const kelgame::message::DataBattle& battle);
   void ReadCards(const kelgame::message::DataBattle& battle, bool lastBattle);
   void ReadRounds(const kelgame::message::DataBattle& battle);

@@ -406,8 +406,13 @@ std::optional<BoxManager::ErrorBox> BoxManager::ErrorBoxOf(int32_t code) {
 
 void BoxManager::showErrorMessage(int32_t code) {
   const std::optional<ErrorBox> found = ErrorBoxOf(code);
-  if (!found) {
-    eng::Debug::LogError("Server error code without a message: " + std::to_string(code));
+  // The request has ended without its callback: a bare screen would leave the player guessing.
+  // The receiver's error line has named the code already.
+  if (!found || (found->popup != 0 && !QvGame::Table::TableManager::GetPopupByID(found->popup))) {
+    eng::Debug::LogWarning("Server error code without a message: " + std::to_string(code) +
+                           (found ? " (no Popup row " + std::to_string(found->popup) + ")" : std::string()) +
+                           "; the generic text names it");
+    showMessageByID(kUnknownErrorPopup, std::to_string(code));
     return;
   }
   const ErrorBox& box = *found;

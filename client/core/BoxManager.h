@@ -56,6 +56,11 @@ class BoxManager {
 
   // Popup rows used here.
   static constexpr int32_t kNoAnswerPopup = 19;
+  // An answer of the server that could not be read (offers to send the request again), one too
+  // large to be read, and a server error code that has no row of its own (the code fills it).
+  static constexpr int32_t kUnreadableAnswerPopup = 220;
+  static constexpr int32_t kAnswerTooLargePopup = 221;
+  static constexpr int32_t kUnknownErrorPopup = 222;
   static constexpr int32_t kBuyPowerDonePopup = 59;
   static constexpr int32_t kNotEnoughDiamondsPopup = 73;
   static constexpr int32_t kFriendRequestSentPopup = 16;
@@ -109,7 +114,8 @@ class BoxManager {
   };
   // The box of a code from the one table of codes; empty for a code that has none.
   static std::optional<ErrorBox> ErrorBoxOf(int32_t code);
-  // A server error code becomes its Popup row; codes without a row are only logged.
+  // A server error code becomes its Popup row; a code without one (in the table of codes or in
+  // the Popup table) is logged and shown as a generic text that names it.
   static void showErrorMessage(int32_t code);
 
   static eng::Ref<eng::GameObject> getYesButton();

@@ -206,6 +206,17 @@ void MainUILogic::RedrawCardList() {
     window->SendMessage(kRedrawCardList, {}, eng::SendMessageOptions::DontRequireReceiver);
 }
 
+void MainUILogic::LeaveCurrentWindow() {
+  if (currentIndex == ChildIndex::Main || currentIndex == ChildIndex::None) return;
+  if (lastIndex != ChildIndex::None && lastIndex != currentIndex && lastIndex != ChildIndex::Main) {
+    ActiveWindow(lastIndex);
+    return;
+  }
+  SendToBar(kShowBottomBar);
+  Obj_MyselfPlayer::GetMe()->ResetCultivateData();
+  ActiveWindow(ChildIndex::Main);
+}
+
 void MainUILogic::UnActiveWindow(ChildIndex index) {
   auto it = windows.find(index);
   if (it != windows.end() && it->second) it->second->SetActive(false);

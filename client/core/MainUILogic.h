@@ -145,6 +145,10 @@ class MainUILogic : public eng::Script<MainUILogic> {
   void ReloadPlayerData();
   // Sends kRedrawCardList to the shown window.
   void RedrawCardList();
+  // Leaves the current window for the one shown before it, or for the main window when there is
+  // none, as a back button would; the main window stays. For a window whose request came back
+  // with an answer it cannot use.
+  void LeaveCurrentWindow();
 
   // Openers.
   void OnMailWindow();

@@ -105,7 +105,8 @@ void MessageBoxController::Update() {
   if (GameClock() - startTime > kWaitingTimeout) {
     eng::Object::Destroy(gameObject());
     BoxManager::showMessageByID(BoxManager::kNoAnswerPopup);
-    card_net::NetworkSender::Instance().sendFinish(false, coveredRequest_);
+    card_net::NetworkSender::Instance().sendFinish(
+        false, coveredRequest_, "no answer within " + std::to_string(static_cast<int>(kWaitingTimeout)) + " seconds");
     // Only a fight or the tutorial cannot go on without the answer, so there the button asks again;
     // the login is not remembered, so after it there is nothing of its own to ask again.
     if (coversLogin_) return;

@@ -40,6 +40,12 @@ std::string_view TextConvert::Trim(std::string_view text) {
   return text;
 }
 
+std::string_view TextConvert::WithoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
 int32_t TextConvert::ParseInt32(std::string_view text) {
   const char* p = text.data();
   const char* end = p + text.size();

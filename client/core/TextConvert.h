@@ -30,6 +30,8 @@ class TextConvert {
   // return and space.
   static bool IsWhiteSpace(char c);
   static std::string_view Trim(std::string_view text);
+  // The text after the UTF-8 byte order mark that an editor may put at its start.
+  static std::string_view WithoutByteOrderMark(std::string_view text);
 
   // Composite formatting ("{0}", "{1,-5}", "{{"), never raising: a placeholder that is malformed
   // or names a missing argument stays in the text as written.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -189,17 +190,30 @@ void Obj_MyselfPlayer::InitState() {
 }
 
 void Obj_MyselfPlayer::setUserInfo(const kelgame::message::SCAskUserData& data) {
-  SetUserBaseData(data.BaseData(), 0);
+  // Copied without it, the name, level and money would all read 0; a player with no base data
+  // yet would have nothing to keep and land on an empty main screen.
+  if (!data.HasBaseData() && !hasBaseData)
+    throw std::runtime_error("user data without a base record, and the player has no base data yet");
+  if (data.HasBaseData()) {
+    SetUserBaseData(data.BaseData(), 0);
+  } else {
+    Debug::LogError("User data without a base record; the player's base data is left as it was");
+  }
   SetUserBagData(data.BagData());
   if (data.HasCopyData()) {
     SetUserCopyData(data.CopyData());
   } else {
-    Debug::LogError("User data without a copy record; the stage progress is left as it was");
+    LogMissingCopyRecord("User data");
   }
   FillHeroInfoList();
 }
 
+void Obj_MyselfPlayer::LogMissingCopyRecord(std::string_view reply) {
+  Debug::LogError(std::string(reply) + " without a copy record; the stage progress is left as it was");
+}
+
 void Obj_MyselfPlayer::SetUserBaseData(const kelgame::message::PBUserBaseData& base, int32_t flag) {
+  hasBaseData = true;
   accountName = base.Name();
   mail = base.Mail();
   level = base.Level();
@@ -374,7 +388,10 @@ void Obj_MyselfPlayer::GMCommand(const kelgame::message::SCGMcmds& reply) {
   if (reply.Result() != 0) return;
   SetUserBagData(reply.BagData());
   SetUserBaseData(reply.BaseData(), 0);
-  SetUserCopyData(reply.CopyData());
+  if (reply.HasCopyData())
+    SetUserCopyData(reply.CopyData());
+  else
+    LogMissingCopyRecord("The game-master command's reply");
   RefreshMainWindow("the game-master command");
 }
 

@@ -108,12 +108,17 @@ class Obj_MyselfPlayer : public Obj_Character {
   static void ReleaseMe();
 
   // Replies (applied one at a time on the main thread by the reply dispatcher).
+  // A user data without its base record keeps the base data the model has; before the model has
+  // any, it cannot be applied and throws, changing nothing.
   void setUserInfo(const kelgame::message::SCAskUserData& data);
   // flag 1 (the end-of-stage reply) also restores the tutorial step.
   void SetUserBaseData(const kelgame::message::PBUserBaseData& base, int32_t flag);
   // A record without cards changes nothing.
   void SetUserBagData(const kelgame::message::PBUserBagData& bag);
   void SetUserCopyData(const kelgame::message::PBUserCopyData& copy);
+  // The error line of a reply that lacks the copy record it should carry (its Has flag clear):
+  // the stage progress is left as it was.
+  static void LogMissingCopyRecord(std::string_view reply);
   // Also the tutorial step, unless its overlay runs: a finished step outside the tutorial's
   // table (the skip among them) is taken as the finished tutorial.
   void SetLoginData(const kelgame::message::SCLoginRet& login);
@@ -253,6 +258,8 @@ class Obj_MyselfPlayer : public Obj_Character {
   std::vector<int32_t> lotteryResultIds;
   std::string uid;
   std::string accountName;
+  // Whether a base record has been applied to this instance.
+  bool hasBaseData = false;
   List<UserItem> itemList;
   List<MainCopy> activityCopys;
   List<SubCopy> normalCopys;

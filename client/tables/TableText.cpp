@@ -10,8 +10,6 @@ namespace QvGame::Table {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // Rethrows the row's fault being handled, of the same type, its message told where it was met.
 [[noreturn]] void RethrowAt(const std::string& where) {
   try {
@@ -32,7 +30,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Splits at every line feed and every tab in one pass.
 std::optional<std::string> TableText::ReadRows(std::string_view text, const std::string& copy,
                                                const SerializableTable& parser) {
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  text = TextConvert::WithoutByteOrderMark(text);
   std::vector<std::string_view> cells;
   const char* const data = text.data();
   const size_t size = text.size();

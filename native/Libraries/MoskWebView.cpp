@@ -53,6 +53,9 @@ bool MoskWebView::ShouldStartLoad(ios::WebView&, const std::string& url, ios::We
   if (site.empty()) return true;
   const std::string closeAddress = site + kClosePath;
   if (url.rfind(closeAddress, 0) != 0) return true;
+  // Only a page of the account site itself may answer: the close address is a plain link that
+  // any page shown here (a notice, the strategy page, a page it links to) could follow, and the
+  // answer fills the login form with the name it carries.
   if (!currentUrl().empty() && SameOrigin(currentUrl(), site))
     ios::ScriptMessages::Send(kAccountManagerObject, kRegistrationFinishedMethod, url.substr(closeAddress.size()));
   return false;

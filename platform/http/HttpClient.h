@@ -32,6 +32,9 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   // A reply body larger than this ends the transfer as failed before more is buffered: the
   // client's reply limit, which the game server's bounds keep every reply under.
   static constexpr size_t kDefaultMaxReplyBytes = base::Limits::kReplyBytes;
+  // So does a reply header (status line and header lines together) larger than this. A single
+  // line past libcurl's own limit, which it refuses as out of memory, is told as too large too.
+  static constexpr size_t kMaxReplyHeaderBytes = size_t{64} << 10;
 
   static std::shared_ptr<HttpClient> Create();
 

@@ -21,4 +21,13 @@ std::optional<std::string> HttpResult::Header(std::string_view name) const {
   return std::nullopt;
 }
 
+size_t HttpResult::HeaderCount(std::string_view name) const {
+  return static_cast<size_t>(
+      std::count_if(headers.begin(), headers.end(), [&](const auto& header) { return SameName(header.first, name); }));
+}
+
+bool HttpResult::Folded(std::string_view name) const {
+  return std::any_of(folded.begin(), folded.end(), [&](const std::string& header) { return SameName(header, name); });
+}
+
 }  // namespace http

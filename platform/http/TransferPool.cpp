@@ -20,6 +20,11 @@ struct TransferState {
   size_t maxReplyBytes;
   bool tooLarge = false;
   bool outOfMemory = false;
+  // The reply header so far: its bytes, whether it went past kMaxReplyHeaderBytes, whether its
+  // blank last line has come.
+  size_t headerBytes = 0;
+  bool headerTooLarge = false;
+  bool headerDone = false;
 };
 
 namespace {
@@ -51,12 +56,36 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
 size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
   auto* state = static_cast<TransferState*>(user);
   auto* result = state->result;
+  const size_t bytes = size * count;
+  state->headerBytes += bytes;
+  if (state->headerBytes > HttpClient::kMaxReplyHeaderBytes) {
+    state->headerTooLarge = true;
+    return 0;
+  }
   try {
-    std::string_view line(data, size * count);
+    std::string_view line(data, bytes);
+    // libcurl hands each line of a folded header on by itself.
+    const bool continued = !line.empty() && (line.front() == ' ' || line.front() == '\t');
     while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
     if (line.rfind("HTTP/", 0) == 0) {
-      result->headers.clear();  // a new status line (after 100 Continue) starts over
-      return size * count;
+      // A new status line (after 100 Continue) starts over.
+      result->headers.clear();
+      result->folded.clear();
+      state->headerBytes = bytes;
+      state->headerDone = false;
+      return bytes;
+    }
+    if (line.empty()) {
+      state->headerDone = true;
+      return bytes;
+    }
+    if (continued) {
+      while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+      if (result->headers.empty()) return bytes;
+      auto& [name, value] = result->headers.back();
+      value.append(" ").append(line);
+      if (result->folded.empty() || result->folded.back() != name) result->folded.push_back(name);
+      return bytes;
     }
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos || colon == 0) return size * count;
@@ -67,7 +96,7 @@ size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
     state->outOfMemory = true;
     return 0;
   }
-  return size * count;
+  return bytes;
 }
 
 void Fail(HttpResult& result, std::string error) {
@@ -311,7 +340,15 @@ void TransferPool::Finish(Transfer& transfer) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
     const TransferState& state = transfer.state;
     if (state.tooLarge) {
-      Fail(result, "reply larger than " + std::to_string(client.maxReplyBytes_) + " bytes");
+      curl_off_t declared = -1;
+      curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+      const std::string taken = "larger than the " + std::to_string(client.maxReplyBytes_) + " bytes taken";
+      Fail(result, declared >= 0 ? "reply of " + std::to_string(declared) + " bytes is " + taken : "reply " + taken);
+      result.tooLarge = true;
+    } else if (state.headerTooLarge || (code == CURLE_OUT_OF_MEMORY && !state.headerDone)) {
+      // libcurl refuses a header line past its own limit as out of memory.
+      Fail(result, "reply header larger than the " + std::to_string(HttpClient::kMaxReplyHeaderBytes) + " bytes taken");
+      result.tooLarge = true;
     } else if (state.outOfMemory) {
       Fail(result, "out of memory for the reply");
     } else if (multiCode != CURLM_OK) {

@@ -628,25 +628,36 @@ $classes$
 
 std::string CppGenerator::MessageIdHeader() const {
   std::string values;
+  std::string names;
   std::string from = "the message schema";
   if (const Schema::Enum* table = schema_.IdTable()) {
     from = FileName(table->file);
     for (const Schema::EnumValue& value : table->values) {
       values += "    " + value.name + " = " + std::to_string(value.value) + ",\n";
+      names += "        case " + std::to_string(value.value) + ": return \"" + value.name + "\";\n";
     }
   }
   return Fill(R"(#pragma once
 $banner$
 #include <cstdint>
+#include <string>
 
 namespace $ns$ {
 
 enum class MessageID : int32_t {
 $values$};
 
+// The member's name for an id, as log lines name it; the number itself for an id that has none
+// (an id read off the wire may be anything).
+inline std::string MessageIDName(int32_t id) {
+    switch (id) {
+$names$        default: return std::to_string(id);
+    }
+}
+
 }  // namespace $ns$
 )",
-              {{"banner", Fill(kBanner, {{"file", from}})}, {"ns", Namespace()}, {"values", values}});
+              {{"banner", Fill(kBanner, {{"file", from}})}, {"ns", Namespace()}, {"values", values}, {"names", names}});
 }
 
 std::string CppGenerator::FactoryHeader() const {

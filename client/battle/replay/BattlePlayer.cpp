@@ -642,7 +642,7 @@ void BattlePlayer::ReturnToMainScene() {
   if (battleRoundData) {
     // A reply without a bag record left the empty record, which changes nothing.
     if (battleRoundData->bagData.cardInfoCount() > 0) me->SetUserBagData(battleRoundData->bagData);
-    me->SetUserCopyData(battleRoundData->copyData);
+    if (battleRoundData->hasCopyData) me->SetUserCopyData(battleRoundData->copyData);
   }
   BattleTrace::SceneLoad(SceneNames::MainScene);
   GameManager::get_Instance()->LoadLevel(SceneNames::MainScene);

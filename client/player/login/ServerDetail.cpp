@@ -44,7 +44,35 @@ bool ServerDetail::IsValidRow(const std::vector<std::string>& fields) {
   return fields.size() >= 4 && ParseNumber(fields[0]).has_value() && ParseNumber(fields[3]).has_value();
 }
 
+bool ServerDetail::IsUsableAddress(std::string_view address) {
+  for (const char c : address) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+  }
+  std::string_view rest;
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (address.substr(0, scheme.size()) == scheme) rest = address.substr(scheme.size());
+  }
+  if (rest.empty()) return false;
+  const std::string_view authority = rest.substr(0, rest.find('/'));
+  size_t colon = authority.rfind(':');
+  if (!authority.empty() && authority.back() == ']') colon = std::string_view::npos;
+  const std::string_view host = authority.substr(0, colon);
+  if (host.empty()) return false;
+  for (const char c : authority) {
+    if (c == '@' || c == '?' || c == '#' || c == '\\') return false;
+  }
+  if (colon != std::string_view::npos) {
+    const std::string_view port = authority.substr(colon + 1);
+    if (port.empty() || port.size() > 5) return false;
+    for (const char c : port) {
+      if (c < '0' || c > '9') return false;
+    }
+  }
+  return true;
+}
+
 std::vector<ServerDetail> ServerDetail::ParseList(std::string_view text) {
+  text = TextConvert::WithoutByteOrderMark(text);
   std::vector<ServerDetail> rows;
   size_t start = 0;
   int lineNumber = 0;
@@ -58,6 +86,11 @@ std::vector<ServerDetail> ServerDetail::ParseList(std::string_view text) {
     const std::vector<std::string> fields = SplitFields(line);
     if (!IsValidRow(fields)) {
       eng::Debug::LogWarning("Server list line " + std::to_string(lineNumber) + " is not a server; skipped");
+      continue;
+    }
+    if (!IsUsableAddress(fields[2])) {
+      eng::Debug::LogError("Server list line " + std::to_string(lineNumber) + " (server \"" + fields[1] +
+                           "\") has no usable address; it is left out");
       continue;
     }
     rows.emplace_back(fields);

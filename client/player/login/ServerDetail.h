@@ -23,7 +23,12 @@ class ServerDetail {
   static std::vector<std::string> SplitFields(std::string_view line);
   // Whether the fields make a row: at least four, the first and fourth decimal integers.
   static bool IsValidRow(const std::vector<std::string>& fields);
-  // Every valid row of a list text, in line order. Empty lines are skipped; a malformed line is
-  // skipped with a warning, so one bad line costs only its own server.
+  // Whether a list address can be a game server's address: http or https, a host, an optional
+  // decimal port and an optional path, without spaces or control characters.
+  static bool IsUsableAddress(std::string_view address);
+  // Every valid row of a list text, in line order, after a leading byte order mark. Empty lines
+  // are skipped; a malformed line is skipped with a warning, and a server without a usable
+  // address with an error line (the game would post to a server nobody chose), so one bad line
+  // costs only its own server.
   static std::vector<ServerDetail> ParseList(std::string_view text);
 };

@@ -96,41 +96,13 @@ void SplashController::serverListClicked() {
   PlayerPrefsX::StatisticsIncrease(std::string(LoginLogic::ServerListClickKey));
 }
 
-bool SplashController::IsServerAddress(std::string_view address) {
-  std::string_view rest;
-  for (std::string_view scheme : {"http://", "https://"}) {
-    if (address.substr(0, scheme.size()) == scheme) rest = address.substr(scheme.size());
-  }
-  if (rest.empty()) return false;
-  const std::string_view authority = rest.substr(0, rest.find('/'));
-  size_t colon = authority.rfind(':');
-  if (!authority.empty() && authority.back() == ']') colon = std::string_view::npos;
-  const std::string_view host = authority.substr(0, colon);
-  if (host.empty()) return false;
-  for (const char c : authority) {
-    if (c <= ' ' || c == '@' || c == '?' || c == '#' || c == '\\') return false;
-  }
-  if (colon != std::string_view::npos) {
-    const std::string_view port = authority.substr(colon + 1);
-    if (port.empty() || port.size() > 5) return false;
-    for (const char c : port) {
-      if (c < '0' || c > '9') return false;
-    }
-  }
-  return true;
-}
-
 void SplashController::OnServerChange(std::string serverName) {
   for (const ServerDetail& row : serverList) {
     if (row.name != serverName) continue;
     isMaintenance = row.state == ServerDetail::Maintenance;
-    if (IsServerAddress(row.address)) {
-      card_net::HTTPClientAPI::serverUri = row.address;
-      Debug::Log("Game server: " + row.address);
-    } else {
-      Debug::LogWarning("Server \"" + row.name + "\" has no usable address; keeping " +
-                        card_net::HTTPClientAPI::serverUri);
-    }
+    // The list keeps only servers with a usable address (ServerDetail::ParseList).
+    card_net::HTTPClientAPI::serverUri = row.address;
+    Debug::Log("Game server: " + row.address);
     return;
   }
 }

@@ -62,8 +62,4 @@ class SplashController : public eng::Script<SplashController> {
   void PPLogin();
   void Ret_PPAccountVarify(bool ok);
   void ReLogPP(eng::Ref<eng::GameObject> button);
-
-  // Whether a list address can be a game server's address: http or https, a host, an optional
-  // decimal port and an optional path.
-  static bool IsServerAddress(std::string_view address);
 };

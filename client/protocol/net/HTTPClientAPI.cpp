@@ -1,6 +1,8 @@
 #include "protocol/net/HTTPClientAPI.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <exception>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "engine/Debug.h"
 #include "http/HttpClient.h"
 #include "http/WebException.h"
+#include "protocol/messages/MessageID.h"
 #include "protocol/messages/PacketDistributed.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
@@ -57,6 +60,35 @@ bool IsHeaderValue(const std::string& text) {
   return true;
 }
 
+constexpr const char* ContentEncodingHeader = "Content-Encoding";
+constexpr const char* kIdentityEncoding = "identity";
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+NetManager::NetPacket Queued(int32_t id, std::vector<uint8_t> body, const HTTPClientAPI::Post& post) {
+  NetManager::NetPacket packet(id, std::move(body));
+  packet.request = post.request;
+  packet.askedId = post.messageId;
+  packet.expectedId = post.replyId;
+  return packet;
+}
+
+// What is wrong with the reply's session header; none when the token may be taken. A reply
+// without one empties the token, as the protocol has it.
+std::optional<std::string> SessionFault(const http::HttpResult& e, const std::string& session) {
+  if (e.HeaderCount(HTTPClientAPI::SessionHeader) > 1) return std::string("comes more than once");
+  if (e.Folded(HTTPClientAPI::SessionHeader)) return std::string("is folded over more than one line");
+  if (session.size() > HTTPClientAPI::kMaxSessionBytes)
+    return "is " + std::to_string(session.size()) + " bytes, longer than the " +
+           std::to_string(HTTPClientAPI::kMaxSessionBytes) + " a token may be";
+  if (!IsHeaderValue(session)) return std::string("is no header value");
+  return std::nullopt;
+}
+
 // The session header's value is a credential: name it, never print it.
 std::string DescribeHeaders(const http::HttpClient& client) {
   std::string text;
@@ -73,6 +105,25 @@ const std::string HTTPClientAPI::defaultServerUrl = std::string(kDefaultScheme) 
 std::string HTTPClientAPI::serverUri = HTTPClientAPI::defaultServerUrl;
 long HTTPClientAPI::transferTimeoutSeconds = HTTPClientAPI::defaultTransferTimeoutSeconds;
 size_t HTTPClientAPI::maxReplyBytes = http::HttpClient::kDefaultMaxReplyBytes;
+
+namespace {
+
+// Takes the reply's session token, unless it is malformed (see SessionFault) or the reply
+// answers a request of a session that has ended.
+void TakeSession(const http::HttpResult& e, const std::string& reply, uint64_t request) {
+  const std::string session = e.Header(HTTPClientAPI::SessionHeader).value_or("");
+  if (const std::optional<std::string> fault = SessionFault(e, session)) {
+    eng::Debug::LogError(reply + ": its session header " + *fault + "; the session is kept");
+    return;
+  }
+  std::lock_guard<std::mutex> guard(gSessionLock);
+  if (NetworkSender::Instance().isOfEndedSession(request))
+    eng::Debug::LogWarning(reply + " answers a request of an ended session; its session header is not taken");
+  else
+    gSessionId = session;
+}
+
+}  // namespace
 
 std::string HTTPClientAPI::sessionId() {
   std::lock_guard<std::mutex> guard(gSessionLock);
@@ -94,23 +145,23 @@ void HTTPClientAPI::cleanSessionId() {
 
 void HTTPClientAPI::SendByProtoBuf(const PacketDistributed& packet) {
   std::shared_ptr<http::HttpClient> client;
-  const uint64_t request = NetworkSender::Instance().currentRequest();
+  const int32_t id = packet.getMessageID();
+  const Post post{NetworkSender::Instance().currentRequest(), id, NetworkSender::ReplyIdOf(id)};
   try {
-    const int32_t id = packet.getMessageID();
     std::vector<uint8_t> body = packet.ToByteArray();
-    eng::Debug::Log("posting message " + std::to_string(id) + ", " + std::to_string(body.size()) + " bytes");
+    eng::Debug::Log("posting message " + kelgame::message::MessageIDName(id) + " (" + std::to_string(id) + "), " +
+                    std::to_string(body.size()) + " bytes");
     client = http::HttpClient::Create();
     client->AddHeader(MessageIdHeader, std::to_string(id));
     client->AddHeader(SessionHeader, sessionId());
     const auto open = std::make_shared<OpenPost>();
     // Ended after the reply is queued, so that the post always counts as open or as pending.
-    client->SetCompleted([request, open](http::HttpClient& sender, http::HttpResult& result) {
-      uploadComplate(sender, result, request);
+    client->SetCompleted([post, open](http::HttpClient& sender, http::HttpResult& result) {
+      uploadComplate(sender, result, post);
       open->End();
     });
-    client->SetHandlerFailed([request, open](http::HttpClient&, const std::string& what) {
-      eng::Debug::LogError("reply not taken: " + what);
-      NetworkSender::Instance().sendFinish(false, request);
+    client->SetHandlerFailed([post, open](http::HttpClient&, const std::string& what) {
+      NetworkSender::Instance().sendFinish(false, post.request, "its reply was not taken: " + what);
       open->End();
     });
     client->SetTimeouts({http::HttpClient::Timeouts{}.connectSeconds, transferTimeoutSeconds});
@@ -119,49 +170,48 @@ void HTTPClientAPI::SendByProtoBuf(const PacketDistributed& packet) {
     client->UploadDataAsync(serverUri, std::move(body));
     eng::Debug::Log("request headers: " + headers);
   } catch (const http::WebException& e) {
-    eng::Debug::LogError(std::string("cannot post the request: ") + e.what());
     if (client) client->CancelAsync();
-    NetworkSender::Instance().sendFinish(false, request);
+    NetworkSender::Instance().sendFinish(false, post.request, std::string("it cannot be posted: ") + e.what());
   } catch (const std::exception& e) {
-    eng::Debug::LogError(std::string("cannot send the request: ") + e.what());
-    NetworkSender::Instance().sendFinish(false, request);
+    NetworkSender::Instance().sendFinish(false, post.request, std::string("it cannot be sent: ") + e.what());
   }
 }
 
 size_t HTTPClientAPI::openPosts() { return gOpenPosts.load(); }
 
-void HTTPClientAPI::uploadComplate(http::HttpClient& sender, http::HttpResult& e, uint64_t request) {
+void HTTPClientAPI::uploadComplate(http::HttpClient& sender, http::HttpResult& e, const Post& post) {
+  const std::optional<std::string> idText = e.Header(MessageIdHeader);
+  const std::optional<int32_t> id = ParseId(idText);
+  if (e.tooLarge) {
+    // The header may have named the reply before the rest was refused; the player is told at once.
+    NetManager::NetPacket packet = Queued(id.value_or(0), {}, post);
+    packet.unreadable = e.error;
+    packet.tooLarge = true;
+    NetManager::addPacket(std::move(packet));
+    return;
+  }
   // A redirect or an empty status carries no game reply, whatever its headers say.
   if (!e.body || e.status != kReplyStatus) {
-    eng::Debug::LogError("request failed: " +
-                         (e.body ? "HTTP status " + std::to_string(e.status) + " is no game reply" : e.error));
     sender.CancelAsync();
-    NetworkSender::Instance().sendFinish(false, request);
+    NetworkSender::Instance().sendFinish(
+        false, post.request, e.body ? "HTTP status " + std::to_string(e.status) + " is no game reply" : e.error);
     return;
   }
-  const std::optional<std::string> idText = e.Header(MessageIdHeader);
   const std::string reply = "reply " + idText.value_or("<no id>");
-  const std::string session = e.Header(SessionHeader).value_or("");
-  if (session.size() > kMaxSessionBytes) {
-    eng::Debug::LogError(reply + ": its session header of " + std::to_string(session.size()) +
-                         " bytes is longer than the " + std::to_string(kMaxSessionBytes) +
-                         " a token may be; the session is kept");
-  } else if (!IsHeaderValue(session)) {
-    eng::Debug::LogError(reply + ": its session header is no header value; the session is kept");
-  } else {
-    std::lock_guard<std::mutex> guard(gSessionLock);
-    if (NetworkSender::Instance().isOfEndedSession(request))
-      eng::Debug::LogWarning(reply + " answers a request of an ended session; its session header is not taken");
-    else
-      gSessionId = session;
-  }
-  const std::optional<int32_t> id = ParseId(idText);
+  TakeSession(e, reply, post.request);
   if (!id) {
-    eng::Debug::LogError("reply without a numeric message id: " + idText.value_or("<none>"));
-    NetworkSender::Instance().sendFinish(false, request);
+    NetworkSender::Instance().sendFinish(false, post.request,
+                                         "its reply has no numeric message id: " + idText.value_or("<none>"));
     return;
   }
-  NetManager::addPacket(*id, std::move(*e.body), request);
+  NetManager::NetPacket packet = Queued(*id, std::move(*e.body), post);
+  // The client asks for no encoding: a compressed body is bytes no reader of it knows.
+  const std::string encoding = e.Header(ContentEncodingHeader).value_or(kIdentityEncoding);
+  if (!EqualsIgnoringCase(encoding, kIdentityEncoding)) {
+    packet.data.clear();
+    packet.unreadable = "its body is encoded as \"" + encoding + "\", which the client does not read";
+  }
+  NetManager::addPacket(std::move(packet));
 }
 
 }  // namespace card_net

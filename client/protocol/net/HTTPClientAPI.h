@@ -51,12 +51,21 @@ class HTTPClientAPI {
   // request that has already ended (its waiting box gave up): its reply may still come and be
   // applied late. Any thread.
   static size_t openPosts();
-  // Completion of the post of request number `request` (NetworkSender's count); runs on a
-  // transfer thread. A failure ends that request only. A session header that is no valid
-  // header value, is longer than kMaxSessionBytes or answers a request of an ended session is
-  // refused: the session stays as it was and the rest of the reply applies. Only a 200 with a
-  // body is a reply; any other outcome ends the request as failed.
-  static void uploadComplate(http::HttpClient& sender, http::HttpResult& e, uint64_t request);
+  // One post as its completion knows it: the sender's number of its request, the request's
+  // message id and the reply id that answers it.
+  struct Post {
+    uint64_t request = 0;
+    int32_t messageId = 0;
+    int32_t replyId = 0;
+  };
+  // Completion of one post; runs on a transfer thread. A failure ends that request only. A
+  // session header that is no valid header value, is folded over lines, comes twice, is longer
+  // than kMaxSessionBytes or answers a request of an ended session is refused: the session stays
+  // as it was and the rest of the reply applies. Only a 200 with a body is a reply; a body larger
+  // than the transport takes, or one that says it is compressed, is queued as a reply that
+  // cannot be read (NetManager::tick answers it at once); any other outcome ends the request as
+  // failed.
+  static void uploadComplate(http::HttpClient& sender, http::HttpResult& e, const Post& post);
 };
 
 }  // namespace card_net

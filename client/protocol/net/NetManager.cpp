@@ -1,54 +1,40 @@
 #include "protocol/net/NetManager.h"
 
 #include <atomic>
-#include <deque>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <typeinfo>
 
 #include "core/BoxManager.h"
+#include "core/GameManager.h"
 #include "core/LoginLogic.h"
 #include "core/MainUILogic.h"
 #include "engine/Debug.h"
 #include "ngui/UIEventListener.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
+#include "protocol/messages/MessageID.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetworkSender.h"
 #include "tutorial/GuideManager.h"
 
 namespace card_net {
 
+namespace msg = kelgame::message;
+using ID = msg::MessageID;
+
 namespace {
 
-// Built before main, so they outlive the transfer workers (created on the first post), whose
-// completions queue replies here.
-std::mutex gQueueLock;
-std::deque<NetManager::NetPacket> gPacketQueue;
-std::vector<std::unique_ptr<HTTPPacketHandler>> gHandlers;
 // The queue's length, readable without taking the lock the transfer threads enqueue under.
 std::atomic<size_t> gQueued{0};
 
-std::mutex& queueLock() { return gQueueLock; }
-std::deque<NetManager::NetPacket>& packetQueue() { return gPacketQueue; }
-std::vector<std::unique_ptr<HTTPPacketHandler>>& handlers() { return gHandlers; }
-
-// Takes the oldest reply out under the lock; the lock is not held while it is dispatched.
-std::optional<NetManager::NetPacket> takeOldest() {
-  std::lock_guard<std::mutex> guard(queueLock());
-  if (packetQueue().empty()) return std::nullopt;
-  NetManager::NetPacket packet = std::move(packetQueue().front());
-  packetQueue().pop_front();
-  gQueued = packetQueue().size();
-  return packet;
-}
-
-constexpr int32_t kRequestFailedId = -1;
-constexpr int32_t kSessionDroppedId = 20001;
 constexpr int32_t kSessionDroppedPopup = 20;
 constexpr int32_t kReloginType = 0;
+
+bool Is(int32_t id, ID member) { return id == static_cast<int32_t>(member); }
+
+std::string IdText(int32_t id) { return msg::MessageIDName(id) + " (" + std::to_string(id) + ")"; }
 
 void ForgetListenerCallback() {
   UIListener& listener = UIListener::Instance();
@@ -56,85 +42,153 @@ void ForgetListenerCallback() {
   listener.waiting = false;
 }
 
+// What is wrong with the id of a reply to a request whose answer is known; none when nothing is.
+std::optional<std::string> WrongId(const NetManager::NetPacket& packet) {
+  if (packet.expectedId == 0 || packet.id == packet.expectedId || NetManager::AnswersEveryRequest(packet.id))
+    return std::nullopt;
+  return "it answers " + IdText(packet.askedId) + ", whose answer is " + IdText(packet.expectedId);
+}
+
+// The request is the player's only way on from the window shown, so that window asked. It goes
+// back; in a lesson it stays, for the lesson's pointer waits on it.
+void LeaveWindowThatAsked() {
+  const auto game = GameManager::get_Instance();
+  if (game && game->isGuideMode()) return;
+  if (auto main = BoxManager::mainLogic()) main->LeaveCurrentWindow();
+}
+
 }  // namespace
+
+// Built before main, so they outlive the transfer workers (created on the first post), whose
+// completions queue replies here.
+std::vector<std::unique_ptr<HTTPPacketHandler>> NetManager::handlers;
+std::deque<NetManager::NetPacket> NetManager::packetQueue;
+std::mutex NetManager::queueLock;
 
 UIListener::OnReceive NetManager::lastCallback;
 std::shared_ptr<PacketDistributed> NetManager::lastPacket;
 bool NetManager::lastShowWaiting = false;
+NetManager::SentRequest NetManager::lastSent;
 
-void NetManager::addPacket(int32_t id, std::vector<uint8_t> data, uint64_t request) {
-  std::lock_guard<std::mutex> guard(queueLock());
-  packetQueue().emplace_back(id, std::move(data), request);
-  gQueued = packetQueue().size();
+void NetManager::addPacket(int32_t id, std::vector<uint8_t> data) { addPacket(NetPacket(id, std::move(data))); }
+
+void NetManager::addPacket(NetPacket packet) {
+  std::lock_guard<std::mutex> guard(queueLock);
+  packetQueue.push_back(std::move(packet));
+  gQueued = packetQueue.size();
+}
+
+// Takes the oldest reply out under the lock; the lock is not held while it is dispatched.
+bool NetManager::takeOldest(NetPacket& out) {
+  std::lock_guard<std::mutex> guard(queueLock);
+  if (packetQueue.empty()) return false;
+  out = std::move(packetQueue.front());
+  packetQueue.pop_front();
+  gQueued = packetQueue.size();
+  return true;
+}
+
+bool NetManager::AnswersEveryRequest(int32_t id) {
+  return Is(id, ID::RequestFailed) || Is(id, ID::SessionDropped) || Is(id, ID::SCErrorMsg);
 }
 
 void NetManager::tick() {
-  while (std::optional<NetPacket> packet = takeOldest()) {
+  NetPacket packet(0, {});
+  while (takeOldest(packet)) {
     bool late = false;
-    if (packet->request != kAnyRequest) {
+    if (packet.request != kAnyRequest) {
       const NetworkSender& sender = NetworkSender::Instance();
-      if (sender.isOfEndedSession(packet->request)) {
-        eng::Debug::LogWarning("reply " + std::to_string(packet->id) + " answers request #" +
-                               std::to_string(packet->request) + " of a session that has ended; it is dropped");
+      if (sender.isOfEndedSession(packet.request)) {
+        eng::Debug::LogWarning("reply " + IdText(packet.id) + " answers request #" + std::to_string(packet.request) +
+                               " of a session that has ended; it is dropped");
         continue;
       }
-      late = packet->request != sender.currentRequest();
+      late = packet.request != sender.currentRequest();
+    }
+    if (!packet.unreadable.empty()) {
+      unreadable(packet, late, packet.unreadable);
+      continue;
+    }
+    // A well-formed reply of another class would be applied as that class: a friend list for
+    // the player's data would empty the model.
+    if (const std::optional<std::string> wrong = WrongId(packet)) {
+      unreadable(packet, late, *wrong);
+      continue;
     }
     // One bad reply must not stop the replies queued after it.
     try {
       if (late)
-        handleLatePacket(*packet);
+        handleLatePacket(packet);
       else
-        handleNetPacket(packet->id, packet->data);
+        handleNetPacket(packet.id, packet.data);
     } catch (const std::exception& e) {
-      replyFailed(*packet, late, e.what());
+      unreadable(packet, late, std::string("its handling failed: ") + e.what());
     } catch (...) {
-      replyFailed(*packet, late, "an unknown error");
+      unreadable(packet, late, "its handling failed");
     }
   }
 }
 
 void NetManager::handleLatePacket(const NetPacket& packet) {
   NetworkSender& sender = NetworkSender::Instance();
-  eng::Debug::LogWarning("reply " + std::to_string(packet.id) + " answers request #" + std::to_string(packet.request) +
+  eng::Debug::LogWarning("reply " + IdText(packet.id) + " answers request #" + std::to_string(packet.request) +
                          ", which had ended when request #" + std::to_string(sender.currentRequest()) + " (message " +
-                         std::to_string(sender.currentMessageId()) + ") went out; it is applied and ends nothing");
+                         IdText(sender.currentMessageId()) + ") went out; it is applied and ends nothing");
   // A failure or a dropped session of the earlier request changes nothing the newer one has.
-  if (packet.id == kRequestFailedId || packet.id == kSessionDroppedId) return;
-  for (auto& handler : handlers()) {
+  if (Is(packet.id, ID::RequestFailed) || Is(packet.id, ID::SessionDropped)) return;
+  for (auto& handler : handlers) {
     if (handler->handleLate(packet.id, packet.data)) return;
   }
-  eng::Debug::LogError("no handler for reply " + std::to_string(packet.id));
+  eng::Debug::LogError("no handler for reply " + IdText(packet.id));
 }
 
-void NetManager::replyFailed(const NetPacket& packet, bool late, const std::string& what) {
-  const std::string reply = "reply " + std::to_string(packet.id);
+void NetManager::unreadable(const NetPacket& packet, bool late, const std::string& why) {
+  // A reply too large to be read may not have said its id.
+  const std::string reply = packet.id != 0 ? "reply " + IdText(packet.id) : std::string("the reply");
   if (late) {
-    eng::Debug::LogError(reply + " to the earlier request #" + std::to_string(packet.request) + " failed: " + what);
+    eng::Debug::LogError(reply + " to the earlier request #" + std::to_string(packet.request) +
+                         " cannot be read and is not applied: " + why);
     return;
   }
-  eng::Debug::LogError(reply + " failed: " + what + "; its request ends without its callback");
   NetworkSender& sender = NetworkSender::Instance();
-  // A callback that failed ran after its request had ended; a newer request it sent goes on.
-  if (!sender.isInFlight(packet.request)) return;
+  // A callback that failed ran after its request had ended (a newer request it sent goes on);
+  // a request whose waiting box gave up has told the player already.
+  if (!sender.isInFlight(packet.request)) {
+    eng::Debug::LogError(reply + " cannot be read: " + why);
+    return;
+  }
+  const SentRequest failed = lastSent;
   if (UIListener::Instance().waiting) BoxManager::removeWaitingMessage();
   ForgetListenerCallback();
-  if (packet.request == kAnyRequest)
-    sender.sendFinish(false);
-  else
-    sender.sendFinish(false, packet.request);
+  sender.sendFinish(false, packet.request, reply + " cannot be read and is not applied: " + why);
+  if (packet.tooLarge) {
+    // Sent again it would be as large again.
+    LeaveWindowThatAsked();
+    if (!BoxManager::getCurrentBox()) BoxManager::showMessageByID(BoxManager::kAnswerTooLargePopup);
+    return;
+  }
+  offerTryAgain(failed);
+}
+
+void NetManager::offerTryAgain(const SentRequest& request) {
+  if (BoxManager::getCurrentBox()) return;
+  BoxManager::showMessageByID(BoxManager::kUnreadableAnswerPopup);
+  const auto yes = BoxManager::getYesButton();
+  if (!yes || !request.packet) return;
+  UIEventListener::Get(yes)->onClick.Add([request](eng::Ref<eng::GameObject>) {
+    NetworkSender::Instance().send(request.callback, request.packet, request.showWaiting);
+  });
 }
 
 void NetManager::handleNetPacket(int32_t id, const std::vector<uint8_t>& data) {
-  if (id == kRequestFailedId) {
+  if (Is(id, ID::RequestFailed)) {
     // The waiting box stays to its time-out, which offers the re-send.
     ForgetListenerCallback();
-    NetworkSender::Instance().sendFinish(false);
-    eng::Debug::LogError("the server failed request, reply " + std::to_string(id));
+    NetworkSender::Instance().sendFinish(false, kAnyRequest, "the server failed it (reply " + IdText(id) + ")");
     return;
   }
-  if (id == kSessionDroppedId) {
-    eng::Debug::LogWarning("the server dropped the session (reply " + std::to_string(id) +
+  if (Is(id, ID::SessionDropped)) {
+    eng::Debug::LogWarning("the server dropped the session (reply " + IdText(id) +
                            "); its pop-up offers to log in again");
     BoxManager::showMessageByID(kSessionDroppedPopup);
     if (auto yes = BoxManager::getYesButton()) UIEventListener::Get(yes)->onClick.Add(&NetManager::returnLoginScene);
@@ -142,28 +196,33 @@ void NetManager::handleNetPacket(int32_t id, const std::vector<uint8_t>& data) {
     NetworkSender::Instance().sendFinish(true);
     return;
   }
+  const bool asked = NetworkSender::Instance().isInFlight(kAnyRequest);
   bool handled = false;
-  for (auto& handler : handlers()) {
+  for (auto& handler : handlers) {
     if (handler->handle(id, data)) {
       handled = true;
       break;
     }
   }
-  eng::Debug::Log("reply dispatched: " + std::to_string(id));
-  if (!handled) eng::Debug::LogError("no handler for reply " + std::to_string(id));
+  eng::Debug::Log("reply dispatched: " + IdText(id));
+  if (handled) return;
+  eng::Debug::LogError("no handler for reply " + IdText(id));
+  // The handler has ended the request and taken its waiting box away; no callback ran, so the
+  // request sent last is still the one this answered.
+  if (asked) offerTryAgain(lastSent);
 }
 
 void NetManager::registierPacketHandler(std::unique_ptr<HTTPPacketHandler> handler) {
   if (!handler) return;
   const HTTPPacketHandler& newHandler = *handler;
   const std::type_info& added = typeid(newHandler);
-  for (auto& known : handlers()) {
+  for (auto& known : handlers) {
     const HTTPPacketHandler& knownHandler = *known;
     eng::Debug::Log(std::string("registered handler: ") + typeid(knownHandler).name());
     eng::Debug::Log(std::string("new handler: ") + added.name());
     if (typeid(knownHandler) == added) return;
   }
-  handlers().push_back(std::move(handler));
+  handlers.push_back(std::move(handler));
 }
 
 void NetManager::returnLoginScene(eng::Ref<eng::GameObject>) {
@@ -184,6 +243,7 @@ void NetManager::forgetLastRequest() {
   lastCallback = nullptr;
   lastPacket.reset();
   lastShowWaiting = false;
+  lastSent = {};
 }
 
 void NetManager::LoginDone(bool) { NetworkSender::Instance().send(lastCallback, lastPacket, lastShowWaiting); }
@@ -196,11 +256,11 @@ size_t NetManager::pendingCount() { return gQueued.load(); }
 
 void NetManager::Reset() {
   {
-    std::lock_guard<std::mutex> guard(queueLock());
-    packetQueue().clear();
+    std::lock_guard<std::mutex> guard(queueLock);
+    packetQueue.clear();
     gQueued = 0;
   }
-  handlers().clear();
+  handlers.clear();
   forgetLastRequest();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,29 +23,46 @@ namespace card_net {
 // thread and dispatched on the main thread by tick.
 class NetManager {
  public:
+  static constexpr uint64_t kAnyRequest = 0;
+
   class NetPacket {
    public:
-    NetPacket(int32_t id, std::vector<uint8_t> data, uint64_t request = kAnyRequest)
-        : data(std::move(data)), id(id), request(request) {}
+    NetPacket(int32_t id, std::vector<uint8_t> data) : data(std::move(data)), id(id) {}
     std::vector<uint8_t> data;
     int32_t id;
     // The sender's number of the request this answers; kAnyRequest when it is not known.
-    uint64_t request;
+    uint64_t request = kAnyRequest;
+    // The message id of that request and the reply id it is answered with; 0 when not known.
+    int32_t askedId = 0;
+    int32_t expectedId = 0;
+    // Why the transport could not hand the body on; empty when it could. Such a reply is
+    // never parsed.
+    std::string unreadable;
+    // The reply was larger than the transport takes (its body or its header).
+    bool tooLarge = false;
   };
-  static constexpr uint64_t kAnyRequest = 0;
 
   // Safe from any thread.
-  static void addPacket(int32_t id, std::vector<uint8_t> data, uint64_t request = kAnyRequest);
+  static void addPacket(int32_t id, std::vector<uint8_t> data);
+  static void addPacket(NetPacket packet);
   // Dispatches every queued reply, oldest first. Main thread. A reply to the request sent last
   // goes to handleNetPacket. A late one, to an earlier request of this session (sent before a
   // time-out and a newer request), is applied all the same, for the server did what it asked,
   // but it ends nothing, shows or closes no box and runs no callback: those belong to the newer
-  // request. A reply of an ended session (before a logout or re-login) is dropped. A reply whose
-  // handling throws ends its request at once, without its callback and without its waiting box,
-  // so that no time-out later says the server did not answer.
+  // request. A reply of an ended session (before a logout or re-login) is dropped.
+  //
+  // A reply that cannot be read is never applied: one the transport could not take, one under
+  // another id than its request's (but for the replies any request may get), one whose handling
+  // throws. Its request ends at once, without its callback and its waiting box, with one error
+  // line, so that no time-out later says the server did not answer; the player reads a pop-up
+  // that offers to send the request again, or, for a reply too large to take, the window that
+  // asked goes back to the one before it and a pop-up says why.
   static void tick();
   static void handleNetPacket(int32_t id, const std::vector<uint8_t>& data);
   static void registierPacketHandler(std::unique_ptr<HTTPPacketHandler> handler);
+  // The replies any request may be answered with besides its own: a failure, a dropped
+  // session, a server error.
+  static bool AnswersEveryRequest(int32_t id);
 
   // The button of the dropped-session pop-up: logs in again without leaving the scene.
   static void returnLoginScene(eng::Ref<eng::GameObject> button);
@@ -60,14 +79,34 @@ class NetManager {
   // ever sent again; each arrival in the login scene does.
   static void forgetLastRequest();
 
+  // A request as it was sent, for sending it again.
+  struct SentRequest {
+    UIListener::OnReceive callback;
+    std::shared_ptr<PacketDistributed> packet;
+    bool showWaiting = false;
+  };
+  // The request sent last, the login included; set by NetworkSender::send. Main thread.
+  static SentRequest lastSent;
+
   // Number of replies waiting; for callers that must know whether a tick has work.
   static size_t pendingCount();
-  // Drops queued replies, handlers and the remembered request; used between test cases.
+  // Drops queued replies, handlers and the remembered requests; used between test cases.
   static void Reset();
 
  private:
+  // The registered reply handlers, in registration order; main thread.
+  static std::vector<std::unique_ptr<HTTPPacketHandler>> handlers;
+  // The replies received and not yet dispatched, under queueLock.
+  static std::deque<NetPacket> packetQueue;
+  static std::mutex queueLock;
+
+  static bool takeOldest(NetPacket& out);
   static void handleLatePacket(const NetPacket& packet);
-  static void replyFailed(const NetPacket& packet, bool late, const std::string& what);
+  // A reply that cannot be read (see tick), `why` says what is wrong with it.
+  static void unreadable(const NetPacket& packet, bool late, const std::string& why);
+  // The pop-up that offers to send the request that met an unreadable answer again, unless a
+  // box other than the request's waiting box is open (a box the player has yet to read).
+  static void offerTryAgain(const SentRequest& request);
 };
 
 }  // namespace card_net

@@ -113,6 +113,61 @@ void AddDeviceFields(msg::CSLogin& request) {
   }
 }
 
+// The operations' requests and the replies that answer them.
+struct RequestReply {
+  ID request;
+  ID reply;
+};
+constexpr RequestReply kReplies[] = {
+    {ID::CSLogin, ID::SCLoginRet},
+    {ID::CSAskUserData, ID::SCAskUserData},
+    {ID::CSBattleData, ID::SCBattleData},
+    {ID::CSPVPBattleData, ID::SCPVPBattleData},
+    {ID::CSChangeMember, ID::SCChangeMember},
+    {ID::CSCardCombining, ID::SCCardCombiningRet},
+    {ID::CSCardEvolve, ID::SCCardEvolveRet},
+    {ID::CSCardStrengthen, ID::SCCardStrengthenRet},
+    {ID::CSFriendsList, ID::SCFriendsList},
+    {ID::CSSearchFriend, ID::SCSearchFriend},
+    {ID::CSGiveFriendPower, ID::SCGiveFriendPower},
+    {ID::CSGetFriendPower, ID::SCGetFriendPower},
+    {ID::CSADDFriend, ID::SCADDFriend},
+    {ID::CSDeleteFriend, ID::SCDeleteFriend},
+    {ID::CSGetRandomAssistanceList, ID::SCGetRandomAssistanceList},
+    {ID::CSSellCard, ID::SCSellCard},
+    {ID::CSMailList, ID::SCMailList},
+    {ID::CSMailDelete, ID::SCMailDelete},
+    {ID::CSMailSend, ID::SCMailSend},
+    {ID::CSMailFriend, ID::SCMailFriend},
+    {ID::CSMailSystem, ID::SCMailSystem},
+    {ID::CSMailRead, ID::SCMailRead},
+    {ID::CSGMcmds, ID::SCGMcmds},
+    {ID::CSTaskList, ID::SCTaskList},
+    {ID::CSFinishTask, ID::SCFinishTask},
+    {ID::CSShop, ID::SCShopRet},
+    {ID::CSGamble, ID::SCGambleRet},
+    {ID::CSGuide, ID::SCGuide},
+    {ID::CSChangeName, ID::SCChangeName},
+    {ID::CSBindAccount, ID::SCBindAccount},
+    {ID::CSAskPVPList, ID::SCAskPVPList},
+    {ID::CSAskScoreShopFresh, ID::SCAskScoreShopFresh},
+    {ID::CSPVPShop, ID::SCPVPShopRet},
+    {ID::CSProductList, ID::SCProductList},
+    {ID::CSClearBattleData, ID::SCClearBattleData},
+    {ID::CSRandomCardFree, ID::SCRandomCardFree},
+    {ID::CS20038, ID::SC30038},
+    {ID::CS20039, ID::SC30039},
+    {ID::CS20040, ID::SC30040},
+    {ID::CS20041, ID::SC30041},
+    {ID::CSscode, ID::SCscode},
+    {ID::CSPPProductList, ID::SCPPProductList},
+    {ID::CSPPVerifyCharge, ID::SCPPVerifyCharge},
+};
+
+std::string RequestText(int32_t messageId) {
+  return msg::MessageIDName(messageId) + " (" + std::to_string(messageId) + ")";
+}
+
 std::shared_ptr<msg::CSLogin> NewLogin() {
   auto request = Create<msg::CSLogin>(ID::CSLogin);
   request->SetMid(GameManager::getMacAddress());
@@ -145,10 +200,16 @@ void NetworkSender::ResetForTests() {
   HTTPClientAPI::transferTimeoutSeconds = HTTPClientAPI::defaultTransferTimeoutSeconds;
 }
 
+int32_t NetworkSender::ReplyIdOf(int32_t requestId) {
+  for (const RequestReply& pair : kReplies)
+    if (static_cast<int32_t>(pair.request) == requestId) return static_cast<int32_t>(pair.reply);
+  return 0;
+}
+
 void NetworkSender::send(OnReceive callback, std::shared_ptr<PacketDistributed> packet, bool showWaiting) {
   if (busy.load()) {
     eng::Debug::LogError("request dropped, another is in flight: " +
-                         (packet ? std::to_string(packet->getMessageID()) : std::string("none")));
+                         (packet ? RequestText(packet->getMessageID()) : std::string("none")));
     return;
   }
   if (!packet) return;
@@ -163,7 +224,10 @@ void NetworkSender::send(OnReceive callback, std::shared_ptr<PacketDistributed> 
       NetManager::lastPacket = packet;
       NetManager::lastShowWaiting = showWaiting;
     }
-    eng::Debug::Log("sending message " + std::to_string(id));
+    // The login too: an answer that cannot be read offers to send it again.
+    OnReceive sent = callback;
+    NetManager::lastSent = {std::move(sent), packet, showWaiting};
+    eng::Debug::Log("sending message " + RequestText(id));
     request = begin(id);
     step = "showing the waiting box";
     if (showWaiting) BoxManager::showMessageByID(kWaitingPopup);
@@ -189,32 +253,36 @@ uint64_t NetworkSender::begin(int32_t messageId) {
 }
 
 void NetworkSender::abandon(int32_t messageId, uint64_t request, const char* step, const std::string& what) {
-  eng::Debug::LogError("request " + std::to_string(messageId) + " not sent: " + step + " failed: " + what +
-                       "; the request can be made again");
-  if (request == 0) return;
+  const std::string why = std::string("not sent: ") + step + " failed: " + what + "; the request can be made again";
+  if (request == 0) {
+    eng::Debug::LogError("request " + RequestText(messageId) + " " + why);
+    return;
+  }
   BoxManager::removeWaitingMessage();
   UIListener& listener = UIListener::Instance();
   listener.callback = nullptr;
   listener.waiting = false;
-  sendFinish(false, request);
+  sendFinish(false, request, why);
 }
+
+void NetworkSender::sendFinish(bool ok) { sendFinish(ok, NetManager::kAnyRequest); }
 
 // The lines are written before the sender is freed: whoever waits for it sees them.
-void NetworkSender::sendFinish(bool ok) {
-  if (!ok) eng::Debug::LogError("request ended without a reply");
-  eng::Debug::Log("request finished");
+void NetworkSender::sendFinish(bool ok, uint64_t request, const std::string& why) {
   std::lock_guard<std::mutex> guard(requestLock_);
-  busy = false;
-}
-
-void NetworkSender::sendFinish(bool ok, uint64_t request) {
-  std::lock_guard<std::mutex> guard(requestLock_);
-  if (request != requestNumber_) {
-    eng::Debug::LogWarning("an earlier request ended late; the request in flight goes on");
+  const std::string because = why.empty() ? std::string() : ": " + why;
+  if (request != NetManager::kAnyRequest && request != requestNumber_) {
+    eng::Debug::LogWarning("an earlier request ended late" + because + "; the request in flight goes on");
     return;
   }
-  if (!ok) eng::Debug::LogError("request ended without a reply");
-  eng::Debug::Log("request finished");
+  const std::string name = RequestText(requestMessageId_);
+  if (!busy) {
+    // Its failure, or its end, has been told already.
+    if (!ok) eng::Debug::Log("request " + name + " had already ended" + because);
+    return;
+  }
+  if (!ok) eng::Debug::LogError("request ended without a reply: " + name + because);
+  eng::Debug::Log("request finished: " + name);
   busy = false;
 }
 

@@ -36,11 +36,14 @@ class NetworkSender {
   // the request, showing the waiting box or handing the callback to the listener throws, the
   // request ends unsent with an error line naming the step, and the sender is free again.
   void send(OnReceive callback, std::shared_ptr<PacketDistributed> packet, bool showWaiting);
-  // Ends the request in flight; any thread.
+  // Ends the request in flight; any thread. A failure (ok false) writes an error line, once: a
+  // request that has already ended (a failed transfer before its waiting box's time-out) is not
+  // reported again.
   void sendFinish(bool ok);
-  // Ends the request in flight only while it is still the one numbered `request`: the late
-  // end of an earlier transfer leaves a newer request alone. Any thread.
-  void sendFinish(bool ok, uint64_t request);
+  // The same for the request numbered `request` only, while it is still the one sent last: the
+  // late end of an earlier transfer leaves a newer request alone. A failure's line says `why`.
+  // NetManager::kAnyRequest ends whichever is in flight. Any thread.
+  void sendFinish(bool ok, uint64_t request, const std::string& why = {});
   // The number of the request sent last, and its message id (0 before the first); any thread.
   uint64_t currentRequest() const;
   int32_t currentMessageId() const;
@@ -115,6 +118,11 @@ class NetworkSender {
   void RequestPPProductList(OnReceive callback);
   void VarifyPPPayOrder(OnReceive callback, int32_t goodsId, const std::string& productId, const std::string& orderId,
                         int32_t price, const std::string& userId, int32_t zoneId);
+
+  // The reply id a request is answered with (the operations' table); 0 for an id that is no
+  // request the sender makes. Besides it, any request may be answered with a server error or a
+  // dropped session (NetManager::AnswersEveryRequest).
+  static int32_t ReplyIdOf(int32_t requestId);
 
   // The device-model text the login request sends for a device generation number.
   static std::string DeviceModelText(int generation);

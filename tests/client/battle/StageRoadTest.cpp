@@ -804,8 +804,8 @@ TEST_F(StageRoadTest, CloseFailuresEndInTheMainScene) {
   const Case cases[] = {
       {"refused", Fault::Error(19).Times(1), 1, true},
       {"no answer", Fault::Silent().Times(1), 2, true},
-      // Its request ends at once, without a re-send.
-      {"cut reply", Fault::Cut().Times(1), 1, false},
+      // Its request ends at once; the pop-up offers to send it again.
+      {"cut reply", Fault::Cut().Times(1), 2, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

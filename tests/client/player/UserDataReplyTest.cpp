@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "PlayerTestFixture.h"
 #include "player/FormationKeys.h"
 #include "protocol/messages/ItemInfo.h"
@@ -93,16 +95,40 @@ TEST_F(UserDataReplyTest, FillsTheModelFromAnEncodedReply) {
   EXPECT_EQ(Me().freeLotteryCD, -1.0);
 }
 
-TEST_F(UserDataReplyTest, AbsentRecordsLeaveBagAndStagesButZeroTheCounters) {
+// Each absent record leaves its part of the model as it was, and says so.
+TEST_F(UserDataReplyTest, AbsentRecordsLeaveTheModelAsItWasWithAnErrorLineEach) {
   Me().setUserInfo(EncodedReply());
   const auto cards = Me().cardBagList;
   const auto stages = Me().normalCopys;
+  const int32_t money = Me().money;
+  const std::string name = Me().accountName;
+  eng::Debug::Clear();
   Me().setUserInfo(SCAskUserData{});
   EXPECT_EQ(Me().cardBagList, cards);
   EXPECT_EQ(Me().normalCopys, stages);
-  EXPECT_EQ(Me().money, 0);
-  EXPECT_EQ(Me().accountName, "");
+  EXPECT_EQ(Me().money, money);
+  EXPECT_EQ(Me().accountName, name);
   EXPECT_EQ(Me().freeLotteryCD, 120.0);
+  std::vector<std::string> errors;
+  for (const auto& entry : eng::Debug::Entries())
+    if (entry.type == eng::LogType::Error) errors.push_back(entry.message);
+  EXPECT_EQ(errors,
+            (std::vector<std::string>{"User data without a base record; the player's base data is left as it was",
+                                      "Bag data without cards; the bag is left as it was",
+                                      "User data without a copy record; the stage progress is left as it was"}));
+}
+
+// Before any base record there is nothing to keep: the reply is refused whole.
+TEST_F(UserDataReplyTest, AUserDataWithoutABaseRecordBeforeAnyIsRefusedWhole) {
+  SCAskUserData reply = EncodedReply();
+  SCAskUserData withoutBase;
+  withoutBase.SetBagData(reply.BagData());
+  withoutBase.SetCopyData(reply.CopyData());
+  EXPECT_THROW(Me().setUserInfo(withoutBase), std::runtime_error);
+  EXPECT_TRUE(Me().cardBagList.empty());
+  EXPECT_TRUE(Me().normalCopys.empty());
+  Me().setUserInfo(reply);
+  EXPECT_NO_THROW(Me().setUserInfo(withoutBase));
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ constexpr std::string_view kPopups =
     "5\tT5\tlogged out\t0\n"
     "76\tT76\trow 76\t0\n"
     "147\tT147\trow 147\t0\n"
-    "170\tT170\trow 170\t0\n";
+    "170\tT170\trow 170\t0\n"
+    "222\tT222\tcode {0}\t0\n";
 
 class BoxManagerTest : public ::testing::Test {
  protected:
@@ -298,15 +299,21 @@ TEST_F(BoxManagerTest, ServerErrorCodesShowTheirRows) {
   }
 }
 
-TEST_F(BoxManagerTest, ErrorCodesWithoutRowsOnlyLog) {
+// A code the table leaves without a row, or whose row the Popup table lacks (27 names row 51),
+// still tells the player something: the generic text with the code. 33 shows nothing, as the
+// table says.
+TEST_F(BoxManagerTest, ErrorCodesWithoutARowShowTheGenericTextNamingTheCode) {
   BoxManager::showMessageByID(1);
   auto open = BoxManager::getCurrentBox();
   BoxManager::showErrorMessage(33);
-  for (int code : {1, 34, 55, 89, -1}) {
-    world.ExpectLog(eng::LogType::Error, "code without a message: " + std::to_string(code));
-    BoxManager::showErrorMessage(code);
-  }
   EXPECT_EQ(BoxManager::getCurrentBox(), open);
+  for (int code : {1, 34, 55, 89, -1, 27}) {
+    SCOPED_TRACE(code);
+    world.ExpectLog(eng::LogType::Warning, "code without a message: " + std::to_string(code));
+    BoxManager::showErrorMessage(code);
+    ASSERT_TRUE(CoreUiWorld::OpenBox());
+    EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), "code " + std::to_string(code));
+  }
 }
 
 TEST_F(BoxManagerTest, WaitingBoxTimesOutPastFifteenSecondsOfGameTime) {
@@ -316,7 +323,6 @@ TEST_F(BoxManagerTest, WaitingBoxTimesOutPastFifteenSecondsOfGameTime) {
   auto waiting = BoxManager::getCurrentBox();
   world.RunFor(15.0f);
   EXPECT_EQ(BoxManager::getCurrentBox(), waiting) << "exactly 15 s is not past the limit";
-  world.ExpectLog(eng::LogType::Error, "request ended without a reply");
   world.Step();
   EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), "no answer");
   world.Step();

@@ -419,17 +419,24 @@ TEST_F(AccountFormsTest, EachFormShowsItsResultCodes) {
   }
   EXPECT_EQ(SentCount(ID::CSBindAccount), codes.size());
 
-  // A cut reply shows nothing and keeps the form as typed.
+  // A cut reply offers to try again and keeps the form as typed; trying again sends the binding
+  // once more, and its answer shows.
   server.SetFault(static_cast<int32_t>(ID::CSBindAccount), Fault::Cut().Times(1));
-  world.ExpectLog(eng::LogType::Error, "reply 20049 failed: Truncated or malformed varint");
-  world.ExpectLog(eng::LogType::Error, "request ended without a reply");
+  world.ExpectLog(eng::LogType::Error,
+                  "request ended without a reply: CSBindAccount (20079): reply SCErrorMsg (20049) cannot be read");
   Type(bind->nameInput, "abcde");
   Type(bind->passwordInput, kPassword);
   ASSERT_TRUE(Tap(Accounts()->bindUI, VeloBind::LoginButtonChild));
   ASSERT_TRUE(Settle());
-  EXPECT_NE(TakeBox(), PopupText(25));
+  msg::SCBindAccount refused;
+  refused.SetRetCode(2);
+  StoreReply(ID::CSBindAccount, ID::SCBindAccount, refused.ToByteArray());
+  EXPECT_EQ(TakeBox(), PopupText(BoxManager::kUnreadableAnswerPopup));
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(TakeBox(), ShownText(VeloForms::ResultShown(VeloForms::Table::Binding, 2)));
   EXPECT_EQ(bind->nameInput->text(), "abcde");
   EXPECT_FALSE(Accounts()->CurAccount());
+  EXPECT_EQ(SentCount(ID::CSBindAccount), codes.size() + 2);
 }
 
 TEST_F(AccountFormsTest, ARegistrationLogsInAtOnceAndThePanelShowsTheName) {

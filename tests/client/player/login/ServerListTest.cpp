@@ -49,6 +49,45 @@ TEST(ServerListTest, MalformedLinesAreSkippedWithAWarning) {
   EXPECT_EQ(world.CountLog(eng::LogType::Warning, "is not a server"), 5u);
 }
 
+TEST(ServerListTest, ServersWithoutAUsableAddressAreLeftOutWithAnErrorLine) {
+  eng::test::World world;
+  world.ExpectLog(eng::LogType::Error, "line 2 (server \"Ftp\") has no usable address; it is left out");
+  world.ExpectLog(eng::LogType::Error, "line 3 (server \"Cr\") has no usable address; it is left out");
+  const std::vector<Row> expected = {{1, "Ok", "http://o:1/g", 1}};
+  EXPECT_EQ(Rows("1\tOk\thttp://o:1/g\t1\n2\tFtp\tftp://x\t1\n3\tCr\thttp://h/\r\t1\n"), expected);
+}
+
+TEST(ServerListTest, ALeadingByteOrderMarkIsSkipped) {
+  eng::test::World world;
+  const std::vector<Row> expected = {{1, "Ok", "http://o:1/g", 1}};
+  EXPECT_EQ(Rows("\xEF\xBB\xBF"
+                 "1\tOk\thttp://o:1/g\t1\n"),
+            expected);
+}
+
+TEST(ServerListTest, UsableAddressForms) {
+  struct Case {
+    const char* address;
+    bool ok;
+  } cases[] = {
+      {"http://127.0.0.1:7001/game", true},
+      {"https://example.org", true},
+      {"http://[::1]:80/g", true},
+      {"http://[::1]/g", true},
+      {"", false},
+      {"127.0.0.1:80", false},
+      {"http://:80/", false},
+      {"http://h:/", false},
+      {"http://h:99999999/", false},
+      {"http://h:8x/", false},
+      {"http://a b/", false},
+      {"http://user@evil:80/", false},
+      {"http://h/\r", false},
+      {"http://h/g a", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ServerDetail::IsUsableAddress(c.address), c.ok) << c.address;
+}
+
 TEST(ServerListTest, EmptyTextGivesNoRows) {
   eng::test::World world;
   EXPECT_TRUE(Rows("").empty());

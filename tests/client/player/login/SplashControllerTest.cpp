@@ -71,34 +71,14 @@ TEST_F(SplashControllerTest, HiddenServersLeaveTheChoiceEmptyAndTheAddressAsItWa
   EXPECT_EQ(HTTPClientAPI::serverUri, HTTPClientAPI::defaultServerUrl);
 }
 
-TEST_F(SplashControllerTest, AnAddressThatDoesNotParseKeepsThePreviousOne) {
+// A server the game could not post to is not offered: the address in force never stays behind a
+// listed name.
+TEST_F(SplashControllerTest, AServerWithoutAUsableAddressIsNotListed) {
+  world.ExpectLog(eng::LogType::Error, "(server \"Bad\") has no usable address");
+  world.ExpectLog(eng::LogType::Error, "(server \"Worse\") has no usable address");
   OpenWithList("9\tGood\thttp://127.0.0.1:7001/game\t5\n2\tBad\tftp://x\t5\n3\tWorse\thttp://user@evil:80/\t5\n");
+  EXPECT_EQ(popup()->items, std::vector<std::string>{"Good"});
   EXPECT_EQ(HTTPClientAPI::serverUri, "http://127.0.0.1:7001/game");
-  popup()->SetSelection("Bad");
-  popup()->SetSelection("Worse");
-  EXPECT_EQ(HTTPClientAPI::serverUri, "http://127.0.0.1:7001/game");
-  EXPECT_EQ(world.CountLog(eng::LogType::Warning, "no usable address"), 2u);
-}
-
-TEST_F(SplashControllerTest, ServerAddressForms) {
-  struct Case {
-    const char* address;
-    bool ok;
-  } cases[] = {
-      {"http://127.0.0.1:7001/game", true},
-      {"https://example.org", true},
-      {"http://[::1]:80/g", true},
-      {"http://[::1]/g", true},
-      {"", false},
-      {"127.0.0.1:80", false},
-      {"http://:80/", false},
-      {"http://h:/", false},
-      {"http://h:99999999/", false},
-      {"http://h:8x/", false},
-      {"http://a b/", false},
-      {"http://h/\r", true},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SplashController::IsServerAddress(c.address), c.ok) << c.address;
 }
 
 TEST_F(SplashControllerTest, PressingTheServerChoiceCountsIt) {

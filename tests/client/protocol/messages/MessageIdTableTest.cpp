@@ -140,6 +140,7 @@ TEST(MessageIdTableTest, EveryIdMakesItsClassAndTheTableNamesIt) {
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(row.tableId, row.id);
+    EXPECT_EQ(msg::MessageIDName(row.id), row.name);
     const std::unique_ptr<PacketDistributed> packet = PacketDistributed::CreatePacket(row.id);
     ASSERT_NE(packet, nullptr);
     EXPECT_EQ(packet->getMessageID(), row.id);
@@ -152,6 +153,9 @@ TEST(MessageIdTableTest, TheTwoTransportIdsHaveNoClass) {
   EXPECT_EQ(static_cast<int32_t>(msg::MessageID::RequestFailed), -1);
   EXPECT_EQ(static_cast<int32_t>(msg::MessageID::SessionDropped), 20001);
   for (const int32_t id : {-1, 20001, 20000, 20113}) EXPECT_EQ(PacketDistributed::CreatePacket(id), nullptr) << id;
+  EXPECT_EQ(msg::MessageIDName(-1), "RequestFailed");
+  EXPECT_EQ(msg::MessageIDName(20001), "SessionDropped");
+  EXPECT_EQ(msg::MessageIDName(20113), "20113") << "an id without a member is named by its number";
 }
 
 }  // namespace

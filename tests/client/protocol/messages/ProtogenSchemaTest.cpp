@@ -78,6 +78,7 @@ TEST(ProtogenSchemaTest, AcceptsARecordListingItselfAndTakesItsIdFromAnIdEnumOfA
   const std::string& ids = files.at("gen/MessageID.h");
   EXPECT_NE(ids.find("namespace t {"), std::string::npos) << "the enum sits beside the classes";
   EXPECT_NE(ids.find("Gone = -1,"), std::string::npos);
+  EXPECT_NE(ids.find("case -1: return \"Gone\";"), std::string::npos) << "each member's name for the log lines";
   ASSERT_EQ(files.count("gen/Tree.h"), 1u);
   // Each generated file names its schema file; the class its line, each field its schema line.
   const std::string& header = files.at("gen/Tree.h");

@@ -13,6 +13,7 @@
 #include "protocol/net/UIListener.h"
 #include "screens/world/GiftWindow.h"
 #include "screens/world/PurchaseHelper.h"
+#include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
 
 using namespace card_net;
@@ -128,14 +129,17 @@ TEST_F(ReceiverTest, FightRepliesFillTheReplayModel) {
   EXPECT_EQ(calls, (std::vector<bool>{true, true}));
 }
 
-TEST_F(ReceiverTest, AnIdWithNoCaseFreesTheSenderAndRemovesTheBoxWithoutCallingBack) {
+// Its waiting box gives way to the pop-up of an answer that could not be read.
+TEST_F(ReceiverTest, AnIdWithNoCaseFreesTheSenderAndOffersToTryAgainWithoutCallingBack) {
+  const std::string unreadable =
+      QvGame::Table::TableManager::GetPopupByID(BoxManager::kUnreadableAnswerPopup)->get_Content();
   for (int32_t id : {20105, 20005, 20030}) {
     SCOPED_TRACE(id);
     eng::Debug::Clear();
     Deliver(id, {});
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(NetworkSender::Instance().busy);
-    EXPECT_FALSE(BoxManager::getCurrentBox());
+    EXPECT_EQ(OpenBoxText(), unreadable);
     EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
   }
 }

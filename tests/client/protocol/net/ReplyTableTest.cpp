@@ -847,10 +847,11 @@ std::vector<Row> Rows() {
                     reply.AddProduct(Product(1, "6.00"));
                     return reply.ToByteArray();
                   },
-                  none, [](Obj_MyselfPlayer& me) { EXPECT_TRUE(me.purchaseInfoList.empty()); }, false});
+                  none, [](Obj_MyselfPlayer& me) { EXPECT_TRUE(me.purchaseInfoList.empty()); }, false,
+                  BoxManager::kUnreadableAnswerPopup});
   rows.push_back({"maker-channel verification: not recognised", 20108,
                   [] { return VerificationBytes<msg::SCVEloVerifyCharge>(0, 500); }, none,
-                  [](Obj_MyselfPlayer& me) { EXPECT_EQ(me.dollar, 0); }, false});
+                  [](Obj_MyselfPlayer& me) { EXPECT_EQ(me.dollar, 0); }, false, BoxManager::kUnreadableAnswerPopup});
   return rows;
 }
 

@@ -105,8 +105,9 @@ class DamagedTable {
   std::filesystem::path folder_;
 };
 
-// A callback whose copies fail once the given number of them have been made: send copies it as
-// it remembers the request and as it hands it to the listener.
+// A callback whose copies fail once the given number of them have been made: send copies it
+// twice as it remembers the request (for a re-send, and as the request sent last) and once as it
+// hands it to the listener.
 struct FailingCopies {
   explicit FailingCopies(int allowed) : left(std::make_shared<int>(allowed)) {}
   FailingCopies(const FailingCopies& other) : left(other.left) {
@@ -172,7 +173,7 @@ TEST_F(RequestRoadTest, NothingThatFailsBeforeThePostLeavesTheSenderInFlight) {
   } cases[] = {
       {"showing the waiting box", true, 2},
       {"remembering it for a re-send", false, 0},
-      {"handing its callback to the listener", false, 1},
+      {"handing its callback to the listener", false, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
@@ -183,7 +184,8 @@ TEST_F(RequestRoadTest, NothingThatFailsBeforeThePostLeavesTheSenderInFlight) {
     FailingCopies failing(c.copiesAllowed);
     const std::shared_ptr<int> called = failing.calls;
     NetworkSender::Instance().send(std::move(failing), ScoreRequest(), true);
-    EXPECT_TRUE(ErrorSays("request 20084 not sent: " + std::string(c.step) + " failed"));
+    EXPECT_TRUE(ErrorSays("CSAskScoreShopFresh (20084)"));
+    EXPECT_TRUE(ErrorSays("not sent: " + std::string(c.step) + " failed"));
     EXPECT_FALSE(NetworkSender::Instance().busy);
     EXPECT_FALSE(BoxManager::getCurrentBox());
     EXPECT_FALSE(UIListener::Instance().waiting);
@@ -200,8 +202,9 @@ TEST_F(RequestRoadTest, NothingThatFailsBeforeThePostLeavesTheSenderInFlight) {
 }
 
 // A table fault met as the reply is applied (the Card table read for the cards of a user-data
-// reply) ends the request at once, without its callback and its waiting box: no "did not answer"
-// follows, and the next request is answered.
+// reply) ends the request at once, without its callback: its waiting box gives way to the pop-up
+// of an answer that could not be read, no "did not answer" follows, and the next request is
+// answered.
 TEST_F(RequestRoadTest, AReplyThatCannotBeAppliedEndsItsRequestAtOnce) {
   DamagedTable damage("Card", "1001\tshort row");
   msg::SCAskUserData data;
@@ -215,13 +218,17 @@ TEST_F(RequestRoadTest, AReplyThatCannotBeAppliedEndsItsRequestAtOnce) {
   ASSERT_TRUE(WaitForReplyOrEnd());
   eng::Debug::Clear();
   NetManager::tick();
-  EXPECT_TRUE(ErrorSays("reply 20008 failed: "));
+  EXPECT_TRUE(ErrorSays("reply SCAskUserData (20008) cannot be read and is not applied: its handling failed: "));
   EXPECT_TRUE(ErrorSays("Card"));
+  EXPECT_EQ(Errors(), 1u) << "one line for one failure";
   EXPECT_TRUE(calls.empty());
   EXPECT_FALSE(NetworkSender::Instance().busy);
-  EXPECT_FALSE(BoxManager::getCurrentBox());
+  const std::string unreadable =
+      QvGame::Table::TableManager::GetPopupByID(BoxManager::kUnreadableAnswerPopup)->get_Content();
+  EXPECT_EQ(OpenBoxText(), unreadable);
   world.RunFor(16.0f);
-  EXPECT_FALSE(BoxManager::getCurrentBox());
+  EXPECT_EQ(OpenBoxText(), unreadable);
+  BoxManager::removeMessage();
 
   server.Answer(kScoreRequest, {"20085", ScoreReply(6), "t"});
   NetworkSender::Instance().FreshPvPShopInfo(Recorder());

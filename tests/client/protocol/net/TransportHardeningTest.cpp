@@ -9,11 +9,13 @@
 #include "NetTestSupport.h"
 #include "OutOfMemory.h"
 #include "RawSocketServer.h"
+#include "core/BoxManager.h"
 #include "engine/Debug.h"
 #include "protocol/messages/Messages.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
+#include "tables/TableManager.h"
 
 using namespace card_net;
 namespace msg = kelgame::message;
@@ -66,20 +68,30 @@ class TransportHardeningTest : public NetTest {
   }
 };
 
+// Its request ends as the reply is dispatched, with one line that names the request and the size,
+// and the pop-up says the answer was too large; asked again it would be as large again.
 TEST_F(TransportHardeningTest, AReplyOverTheLimitEndsItsRequestWithoutTheCallback) {
   LoopbackServer huge([](const httplib::Request&, httplib::Response& res) {
     res.set_header(HTTPClientAPI::MessageIdHeader, kMailReadReplyId);
     res.set_content(std::string(HTTPClientAPI::maxReplyBytes + 1, '\0'), "application/octet-stream");
   });
   HTTPClientAPI::serverUri = huge.url();
-  const size_t errors = ErrorLines();
   calls.clear();
-  NetworkSender::Instance().send(Recorder(), HardenedMailRead(), false);
-  ASSERT_TRUE(WaitFor([] { return !NetworkSender::Instance().busy.load(); }));
+  eng::Debug::Clear();
+  NetworkSender::Instance().send(Recorder(), HardenedMailRead(), true);
+  ASSERT_TRUE(WaitForReplyOrEnd());
   NetManager::tick();
   EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(NetworkSender::Instance().busy);
   EXPECT_EQ(NetManager::pendingCount(), 0u);
-  EXPECT_GT(ErrorLines(), errors);
+  std::vector<std::string> failures;
+  for (const auto& entry : eng::Debug::Entries())
+    if (entry.type == eng::LogType::Error) failures.push_back(entry.message);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("CSMailRead (20061)"), std::string::npos) << failures[0];
+  EXPECT_NE(failures[0].find("reply of 1048577 bytes is larger than the 1048576 bytes taken"), std::string::npos)
+      << failures[0];
+  EXPECT_EQ(OpenBoxText(), QvGame::Table::TableManager::GetPopupByID(BoxManager::kAnswerTooLargePopup)->get_Content());
   ExpectRequestWorks(server.url());
 }
 
@@ -168,8 +180,8 @@ TEST_F(TransportHardeningTest, ACompletionHandlerThatThrowsEndsItsRequestAsFaile
   std::vector<std::string> failures;
   for (const auto& entry : eng::Debug::Entries())
     if (entry.type == eng::LogType::Error) failures.push_back(entry.message);
-  EXPECT_EQ(failures, (std::vector<std::string>{"reply not taken: completion handler failed: std::bad_alloc",
-                                                "request ended without a reply"}));
+  EXPECT_EQ(failures, (std::vector<std::string>{"request ended without a reply: CSMailRead (20061): its reply was "
+                                                "not taken: completion handler failed: std::bad_alloc"}));
   ExpectRequestWorks(server.url());
 }
 

@@ -255,8 +255,7 @@ TEST_F(FriendsRoadTest, ARefusedCollectLeavesTheDetailAsItWas) {
   const auto detail = world.WaitFor<FriendInfoController>(Index::FriendInfo);
   ASSERT_TRUE(detail);
   world.ExpectLog(eng::LogType::Error, "server error 3");
-  world.ExpectLog(eng::LogType::Error, "reply 20039 failed");
-  world.ExpectLog(eng::LogType::Error, "request ended without a reply");
+  world.ExpectLog(eng::LogType::Error, "request ended without a reply: CSGetFriendPower");
   for (const Fault& fault : {Fault::Error(3), Fault::Cut()}) {
     world.server.SetFault(kCSGetFriendPower, fault);
     ASSERT_TRUE(world.Tap(detail->getButton));

@@ -5,6 +5,7 @@
 
 #include "../../../tools/gameserver/ServerTestClient.h"
 #include "FriendsWorld.h"
+#include "core/BoxManager.h"
 #include "core/MessageBoxController.h"
 #include "ngui/UIInput.h"
 #include "player/MailInfo.h"
@@ -12,6 +13,7 @@
 #include "screens/world/MailCheckController.h"
 #include "screens/world/MailController.h"
 #include "screens/world/SendMailController.h"
+#include "tables/TableManager.h"
 
 namespace {
 
@@ -124,6 +126,32 @@ TEST_F(MailRoadTest, TheMailViewListsTheLastFirstWithButtonsByKindAndState) {
   EXPECT_EQ(Text(money, M::ItemFromChild), MailInfo::kSystemSenderText);
   EXPECT_EQ(Text(first, M::ItemFromChild), "Ann");
   EXPECT_EQ(WorldScreensWorld::Text(box->countLabel), "6" + std::string(M::kCountSuffix));
+}
+
+// A list too large to be read closes the window that asked for it, back to where the player
+// was, and says so; the list asked for again comes.
+TEST_F(MailRoadTest, AListTooLargeToBeReadLeavesTheMailWindow) {
+  world.MainRoot()->ReturnToMainUI();
+  world.Step();
+  world.server.SetFault(kCSMailList, Fault::Stored(kCSMailList + 1, std::vector<uint8_t>(2 << 20)).Times(1));
+  world.ExpectLog(eng::LogType::Error,
+                  "request ended without a reply: CSMailList (20050): reply SCMailList (20051) "
+                  "cannot be read and is not applied: reply of 2097152 bytes is larger than the "
+                  "1048576 bytes taken");
+  world.MainRoot()->OnMailWindow();
+  ASSERT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::Mail);
+  ASSERT_TRUE(world.Settle());
+  world.Step();
+  EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::Main);
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(),
+            QvGame::Table::TableManager::GetPopupByID(BoxManager::kAnswerTooLargePopup)->get_Content());
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  world.MainRoot()->OnMailWindow();
+  box = world.WaitFor<MailController>(Index::Mail);
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(world.Settle());
+  world.Step();
+  EXPECT_EQ(Listed().size(), 6u);
 }
 
 TEST_F(MailRoadTest, TakingGoodsAndDeletingFetchAgainAndRefreshTheBars) {

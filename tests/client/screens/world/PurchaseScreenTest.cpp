@@ -168,6 +168,7 @@ class VerificationTest : public PurchaseScreenTest, public ::testing::WithParamI
 TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
   const PayChannel& channel = GetParam();
   const std::string noAnswer = "The server did not answer. Tap OK to try again.";
+  const std::string unreadable = "The server's answer could not be read. Try again?";
   const struct {
     const char* why;
     std::optional<Fault> fault;     // none: the ledger decides
@@ -185,15 +186,15 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
       {"pending", std::nullopt, -2, false, false, Tip(126), true, 6},
       {"an unknown code", std::nullopt, 7, false, false, Tip(123), true, 6},
       {"no result at all", std::nullopt, PurchaseHelper::kNoResult, false, false, Tip(123), true, 6},
-      // A reply that cannot be applied ends its request at once: no box, the order kept.
-      {"a cut reply", Fault::Cut().Times(1), std::nullopt, true, false, "", true, 1},
+      // A reply that cannot be applied ends its request at once and offers to try again; the
+      // order is kept.
+      {"a cut reply", Fault::Cut().Times(1), std::nullopt, true, false, unreadable, true, 1},
       {"no reply", Fault::Silent().Times(1), std::nullopt, true, false, noAnswer, true, 1},
   };
   PingServer tracking(std::string(R"({"status":1})"));
   world.Enter(world.Shopper(0));
   world.UseChannel(channel, tracking.url());
   world.ExpectLog(eng::LogType::Error, "request ended without a reply");
-  world.ExpectLog(eng::LogType::Error, "request failed");
   world.ExpectLog(eng::LogType::Error, "failed: Truncated or malformed");
   const int64_t other = world.server.PutPlayer(world.server.NewPlayer());
   int n = 0;
@@ -383,7 +384,6 @@ TEST_F(PurchaseScreenTest, NoSavedOrderBlocksPurchasesOnceTheServerHasDecidedIt)
 TEST_F(PurchaseScreenTest, ARetryDueWhileAnotherRequestIsInFlightGoesOnceThatOneEnds) {
   world.Enter(world.Shopper(0));
   world.ExpectLog(eng::LogType::Error, "request ended without a reply");
-  world.ExpectLog(eng::LogType::Error, "request failed");
   ASSERT_TRUE(world.server.RecordPayment(world.account, kOrder, kProduct));
   SaveOrder(world.account);
   world.server.SetFault(kCSAppStoreVerify, Fault::Stored(kSCAppStoreVerify, Verification(1)).Times(1));

@@ -97,11 +97,9 @@ TEST_F(TeamControllerTest, ButtonsCountTheirUsageAndOpenTheirWindow) {
       {TeamController::ShopButtonChild, false, 0, Index::Purchase},
   };
   // The mailbox asks for its list as it opens; no server answers here.
-  world.ExpectLog(eng::LogType::Error, "request failed");
   world.ExpectLog(eng::LogType::Error, "request ended without a reply");
   Boot();
   // The task list and the purchase screen ask for their lists, and this world has no server.
-  world.ExpectLog(eng::LogType::Error, "request failed");
   world.ExpectLog(eng::LogType::Error, "request ended without a reply");
   const auto root = WorldScreensWorld::MainRoot();
   for (const auto& c : cases) {

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/BoxManager.h"
 #include "core/BoxPrefabs.h"
 #include "core/GameManager.h"
 #include "core/StandInAssets.h"
@@ -58,5 +60,13 @@ void ReplyFuzzInput::Run(const uint8_t* data, size_t size) {
   card_net::UIListener::Instance().callback = [](bool) {};
   card_net::NetManager::addPacket(id, std::vector<uint8_t>(data + 4, data + size));
   card_net::NetManager::tick();
+  // Whatever came, the request is over: read, refused or not readable, never left in flight.
+  if (card_net::NetworkSender::Instance().busy) {
+    std::fprintf(stderr, "reply %d left its request in flight\n", id);
+    std::abort();
+  }
+  // The pop-up an input leaves goes, and with the frame's end the objects it made.
+  BoxManager::removeMessage();
+  Setup().Step();
   eng::Debug::Clear();
 }

@@ -15,6 +15,11 @@ void ServerListFuzzInput::Run(const uint8_t* data, size_t size) {
       std::fprintf(stderr, "a server row holds a field separator\n");
       std::abort();
     }
+    // A listed server is one the game can post to: none falls back on the built-in address.
+    if (!ServerDetail::IsUsableAddress(row.address)) {
+      std::fprintf(stderr, "a server row has no usable address\n");
+      std::abort();
+    }
   }
   eng::Debug::Clear();
 }
