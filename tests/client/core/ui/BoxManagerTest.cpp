@@ -61,7 +61,7 @@ constexpr std::string_view kPopups =
 
 class BoxManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override { world.WriteTable("Popup", kPopups); }
+  void SetUp() override { world.WriteBuiltInTable("Popup", kPopups); }
   CoreUiWorld world;
 };
 
