@@ -15,6 +15,7 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserCardItem.h"
 #include "player/login/AccountManager.h"
+#include "player/login/VeloForms.h"
 #include "protocol/messages/Messages.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
@@ -113,56 +114,79 @@ void AddDeviceFields(msg::CSLogin& request) {
   }
 }
 
-// The operations' requests and the replies that answer them.
+// What a request does on the server. One that only asks, sent twice, does nothing more than
+// once: the login (a session, the account's game as it was), the user data, the lists. One that
+// changes something (a draw, a feed, a sale, a mail, a purchase step, a binding) would be done
+// twice. The login and the user data ask, but for their forms that make something: a
+// registration makes a maker account, a new player's user data makes the player.
+enum class Effect { Asks, Changes, AsksUnlessItMakes };
+
+// The operations' requests, the replies that answer them, and what they do.
 struct RequestReply {
   ID request;
   ID reply;
+  Effect effect;
 };
 constexpr RequestReply kReplies[] = {
-    {ID::CSLogin, ID::SCLoginRet},
-    {ID::CSAskUserData, ID::SCAskUserData},
-    {ID::CSBattleData, ID::SCBattleData},
-    {ID::CSPVPBattleData, ID::SCPVPBattleData},
-    {ID::CSChangeMember, ID::SCChangeMember},
-    {ID::CSCardCombining, ID::SCCardCombiningRet},
-    {ID::CSCardEvolve, ID::SCCardEvolveRet},
-    {ID::CSCardStrengthen, ID::SCCardStrengthenRet},
-    {ID::CSFriendsList, ID::SCFriendsList},
-    {ID::CSSearchFriend, ID::SCSearchFriend},
-    {ID::CSGiveFriendPower, ID::SCGiveFriendPower},
-    {ID::CSGetFriendPower, ID::SCGetFriendPower},
-    {ID::CSADDFriend, ID::SCADDFriend},
-    {ID::CSDeleteFriend, ID::SCDeleteFriend},
-    {ID::CSGetRandomAssistanceList, ID::SCGetRandomAssistanceList},
-    {ID::CSSellCard, ID::SCSellCard},
-    {ID::CSMailList, ID::SCMailList},
-    {ID::CSMailDelete, ID::SCMailDelete},
-    {ID::CSMailSend, ID::SCMailSend},
-    {ID::CSMailFriend, ID::SCMailFriend},
-    {ID::CSMailSystem, ID::SCMailSystem},
-    {ID::CSMailRead, ID::SCMailRead},
-    {ID::CSGMcmds, ID::SCGMcmds},
-    {ID::CSTaskList, ID::SCTaskList},
-    {ID::CSFinishTask, ID::SCFinishTask},
-    {ID::CSShop, ID::SCShopRet},
-    {ID::CSGamble, ID::SCGambleRet},
-    {ID::CSGuide, ID::SCGuide},
-    {ID::CSChangeName, ID::SCChangeName},
-    {ID::CSBindAccount, ID::SCBindAccount},
-    {ID::CSAskPVPList, ID::SCAskPVPList},
-    {ID::CSAskScoreShopFresh, ID::SCAskScoreShopFresh},
-    {ID::CSPVPShop, ID::SCPVPShopRet},
-    {ID::CSProductList, ID::SCProductList},
-    {ID::CSClearBattleData, ID::SCClearBattleData},
-    {ID::CSRandomCardFree, ID::SCRandomCardFree},
-    {ID::CS20038, ID::SC30038},
-    {ID::CS20039, ID::SC30039},
-    {ID::CS20040, ID::SC30040},
-    {ID::CS20041, ID::SC30041},
-    {ID::CSscode, ID::SCscode},
-    {ID::CSPPProductList, ID::SCPPProductList},
-    {ID::CSPPVerifyCharge, ID::SCPPVerifyCharge},
+    {ID::CSLogin, ID::SCLoginRet, Effect::AsksUnlessItMakes},
+    {ID::CSAskUserData, ID::SCAskUserData, Effect::AsksUnlessItMakes},
+    {ID::CSBattleData, ID::SCBattleData, Effect::Changes},
+    {ID::CSPVPBattleData, ID::SCPVPBattleData, Effect::Changes},
+    {ID::CSChangeMember, ID::SCChangeMember, Effect::Changes},
+    {ID::CSCardCombining, ID::SCCardCombiningRet, Effect::Changes},
+    {ID::CSCardEvolve, ID::SCCardEvolveRet, Effect::Changes},
+    {ID::CSCardStrengthen, ID::SCCardStrengthenRet, Effect::Changes},
+    {ID::CSFriendsList, ID::SCFriendsList, Effect::Asks},
+    {ID::CSSearchFriend, ID::SCSearchFriend, Effect::Asks},
+    {ID::CSGiveFriendPower, ID::SCGiveFriendPower, Effect::Changes},
+    {ID::CSGetFriendPower, ID::SCGetFriendPower, Effect::Changes},
+    {ID::CSADDFriend, ID::SCADDFriend, Effect::Changes},
+    {ID::CSDeleteFriend, ID::SCDeleteFriend, Effect::Changes},
+    {ID::CSGetRandomAssistanceList, ID::SCGetRandomAssistanceList, Effect::Asks},
+    {ID::CSSellCard, ID::SCSellCard, Effect::Changes},
+    {ID::CSMailList, ID::SCMailList, Effect::Asks},
+    {ID::CSMailDelete, ID::SCMailDelete, Effect::Changes},
+    {ID::CSMailSend, ID::SCMailSend, Effect::Changes},
+    {ID::CSMailFriend, ID::SCMailFriend, Effect::Changes},
+    {ID::CSMailSystem, ID::SCMailSystem, Effect::Changes},
+    {ID::CSMailRead, ID::SCMailRead, Effect::Changes},
+    {ID::CSGMcmds, ID::SCGMcmds, Effect::Changes},
+    {ID::CSTaskList, ID::SCTaskList, Effect::Asks},
+    {ID::CSFinishTask, ID::SCFinishTask, Effect::Changes},
+    {ID::CSShop, ID::SCShopRet, Effect::Changes},
+    {ID::CSGamble, ID::SCGambleRet, Effect::Changes},
+    {ID::CSGuide, ID::SCGuide, Effect::Changes},
+    {ID::CSChangeName, ID::SCChangeName, Effect::Changes},
+    {ID::CSBindAccount, ID::SCBindAccount, Effect::Changes},
+    {ID::CSAskPVPList, ID::SCAskPVPList, Effect::Asks},
+    {ID::CSAskScoreShopFresh, ID::SCAskScoreShopFresh, Effect::Asks},
+    {ID::CSPVPShop, ID::SCPVPShopRet, Effect::Changes},
+    {ID::CSProductList, ID::SCProductList, Effect::Asks},
+    {ID::CSClearBattleData, ID::SCClearBattleData, Effect::Changes},
+    {ID::CSRandomCardFree, ID::SCRandomCardFree, Effect::Changes},
+    {ID::CS20038, ID::SC30038, Effect::Asks},
+    {ID::CS20039, ID::SC30039, Effect::Changes},
+    {ID::CS20040, ID::SC30040, Effect::Asks},
+    {ID::CS20041, ID::SC30041, Effect::Changes},
+    {ID::CSscode, ID::SCscode, Effect::Changes},
+    {ID::CSPPProductList, ID::SCPPProductList, Effect::Asks},
+    {ID::CSPPVerifyCharge, ID::SCPPVerifyCharge, Effect::Changes},
 };
+
+const RequestReply* RowOf(int32_t requestId) {
+  for (const RequestReply& row : kReplies)
+    if (static_cast<int32_t>(row.request) == requestId) return &row;
+  return nullptr;
+}
+
+// The forms of an asking request that make something.
+bool Makes(const PacketDistributed& request) {
+  if (const auto* login = dynamic_cast<const msg::CSLogin*>(&request))
+    return login->HasType() && login->Type() == VeloForms::kRegisterType;
+  if (const auto* ask = dynamic_cast<const msg::CSAskUserData*>(&request))
+    return ask->IsNewUser() == NetworkSender::kNewUser;
+  return false;
+}
 
 std::string RequestText(int32_t messageId) {
   return msg::MessageIDName(messageId) + " (" + std::to_string(messageId) + ")";
@@ -201,9 +225,19 @@ void NetworkSender::ResetForTests() {
 }
 
 int32_t NetworkSender::ReplyIdOf(int32_t requestId) {
-  for (const RequestReply& pair : kReplies)
-    if (static_cast<int32_t>(pair.request) == requestId) return static_cast<int32_t>(pair.reply);
-  return 0;
+  const RequestReply* row = RowOf(requestId);
+  return row ? static_cast<int32_t>(row->reply) : 0;
+}
+
+bool NetworkSender::OnlyAsks(const PacketDistributed& request) {
+  const RequestReply* row = RowOf(request.getMessageID());
+  if (!row) return false;
+  switch (row->effect) {
+    case Effect::Asks: return true;
+    case Effect::Changes: return false;
+    case Effect::AsksUnlessItMakes: return !Makes(request);
+  }
+  return false;
 }
 
 void NetworkSender::send(OnReceive callback, std::shared_ptr<PacketDistributed> packet, bool showWaiting) {
@@ -348,7 +382,7 @@ void NetworkSender::Login(OnReceive callback, const std::string& accountId, int3
 
 void NetworkSender::createNewUser(OnReceive callback, const std::string& name, int32_t cardTemplateId) {
   auto request = Create<msg::CSAskUserData>(ID::CSAskUserData);
-  request->SetIsNewUser(1);
+  request->SetIsNewUser(kNewUser);
   request->SetUserName(name);
   request->SetCardTempletId(cardTemplateId);
   send(std::move(callback), request, true);
@@ -356,13 +390,13 @@ void NetworkSender::createNewUser(OnReceive callback, const std::string& name, i
 
 void NetworkSender::GetUserInfo(OnReceive callback) {
   auto request = Create<msg::CSAskUserData>(ID::CSAskUserData);
-  request->SetIsNewUser(2);
+  request->SetIsNewUser(kAskUser);
   send(std::move(callback), request, true);
 }
 
 void NetworkSender::RecieveUserInfo(OnReceive callback) {
   auto request = Create<msg::CSAskUserData>(ID::CSAskUserData);
-  request->SetIsNewUser(2);
+  request->SetIsNewUser(kAskUser);
   send(std::move(callback), request, false);
 }
 

@@ -119,10 +119,20 @@ class NetworkSender {
   void VarifyPPPayOrder(OnReceive callback, int32_t goodsId, const std::string& productId, const std::string& orderId,
                         int32_t price, const std::string& userId, int32_t zoneId);
 
+  // CSAskUserData's IsNewUser: the new player's user data, which makes the player, and the
+  // user data of a player the server has.
+  static constexpr int32_t kNewUser = 1;
+  static constexpr int32_t kAskUser = 2;
+
   // The reply id a request is answered with (the operations' table); 0 for an id that is no
   // request the sender makes. Besides it, any request may be answered with a server error or a
   // dropped session (NetManager::AnswersEveryRequest).
   static int32_t ReplyIdOf(int32_t requestId);
+  // Whether the request only asks, by the same table: sent twice, it does on the server nothing
+  // more than once (the login, the user data, the lists). One that changes something (a draw, a
+  // feed, a sale, a mail, a purchase step, a binding; a registration; the new player's user data)
+  // would be done twice, and so would a request the table does not know.
+  static bool OnlyAsks(const PacketDistributed& request);
 
   // The device-model text the login request sends for a device generation number.
   static std::string DeviceModelText(int generation);
