@@ -32,7 +32,6 @@ using ID = msg::MessageID;
 
 namespace {
 
-constexpr int32_t kWaitingPopup = 104;
 constexpr int32_t kPvpRound = 3;
 constexpr int32_t kReviveCostStep = 500;  // the k-th revive costs 1000 * k
 
@@ -217,6 +216,9 @@ void NetworkSender::ResetForTests() {
     std::lock_guard<std::mutex> guard(sender.requestLock_);
     sender.busy = false;
   }
+  sender.held_ = false;
+  sender.uncovered_ = 0;
+  sender.failed_ = 0;
   UIListener::Instance().callback = nullptr;
   UIListener::Instance().waiting = false;
   HTTPClientAPI::cleanSessionId();
@@ -241,42 +243,83 @@ bool NetworkSender::OnlyAsks(const PacketDistributed& request) {
 }
 
 void NetworkSender::send(OnReceive callback, std::shared_ptr<PacketDistributed> packet, bool showWaiting) {
+  send(Request{std::move(callback), std::move(packet), showWaiting});
+}
+
+void NetworkSender::send(Request request) {
+  if (!request.packet) return;
   if (busy.load()) {
-    eng::Debug::LogError("request dropped, another is in flight: " +
-                         (packet ? RequestText(packet->getMessageID()) : std::string("none")));
+    eng::Debug::Log("request " + RequestText(request.packet->getMessageID()) + " waits for " +
+                    RequestText(currentMessageId()) + " to end");
+    waiting_.push_back(std::move(request));
     return;
   }
-  if (!packet) return;
-  const int32_t id = packet->getMessageID();
+  go(std::move(request), true);
+}
+
+void NetworkSender::sendNext() {
+  if (held_ || waiting_.empty() || busy.load()) return;
+  Request next = std::move(waiting_.front());
+  waiting_.pop_front();
+  go(std::move(next), !BoxManager::getCurrentBox());
+}
+
+void NetworkSender::holdWaiting() { held_ = true; }
+void NetworkSender::releaseWaiting() { held_ = false; }
+
+void NetworkSender::forgetWaiting() {
+  if (!waiting_.empty())
+    eng::Debug::Log(std::to_string(waiting_.size()) + " requests waiting to go are dropped with the session's account");
+  waiting_.clear();
+  held_ = false;
+  uncovered_ = 0;
+}
+
+void NetworkSender::cover() {
+  if (uncovered_ == 0) return;
+  if (!isInFlight(uncovered_)) {
+    uncovered_ = 0;
+    return;
+  }
+  if (BoxManager::getCurrentBox()) return;
+  uncovered_ = 0;
+  BoxManager::showMessageByID(kWaitingPopup);
+  UIListener::Instance().waiting = true;
+}
+
+void NetworkSender::go(Request request, bool boxNow) {
+  const int32_t id = request.packet->getMessageID();
+  const bool showBox = request.showWaiting && boxNow;
   const char* step = "remembering it for a re-send";
-  uint64_t request = 0;
+  uint64_t number = 0;
   try {
     if (id != static_cast<int32_t>(ID::CSLogin)) {
       // Copied first, so that a copy that throws leaves the request remembered before whole.
-      OnReceive remembered = callback;
+      OnReceive remembered = request.callback;
       NetManager::lastCallback = std::move(remembered);
-      NetManager::lastPacket = packet;
-      NetManager::lastShowWaiting = showWaiting;
+      NetManager::lastPacket = request.packet;
+      NetManager::lastShowWaiting = request.showWaiting;
     }
     // The login too: an answer that cannot be read offers to send it again.
-    OnReceive sent = callback;
-    NetManager::lastSent = {std::move(sent), packet, showWaiting};
+    NetManager::lastSent = request;
     eng::Debug::Log("sending message " + RequestText(id));
-    request = begin(id);
+    number = begin(id);
+    NetManager::lastSent.number = number;
+    uncovered_ = showBox ? 0 : number;
     step = "showing the waiting box";
-    if (showWaiting) BoxManager::showMessageByID(kWaitingPopup);
+    if (showBox) BoxManager::showMessageByID(kWaitingPopup);
     step = "handing its callback to the listener";
     UIListener& listener = UIListener::Instance();
-    listener.callback = callback;
-    listener.waiting = showWaiting;
+    listener.callback = request.callback;
+    listener.waiting = showBox;
   } catch (const std::exception& e) {
-    abandon(id, request, step, e.what());
+    abandon(id, number, step, e.what());
     return;
   } catch (...) {
-    abandon(id, request, step, "an unknown error");
+    abandon(id, number, step, "an unknown error");
     return;
   }
-  HTTPClientAPI::SendByProtoBuf(*packet);
+  HTTPClientAPI::SendByProtoBuf(*request.packet);
 }
 
 uint64_t NetworkSender::begin(int32_t messageId) {
@@ -301,8 +344,13 @@ void NetworkSender::abandon(int32_t messageId, uint64_t request, const char* ste
 
 void NetworkSender::sendFinish(bool ok) { sendFinish(ok, NetManager::kAnyRequest); }
 
-// The lines are written before the sender is freed: whoever waits for it sees them.
-void NetworkSender::sendFinish(bool ok, uint64_t request, const std::string& why) {
+void NetworkSender::sendFinish(bool ok, uint64_t request, const std::string& why) { finish(ok, request, why, false); }
+
+void NetworkSender::transportFailed(uint64_t request, const std::string& why) { finish(false, request, why, true); }
+
+// The lines, and a transport failure for takeFailure, are there before the sender is freed:
+// whoever waits for it sees them.
+void NetworkSender::finish(bool ok, uint64_t request, const std::string& why, bool transport) {
   std::lock_guard<std::mutex> guard(requestLock_);
   const std::string because = why.empty() ? std::string() : ": " + why;
   if (request != NetManager::kAnyRequest && request != requestNumber_) {
@@ -317,6 +365,7 @@ void NetworkSender::sendFinish(bool ok, uint64_t request, const std::string& why
   }
   if (!ok) eng::Debug::LogError("request ended without a reply: " + name + because);
   eng::Debug::Log("request finished: " + name);
+  if (transport) failed_ = requestNumber_;
   busy = false;
 }
 
