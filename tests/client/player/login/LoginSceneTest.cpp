@@ -5,6 +5,7 @@
 
 #include "GameServer.h"
 #include "LoginWorld.h"
+#include "base/DeviceKey.h"
 #include "battle/BattleRoundData.h"
 #include "battle/BattleScenes.h"
 #include "battle/BattleStandInAssets.h"
@@ -102,6 +103,7 @@ class LoginSceneTest : public ::testing::Test {
     if (change) change(guest);
     server.PutPlayer(guest);
     PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), std::to_string(guest.accountId));
+    PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestProofKey), server.AddDeviceKey(guest.accountId));
     return guest.team;
   }
   static std::vector<int32_t> SavedFormation() {
@@ -136,6 +138,9 @@ TEST_F(LoginSceneTest, GuestLoginReachesTheMainSceneWithTheModelFilled) {
   EXPECT_EQ(login.LoginType(), SplashController::kWindowLoginType);
   EXPECT_EQ(login.AccountId(), "");  // a first login: no saved account, no guest id yet
   EXPECT_FALSE(login.HasUsername());
+  // The key the device made for its guest, kept as the guest's proof.
+  EXPECT_TRUE(base::DeviceKey::IsWellFormed(login.Uid())) << login.Uid();
+  EXPECT_EQ(PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestProofKey)), login.Uid());
   ASSERT_EQ(login.infoCount(), 1);
   EXPECT_EQ(login.infoList()[0].Id(), 5);
   EXPECT_EQ(login.infoList()[0].Value(), 2);
@@ -148,8 +153,7 @@ TEST_F(LoginSceneTest, GuestLoginReachesTheMainSceneWithTheModelFilled) {
 
   EXPECT_EQ(PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey)), "10001");
   EXPECT_EQ(PlayerPrefs::GetString(std::string(NetPrefKeys::LastServerAccountIdKey)), "10001");
-  // The device's Uid as the server gave it: random, 32 hex digits.
-  EXPECT_EQ(PlayerPrefs::GetString(std::string(NetPrefKeys::LastUidKey)).size(), 32u);
+  EXPECT_EQ(PlayerPrefs::GetString(std::string(NetPrefKeys::LastUidKey)), login.Uid());
   // The first login to a server dropped the saved formation; the user data saved the team's.
   EXPECT_EQ(PlayerPrefs::GetInt(std::string(FormationKeys::FormationSetKey)), 1);
   const std::vector<int64_t> guestTeam = server.GetPlayer(10001)->team;

@@ -25,6 +25,7 @@
 #include "ios/PurchaseKit.h"
 #include "ios/ScriptMessages.h"
 #include "ios/SynchronousLoad.h"
+#include "player/AccountPrefKeys.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "screens/world/IAPHelper.h"
 #include "screens/world/PurchaseController.h"
@@ -43,6 +44,7 @@ constexpr const char* kCrashData = "PURCHASE_CRASH_DATA";
 constexpr const char* kCrashAccount = "PURCHASE_CRASH_ACCOUNT";
 constexpr const char* kCrashPoint = "PURCHASE_CRASH_POINT";
 constexpr const char* kCrashStyle = "PURCHASE_CRASH_STYLE";
+constexpr const char* kCrashKey = "PURCHASE_CRASH_KEY";  // the account's device key
 // How a killed run that was not killed ended.
 constexpr int kNoWindow = 3;
 constexpr int kNotKilled = 4;
@@ -90,13 +92,17 @@ TEST(PurchaseCrashFirstRun, DISABLED_KilledMidPurchase) {
   const char* account = std::getenv(kCrashAccount);
   const char* point = std::getenv(kCrashPoint);
   const char* style = std::getenv(kCrashStyle);
-  ASSERT_TRUE(server && data && account && point && style);
+  const char* key = std::getenv(kCrashKey);
+  ASSERT_TRUE(server && data && account && point && style && key);
   ShopWorld world;
   card_net::HTTPClientAPI::serverUri = std::string(server) + GameServer::GamePath;
   eng::Application::SetPersistentDataPath(data);
   eng::PlayerPrefs::ResetForTests(false);
   // A killed run never removes its own folder.
   std::filesystem::remove_all(world.data());
+  // The device holds the account's key, as its first login left it.
+  eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), account);
+  eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestProofKey), key);
   const std::string where = point;
   const PayChannel& channel = ChannelOf(std::stoi(style));
   WriteStoreSettings(data, where == kPaymentOpen ? "hold" : "approve", server);
@@ -148,7 +154,8 @@ class PurchaseCrashTest : public ::testing::TestWithParam<KillPoint> {
     std::vector<std::string> environment{
         std::string(kCrashServer) + "=" + base, std::string(kCrashData) + "=" + world.data().string(),
         std::string(kCrashAccount) + "=" + std::to_string(account), std::string(kCrashPoint) + "=" + point,
-        std::string(kCrashStyle) + "=" + std::to_string(channel.style)};
+        std::string(kCrashStyle) + "=" + std::to_string(channel.style),
+        std::string(kCrashKey) + "=" + world.server.AddDeviceKey(account)};
     for (char** e = environ; *e; ++e) environment.emplace_back(*e);
     std::vector<char*> envp;
     for (auto& e : environment) envp.push_back(e.data());
@@ -283,6 +290,7 @@ TEST(PurchaseLogTest, NoReceiptOrSessionIsLogged) {
   options.logRequests = true;
   LocalGameServer logged(options);
   const int64_t account = logged.PutPlayer(world.Shopper(0));
+  logged.ProveDevice(account);
   WriteStoreSettings(world.data(), "approve", logged.BaseUrl());
   eng::Debug::Clear();
   testing::internal::CaptureStdout();
