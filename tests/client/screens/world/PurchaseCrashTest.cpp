@@ -151,11 +151,12 @@ class PurchaseCrashTest : public ::testing::TestWithParam<KillPoint> {
   void KillFirstRun(int64_t account, const std::string& point) {
     const std::string base = world.server.BaseUrl();
     const int32_t verify = channel.verifyRequest;
-    std::vector<std::string> environment{
-        std::string(kCrashServer) + "=" + base, std::string(kCrashData) + "=" + world.data().string(),
-        std::string(kCrashAccount) + "=" + std::to_string(account), std::string(kCrashPoint) + "=" + point,
-        std::string(kCrashStyle) + "=" + std::to_string(channel.style),
-        std::string(kCrashKey) + "=" + world.server.AddDeviceKey(account)};
+    std::vector<std::string> environment{std::string(kCrashServer) + "=" + base,
+                                         std::string(kCrashData) + "=" + world.data().string(),
+                                         std::string(kCrashAccount) + "=" + std::to_string(account),
+                                         std::string(kCrashPoint) + "=" + point,
+                                         std::string(kCrashStyle) + "=" + std::to_string(channel.style),
+                                         std::string(kCrashKey) + "=" + world.server.AddDeviceKey(account)};
     for (char** e = environ; *e; ++e) environment.emplace_back(*e);
     std::vector<char*> envp;
     for (auto& e : environment) envp.push_back(e.data());
@@ -237,8 +238,19 @@ TEST_P(PurchaseCrashTest, TheNextRunCreditsEachPaymentOnceAndNothingElse) {
   }
   WriteStoreSettings(world.data(), "approve", world.server.BaseUrl());
   world.UseChannel(channel, tracking.url());
-  ASSERT_TRUE(OpenWindowAs(world, a));
+  // The resumed purchase says what it found: credited, or never paid. The store's unfinished
+  // transaction is taken up at the main screen, before the window opens.
+  const bool store = channel.style == kAppStoreChannel.style;
+  std::string atMainScreen;
+  ASSERT_TRUE(OpenWindowAs(world, a, [&] { atMainScreen = WorldScreensWorld::OpenBoxText(); }));
   ExpectSettled(a, payments);
+  const std::string told = store ? atMainScreen : WorldScreensWorld::OpenBoxText();
+  if (store && !payments) {
+    // The store never completed the transaction: nothing was saved or left to take up.
+    EXPECT_EQ(told, "");
+  } else {
+    EXPECT_EQ(told, PurchaseHelper::GetDicTip(payments ? PurchaseTip::Verified : PurchaseTip::ResumedUnpaid));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
