@@ -34,6 +34,7 @@
 #include "protocol/net/NetPrefKeys.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/world/HelpWindowController.h"
+#include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
 
 namespace {
@@ -181,6 +182,42 @@ TEST_F(LoginSceneTest, ASecondLoginAsksWithTheGuestIdAndKeepsTheFormation) {
   inOrder.push_back(-1);
   EXPECT_NE(SavedFormation(), inOrder);
   EXPECT_EQ(SavedFormation()[1], team[3]);
+}
+
+// The saved guest logs in with the proof its device holds: the key an older build kept as the
+// last login's Uid still proves it; a device with the guest's id alone is refused, told so, and
+// its next login makes a new guest.
+TEST_F(LoginSceneTest, ASavedGuestIsEnteredOnlyWithItsDevicesProof) {
+  ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
+  PutGuest();
+  const std::string key = PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestProofKey));
+  // As an older build left the device: the key under the last login's Uid only.
+  PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestProofKey));
+  PlayerPrefs::SetString(std::string(NetPrefKeys::LastUidKey), key);
+  ASSERT_TRUE(PressLogin());
+  ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
+  ASSERT_EQ(Sent(kCSLogin).size(), 1u);
+  EXPECT_EQ(LoginRequest(Sent(kCSLogin)[0]).AccountId(), "10001");
+  EXPECT_EQ(LoginRequest(Sent(kCSLogin)[0]).Uid(), key);
+  EXPECT_EQ(PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestProofKey)), key);
+
+  // Another device that holds the guest's id and no proof.
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), "10001");
+  world.Boot(SceneNames::LoginScene);
+  ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
+  world.ExpectLog(eng::LogType::Error, "server error 150");
+  ASSERT_TRUE(PressLogin());
+  const std::string refused = QvGame::Table::TableManager::GetPopupByID(251)->get_Content();
+  ASSERT_TRUE(StepUntil([&] { return LoginWorld::OpenBoxText() == refused; }, 10.0f)) << LoginWorld::OpenBoxText();
+  EXPECT_EQ(LoginRequest(Sent(kCSLogin).back()).AccountId(), "10001");
+  EXPECT_FALSE(PlayerPrefs::HasKey(std::string(AccountPrefKeys::GuestAccountIdKey)));
+  EXPECT_EQ(eng::Application::loadedLevelName(), SceneNames::LoginScene);
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  ASSERT_TRUE(PressLogin());
+  ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
+  EXPECT_EQ(LoginRequest(Sent(kCSLogin).back()).AccountId(), "");
+  EXPECT_EQ(PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey)), "10002");
 }
 
 // A shop purchase whose waiting box gave up, then the menu's logout, then a login that times out
