@@ -88,10 +88,10 @@ Exchange::Reply Verify(Exchange& ex, ID id, int32_t goodsId, const std::string& 
   if (!paid) {
     reply.SetResult(kUnknownOrder);
   } else if (!payer || !goods) {
-    // Paid, but for goods the ledger or the tables no longer name: the device keeps the order
-    // until they do.
-    std::fprintf(stderr, "gameserver: error: order %s is paid, but its goods %d are not in the Iap table\n",
-                 orderId.c_str(), paid->goodsId);
+    // Paid, but for goods the ledger or the tables no longer name (or by an account the store no
+    // longer holds): the device keeps the order until they do.
+    std::fprintf(stderr, "gameserver: error: order %s is paid, but its goods %d or its payer %lld cannot be found\n",
+                 orderId.c_str(), paid->goodsId, static_cast<long long>(paid->payer));
     reply.SetResult(kUndecided);
   } else {
     if (payer->usedCodes.insert(PurchaseHandlers::CreditedKey(orderId)).second) {
