@@ -51,6 +51,7 @@
 #include "protocol/net/NetworkSender.h"
 #include "screens/cards/CardInfoController.h"
 #include "screens/world/MainController.h"
+#include "screens/world/PurchaseHelper.h"
 #include "screens/world/TeamController.h"
 #include "tables/TableManager.h"
 
@@ -131,6 +132,22 @@ void MainRoadWalk::PrintPhases() {
   phases_->lines.clear();
 }
 
+namespace {
+
+// A box that tells a purchase's outcome.
+bool IsPurchaseOutcome(const std::string& text) {
+  constexpr PurchaseTip kOutcomes[] = {PurchaseTip::NotStarted,    PurchaseTip::PayFailed, PurchaseTip::FirstRefusal,
+                                       PurchaseTip::SecondRefusal, PurchaseTip::Undecided, PurchaseTip::Unknown,
+                                       PurchaseTip::NotVerified,   PurchaseTip::Pending,   PurchaseTip::OtherPayer,
+                                       PurchaseTip::Rejected,      PurchaseTip::Verified,  PurchaseTip::OthersPending,
+                                       PurchaseTip::ResumedUnpaid};
+  for (const PurchaseTip tip : kOutcomes)
+    if (!text.empty() && text == PurchaseHelper::GetDicTip(tip)) return true;
+  return false;
+}
+
+}  // namespace
+
 MainRoadWalk::State MainRoadWalk::AfterFrame() {
   if (state_ != State::Walking) return state_;
   const std::string& scene = eng::Application::loadedLevelName();
@@ -151,7 +168,7 @@ MainRoadWalk::State MainRoadWalk::AfterFrame() {
   LookAtPopup();
   LookAtWebPage();
   if (scene == SceneNames::LoginScene) LookAtLoginScene();
-  if (scene == SceneNames::MainScene && !CloseNotice()) {
+  if (scene == SceneNames::MainScene && !AnswerLeftOverPurchase() && !CloseNotice()) {
     const auto root = eng::Object::FindObjectOfType<MainUILogic>();
     if (!root || !TakeWayHome(*root)) LookAtMainScene();
   }
@@ -191,6 +208,15 @@ void MainRoadWalk::LookAtWebPage() {
   if (page == webPage_) return;
   webPage_ = page;
   if (!page.empty()) out_ << "web page: " << page << "\n";
+}
+
+bool MainRoadWalk::AnswerLeftOverPurchase() {
+  if (mainReached_) return false;
+  if (PurchaseHelper::Instance().Busy()) return true;
+  const auto box = ScreenText::OpenBox();
+  if (!box || !IsPurchaseOutcome(ScreenText::Label(box->textLabel))) return false;
+  Press(BoxManager::getYesButton(), "OK");
+  return true;
 }
 
 bool MainRoadWalk::CloseNotice() {

@@ -104,6 +104,10 @@ class MainRoadWalk {
   // A step's window that has not opened within `frames` frames of the last step ends the walk;
   // by default it is waited for until the walk's time limit.
   void LimitWindowFrames(int frames) { windowFrames_ = frames; }
+  // Before the main screen: a purchase a killed run paid, which the store completes as the main
+  // scene starts, is credited with its box; true while the walk waits for it or answers the box,
+  // as a player would before the notice and its own road.
+  bool AnswerLeftOverPurchase();
   // Prints the main scene's current window; true once, when the main window first comes up
   // (after printing the bar, the team and "main screen reached").
   bool ReachMainScreen();

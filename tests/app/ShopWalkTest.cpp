@@ -182,10 +182,12 @@ TEST_P(PayingShopWalkTest, PassesRunAfterRunAndAfterAKillWhilePaying) {
   std::string out;
   ASSERT_EQ(Walk("--walk=shop", out, kShopSeconds), 0) << out;
   // The second service's order was saved before it paid: the purchase window verifies it first.
-  // The store kit's transaction is taken up when the main scene starts, its box shown only when
-  // the window opens before its verification has ended.
+  // The store kit's transaction is taken up when the main scene starts and credited with its box,
+  // which the walk answers before its road.
   if (channel.style == kService.style) {
     EXPECT_TRUE(InOrder(out, {"window: Purchase\n", kCredited, "  press: OK\n", channel.line, kCredited})) << out;
+  } else {
+    EXPECT_TRUE(InOrder(out, {kCredited, "  press: OK\n", "main screen reached\n", channel.line, kCredited})) << out;
   }
   EXPECT_TRUE(InOrder(out, {channel.line, kCredited, "shop walk done\n", "errors 0, warnings 0\n"})) << out;
   EXPECT_EQ(SettledPayments(), 4u);

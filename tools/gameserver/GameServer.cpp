@@ -10,6 +10,7 @@
 #include "AccountHandlers.h"
 #include "PurchaseHandlers.h"
 #include "Refusal.h"
+#include "base/DeviceKey.h"
 #include "protocol/messages/Messages.h"
 
 namespace msg = kelgame::message;
@@ -152,6 +153,17 @@ bool GameServer::RecordPayment(int64_t accountId, const std::string& orderId, co
   std::string error;
   if (!store_.Save(accountId, error)) Log("payment not saved: " + error);
   return true;
+}
+
+std::string GameServer::AddDeviceKey(int64_t accountId) {
+  const std::string key = base::DeviceKey::Make();
+  std::lock_guard<std::mutex> lock(store_.mutex());
+  Player* player = store_.Find(accountId);
+  if (!player || key.empty()) return {};
+  player->deviceProofs.insert(player->deviceProofs.begin(), AccountHandlers::ProofOf(key));
+  std::string error;
+  if (!store_.Save(accountId, error)) Log("device key not saved: " + error);
+  return key;
 }
 
 std::string GameServer::IssueStoreToken(int64_t accountId) {

@@ -45,7 +45,8 @@ struct Response;
 //   p.level = 12; p.money = 5000; p.finishStep = 900;
 //   p.team = {p.AddCard(1008), p.AddCard(1012)}; // cards by template; ids come back
 //   p.items[10000] = 3; p.stages[4] = 0;         // stage 4 open
-//   const int64_t id = server.PutPlayer(p);      // log in with CSLogin AccountId = id
+//   const int64_t id = server.PutPlayer(p);      // log in with CSLogin AccountId = id and
+//   const std::string key = server.AddDeviceKey(id); // Uid = key
 //   server.SetFault(20015, Fault::Error(46).Times(1)); // the next fight answers error 46
 //   server.SetFault(20015, Fault::Error(46).After(2).Times(1)); // the third one does
 //   server.SetFault(20004, Fault::Silent());     // also Delay(ms), Cut(), Stored(id, body)
@@ -115,6 +116,9 @@ class GameServer {
   // product, an order id the ledger cannot keep, or an order paid before by another account or
   // for other goods.
   bool RecordPayment(int64_t accountId, const std::string& orderId, const std::string& productId);
+  // A key a device holds for the account, as its first login would have left it: a test logs
+  // in to a player it put with this key in the login's Uid. Empty for an unknown account.
+  std::string AddDeviceKey(int64_t accountId);
   // The PP store's login for the account: a fresh session token that a token login (CSLogin
   // type -1) takes in place of a saved account. The store's own account service is not built;
   // its sessions live in this server's memory.

@@ -65,9 +65,9 @@ struct Player {
   std::string username;
   std::string passwordSalt;
   std::string passwordHash;
-  // Hashes of the Uids handed out to the devices that logged in to this account: the latest
-  // guest login's, and one for each maker login or registration, newest first. A game login to
-  // a bound account must bring one of them.
+  // Hashes of what proves a device's login to this account, newest first: the key the guest's
+  // device made for it (or, from older servers, the Uid its last guest login was given), and one
+  // Uid for each maker login or registration. A game login by id must bring one of them.
   std::vector<std::string> deviceProofs;
   int32_t level = 1;
   int32_t exp = 0;

@@ -70,6 +70,8 @@ void VeloRegisterController::OnLoginRet(bool ok) {
     accounts->SetCurAccount(std::make_shared<AccountInfo>(encodedName, me->accountID));
     eng::PlayerPrefs::SetString(card_net::NetPrefKeys::LastServerAccountIdKey, std::to_string(me->accountID));
     eng::PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestAccountIdKey));
+    // A guest bound is a guest no more: a later guest gets a key of its own.
+    eng::PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestProofKey));
     accounts->onBindComplete.Invoke();
   }
   VeloForms::Forget(encodedName, encodedPassword);
