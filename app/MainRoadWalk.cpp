@@ -473,8 +473,9 @@ std::string MainRoadWalk::Refusal(const eng::Ref<eng::GameObject>& button, const
   if (!eng::TouchInput::CanReceive(button)) return "the " + what + " button is disabled";
   if (card_net::NetworkSender::Instance().busy.load())
     return "the " + what + " button cannot be pressed while a request is in flight";
-  const std::string cover = Cover(button);
-  return cover.empty() ? cover : "the " + what + " button is under " + cover;
+  std::string cover;
+  const auto over = TopPopup(cover);
+  return over && !Under(button, over) ? "the " + what + " button is under " + cover : std::string();
 }
 
 eng::Ref<eng::GameObject> MainRoadWalk::TopPopup(std::string& what) {
@@ -504,12 +505,6 @@ bool MainRoadWalk::Under(const eng::Ref<eng::GameObject>& object, const eng::Ref
   for (auto at = object->transform(); at; at = at->parent())
     if (at->gameObject() == popup) return true;
   return false;
-}
-
-std::string MainRoadWalk::Cover(const eng::Ref<eng::GameObject>& object) {
-  std::string cover;
-  const auto over = TopPopup(cover);
-  return over && !Under(object, over) ? cover : std::string();
 }
 
 bool MainRoadWalk::Press(const eng::Ref<eng::GameObject>& button, const std::string& what) {

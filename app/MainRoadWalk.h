@@ -154,13 +154,9 @@ class MainRoadWalk {
   bool MainReached() const { return mainReached_; }
   // A transfer is in flight, or a game request's reply is not applied yet: no step is taken.
   static bool Busy();
-  // Why a player could not press the button now; empty when one could.
-  static std::string Refusal(const eng::Ref<eng::GameObject>& button, const std::string& what);
-  // The pop-up over the object that takes its touches ("the pop-up \"text\"", "the card detail",
-  // "the web page URL"); empty when none is, or the object is the pop-up's own.
-  static std::string Cover(const eng::Ref<eng::GameObject>& object);
   // The topmost pop-up, which takes every touch outside it (a box, then the card detail, then a
-  // web page), named in `what` as Cover names it; none (and `what` empty) while none is open.
+  // web page), named in `what` ("the pop-up \"text\"", "the card detail", "the web page URL");
+  // none (and `what` empty) while none is open.
   static eng::Ref<eng::GameObject> TopPopup(std::string& what);
   // Whether the object is the pop-up or inside it.
   static bool Under(const eng::Ref<eng::GameObject>& object, const eng::Ref<eng::GameObject>& popup);
@@ -177,6 +173,8 @@ class MainRoadWalk {
   bool CloseNotice();
   // Whether the step's scene and window are open.
   static bool At(const Step& step);
+  // Why a player could not press the button now; empty when one could.
+  static std::string Refusal(const eng::Ref<eng::GameObject>& button, const std::string& what);
   void PrintPhases();
   // The texts of the stage or combined-skill prompt shown over the fight; empty without one.
   static std::string ShownPrompt();

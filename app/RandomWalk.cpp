@@ -26,12 +26,14 @@
 #include "ngui/UIButtonMessage.h"
 #include "ngui/UIInput.h"
 #include "player/login/LoginPrefabs.h"
+#include "protocol/messages/MessageID.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "screens/world/MainController.h"
 
 namespace {
 
 using Index = MainUILogic::ChildIndex;
+using ID = kelgame::message::MessageID;
 
 constexpr std::string_view kSent = "sending message ";
 constexpr std::string_view kApplied = "reply dispatched: ";
@@ -40,13 +42,11 @@ constexpr std::string_view kRefusalLines[] = {"server error ", "Server error cod
 // The shop's line on stamina out of its range: "shop: stamina 51 outside 0 to 46".
 constexpr std::string_view kStaminaLine = "shop: stamina ";
 constexpr std::string_view kStaminaCapText = " outside 0 to ";
-constexpr int32_t kChangeMemberRequest = 20024;
-constexpr int32_t kRankedShopRequest = 20086;
-constexpr int32_t kErrorReply = 20049;
+constexpr int32_t Id(ID id) { return static_cast<int32_t>(id); }
 // The replies that open a fight (a stage's, a ranked one) and those after which none is open:
 // its close, the player's data, a login.
-constexpr int32_t kFightReplies[] = {20021, 20023};
-constexpr int32_t kFightEndingReplies[] = {20092, 20008, 20003};
+constexpr int32_t kFightReplies[] = {Id(ID::SCBattleData), Id(ID::SCPVPBattleData)};
+constexpr int32_t kFightEndingReplies[] = {Id(ID::SCClearBattleData), Id(ID::SCAskUserData), Id(ID::SCLoginRet)};
 // Widget names of the controls that lead home, as the prefabs name them.
 constexpr std::string_view kCloseWords[] = {"Close", "Cancel"};
 constexpr std::string_view kBackWords[] = {"Back", "Return"};
@@ -86,8 +86,6 @@ std::string_view RandomWalk::KnownFaultText(KnownFault fault) {
   switch (fault) {
     case KnownFault::CardPreview:
       return "issue 61: the card preview box offers no press that closes it (the walk closes it)";
-    case KnownFault::RefusedTeamChange:
-      return "issue 61: a refused team change leaves the refused card in the model's team";
     case KnownFault::RankedShopModel:
       return "issue 63: the model differs from the server's after a ranked-shop purchase";
   }
@@ -179,8 +177,8 @@ void RandomWalk::Play() {
   ++framesSinceAction_;
   if (Busy()) {
     quietFrames_ = 0;
-    if (framesSinceAction_ > kStuckFrames)
-      Stuck("a request stayed in flight for " + std::to_string(kStuckFrames) + " frames");
+    if (framesSinceAction_ > kWayFrames)
+      Stuck("a request stayed in flight for " + std::to_string(kWayFrames) + " frames");
     return;
   }
   if (replyToCheck_ || (staminaSuspect_ && std::chrono::steady_clock::now() >= staminaRecheck_)) {
@@ -227,8 +225,8 @@ void RandomWalk::Play() {
 }
 
 std::vector<RandomWalk::Control> RandomWalk::Controls() const {
-  // The walks' press rules (MainRoadWalk::Refusal), for every object at once: shown, with an
-  // enabled collider, and inside the topmost pop-up while one is open.
+  // The walks' press rules (those by which MainRoadWalk::Press refuses a press), for every
+  // object at once: shown, with an enabled collider, inside the topmost pop-up while one is open.
   std::string cover;
   const auto popup = TopPopup(cover);
   const auto root = eng::Object::FindObjectOfType<MainUILogic>();
@@ -320,8 +318,10 @@ void RandomWalk::StepHome(const std::vector<Control>& controls) {
   }
   if (best.empty()) {
     if (CloseKnownBox()) return;
-    if (framesSinceAction_ > kStuckFrames)
-      Stuck("no back, close or OK control could be pressed for " + std::to_string(kStuckFrames) + " frames");
+    if (controls.empty() && framesSinceAction_ > kStuckFrames)
+      return Stuck("no control could be pressed for " + std::to_string(kStuckFrames) + " frames");
+    if (framesSinceAction_ > kWayFrames)
+      Stuck("no back, close or OK control could be pressed for " + std::to_string(kWayFrames) + " frames");
     return;
   }
   ++homePresses_;
@@ -372,7 +372,12 @@ void RandomWalk::CheckModel() {
     return;
   std::string why;
   const auto server = AccountCheck::ServerView(why);
-  if (!server) return Found("MODEL", "the server's view of the account could not be read: " + why);
+  if (!server) {
+    if (!viewMissing_) Found("MODEL", "the server's view of the account could not be read: " + why);
+    viewMissing_ = true;
+    return;
+  }
+  viewMissing_ = false;
   const auto now = std::chrono::steady_clock::now();
   std::set<std::string> differing;
   bool suspect = false;
@@ -390,12 +395,7 @@ void RandomWalk::CheckModel() {
     const std::string what = difference.field + ": client " + difference.client + ", server " + difference.server +
                              " after request " + std::to_string(lastRequest_) + " (reply " +
                              std::to_string(lastReply_) + ")";
-    if (allowKnown_ && difference.field == base::AccountView::kTeam && lastRequest_ == kChangeMemberRequest &&
-        lastReply_ == kErrorReply) {
-      Known(KnownFault::RefusedTeamChange, what);
-      continue;
-    }
-    if (allowKnown_ && lastRequest_ == kRankedShopRequest) {
+    if (allowKnown_ && lastRequest_ == Id(ID::CSPVPShop)) {
       Known(KnownFault::RankedShopModel, what);
       continue;
     }

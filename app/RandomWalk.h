@@ -25,25 +25,30 @@ class UIInput;
 // time, so that the fight plays.
 //
 // Its checks, each a finding that names the seed and the presses that led there (the command
-// that makes them again): a control can be pressed within kStuckFrames frames (STUCK); every
-// kHomeEvery presses, and after the last, the main window is reached by back, close and OK
-// controls within kHomePresses presses (STUCK); once a reply has been applied and nothing is in
-// flight, the model's money, diamonds, level, stamina, card count and team equal what the local
-// game server holds for the account (MODEL, naming the field and the request); no error line
-// is logged that the walk cannot explain (ERROR; the distinct lines are counted and printed). A
-// STUCK ends the walk; the others let it go on. Its last line names the seed, the presses, the
-// main scene's windows reached of all of them, and the findings.
+// that makes them again): a control can be pressed within kStuckFrames frames and a request
+// ends within kWayFrames (STUCK); every kHomeEvery presses, and after the last, the main window
+// is reached by back, close and OK controls within kHomePresses presses (STUCK); once a reply
+// has been applied and nothing is in flight, the model's money, diamonds, level, stamina, card
+// count and team equal what the local game server holds for the account (MODEL, naming the
+// field and the request); no error line is logged that the walk cannot explain (ERROR; the
+// distinct lines are counted and printed). A STUCK ends the walk; the others let it go on. Its
+// last line names the seed, the presses, the main scene's windows reached of all of them, and
+// the findings.
 class RandomWalk : public MainRoadWalk {
  public:
-  // Frames a control may take to become pressable before the walk is stuck: five minutes of game
-  // time at the game's frame rate, the longest a stage's fights take at speed 1.
-  static constexpr int kStuckFrames = 9000;
+  // Frames a control may take to become pressable before the walk is stuck: 20 s of game time at
+  // the game's frame rate, longer than any animation or scene load that shows none.
+  static constexpr int kStuckFrames = 600;
+  // Frames a request may stay in flight, and on the way home a back, close or OK control may take
+  // to show while others do: five minutes of game time, longer than the network's own time-outs
+  // and than a stage's fights at speed 1.
+  static constexpr int kWayFrames = 9000;
   // Frames with nothing in flight before the controls are listed, so that what a reply opens is
   // on screen.
   static constexpr int kSettleFrames = 5;
   static constexpr long kHomeEvery = 25;
   static constexpr int kHomePresses = 30;
-  // Presses of the last presses a finding names.
+  // How many of the last presses a finding names.
   static constexpr size_t kPressesNamed = 8;
   // In a fight that does not wait for it, the player presses at most once in this much game time.
   static constexpr float kFightPressGap = 5.0f;
@@ -92,12 +97,13 @@ class RandomWalk : public MainRoadWalk {
 
   // The faults the tests' fixed seeds allow (--allow-known) until their fixes are in; each row
   // goes with its fix.
-  enum class KnownFault { CardPreview, RefusedTeamChange, RankedShopModel };
+  enum class KnownFault { CardPreview, RankedShopModel };
   static std::string_view KnownFaultText(KnownFault fault);
   void Known(KnownFault fault, const std::string& detail);
   // With known faults allowed, closes the card preview box, which offers no press; true when it did.
   bool CloseKnownBox();
-  // Whether an error line is one the walk expects: a server's refusal that the player is shown.
+  // Whether an error line is one the walk expects: a server's refusal that the player is shown,
+  // the shop's line on stamina above the cap.
   static bool Explained(const std::string& line);
 
   // One frame of the player, once the main screen was reached.
@@ -107,8 +113,9 @@ class RandomWalk : public MainRoadWalk {
   static Way WayOf(const eng::Ref<eng::GameObject>& object);
   // The control's name as the presses print it: its last widget names.
   static std::string NameOf(const eng::Ref<eng::GameObject>& object);
-  // Presses or types into the control; true when it was done.
-  bool Act(const Control& control, const std::string& why);
+  // Presses or types into the control, `number` naming the press in what is printed; true when
+  // it was done.
+  bool Act(const Control& control, const std::string& number);
   void Type(const Control& control, const std::string& number);
   // On the way home: the next press, or the end of the way at the main window.
   void StepHome(const std::vector<Control>& controls);
@@ -130,7 +137,6 @@ class RandomWalk : public MainRoadWalk {
   bool allowKnown_;
   std::map<std::string, int> known_;
   long presses_ = 0;
-  bool started_ = false;
   bool ended_ = false;
   // Going back to the main window; after the last press, for the walk's end.
   bool homeward_ = false;
@@ -151,8 +157,10 @@ class RandomWalk : public MainRoadWalk {
   // Stamina one point apart, looked at again at staminaRecheck_.
   bool staminaSuspect_ = false;
   std::chrono::steady_clock::time_point staminaRecheck_;
-  // Fields found different and not yet equal again: each is reported once while it stays so.
+  // Fields found different and not yet equal again: each is reported once while it stays so;
+  // the same for a server view that could not be read.
   std::set<std::string> differing_;
+  bool viewMissing_ = false;
   std::map<std::string, int> errorLines_;
   std::vector<std::string> findings_;
 };
