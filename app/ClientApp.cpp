@@ -21,6 +21,7 @@
 #include "MainRoadWalk.h"
 #include "NewPlayerWalk.h"
 #include "OrvekResUpdate/Orvek_log.h"
+#include "RandomWalk.h"
 #include "ShopWalk.h"
 #include "TasksWalk.h"
 #include "core/SceneNames.h"
@@ -136,6 +137,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     walk = std::make_unique<AccountWalk>(out);
   else if (options.walk == ClientOptions::Walk::Growth)
     walk = std::make_unique<GrowthWalk>(out);
+  else if (options.walk == ClientOptions::Walk::Random)
+    walk = std::make_unique<RandomWalk>(out, options.seed, options.presses, options.allowKnown);
   else
     walk = std::make_unique<MainRoadWalk>(out);
   walk->SetDump(options.dump);
@@ -152,7 +155,10 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   // Stepped fast, a frame with no request in flight moves the game on by exactly one step and the
   // next starts at once: a slow frame (a sanitizer, a loaded machine) moves game time no further.
   float dt = 0.0f;
-  const double walkSeconds = options.walk == ClientOptions::Walk::NewPlayer ? NewPlayerWalkSeconds : DefaultWalkSeconds;
+  const double walkSeconds = options.walk == ClientOptions::Walk::NewPlayer ? NewPlayerWalkSeconds
+                             : options.walk == ClientOptions::Walk::Random
+                                 ? DefaultWalkSeconds + RandomWalkSecondsPerPress * static_cast<double>(options.presses)
+                                 : DefaultWalkSeconds;
   for (long frame = 0; !gStop; ++frame) {
     if (options.frames && frame >= *options.frames) break;
     if (options.seconds && static_cast<double>(eng::Time::time()) >= *options.seconds) break;

@@ -499,28 +499,38 @@ std::string MainRoadWalk::Refusal(const eng::Ref<eng::GameObject>& button, const
   if (!eng::TouchInput::CanReceive(button)) return "the " + what + " button is disabled";
   if (card_net::NetworkSender::Instance().busy.load())
     return "the " + what + " button cannot be pressed while a request is in flight";
+  std::string cover;
+  const auto over = TopPopup(cover);
+  return over && !Under(button, over) ? "the " + what + " button is under " + cover : std::string();
+}
+
+eng::Ref<eng::GameObject> MainRoadWalk::TopPopup(std::string& what) {
   // The topmost pop-up takes every touch outside it: a box, then the card detail, then a web page.
   const auto box = BoxManager::getCurrentBox();
-  const auto detail = eng::Object::FindObjectOfType<CardInfoController>();
-  const auto web = MoskWebView::webBox;
-  std::string cover;
-  eng::Ref<eng::GameObject> over;
   if (Shown(box)) {
     const auto controller = box->GetComponent<MessageBoxController>();
-    over = box;
-    cover = "the pop-up \"" + (controller ? ScreenText::Label(controller->textLabel) : box->name()) + "\"";
-  } else if (detail && Shown(detail->gameObject())) {
-    over = detail->gameObject();
-    cover = "the card detail";
-  } else if (Shown(web)) {
-    const auto page = web->GetComponent<WebViewBox>();
-    over = web;
-    cover = "the web page " + (page ? page->url : web->name());
+    what = "the pop-up \"" + (controller ? ScreenText::Label(controller->textLabel) : box->name()) + "\"";
+    return box;
   }
-  if (!over) return {};
-  for (auto at = button->transform(); at; at = at->parent())
-    if (at->gameObject() == over) return {};
-  return "the " + what + " button is under " + cover;
+  const auto detail = eng::Object::FindObjectOfType<CardInfoController>();
+  if (detail && Shown(detail->gameObject())) {
+    what = "the card detail";
+    return detail->gameObject();
+  }
+  const auto web = MoskWebView::webBox;
+  if (Shown(web)) {
+    const auto page = web->GetComponent<WebViewBox>();
+    what = "the web page " + (page ? page->url : web->name());
+    return web;
+  }
+  what.clear();
+  return {};
+}
+
+bool MainRoadWalk::Under(const eng::Ref<eng::GameObject>& object, const eng::Ref<eng::GameObject>& popup) {
+  for (auto at = object->transform(); at; at = at->parent())
+    if (at->gameObject() == popup) return true;
+  return false;
 }
 
 bool MainRoadWalk::Press(const eng::Ref<eng::GameObject>& button, const std::string& what) {

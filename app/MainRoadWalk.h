@@ -45,7 +45,7 @@ class MainRoadWalk {
   virtual void GiveUp();
   // The walk's last line: where it ended, game and wall time, requests sent and replies
   // applied, error and warning lines logged.
-  void PrintSummary(double wallSeconds) const;
+  virtual void PrintSummary(double wallSeconds) const;
   State state() const { return state_; }
   // Prints each window's labels with their widget names too, beside what the walk prints.
   void SetDump(bool dump) { dump_ = dump; }
@@ -117,7 +117,7 @@ class MainRoadWalk {
   virtual void LookAtBattleScene();
   // Prints the window's name once it becomes current (with --dump, also the texts its labels show).
   void ReachWindow(const std::string& window, const eng::Ref<eng::GameObject>& holder);
-  void Fail(const std::string& reason);
+  virtual void Fail(const std::string& reason);
   // Fails the walk; false, for a step that ends with it.
   bool Failed(const std::string& reason) {
     Fail(reason);
@@ -154,6 +154,16 @@ class MainRoadWalk {
 
   // Whether the walk took its last step (the main road's: start, whose fight comes next).
   bool StepsTaken() const { return stepsLoaded_ && step_ >= steps_.size(); }
+  // Whether the main window has come up (ReachMainScreen said so).
+  bool MainReached() const { return mainReached_; }
+  // A transfer is in flight, or a game request's reply is not applied yet: no step is taken.
+  static bool Busy();
+  // The topmost pop-up, which takes every touch outside it (a box, then the card detail, then a
+  // web page), named in `what` ("the pop-up \"text\"", "the card detail", "the web page URL");
+  // none (and `what` empty) while none is open.
+  static eng::Ref<eng::GameObject> TopPopup(std::string& what);
+  // Whether the object is the pop-up or inside it.
+  static bool Under(const eng::Ref<eng::GameObject>& object, const eng::Ref<eng::GameObject>& popup);
 
   std::ostream& out_;
   State state_ = State::Walking;
@@ -165,8 +175,6 @@ class MainRoadWalk {
   // Closes a web page over the main scene before the main screen is reached (the notice the
   // scene opens at its start), once no request is in flight; true while one is open.
   bool CloseNotice();
-  // A transfer is in flight, or a game request's reply is not applied yet: no step is taken.
-  static bool Busy();
   // Whether the step's scene and window are open.
   static bool At(const Step& step);
   // Why a player could not press the button now; empty when one could.

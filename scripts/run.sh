@@ -17,7 +17,8 @@
 # payment channel: store (the default) buys through the phone's store kit off the device;
 # service (the second payment service) and pp (the PP store, which takes no payment on this
 # build) switch the device plug-in on, which answers the channel from iap_style in the data
-# folder's settings/payment.txt.
+# folder's settings/payment.txt. With --walk=random (and --seed, --presses) a seeded random player
+# plays every screen from fresh folders (build/run/data-random, build/run/server-random).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -76,6 +77,17 @@ for arg in "$@"; do
   if [ "$arg" = "--walk=account" ]; then
     data="$root/build/run/data-account"
     server_data="$root/build/run/server-account"
+    rm -rf "$data" "$server_data"
+  fi
+  # The random player: a fresh ready guest with friends, mails and an application each run, so
+  # that a seed presses the same again.
+  if [ "$arg" = "--walk=random" ]; then
+    data="$root/build/run/data-random"
+    server_data="$root/build/run/server-random"
+    server_args+=(--ready-company 1)
+    walk_args=()
+    # Hundreds of presses in real time, a fight among them now and then.
+    server_seconds=7200
     rm -rf "$data" "$server_data"
   fi
 done

@@ -29,9 +29,10 @@ struct Response;
 
 // The local game server on 127.0.0.1: the server list, the update server's files (with an
 // update folder: the next resource version, built from it; see UpdatePackage), the game
-// protocol for every request of the client, the tracking route and the strategy page. Accounts persist in the
-// data folder (see PlayerFile); the rules are GameRules'. It serves on the HTTP library's
-// threads and stops and joins them when destroyed. Loopback only; a development and test tool.
+// protocol for every request of the client, the tracking route, the strategy page and a read-only look at the account
+// of a session for test players (base::AccountView). Accounts persist in the data folder (see PlayerFile); the rules
+// are GameRules'. It serves on the HTTP library's threads and stops and joins them when destroyed. Loopback only; a
+// development and test tool.
 //
 // The game protocol: a POST to GamePath with the request id in MessageIdHeader and the session
 // in SessionHeader. The login (20002) opens a session; every other request needs the current
@@ -141,6 +142,8 @@ class GameServer {
   void ServeVersion(httplib::Response& res) const;
   void ServeResource(const std::string& path, httplib::Response& res);
   void ServeTracking(const std::string& event, httplib::Response& res);
+  // The account of the session as base::AccountView shows it (a seeded test player's check).
+  void ServeAccountView(const std::string& session, httplib::Response& res);
   void ServeGame(const httplib::Request& req, httplib::Response& res);
   Answer Handle(int32_t id, const std::string& session, const std::vector<uint8_t>& body);
   std::optional<Fault> TakeFault(int32_t id);

@@ -15,6 +15,7 @@
 #include "GameRules.h"
 #include "GameTables.h"
 #include "ServerTestClient.h"
+#include "base/AccountView.h"
 
 namespace {
 
@@ -552,6 +553,31 @@ TEST(GameServerTest, AReadWritesNoFileAndAChangeWritesItsPlayers) {
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(server.GetPlayer(account)->team, change.cardguidListList());
   std::filesystem::remove_all(data);
+}
+
+TEST(GameServerTest, TheAccountViewShowsTheSessionsAccountWithStaminaRegainedAndStoresNothing) {
+  ServerOptions options = TestOptions();
+  options.readyGuest = true;
+  GameServer server(options);
+  ServerTestClient client(server);
+  const int64_t account = client.Login().AccountId();
+  Player spent = *server.GetPlayer(account);
+  spent.power = 0;
+  spent.powerTime = server.Now();
+  server.PutPlayer(spent);
+  server.AdvanceClock(2 * GameRules::kStaminaSeconds);
+  httplib::Client http("127.0.0.1", server.port());
+  const std::string path(base::AccountView::kPath);
+  const auto seen = http.Post(path, {{GameServer::SessionHeader, client.session}}, "", "text/plain");
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(seen->status, 200) << seen->body;
+  const auto view = base::AccountView::Parse(seen->body);
+  ASSERT_TRUE(view) << seen->body;
+  EXPECT_EQ(*view, (base::AccountView{spent.money, spent.dollar, spent.level, 2,
+                                      static_cast<int64_t>(spent.cards.size()), spent.team}));
+  EXPECT_EQ(server.GetPlayer(account)->power, 0);
+  for (const char* session : {"", "unknown"})
+    EXPECT_EQ(http.Post(path, {{GameServer::SessionHeader, session}}, "", "text/plain")->status, 404) << session;
 }
 
 TEST(GameServerTest, ARestartedServerKnowsItsAccounts) {
