@@ -24,8 +24,8 @@
 // scene it takes the way home that the game shows: it waits for the result's counters to stop at
 // the fight's totals, leaves the result, asks the assist player to be a friend when the
 // friendship window offers it and the walk has not asked them before (else goes on), leaves a
-// defeat window for the stage list, and
-// goes back to the main window. It arrives at the main window after its stage.
+// defeat window for the stage list, and goes back to the main window. It arrives at the main
+// window after its stage.
 //
 // A walk takes the game as it finds it: a fight the server resumes at login is played out and
 // its way home taken before the walk's own road starts at the main window. Subclasses write

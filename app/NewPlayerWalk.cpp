@@ -191,10 +191,12 @@ void NewPlayerWalk::ReadStory() {
                                       : std::string();
   };
   std::string pages;
+  const auto over = [&](const std::string& shown) {
+    if (!shown.empty()) pages += (pages.empty() ? "" : " over ") + shown;
+  };
   for (int i = 0; i < GuideController::kPageCount; ++i)
-    if (i != GuideController::kClosingPage && !words(i).empty()) pages += (pages.empty() ? "" : " over ") + words(i);
-  if (const std::string closing = words(GuideController::kClosingPage); !closing.empty())
-    pages += (pages.empty() ? "" : " over ") + closing;
+    if (i != GuideController::kClosingPage) over(words(i));
+  over(words(GuideController::kClosingPage));
   if (pages != pages_) {
     pages_ = pages;
     out_ << "  page: " << pages << (story->stage == newplayer::kSlidingStage ? " (sliding away)" : "") << "\n";
