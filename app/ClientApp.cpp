@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "ALSystemLib/LinuxSystem.h"
@@ -44,9 +47,14 @@ namespace {
 
 volatile std::sig_atomic_t gStop = 0;
 
-bool UsableFolder(const fs::path& path, int mode) {
+// Why the folder cannot be used with the access mode, in the system's words; empty when it can.
+std::string FolderProblem(const fs::path& path, int mode) {
   std::error_code ec;
-  return fs::is_directory(path, ec) && access(path.c_str(), mode) == 0;
+  const fs::file_status status = fs::status(path, ec);
+  if (ec) return ec.message();
+  if (!fs::is_directory(status)) return std::generic_category().message(ENOTDIR);
+  if (access(path.c_str(), mode) != 0) return std::generic_category().message(errno);
+  return {};
 }
 
 void PrintDump(std::ostream& out, const std::string& when) {
@@ -80,15 +88,18 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
       return ClientOptions::UsageError;
     }
   }
-  if (!UsableFolder(resources, R_OK | X_OK)) {
-    err << "cardclient: cannot read the resources folder '" << resources << "'\n";
+  if (const std::string problem = FolderProblem(resources, R_OK | X_OK); !problem.empty()) {
+    err << "cardclient: cannot read the resources folder '" << resources << "': " << problem << "\n";
     return ClientOptions::UsageError;
   }
   const std::string data = options.dataPath.empty() ? eng::Application::DefaultPersistentDataPath() : options.dataPath;
-  std::error_code ec;
-  fs::create_directories(data, ec);
-  if (!UsableFolder(data, R_OK | W_OK | X_OK)) {
-    err << "cardclient: cannot use the data folder '" << data << "'\n";
+  std::error_code made;
+  fs::create_directories(data, made);
+  if (std::string problem = FolderProblem(data, R_OK | W_OK | X_OK); !problem.empty()) {
+    // A folder that is not there says why it could not be made.
+    std::error_code there;
+    if (made && !fs::exists(data, there)) problem = made.message();
+    err << "cardclient: cannot use the data folder '" << data << "': " << problem << "\n";
     return ClientOptions::UsageError;
   }
   // Normal events stay in the kept log; the log's lines and the walk's share one stream, in the

@@ -362,18 +362,13 @@ bool MainRoadWalk::TakeWayHome(MainUILogic& root) {
       return true;
     }
     case Index::FriendShipSettle: {
-      const auto friendship = Window<FriendShipSettleController>(root, Index::FriendShipSettle);
-      const auto friendInfo = friendship ? friendship->assistFriend : nullptr;
-      if (!friendInfo) {
+      if (!PrintAssistFriend(root)) {
         Fail("the friendship window shows no assist friend");
         return true;
       }
-      out_ << "  assist friend: " << friendInfo->name << ", guid " << friendInfo->guid << "; card level "
-           << ScreenText::Label(friendship->levelLabel) << ", friendship +"
-           << ScreenText::Label(friendship->friendshipGainLabel) << ", now "
-           << ScreenText::Label(friendship->friendshipTotalLabel) << "\n";
-      if (Shown(friendship->addFriendButton) && !friendRefused_
-              ? Press(friendship->addFriendButton, "add friend (guid " + std::to_string(friendInfo->guid) + ")")
+      const auto friendship = Window<FriendShipSettleController>(root, Index::FriendShipSettle);
+      if (Shown(friendship->addFriendButton) && !friendRefused_ && !AskedBefore(root)
+              ? AskToBeFriend(root)
               : Press(ChildOf(friendship->gameObject(), FriendShipSettleController::ContinueButtonChild), "continue"))
         leftWindow_ = index;
       return true;
@@ -416,6 +411,34 @@ bool MainRoadWalk::TakeWayHome(MainUILogic& root) {
       Fail("the way home from the fight met window " + std::string(MainUILogic::ChildIndexName(index)));
       return true;
   }
+}
+
+bool MainRoadWalk::PrintAssistFriend(const MainUILogic& root) {
+  const auto friendship = Window<FriendShipSettleController>(root, Index::FriendShipSettle);
+  const auto friendInfo = friendship ? friendship->assistFriend : nullptr;
+  if (!friendInfo) return false;
+  out_ << "  assist friend: " << friendInfo->name << ", guid " << friendInfo->guid << "; card level "
+       << ScreenText::Label(friendship->levelLabel) << ", friendship +"
+       << ScreenText::Label(friendship->friendshipGainLabel) << ", now "
+       << ScreenText::Label(friendship->friendshipTotalLabel) << "\n";
+  return true;
+}
+
+bool MainRoadWalk::AskedBefore(const MainUILogic& root) {
+  const auto friendship = Window<FriendShipSettleController>(root, Index::FriendShipSettle);
+  const auto friendInfo = friendship ? friendship->assistFriend : nullptr;
+  if (!friendInfo || !askedFriends_.contains(friendInfo->guid)) return false;
+  out_ << "  asked to be a friend earlier in this walk: " << friendInfo->name << "\n";
+  return true;
+}
+
+bool MainRoadWalk::AskToBeFriend(const MainUILogic& root) {
+  const auto friendship = Window<FriendShipSettleController>(root, Index::FriendShipSettle);
+  const auto friendInfo = friendship ? friendship->assistFriend : nullptr;
+  if (!friendInfo) return Failed("the friendship window shows no assist friend to ask");
+  if (!Press(friendship->addFriendButton, "add friend (guid " + std::to_string(friendInfo->guid) + ")")) return false;
+  askedFriends_.insert(friendInfo->guid);
+  return true;
 }
 
 bool MainRoadWalk::Filled(const MainUILogic& root, MainUILogic::ChildIndex index) {
@@ -678,6 +701,11 @@ void MainRoadWalk::PrintBarAndTeam(const MainUILogic& root) {
        << (team->powerLabel ? team->powerLabel->text() : std::string()) << "\n";
   if (Shown(team->taskBadge))
     out_ << "  tasks to claim: " << ScreenText::Label(team->taskBadge, TeamController::BadgeCountChild) << "\n";
+}
+
+std::string MainRoadWalk::BarMoney(const MainUILogic& root) {
+  const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
+  return bar ? ScreenText::Label(bar->moneyLabelObject) : std::string();
 }
 
 eng::Ref<eng::GameObject> MainRoadWalk::BarButton(const MainUILogic& root, std::string_view name) {

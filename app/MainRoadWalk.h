@@ -3,6 +3,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,8 +23,9 @@
 // any stage prompt that holds it and its outcome ("fight 1: won in 7 turns"). Back in the main
 // scene it takes the way home that the game shows: it waits for the result's counters to stop at
 // the fight's totals, leaves the result, asks the assist player to be a friend when the
-// friendship window offers it (else goes on), leaves a defeat window for the stage list, and
-// goes back to the main window. It arrives at the main window after its stage.
+// friendship window offers it and the walk has not asked them before (else goes on), leaves a
+// defeat window for the stage list, and goes back to the main window. It arrives at the main
+// window after its stage.
 //
 // A walk takes the game as it finds it: a fight the server resumes at login is played out and
 // its way home taken before the walk's own road starts at the main window. Subclasses write
@@ -138,9 +140,18 @@ class MainRoadWalk {
   static std::string CardName(int32_t templateId);
   // An owned card as the walks print it: "name (guid G, level L)"; "card G" when not owned.
   static std::string OwnedCard(int64_t guid);
+  // Prints the friendship window's assist friend as it shows them; false when it shows none.
+  bool PrintAssistFriend(const MainUILogic& root);
+  // Whether the walk asked the friendship window's assist friend already (saying so): a player
+  // does not ask twice.
+  bool AskedBefore(const MainUILogic& root);
+  // Presses the friendship window's add-friend button, naming the player asked.
+  bool AskToBeFriend(const MainUILogic& root);
   // Takes a fight's way home by the window shown (result, friendship, defeat, stage and chapter
   // lists) until the main window; false when no way home is under way.
   virtual bool TakeWayHome(MainUILogic& root);
+  // The money the main bar shows; empty without the bar.
+  static std::string BarMoney(const MainUILogic& root);
   // A button of the main bar's bottom bar by its name; none without the bar.
   static eng::Ref<eng::GameObject> BarButton(const MainUILogic& root, std::string_view name);
   // Whether an object is there and shown in the scene.
@@ -218,6 +229,8 @@ class MainRoadWalk {
   MainUILogic::ChildIndex leftWindow_ = MainUILogic::ChildIndex::None;
   // The friendship window's friend request was refused: its continue button leads on.
   bool friendRefused_ = false;
+  // The players this walk asked to be friends.
+  std::set<int64_t> askedFriends_;
   float lastForwardTap_ = -1000.0f;
   // The replay's phases and requests as they come, printed after the frame.
   class PhasePrinter;

@@ -12,8 +12,9 @@
 # folder (build/run/data-new-player): the walk then plays the story, the first fight, the
 # starting card choice and every lesson of the tutorial, by its overlay, to the main screen at
 # tutorial step 900. The server's folder (build/run/server) is kept too; each login tops the
-# ready guest's consumables up. With --walk=friends a fresh ready guest (build/run/data-friends) gets friends, mails and an
-# application, and the walk goes through the friend and mail windows. --channel picks the
+# ready guest's consumables up and sets its bag back to the ready bag. With --walk=friends a
+# fresh ready guest (build/run/data-friends) gets friends, mails and an application, and the
+# walk goes through the friend and mail windows. --channel picks the
 # payment channel: store (the default) buys through the phone's store kit off the device;
 # service (the second payment service) and pp (the PP store, which takes no payment on this
 # build) switch the device plug-in on, which answers the channel from iap_style in the data
@@ -46,7 +47,8 @@ data="$root/build/run/data"
 server_data="$root/build/run/server"
 # Level 16: the walk fights at speed 3 (the speed button opens at 10), and the shop sells ranked
 # tickets from 16 on. One open stage: winning it opens the next. Each login tops the guest's
-# consumables up, so every walk finds what it spends run after run.
+# consumables up and sets its bag back to the ready bag, so every walk finds what it spends run
+# after run and the bag never fills.
 server_args=(--ready-guest 1 --ready-level 16 --ready-stages 1 --ready-top-up 1)
 walk_args=(--walk)
 server_seconds=300

@@ -81,12 +81,22 @@ TEST_F(ClientCommandTest, BadCommandLinesExitWithOneLineAndStatusTwo) {
       {"--frames 0", "--frames needs a positive whole number"},
       {"--frames 12x", "--frames needs a positive whole number"},
       {"--seconds nan", "--seconds needs a positive number"},
-      {"--resources " + (temp / "missing").string(), "cannot read the resources folder"},
-      {"--resources " + (temp / "plain-file").string(), "cannot read the resources folder"},
-      {"--data " + (temp / "plain-file").string(), "cannot use the data folder"},
-      {"--data " + (temp / "plain-file" / "below").string(), "cannot use the data folder"},
+      {"--resources " + (temp / "missing").string(),
+       "cannot read the resources folder '" + (temp / "missing").string() + "': No such file or directory"},
+      {"--resources " + (temp / "plain-file").string(),
+       "cannot read the resources folder '" + (temp / "plain-file").string() + "': Not a directory"},
+      {"--data " + (temp / "plain-file").string(),
+       "cannot use the data folder '" + (temp / "plain-file").string() + "': Not a directory"},
+      {"--data " + (temp / "plain-file" / "below").string(),
+       "cannot use the data folder '" + (temp / "plain-file" / "below").string() + "': Not a directory"},
   };
-  if (!rootIgnoresPermissions) cases.push_back({"--data " + (temp / "locked").string(), "cannot use the data folder"});
+  // Root reads and writes any folder.
+  if (!rootIgnoresPermissions) {
+    cases.push_back({"--data " + (temp / "locked").string(),
+                     "cannot use the data folder '" + (temp / "locked").string() + "': Permission denied"});
+    cases.push_back({"--data " + (temp / "locked" / "below").string(),
+                     "cannot use the data folder '" + (temp / "locked" / "below").string() + "': Permission denied"});
+  }
   for (const Case& c : cases) {
     const Outcome o = Run(c.args);
     EXPECT_EQ(o.status, 2) << c.args;

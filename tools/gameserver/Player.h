@@ -108,7 +108,9 @@ struct Player {
   // Card ids are the account id times this plus a serial, so that no two accounts share one;
   // small enough for the client's 32-bit formation preferences.
   static constexpr int64_t kCardIdSpan = 10000;
-  // Adds a card of the template at level 1 with the next free id; returns its id. Throws
-  // std::length_error when the account's serials are used up.
+  // Adds a card of the template at level 1 with the next serial; once every serial was handed
+  // out, with the lowest one no card holds any longer, so that an account that keeps gaining and
+  // losing cards never runs out. Returns its id. Throws std::length_error when every serial is
+  // held.
   int64_t AddCard(int32_t templateId);
 };
