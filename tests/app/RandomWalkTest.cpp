@@ -68,16 +68,14 @@ std::string LastLine(const std::string& out) {
 
 class RandomWalkTest : public ::testing::TestWithParam<int> {};
 
-// The faults known to be mended in other issues are counted apart (--allow-known); every other
-// check passes.
 TEST_P(RandomWalkTest, AFixedSeedPlaysItsPressesAndFindsNothing) {
   const std::string seed = std::to_string(GetParam());
-  const RandomRun run = Play("--seed=" + seed + " --presses=300 --allow-known");
+  const RandomRun run = Play("--seed=" + seed + " --presses=300");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out.find("finding "), std::string::npos) << run.out;
   EXPECT_TRUE(std::regex_match(LastLine(run.out), std::regex("random walk: seed " + seed +
                                                              ", presses 300, windows reached [0-9]+ of 38, "
-                                                             "findings 0, known faults [0-9]+")))
+                                                             "findings 0")))
       << run.out;
   EXPECT_TRUE(WalkTest::InOrder(run.out, {"main screen reached", "random player: seed " + seed + ", 300 presses",
                                           "  press: ", "  home: after press 25", "  home: main window reached",
@@ -87,27 +85,27 @@ TEST_P(RandomWalkTest, AFixedSeedPlaysItsPressesAndFindsNothing) {
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalkTest, ::testing::Values(3, 11, 24, 40, 57));
 
 TEST(RandomWalkRepeatTest, TheSameSeedMakesTheSamePresses) {
-  const RandomRun first = Play("--seed=8 --presses=120 --allow-known");
-  const RandomRun second = Play("--seed=8 --presses=120 --allow-known");
+  const RandomRun first = Play("--seed=8 --presses=120");
+  const RandomRun second = Play("--seed=8 --presses=120");
   ASSERT_EQ(first.status, 0) << first.out;
   const auto presses = Presses(first.out);
   EXPECT_GE(presses.size(), 120u);
   EXPECT_EQ(Presses(second.out), presses);
-  EXPECT_NE(Presses(Play("--seed=9 --presses=120 --allow-known").out), presses);
+  EXPECT_NE(Presses(Play("--seed=9 --presses=120").out), presses);
 }
 
 // A request the server refuses with a code that has no pop-up ends with an error line only: a
 // finding, which the command it names makes again at the same press.
 TEST(RandomWalkFindingsTest, AnErrorLineIsAFindingThatItsCommandMakesAgain) {
   const std::vector<std::pair<int32_t, Fault>> faults = {{kRandomFriendListRequest, Fault::Error(kCodeWithoutPopup)}};
-  const RandomRun run = Play("--seed=6 --presses=60 --allow-known", faults);
+  const RandomRun run = Play("--seed=6 --presses=60", faults);
   EXPECT_EQ(run.status, 3) << run.out;
   std::smatch found;
   ASSERT_TRUE(std::regex_search(run.out, found,
                                 std::regex("finding 1: ERROR at press ([0-9]+): an error line: server error " +
                                            std::to_string(kCodeWithoutPopup) +
                                            " \\(at [^\n]*; again: "
-                                           "scripts/run.sh --walk=random --seed=6 --presses=([0-9]+) --allow-known\n")))
+                                           "scripts/run.sh --walk=random --seed=6 --presses=([0-9]+)\n")))
       << run.out;
   const std::string press = found[1];
   EXPECT_EQ(found[2], press);
@@ -115,7 +113,7 @@ TEST(RandomWalkFindingsTest, AnErrorLineIsAFindingThatItsCommandMakesAgain) {
             std::string::npos);
   // Not a STUCK: the walk plays on to its last press.
   EXPECT_NE(LastLine(run.out).find(", presses 60,"), std::string::npos) << run.out;
-  const RandomRun again = Play("--seed=6 --presses=" + press + " --allow-known", faults);
+  const RandomRun again = Play("--seed=6 --presses=" + press + "", faults);
   EXPECT_NE(again.out.find("finding 1: ERROR at press " + press + ": an error line: server error " +
                            std::to_string(kCodeWithoutPopup) + " "),
             std::string::npos)
@@ -125,8 +123,7 @@ TEST(RandomWalkFindingsTest, AnErrorLineIsAFindingThatItsCommandMakesAgain) {
 // After a logout every login is refused: the way home ends in the login scene's pop-up and its
 // login button, and the walk is stuck there.
 TEST(RandomWalkFindingsTest, AWayHomeThatNeverReachesTheMainWindowIsStuck) {
-  const RandomRun run =
-      Play("--seed=3 --presses=100 --allow-known", {{kRandomLoginRequest, Fault::Error(kAccountRefused).After(1)}});
+  const RandomRun run = Play("--seed=3 --presses=100", {{kRandomLoginRequest, Fault::Error(kAccountRefused).After(1)}});
   EXPECT_EQ(run.status, 3) << run.out;
   EXPECT_TRUE(
       WalkTest::InOrder(run.out, {"LogoutButton", "scene: LoginScene", "  home: after press ", ": STUCK at press ",
