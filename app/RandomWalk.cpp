@@ -35,6 +35,8 @@ namespace {
 using Index = MainUILogic::ChildIndex;
 using ID = kelgame::message::MessageID;
 
+// The net layer's lines on a request sent and a reply applied, each naming its message as
+// "CSBattleData (20020)".
 constexpr std::string_view kSent = "sending message ";
 constexpr std::string_view kApplied = "reply dispatched: ";
 // The error lines of a server's refusal (the reply path's and the pop-up service's).
@@ -62,12 +64,17 @@ bool HasAny(std::string_view name, const std::string_view (&words)[N]) {
   return std::any_of(std::begin(words), std::end(words), [&](std::string_view word) { return Has(name, word); });
 }
 
-// The number after a log line's prefix; 0 when there is none.
-int32_t NumberAfter(std::string_view line, std::string_view prefix) {
-  int32_t value = 0;
-  line.remove_prefix(prefix.size());
-  std::from_chars(line.data(), line.data() + line.size(), value);
-  return value;
+// The id of the message a net line names after its name, in parentheses; 0 when it names none.
+int32_t MessageIdOf(std::string_view line) {
+  const size_t open = line.rfind('(');
+  int32_t id = 0;
+  if (open == std::string_view::npos) return 0;
+  const auto [end, error] = std::from_chars(line.data() + open + 1, line.data() + line.size(), id);
+  return error == std::errc() && end != line.data() + line.size() && *end == ')' ? id : 0;
+}
+
+std::string MessageText(int32_t id) {
+  return id == 0 ? std::string("none") : kelgame::message::MessageIDName(id) + " (" + std::to_string(id) + ")";
 }
 
 // A text of `units` characters that mixes one-byte and three-byte ones, as a player's might.
@@ -324,9 +331,9 @@ void RandomWalk::ReadLog() {
   if (written == logSeen_) return;
   for (const auto& entry : eng::Debug::EntriesSince(logSeen_)) {
     const std::string_view line = entry.message;
-    if (line.rfind(kSent, 0) == 0) lastRequest_ = NumberAfter(line, kSent);
+    if (line.rfind(kSent, 0) == 0) lastRequest_ = MessageIdOf(line);
     if (line.rfind(kApplied, 0) == 0) {
-      lastReply_ = NumberAfter(line, kApplied);
+      lastReply_ = MessageIdOf(line);
       replyToCheck_ = true;
       if (std::find(std::begin(kFightReplies), std::end(kFightReplies), lastReply_) != std::end(kFightReplies))
         fightOpen_ = true;
@@ -368,8 +375,7 @@ void RandomWalk::CheckModel() {
     differing.insert(difference.field);
     if (differing_.count(difference.field)) continue;
     const std::string what = difference.field + ": client " + difference.client + ", server " + difference.server +
-                             " after request " + std::to_string(lastRequest_) + " (reply " +
-                             std::to_string(lastReply_) + ")";
+                             " after request " + MessageText(lastRequest_) + ", reply " + MessageText(lastReply_);
     Found("MODEL", what);
   }
   staminaSuspect_ = suspect;

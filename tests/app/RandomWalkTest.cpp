@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kRandomLoginRequest = 20002;
 constexpr int32_t kRandomFriendListRequest = 20032;
+constexpr int32_t kRandomDrawRequest = 20072;
 // A refusal code that has no Popup row: the request ends without a pop-up, the error line says so.
 constexpr int32_t kCodeWithoutPopup = 34;
 // A refusal code whose pop-up the player reads ("This account does not exist.").
@@ -118,6 +119,20 @@ TEST(RandomWalkFindingsTest, AnErrorLineIsAFindingThatItsCommandMakesAgain) {
                            std::to_string(kCodeWithoutPopup) + " "),
             std::string::npos)
       << again.out;
+}
+
+// A draw's reply cut short cannot be read, while the server has made the draw: the model stands
+// apart from the server's, and the finding names the field, both values and the messages by
+// their names and ids.
+TEST(RandomWalkFindingsTest, AModelApartFromTheServersNamesTheFieldAndTheRequest) {
+  const RandomRun run = Play("--seed=11 --presses=15", {{kRandomDrawRequest, Fault::Cut().Times(1)}});
+  EXPECT_EQ(run.status, 3) << run.out;
+  EXPECT_TRUE(
+      std::regex_search(run.out, std::regex("\nfinding [0-9]+: MODEL at press [0-9]+: diamonds: client "
+                                            "[0-9]+, server [0-9]+ after request CS[A-Za-z]+ \\(200[0-9]{2}\\), "
+                                            "reply [A-Za-z]+ \\(200[0-9]{2}\\) \\(at ")))
+      << run.out;
+  EXPECT_NE(LastLine(run.out).find(", presses 15,"), std::string::npos) << run.out;
 }
 
 // After a logout every login is refused: the way home ends in the login scene's pop-up and its
