@@ -69,21 +69,27 @@ std::string LastLine(const std::string& out) {
 
 class RandomWalkTest : public ::testing::TestWithParam<int> {};
 
+// Together the fixed seeds reach every window but the few a long soak hardly ever reaches
+// (Raider, BindSuccess, BattleFail), and three of them play a stage's fight.
+constexpr int kFixedSeedPresses = 500;
+
 TEST_P(RandomWalkTest, AFixedSeedPlaysItsPressesAndFindsNothing) {
   const std::string seed = std::to_string(GetParam());
-  const RandomRun run = Play("--seed=" + seed + " --presses=300");
+  const std::string presses = std::to_string(kFixedSeedPresses);
+  const RandomRun run = Play("--seed=" + seed + " --presses=" + presses);
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out.find("finding "), std::string::npos) << run.out;
-  EXPECT_TRUE(std::regex_match(LastLine(run.out), std::regex("random walk: seed " + seed +
-                                                             ", presses 300, windows reached [0-9]+ of 38, "
+  EXPECT_TRUE(std::regex_match(LastLine(run.out), std::regex("random walk: seed " + seed + ", presses " + presses +
+                                                             ", windows reached [0-9]+ of 38, "
                                                              "findings 0")))
       << run.out;
-  EXPECT_TRUE(WalkTest::InOrder(run.out, {"main screen reached", "random player: seed " + seed + ", 300 presses",
-                                          "  press: ", "  home: after press 25", "  home: main window reached",
-                                          "  home: after the last press", "  home: main window reached"}));
+  EXPECT_TRUE(
+      WalkTest::InOrder(run.out, {"main screen reached", "random player: seed " + seed + ", " + presses + " presses",
+                                  "  press: ", "  home: after press 25", "  home: main window reached",
+                                  "  home: after the last press", "  home: main window reached"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalkTest, ::testing::Values(3, 11, 24, 40, 57));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalkTest, ::testing::Values(8, 16, 45, 63, 76));
 
 TEST(RandomWalkRepeatTest, TheSameSeedMakesTheSamePresses) {
   const RandomRun first = Play("--seed=8 --presses=120");
