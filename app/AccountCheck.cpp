@@ -46,9 +46,10 @@ base::AccountView AccountCheck::ClientView(bool fightOpen) {
   const auto elapsed = manager ? eng::Clock::Now() - manager->powerClock : eng::Clock::TimePoint::duration{};
   const int64_t periods =
       std::chrono::duration_cast<std::chrono::seconds>(elapsed).count() / MainController::kPowerPeriodSeconds;
-  // As the bar counts it: a stamina above the cap (a gift's) comes down to the cap.
+  // As the bar counts it: it fills up to the cap, and a stamina above the cap (a gift's) stays.
   const auto* row = QvGame::Table::TableManager::GetIdexperienceByID(static_cast<int32_t>(view.level));
-  if (periods > 0 && row) view.stamina = std::min<int64_t>(view.stamina + periods, row->get_IDPhysicalValue());
+  const int64_t cap = row ? row->get_IDPhysicalValue() : 0;
+  if (periods > 0 && row && view.stamina < cap) view.stamina = std::min<int64_t>(view.stamina + periods, cap);
   view.cards = static_cast<int64_t>(me->cardBagList.size());
   // The slots up to the last one filled; an empty slot before it shows as -1.
   const auto last = std::find_if(me->teamCards.rbegin(), me->teamCards.rend(), [](int64_t card) { return card >= 0; });

@@ -70,8 +70,6 @@ std::string ClientOptions::Usage() {
          "                    when it found nothing, 3 with its findings\n"
          "  --seed N          the random player's seed (default 1)\n"
          "  --presses N       how many presses the random player makes (default 300)\n"
-         "  --allow-known     the random player counts the faults known to be mended elsewhere apart\n"
-         "                    from its findings and closes the box one of them leaves open\n"
          "  --help            show this text\n";
 }
 
@@ -123,12 +121,11 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
       continue;
     }
     if (!takesValue) {
-      bool* flag = name == "--dump"          ? &options.dump
-                   : name == "--help"        ? &options.help
-                   : name == "--fast"        ? &options.fast
-                   : name == "--verbose"     ? &options.verbose
-                   : name == "--allow-known" ? &options.allowKnown
-                                             : nullptr;
+      bool* flag = name == "--dump"      ? &options.dump
+                   : name == "--help"    ? &options.help
+                   : name == "--fast"    ? &options.fast
+                   : name == "--verbose" ? &options.verbose
+                                         : nullptr;
       if (inlineValue || !flag) {
         error = "unknown option '" + args[i] + "' (see --help)";
         return std::nullopt;
@@ -184,8 +181,8 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
       options.seconds = s;
     }
   }
-  if ((seeded || options.allowKnown) && options.walk != Walk::Random) {
-    error = "--seed, --presses and --allow-known belong to --walk=random";
+  if (seeded && options.walk != Walk::Random) {
+    error = "--seed and --presses belong to --walk=random";
     return std::nullopt;
   }
   return options;

@@ -30,8 +30,6 @@ class ClientOptions {
   // The random player's seed and how many presses it makes (--seed, --presses).
   uint32_t seed = 1;
   long presses = 300;
-  // The random player counts the faults known to be mended elsewhere apart (--allow-known).
-  bool allowKnown = false;
   bool help = false;
 
   // Null with `error` set (one line, no program name) for an unknown option or a bad value.

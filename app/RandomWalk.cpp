@@ -35,6 +35,8 @@ namespace {
 using Index = MainUILogic::ChildIndex;
 using ID = kelgame::message::MessageID;
 
+// The net layer's lines on a request sent and a reply applied, each naming its message as
+// "CSBattleData (20020)".
 constexpr std::string_view kSent = "sending message ";
 constexpr std::string_view kApplied = "reply dispatched: ";
 // The error lines of a server's refusal (the reply path's and the pop-up service's).
@@ -62,12 +64,17 @@ bool HasAny(std::string_view name, const std::string_view (&words)[N]) {
   return std::any_of(std::begin(words), std::end(words), [&](std::string_view word) { return Has(name, word); });
 }
 
-// The number after a log line's prefix; 0 when there is none.
-int32_t NumberAfter(std::string_view line, std::string_view prefix) {
-  int32_t value = 0;
-  line.remove_prefix(prefix.size());
-  std::from_chars(line.data(), line.data() + line.size(), value);
-  return value;
+// The id of the message a net line names after its name, in parentheses; 0 when it names none.
+int32_t MessageIdOf(std::string_view line) {
+  const size_t open = line.rfind('(');
+  int32_t id = 0;
+  if (open == std::string_view::npos) return 0;
+  const auto [end, error] = std::from_chars(line.data() + open + 1, line.data() + line.size(), id);
+  return error == std::errc() && end != line.data() + line.size() && *end == ')' ? id : 0;
+}
+
+std::string MessageText(int32_t id) {
+  return id == 0 ? std::string("none") : kelgame::message::MessageIDName(id) + " (" + std::to_string(id) + ")";
 }
 
 // A text of `units` characters that mixes one-byte and three-byte ones, as a player's might.
@@ -79,18 +86,8 @@ std::string Longest(int32_t units) {
 
 }  // namespace
 
-RandomWalk::RandomWalk(std::ostream& out, uint32_t seed, long presses, bool allowKnown)
-    : MainRoadWalk(out, "random"), random_(seed), seed_(seed), target_(presses), allowKnown_(allowKnown) {}
-
-std::string_view RandomWalk::KnownFaultText(KnownFault fault) {
-  switch (fault) {
-    case KnownFault::CardPreview:
-      return "issue 61: the card preview box offers no press that closes it (the walk closes it)";
-    case KnownFault::RankedShopModel:
-      return "issue 63: the model differs from the server's after a ranked-shop purchase";
-  }
-  return "";
-}
+RandomWalk::RandomWalk(std::ostream& out, uint32_t seed, long presses)
+    : MainRoadWalk(out, "random"), random_(seed), seed_(seed), target_(presses) {}
 
 bool RandomWalk::Explained(const std::string& line) {
   // A refusal the player is shown in its pop-up is the server's answer, not a fault.
@@ -102,7 +99,7 @@ bool RandomWalk::Explained(const std::string& line) {
     return error == std::errc() && end == line.data() + line.size() && box && box->popup != 0;
   }
   // The shop's stamina button logs stamina above the cap, which a friend's gift or a task's
-  // reward may give: the regeneration brings it down to the cap.
+  // reward may give and both sides keep: the shop's own rule, whose test goes on after the line.
   if (line.rfind(kStaminaLine, 0) == 0) {
     int64_t stamina = 0;
     int64_t cap = 0;
@@ -115,13 +112,6 @@ bool RandomWalk::Explained(const std::string& line) {
     return second.ec == std::errc() && second.ptr == end && stamina > cap;
   }
   return false;
-}
-
-void RandomWalk::Known(KnownFault fault, const std::string& detail) {
-  const std::string text(KnownFaultText(fault));
-  ++known_[text];
-  out_ << "known fault at press " << presses_ << ": " << text << (detail.empty() ? "" : ": " + detail) << " (at "
-       << Where() << ")\n";
 }
 
 std::vector<MainRoadWalk::Step> RandomWalk::Steps() {
@@ -195,7 +185,6 @@ void RandomWalk::Play() {
     return StepHome(controls);
   }
   if (controls.empty()) {
-    if (CloseKnownBox()) return;
     if (framesSinceAction_ > kStuckFrames)
       Stuck("no control could be pressed for " + std::to_string(kStuckFrames) + " frames");
     return;
@@ -252,6 +241,8 @@ RandomWalk::Way RandomWalk::WayOf(const eng::Ref<eng::GameObject>& object) {
   for (const auto& message : object->GetComponents<UIButtonMessage>()) sends += message->functionName + " ";
   // A box's answers by their place: a screen may rename the yes button (to the kind it buys).
   if (object == BoxManager::getNoButton()) return Way::Close;
+  // A box without buttons (the card preview) closes at a press on itself.
+  if (object == BoxManager::getCurrentBox()) return Way::Close;
   if (object == BoxManager::getYesButton()) return Way::Ok;
   if (name == BoxPrefabs::kNo || HasAny(name, kCloseWords) || HasAny(sends, kCloseWords)) return Way::Close;
   if ((HasAny(name, kBackWords) && !HasAny(name, kNotBackWords)) || HasAny(sends, kBackWords)) return Way::Back;
@@ -317,7 +308,6 @@ void RandomWalk::StepHome(const std::vector<Control>& controls) {
     best.push_back(&control);
   }
   if (best.empty()) {
-    if (CloseKnownBox()) return;
     if (controls.empty() && framesSinceAction_ > kStuckFrames)
       return Stuck("no control could be pressed for " + std::to_string(kStuckFrames) + " frames");
     if (framesSinceAction_ > kWayFrames)
@@ -327,14 +317,6 @@ void RandomWalk::StepHome(const std::vector<Control>& controls) {
   ++homePresses_;
   Act(*best[static_cast<size_t>(random_.Range(0, static_cast<int>(best.size())))],
       "home " + std::to_string(homePresses_));
-}
-
-bool RandomWalk::CloseKnownBox() {
-  const auto box = ScreenText::OpenBox();
-  if (!allowKnown_ || !box || box->getMessageType() != BoxManager::MessageType::CardInfo) return false;
-  Known(KnownFault::CardPreview, {});
-  BoxManager::removeMessage();
-  return true;
 }
 
 bool RandomWalk::AtMainWindow() {
@@ -349,9 +331,9 @@ void RandomWalk::ReadLog() {
   if (written == logSeen_) return;
   for (const auto& entry : eng::Debug::EntriesSince(logSeen_)) {
     const std::string_view line = entry.message;
-    if (line.rfind(kSent, 0) == 0) lastRequest_ = NumberAfter(line, kSent);
+    if (line.rfind(kSent, 0) == 0) lastRequest_ = MessageIdOf(line);
     if (line.rfind(kApplied, 0) == 0) {
-      lastReply_ = NumberAfter(line, kApplied);
+      lastReply_ = MessageIdOf(line);
       replyToCheck_ = true;
       if (std::find(std::begin(kFightReplies), std::end(kFightReplies), lastReply_) != std::end(kFightReplies))
         fightOpen_ = true;
@@ -393,12 +375,7 @@ void RandomWalk::CheckModel() {
     differing.insert(difference.field);
     if (differing_.count(difference.field)) continue;
     const std::string what = difference.field + ": client " + difference.client + ", server " + difference.server +
-                             " after request " + std::to_string(lastRequest_) + " (reply " +
-                             std::to_string(lastReply_) + ")";
-    if (allowKnown_ && lastRequest_ == Id(ID::CSPVPShop)) {
-      Known(KnownFault::RankedShopModel, what);
-      continue;
-    }
+                             " after request " + MessageText(lastRequest_) + ", reply " + MessageText(lastReply_);
     Found("MODEL", what);
   }
   staminaSuspect_ = suspect;
@@ -439,7 +416,7 @@ std::string RandomWalk::LastPresses() const {
 
 std::string RandomWalk::ReproduceCommand() const {
   return "scripts/run.sh --walk=random --seed=" + std::to_string(seed_) +
-         " --presses=" + std::to_string(std::max<long>(presses_, 1)) + (allowKnown_ ? " --allow-known" : "");
+         " --presses=" + std::to_string(std::max<long>(presses_, 1));
 }
 
 void RandomWalk::PrintSummary(double wallSeconds) const {
@@ -462,13 +439,6 @@ void RandomWalk::PrintSummary(double wallSeconds) const {
   for (const std::string& kind : findings_) ++kinds[kind];
   std::string byKind;
   for (const auto& [kind, count] : kinds) byKind += (byKind.empty() ? " (" : ", ") + kind + " " + std::to_string(count);
-  for (const auto& [text, count] : known_) out_ << "  known fault " << count << " x " << text << "\n";
   out_ << "random walk: seed " << seed_ << ", presses " << presses_ << ", windows reached " << windowsReached_.size()
-       << " of " << windows << ", findings " << findings_.size() << (byKind.empty() ? "" : byKind + ")");
-  if (allowKnown_) {
-    int known = 0;
-    for (const auto& entry : known_) known += entry.second;
-    out_ << ", known faults " << known;
-  }
-  out_ << "\n";
+       << " of " << windows << ", findings " << findings_.size() << (byKind.empty() ? "" : byKind + ")") << "\n";
 }

@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "AccountCheck.h"
@@ -63,9 +62,7 @@ class RandomWalk : public MainRoadWalk {
   // apart is taken as a finding only when it still is this much later.
   static constexpr std::chrono::seconds kClockSkew{2};
 
-  // allowKnown: the faults of KnownFault, known and being mended elsewhere, are counted apart
-  // from the findings, and the box one of them leaves open is closed so that the walk goes on.
-  RandomWalk(std::ostream& out, uint32_t seed, long presses, bool allowKnown);
+  RandomWalk(std::ostream& out, uint32_t seed, long presses);
 
   void GiveUp() override;
   // The base summary, the distinct error lines with their counts, the windows not reached, then
@@ -95,13 +92,6 @@ class RandomWalk : public MainRoadWalk {
     int weight = kOtherWeight;
   };
 
-  // The faults the tests' fixed seeds allow (--allow-known) until their fixes are in; each row
-  // goes with its fix.
-  enum class KnownFault { CardPreview, RankedShopModel };
-  static std::string_view KnownFaultText(KnownFault fault);
-  void Known(KnownFault fault, const std::string& detail);
-  // With known faults allowed, closes the card preview box, which offers no press; true when it did.
-  bool CloseKnownBox();
   // Whether an error line is one the walk expects: a server's refusal that the player is shown,
   // the shop's line on stamina above the cap.
   static bool Explained(const std::string& line);
@@ -134,8 +124,6 @@ class RandomWalk : public MainRoadWalk {
   eng::Random::Stream random_;
   uint32_t seed_;
   long target_;
-  bool allowKnown_;
-  std::map<std::string, int> known_;
   long presses_ = 0;
   bool ended_ = false;
   // Going back to the main window; after the last press, for the walk's end.

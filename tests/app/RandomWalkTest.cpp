@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kRandomLoginRequest = 20002;
 constexpr int32_t kRandomFriendListRequest = 20032;
+constexpr int32_t kRandomDrawRequest = 20072;
 // A refusal code that has no Popup row: the request ends without a pop-up, the error line says so.
 constexpr int32_t kCodeWithoutPopup = 34;
 // A refusal code whose pop-up the player reads ("This account does not exist.").
@@ -68,46 +69,50 @@ std::string LastLine(const std::string& out) {
 
 class RandomWalkTest : public ::testing::TestWithParam<int> {};
 
-// The faults known to be mended in other issues are counted apart (--allow-known); every other
-// check passes.
+// Together the fixed seeds reach every window but the few a long soak hardly ever reaches
+// (Raider, BindSuccess, BattleFail), and three of them play a stage's fight.
+constexpr int kFixedSeedPresses = 500;
+
 TEST_P(RandomWalkTest, AFixedSeedPlaysItsPressesAndFindsNothing) {
   const std::string seed = std::to_string(GetParam());
-  const RandomRun run = Play("--seed=" + seed + " --presses=300 --allow-known");
+  const std::string presses = std::to_string(kFixedSeedPresses);
+  const RandomRun run = Play("--seed=" + seed + " --presses=" + presses);
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out.find("finding "), std::string::npos) << run.out;
-  EXPECT_TRUE(std::regex_match(LastLine(run.out), std::regex("random walk: seed " + seed +
-                                                             ", presses 300, windows reached [0-9]+ of 38, "
-                                                             "findings 0, known faults [0-9]+")))
+  EXPECT_TRUE(std::regex_match(LastLine(run.out), std::regex("random walk: seed " + seed + ", presses " + presses +
+                                                             ", windows reached [0-9]+ of 38, "
+                                                             "findings 0")))
       << run.out;
-  EXPECT_TRUE(WalkTest::InOrder(run.out, {"main screen reached", "random player: seed " + seed + ", 300 presses",
-                                          "  press: ", "  home: after press 25", "  home: main window reached",
-                                          "  home: after the last press", "  home: main window reached"}));
+  EXPECT_TRUE(
+      WalkTest::InOrder(run.out, {"main screen reached", "random player: seed " + seed + ", " + presses + " presses",
+                                  "  press: ", "  home: after press 25", "  home: main window reached",
+                                  "  home: after the last press", "  home: main window reached"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalkTest, ::testing::Values(3, 11, 24, 40, 57));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalkTest, ::testing::Values(8, 16, 45, 63, 76));
 
 TEST(RandomWalkRepeatTest, TheSameSeedMakesTheSamePresses) {
-  const RandomRun first = Play("--seed=8 --presses=120 --allow-known");
-  const RandomRun second = Play("--seed=8 --presses=120 --allow-known");
+  const RandomRun first = Play("--seed=8 --presses=120");
+  const RandomRun second = Play("--seed=8 --presses=120");
   ASSERT_EQ(first.status, 0) << first.out;
   const auto presses = Presses(first.out);
   EXPECT_GE(presses.size(), 120u);
   EXPECT_EQ(Presses(second.out), presses);
-  EXPECT_NE(Presses(Play("--seed=9 --presses=120 --allow-known").out), presses);
+  EXPECT_NE(Presses(Play("--seed=9 --presses=120").out), presses);
 }
 
 // A request the server refuses with a code that has no pop-up ends with an error line only: a
 // finding, which the command it names makes again at the same press.
 TEST(RandomWalkFindingsTest, AnErrorLineIsAFindingThatItsCommandMakesAgain) {
   const std::vector<std::pair<int32_t, Fault>> faults = {{kRandomFriendListRequest, Fault::Error(kCodeWithoutPopup)}};
-  const RandomRun run = Play("--seed=6 --presses=60 --allow-known", faults);
+  const RandomRun run = Play("--seed=6 --presses=60", faults);
   EXPECT_EQ(run.status, 3) << run.out;
   std::smatch found;
   ASSERT_TRUE(std::regex_search(run.out, found,
                                 std::regex("finding 1: ERROR at press ([0-9]+): an error line: server error " +
                                            std::to_string(kCodeWithoutPopup) +
                                            " \\(at [^\n]*; again: "
-                                           "scripts/run.sh --walk=random --seed=6 --presses=([0-9]+) --allow-known\n")))
+                                           "scripts/run.sh --walk=random --seed=6 --presses=([0-9]+)\n")))
       << run.out;
   const std::string press = found[1];
   EXPECT_EQ(found[2], press);
@@ -115,18 +120,31 @@ TEST(RandomWalkFindingsTest, AnErrorLineIsAFindingThatItsCommandMakesAgain) {
             std::string::npos);
   // Not a STUCK: the walk plays on to its last press.
   EXPECT_NE(LastLine(run.out).find(", presses 60,"), std::string::npos) << run.out;
-  const RandomRun again = Play("--seed=6 --presses=" + press + " --allow-known", faults);
+  const RandomRun again = Play("--seed=6 --presses=" + press + "", faults);
   EXPECT_NE(again.out.find("finding 1: ERROR at press " + press + ": an error line: server error " +
                            std::to_string(kCodeWithoutPopup) + " "),
             std::string::npos)
       << again.out;
 }
 
+// A draw's reply cut short cannot be read, while the server has made the draw: the model stands
+// apart from the server's, and the finding names the field, both values and the messages by
+// their names and ids.
+TEST(RandomWalkFindingsTest, AModelApartFromTheServersNamesTheFieldAndTheRequest) {
+  const RandomRun run = Play("--seed=11 --presses=15", {{kRandomDrawRequest, Fault::Cut().Times(1)}});
+  EXPECT_EQ(run.status, 3) << run.out;
+  EXPECT_TRUE(
+      std::regex_search(run.out, std::regex("\nfinding [0-9]+: MODEL at press [0-9]+: diamonds: client "
+                                            "[0-9]+, server [0-9]+ after request CS[A-Za-z]+ \\(200[0-9]{2}\\), "
+                                            "reply [A-Za-z]+ \\(200[0-9]{2}\\) \\(at ")))
+      << run.out;
+  EXPECT_NE(LastLine(run.out).find(", presses 15,"), std::string::npos) << run.out;
+}
+
 // After a logout every login is refused: the way home ends in the login scene's pop-up and its
 // login button, and the walk is stuck there.
 TEST(RandomWalkFindingsTest, AWayHomeThatNeverReachesTheMainWindowIsStuck) {
-  const RandomRun run =
-      Play("--seed=3 --presses=100 --allow-known", {{kRandomLoginRequest, Fault::Error(kAccountRefused).After(1)}});
+  const RandomRun run = Play("--seed=3 --presses=100", {{kRandomLoginRequest, Fault::Error(kAccountRefused).After(1)}});
   EXPECT_EQ(run.status, 3) << run.out;
   EXPECT_TRUE(
       WalkTest::InOrder(run.out, {"LogoutButton", "scene: LoginScene", "  home: after press ", ": STUCK at press ",
