@@ -47,6 +47,7 @@ std::vector<MainRoadWalk::Step> CardsWalk::Steps() {
       {"a card of the list", Index::Hero,
        [this, cardOf, name](MainUILogic& root) {
          const auto list = Window<HeroesController>(root, Index::Hero);
+         PrintBag(*list);
          for (const auto& item : list->itemObjects) {
            const auto card = cardOf(item);
            out_ << "  card: " << name(item) << ", level " << ScreenText::Label(item, HeroesController::LevelChild)
@@ -80,7 +81,7 @@ std::vector<MainRoadWalk::Step> CardsWalk::Steps() {
       {"mark two cards", Index::CardSell,
        [this, name](MainUILogic& root) {
          const auto sale = Window<CardSellController>(root, Index::CardSell);
-         out_ << "  cards for sale: " << sale->itemObjects.size() << "\n";
+         out_ << "  for sale: " << Rows(sale->gameObject(), sale->itemObjects.size()) << "\n";
          if (sale->itemObjects.size() < 2) {
            Fail("fewer than two cards can be sold");
            return false;
@@ -96,14 +97,15 @@ std::vector<MainRoadWalk::Step> CardsWalk::Steps() {
        [this](MainUILogic& root) {
          const auto sale = Window<CardSellController>(root, Index::CardSell);
          if (!sale->markedCards.empty()) return false;
-         out_ << "  sold: money " << Obj_MyselfPlayer::GetMe()->money << ", cards for sale " << sale->itemObjects.size()
-              << ", marked " << sale->countLabel->text() << "\n";
+         out_ << "  sold: money " << BarMoney(root)
+              << "; for sale: " << Rows(sale->gameObject(), sale->itemObjects.size()) << "; marked "
+              << sale->countLabel->text() << "\n";
          return Press(ChildOf(sale->gameObject(), CardSellController::BackButtonChild), "back");
        }},
       {"the protected card again", Index::Hero,
        [this, name](MainUILogic& root) {
          const auto list = Window<HeroesController>(root, Index::Hero);
-         out_ << "  cards: " << list->itemObjects.size() << "\n";
+         PrintBag(*list);
          const auto item = std::find_if(list->itemObjects.begin(), list->itemObjects.end(),
                                         [&](const auto& shown) { return shown->name() == protectedName_; });
          if (item == list->itemObjects.end()) {
@@ -161,6 +163,16 @@ bool CardsWalk::ToggleProtection(bool first) {
   if (!Press(ChildOf(popup->gameObject(), CardInfoController::ProtectButtonChild), "protect")) return false;
   out_ << "  protect icon: " << popup->protectIcon->spriteName() << "\n";
   return Press(ChildOf(popup->gameObject(), CardInfoController::CloseButtonChild), "close");
+}
+
+std::string CardsWalk::Rows(const eng::Ref<eng::GameObject>& window, size_t rows) {
+  return "page " + ScreenText::Label(window, HeroesController::PageLabelChild) + ", " + std::to_string(rows) +
+         (rows == 1 ? " row" : " rows");
+}
+
+void CardsWalk::PrintBag(const HeroesController& list) {
+  out_ << "  bag: " << ScreenText::Label(list.gameObject(), HeroesController::BagCountChild) << " cards; "
+       << Rows(list.gameObject(), list.itemObjects.size()) << "\n";
 }
 
 void CardsWalk::PrintMarker(const std::string& what) {

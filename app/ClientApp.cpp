@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "ALSystemLib/LinuxSystem.h"
@@ -21,6 +24,7 @@
 #include "MainRoadWalk.h"
 #include "NewPlayerWalk.h"
 #include "OrvekResUpdate/Orvek_log.h"
+#include "RandomWalk.h"
 #include "ShopWalk.h"
 #include "TasksWalk.h"
 #include "core/SceneNames.h"
@@ -43,9 +47,14 @@ namespace {
 
 volatile std::sig_atomic_t gStop = 0;
 
-bool UsableFolder(const fs::path& path, int mode) {
+// Why the folder cannot be used with the access mode, in the system's words; empty when it can.
+std::string FolderProblem(const fs::path& path, int mode) {
   std::error_code ec;
-  return fs::is_directory(path, ec) && access(path.c_str(), mode) == 0;
+  const fs::file_status status = fs::status(path, ec);
+  if (ec) return ec.message();
+  if (!fs::is_directory(status)) return std::generic_category().message(ENOTDIR);
+  if (access(path.c_str(), mode) != 0) return std::generic_category().message(errno);
+  return {};
 }
 
 void PrintDump(std::ostream& out, const std::string& when) {
@@ -79,15 +88,18 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
       return ClientOptions::UsageError;
     }
   }
-  if (!UsableFolder(resources, R_OK | X_OK)) {
-    err << "cardclient: cannot read the resources folder '" << resources << "'\n";
+  if (const std::string problem = FolderProblem(resources, R_OK | X_OK); !problem.empty()) {
+    err << "cardclient: cannot read the resources folder '" << resources << "': " << problem << "\n";
     return ClientOptions::UsageError;
   }
   const std::string data = options.dataPath.empty() ? eng::Application::DefaultPersistentDataPath() : options.dataPath;
-  std::error_code ec;
-  fs::create_directories(data, ec);
-  if (!UsableFolder(data, R_OK | W_OK | X_OK)) {
-    err << "cardclient: cannot use the data folder '" << data << "'\n";
+  std::error_code made;
+  fs::create_directories(data, made);
+  if (std::string problem = FolderProblem(data, R_OK | W_OK | X_OK); !problem.empty()) {
+    // A folder that is not there says why it could not be made.
+    std::error_code there;
+    if (made && !fs::exists(data, there)) problem = made.message();
+    err << "cardclient: cannot use the data folder '" << data << "': " << problem << "\n";
     return ClientOptions::UsageError;
   }
   // Normal events stay in the kept log; the log's lines and the walk's share one stream, in the
@@ -136,6 +148,8 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     walk = std::make_unique<AccountWalk>(out);
   else if (options.walk == ClientOptions::Walk::Growth)
     walk = std::make_unique<GrowthWalk>(out);
+  else if (options.walk == ClientOptions::Walk::Random)
+    walk = std::make_unique<RandomWalk>(out, options.seed, options.presses);
   else
     walk = std::make_unique<MainRoadWalk>(out);
   walk->SetDump(options.dump);
@@ -152,7 +166,10 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   // Stepped fast, a frame with no request in flight moves the game on by exactly one step and the
   // next starts at once: a slow frame (a sanitizer, a loaded machine) moves game time no further.
   float dt = 0.0f;
-  const double walkSeconds = options.walk == ClientOptions::Walk::NewPlayer ? NewPlayerWalkSeconds : DefaultWalkSeconds;
+  const double walkSeconds = options.walk == ClientOptions::Walk::NewPlayer ? NewPlayerWalkSeconds
+                             : options.walk == ClientOptions::Walk::Random
+                                 ? DefaultWalkSeconds + RandomWalkSecondsPerPress * static_cast<double>(options.presses)
+                                 : DefaultWalkSeconds;
   for (long frame = 0; !gStop; ++frame) {
     if (options.frames && frame >= *options.frames) break;
     if (options.seconds && static_cast<double>(eng::Time::time()) >= *options.seconds) break;

@@ -18,6 +18,8 @@ class ClientApp {
   static constexpr double DefaultWalkSeconds = 240.0;
   // The same for --walk=new-player: the whole tutorial, six stages of three fights at speed 1.
   static constexpr double NewPlayerWalkSeconds = 600.0;
+  // For --walk=random, on top of the road: a press, with the fight it may start at speed 1.
+  static constexpr double RandomWalkSecondsPerPress = 30.0;
 
   // The exit status: 0, 1 when the preferences could not be saved, 2 for unusable folders.
   static int Run(const ClientOptions& options, const std::string& executablePath, std::ostream& out, std::ostream& err);

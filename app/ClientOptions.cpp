@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -63,11 +64,19 @@ std::string ClientOptions::Usage() {
          "                    exits 0 back at the main screen\n"
          "  --walk=growth     the road to the main screen, then a card's attack and HP trainings and one\n"
          "                    evolution; exits 0 once the evolved card shows\n"
+         "  --walk=random     the road to the main screen, then a seeded random player presses what a\n"
+         "                    player could, types into the fields, goes back to the main window now and\n"
+         "                    then, and checks the model against the server after each reply; exits 0\n"
+         "                    when it found nothing, 3 with its findings\n"
+         "  --seed N          the random player's seed (default 1)\n"
+         "  --presses N       how many presses the random player makes (default 300)\n"
          "  --help            show this text\n";
 }
 
 std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>& args, std::string& error) {
   ClientOptions options;
+  // --seed or --presses given: they belong to the random walk.
+  bool seeded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> inlineValue;
@@ -75,7 +84,8 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
       inlineValue = name.substr(eq + 1);
       name = name.substr(0, eq);
     }
-    const bool takesValue = name == "--data" || name == "--resources" || name == "--frames" || name == "--seconds";
+    const bool takesValue = name == "--data" || name == "--resources" || name == "--frames" || name == "--seconds" ||
+                            name == "--seed" || name == "--presses";
     if (name == "--walk" && inlineValue) {
       if (*inlineValue == "new-player") {
         options.walk = Walk::NewPlayer;
@@ -95,10 +105,12 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         options.walk = Walk::Account;
       } else if (*inlineValue == "growth") {
         options.walk = Walk::Growth;
+      } else if (*inlineValue == "random") {
+        options.walk = Walk::Random;
       } else {
         error =
             "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery', 'tasks', 'shop', 'friends', "
-            "'account' or 'growth', not '" +
+            "'account', 'growth' or 'random', not '" +
             *inlineValue + "'";
         return std::nullopt;
       }
@@ -136,6 +148,23 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         return std::nullopt;
       }
       (name == "--data" ? options.dataPath : options.resourcesPath) = value;
+    } else if (name == "--seed") {
+      long n = 0;
+      if (value == "0") {
+        options.seed = 0;
+      } else if (!ParseCount(value, n) || n > static_cast<long>(UINT32_MAX)) {
+        error = "--seed needs a whole number from 0 to " + std::to_string(UINT32_MAX) + ", not '" + value + "'";
+        return std::nullopt;
+      } else {
+        options.seed = static_cast<uint32_t>(n);
+      }
+      seeded = true;
+    } else if (name == "--presses") {
+      if (!ParseCount(value, options.presses)) {
+        error = "--presses needs a positive whole number, not '" + value + "'";
+        return std::nullopt;
+      }
+      seeded = true;
     } else if (name == "--frames") {
       long n = 0;
       if (!ParseCount(value, n)) {
@@ -151,6 +180,10 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
       }
       options.seconds = s;
     }
+  }
+  if (seeded && options.walk != Walk::Random) {
+    error = "--seed and --presses belong to --walk=random";
+    return std::nullopt;
   }
   return options;
 }

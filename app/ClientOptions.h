@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +24,12 @@ class ClientOptions {
   // level-up (--walk=levelup), to one diamond draw (--walk=lottery), through the tasks, the gift
   // code and the more menu (--walk=tasks), through the shops (--walk=shop), through the friend
   // and mail windows (--walk=friends), through the maker account's forms (--walk=account) or to
-  // one training and one evolution (--walk=growth).
-  enum class Walk { None, MainRoad, NewPlayer, Cards, LevelUp, Lottery, Tasks, Shop, Friends, Account, Growth };
+  // one training and one evolution (--walk=growth), or as a seeded random player (--walk=random).
+  enum class Walk { None, MainRoad, NewPlayer, Cards, LevelUp, Lottery, Tasks, Shop, Friends, Account, Growth, Random };
   Walk walk = Walk::None;
+  // The random player's seed and how many presses it makes (--seed, --presses).
+  uint32_t seed = 1;
+  long presses = 300;
   bool help = false;
 
   // Null with `error` set (one line, no program name) for an unknown option or a bad value.

@@ -95,6 +95,15 @@ std::vector<MainRoadWalk::Step> LevelUpWalk::Steps() {
          const auto screen = screenOf(root);
          if (root.getCurrentWindowIndex() != Index::Update || !screen || !screen->IsChoosedMaterials()) return false;
          levelBefore_ = me->curUpdateCard ? me->curUpdateCard->level : 0;
+         moneyBefore_ = BarMoney(root);
+         // What the feed costs and gives, as the screen shows it, beside the money the bar shows.
+         out_ << "  feed: cost " << ScreenText::Label(screen->costLabel) << ", experience "
+              << ScreenText::Label(screen->providedLabel) << " (" << ScreenText::Label(screen->ratioLabel)
+              << " to the max level)"
+              << (screen->newLevelLabel && Shown(screen->newLevelLabel->gameObject())
+                      ? ", level " + std::to_string(levelBefore_) + " to " + ScreenText::Label(screen->newLevelLabel)
+                      : std::string())
+              << "; money " << moneyBefore_ << "\n";
          return Press(ChildOf(root.getController(Index::Update), CardUpdateController::ConfirmButtonChild), "feed");
        },
        false, true},
@@ -112,7 +121,8 @@ std::vector<MainRoadWalk::Step> LevelUpWalk::Steps() {
          const auto& card = me->curUpdateCard;
          out_ << "  result: "
               << (card ? CardName(card->templateID) + " (guid " + std::to_string(card->cardGuid) + ")" : "?")
-              << ", level " << levelBefore_ << " to " << ScreenText::Label(screen->curLevelLabel) << "\n";
+              << ", level " << levelBefore_ << " to " << ScreenText::Label(screen->curLevelLabel) << "; money "
+              << moneyBefore_ << " -> " << BarMoney(root) << "\n";
          out_ << "level-up done\n";
          state_ = State::Arrived;
          return true;

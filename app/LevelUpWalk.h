@@ -12,7 +12,8 @@
 // MaxLevel); the material slot opens the picker again, where the first two cards below six
 // stars are taken and confirmed; then the feed button (and the yes of a pop-up it asks). It
 // arrives once the result has played, printing each window it meets, the target with its
-// levels and the card's level before and after; a picker without a card below its MaxLevel or
+// levels, the feed's cost, experience and preview beside the bar's money before the press, and
+// the card's level and the money before and after; a picker without a card below its MaxLevel or
 // a bag without a card to feed ends the walk with a failure.
 class LevelUpWalk : public MainRoadWalk {
  public:
@@ -25,5 +26,6 @@ class LevelUpWalk : public MainRoadWalk {
   std::vector<Step> Steps() override;
 
   int32_t levelBefore_ = 0;
+  std::string moneyBefore_;
   int framesSinceFeed_ = 0;
 };

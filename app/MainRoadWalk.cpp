@@ -51,6 +51,7 @@
 #include "protocol/net/NetworkSender.h"
 #include "screens/cards/CardInfoController.h"
 #include "screens/world/MainController.h"
+#include "screens/world/PurchaseHelper.h"
 #include "screens/world/TeamController.h"
 #include "tables/TableManager.h"
 
@@ -131,6 +132,22 @@ void MainRoadWalk::PrintPhases() {
   phases_->lines.clear();
 }
 
+namespace {
+
+// A box that tells a purchase's outcome.
+bool IsPurchaseOutcome(const std::string& text) {
+  constexpr PurchaseTip kOutcomes[] = {PurchaseTip::NotStarted,    PurchaseTip::PayFailed, PurchaseTip::FirstRefusal,
+                                       PurchaseTip::SecondRefusal, PurchaseTip::Undecided, PurchaseTip::Unknown,
+                                       PurchaseTip::NotVerified,   PurchaseTip::Pending,   PurchaseTip::OtherPayer,
+                                       PurchaseTip::Rejected,      PurchaseTip::Verified,  PurchaseTip::OthersPending,
+                                       PurchaseTip::ResumedUnpaid};
+  for (const PurchaseTip tip : kOutcomes)
+    if (!text.empty() && text == PurchaseHelper::GetDicTip(tip)) return true;
+  return false;
+}
+
+}  // namespace
+
 MainRoadWalk::State MainRoadWalk::AfterFrame() {
   if (state_ != State::Walking) return state_;
   const std::string& scene = eng::Application::loadedLevelName();
@@ -151,7 +168,7 @@ MainRoadWalk::State MainRoadWalk::AfterFrame() {
   LookAtPopup();
   LookAtWebPage();
   if (scene == SceneNames::LoginScene) LookAtLoginScene();
-  if (scene == SceneNames::MainScene && !CloseNotice()) {
+  if (scene == SceneNames::MainScene && !AnswerLeftOverPurchase() && !CloseNotice()) {
     const auto root = eng::Object::FindObjectOfType<MainUILogic>();
     if (!root || !TakeWayHome(*root)) LookAtMainScene();
   }
@@ -191,6 +208,15 @@ void MainRoadWalk::LookAtWebPage() {
   if (page == webPage_) return;
   webPage_ = page;
   if (!page.empty()) out_ << "web page: " << page << "\n";
+}
+
+bool MainRoadWalk::AnswerLeftOverPurchase() {
+  if (mainReached_) return false;
+  if (PurchaseHelper::Instance().Busy()) return true;
+  const auto box = ScreenText::OpenBox();
+  if (!box || !IsPurchaseOutcome(ScreenText::Label(box->textLabel))) return false;
+  Press(BoxManager::getYesButton(), "OK");
+  return true;
 }
 
 bool MainRoadWalk::CloseNotice() {
@@ -336,18 +362,13 @@ bool MainRoadWalk::TakeWayHome(MainUILogic& root) {
       return true;
     }
     case Index::FriendShipSettle: {
-      const auto friendship = Window<FriendShipSettleController>(root, Index::FriendShipSettle);
-      const auto friendInfo = friendship ? friendship->assistFriend : nullptr;
-      if (!friendInfo) {
+      if (!PrintAssistFriend(root)) {
         Fail("the friendship window shows no assist friend");
         return true;
       }
-      out_ << "  assist friend: " << friendInfo->name << ", guid " << friendInfo->guid << "; card level "
-           << ScreenText::Label(friendship->levelLabel) << ", friendship +"
-           << ScreenText::Label(friendship->friendshipGainLabel) << ", now "
-           << ScreenText::Label(friendship->friendshipTotalLabel) << "\n";
-      if (Shown(friendship->addFriendButton) && !friendRefused_
-              ? Press(friendship->addFriendButton, "add friend (guid " + std::to_string(friendInfo->guid) + ")")
+      const auto friendship = Window<FriendShipSettleController>(root, Index::FriendShipSettle);
+      if (Shown(friendship->addFriendButton) && !friendRefused_ && !AskedBefore(root)
+              ? AskToBeFriend(root)
               : Press(ChildOf(friendship->gameObject(), FriendShipSettleController::ContinueButtonChild), "continue"))
         leftWindow_ = index;
       return true;
@@ -390,6 +411,34 @@ bool MainRoadWalk::TakeWayHome(MainUILogic& root) {
       Fail("the way home from the fight met window " + std::string(MainUILogic::ChildIndexName(index)));
       return true;
   }
+}
+
+bool MainRoadWalk::PrintAssistFriend(const MainUILogic& root) {
+  const auto friendship = Window<FriendShipSettleController>(root, Index::FriendShipSettle);
+  const auto friendInfo = friendship ? friendship->assistFriend : nullptr;
+  if (!friendInfo) return false;
+  out_ << "  assist friend: " << friendInfo->name << ", guid " << friendInfo->guid << "; card level "
+       << ScreenText::Label(friendship->levelLabel) << ", friendship +"
+       << ScreenText::Label(friendship->friendshipGainLabel) << ", now "
+       << ScreenText::Label(friendship->friendshipTotalLabel) << "\n";
+  return true;
+}
+
+bool MainRoadWalk::AskedBefore(const MainUILogic& root) {
+  const auto friendship = Window<FriendShipSettleController>(root, Index::FriendShipSettle);
+  const auto friendInfo = friendship ? friendship->assistFriend : nullptr;
+  if (!friendInfo || !askedFriends_.contains(friendInfo->guid)) return false;
+  out_ << "  asked to be a friend earlier in this walk: " << friendInfo->name << "\n";
+  return true;
+}
+
+bool MainRoadWalk::AskToBeFriend(const MainUILogic& root) {
+  const auto friendship = Window<FriendShipSettleController>(root, Index::FriendShipSettle);
+  const auto friendInfo = friendship ? friendship->assistFriend : nullptr;
+  if (!friendInfo) return Failed("the friendship window shows no assist friend to ask");
+  if (!Press(friendship->addFriendButton, "add friend (guid " + std::to_string(friendInfo->guid) + ")")) return false;
+  askedFriends_.insert(friendInfo->guid);
+  return true;
 }
 
 bool MainRoadWalk::Filled(const MainUILogic& root, MainUILogic::ChildIndex index) {
@@ -473,28 +522,38 @@ std::string MainRoadWalk::Refusal(const eng::Ref<eng::GameObject>& button, const
   if (!eng::TouchInput::CanReceive(button)) return "the " + what + " button is disabled";
   if (card_net::NetworkSender::Instance().busy.load())
     return "the " + what + " button cannot be pressed while a request is in flight";
+  std::string cover;
+  const auto over = TopPopup(cover);
+  return over && !Under(button, over) ? "the " + what + " button is under " + cover : std::string();
+}
+
+eng::Ref<eng::GameObject> MainRoadWalk::TopPopup(std::string& what) {
   // The topmost pop-up takes every touch outside it: a box, then the card detail, then a web page.
   const auto box = BoxManager::getCurrentBox();
-  const auto detail = eng::Object::FindObjectOfType<CardInfoController>();
-  const auto web = MoskWebView::webBox;
-  std::string cover;
-  eng::Ref<eng::GameObject> over;
   if (Shown(box)) {
     const auto controller = box->GetComponent<MessageBoxController>();
-    over = box;
-    cover = "the pop-up \"" + (controller ? ScreenText::Label(controller->textLabel) : box->name()) + "\"";
-  } else if (detail && Shown(detail->gameObject())) {
-    over = detail->gameObject();
-    cover = "the card detail";
-  } else if (Shown(web)) {
-    const auto page = web->GetComponent<WebViewBox>();
-    over = web;
-    cover = "the web page " + (page ? page->url : web->name());
+    what = "the pop-up \"" + (controller ? ScreenText::Label(controller->textLabel) : box->name()) + "\"";
+    return box;
   }
-  if (!over) return {};
-  for (auto at = button->transform(); at; at = at->parent())
-    if (at->gameObject() == over) return {};
-  return "the " + what + " button is under " + cover;
+  const auto detail = eng::Object::FindObjectOfType<CardInfoController>();
+  if (detail && Shown(detail->gameObject())) {
+    what = "the card detail";
+    return detail->gameObject();
+  }
+  const auto web = MoskWebView::webBox;
+  if (Shown(web)) {
+    const auto page = web->GetComponent<WebViewBox>();
+    what = "the web page " + (page ? page->url : web->name());
+    return web;
+  }
+  what.clear();
+  return {};
+}
+
+bool MainRoadWalk::Under(const eng::Ref<eng::GameObject>& object, const eng::Ref<eng::GameObject>& popup) {
+  for (auto at = object->transform(); at; at = at->parent())
+    if (at->gameObject() == popup) return true;
+  return false;
 }
 
 bool MainRoadWalk::Press(const eng::Ref<eng::GameObject>& button, const std::string& what) {
@@ -642,6 +701,11 @@ void MainRoadWalk::PrintBarAndTeam(const MainUILogic& root) {
        << (team->powerLabel ? team->powerLabel->text() : std::string()) << "\n";
   if (Shown(team->taskBadge))
     out_ << "  tasks to claim: " << ScreenText::Label(team->taskBadge, TeamController::BadgeCountChild) << "\n";
+}
+
+std::string MainRoadWalk::BarMoney(const MainUILogic& root) {
+  const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
+  return bar ? ScreenText::Label(bar->moneyLabelObject) : std::string();
 }
 
 eng::Ref<eng::GameObject> MainRoadWalk::BarButton(const MainUILogic& root, std::string_view name) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,8 +23,9 @@
 // any stage prompt that holds it and its outcome ("fight 1: won in 7 turns"). Back in the main
 // scene it takes the way home that the game shows: it waits for the result's counters to stop at
 // the fight's totals, leaves the result, asks the assist player to be a friend when the
-// friendship window offers it (else goes on), leaves a defeat window for the stage list, and
-// goes back to the main window. It arrives at the main window after its stage.
+// friendship window offers it and the walk has not asked them before (else goes on), leaves a
+// defeat window for the stage list, and goes back to the main window. It arrives at the main
+// window after its stage.
 //
 // A walk takes the game as it finds it: a fight the server resumes at login is played out and
 // its way home taken before the walk's own road starts at the main window. Subclasses write
@@ -45,7 +47,7 @@ class MainRoadWalk {
   virtual void GiveUp();
   // The walk's last line: where it ended, game and wall time, requests sent and replies
   // applied, error and warning lines logged.
-  void PrintSummary(double wallSeconds) const;
+  virtual void PrintSummary(double wallSeconds) const;
   State state() const { return state_; }
   // Prints each window's labels with their widget names too, beside what the walk prints.
   void SetDump(bool dump) { dump_ = dump; }
@@ -104,6 +106,10 @@ class MainRoadWalk {
   // A step's window that has not opened within `frames` frames of the last step ends the walk;
   // by default it is waited for until the walk's time limit.
   void LimitWindowFrames(int frames) { windowFrames_ = frames; }
+  // Before the main screen: a purchase a killed run paid, which the store completes as the main
+  // scene starts, is credited with its box; true while the walk waits for it or answers the box,
+  // as a player would before the notice and its own road.
+  bool AnswerLeftOverPurchase();
   // Prints the main scene's current window; true once, when the main window first comes up
   // (after printing the bar, the team and "main screen reached").
   bool ReachMainScreen();
@@ -113,7 +119,7 @@ class MainRoadWalk {
   virtual void LookAtBattleScene();
   // Prints the window's name once it becomes current (with --dump, also the texts its labels show).
   void ReachWindow(const std::string& window, const eng::Ref<eng::GameObject>& holder);
-  void Fail(const std::string& reason);
+  virtual void Fail(const std::string& reason);
   // Fails the walk; false, for a step that ends with it.
   bool Failed(const std::string& reason) {
     Fail(reason);
@@ -134,9 +140,18 @@ class MainRoadWalk {
   static std::string CardName(int32_t templateId);
   // An owned card as the walks print it: "name (guid G, level L)"; "card G" when not owned.
   static std::string OwnedCard(int64_t guid);
+  // Prints the friendship window's assist friend as it shows them; false when it shows none.
+  bool PrintAssistFriend(const MainUILogic& root);
+  // Whether the walk asked the friendship window's assist friend already (saying so): a player
+  // does not ask twice.
+  bool AskedBefore(const MainUILogic& root);
+  // Presses the friendship window's add-friend button, naming the player asked.
+  bool AskToBeFriend(const MainUILogic& root);
   // Takes a fight's way home by the window shown (result, friendship, defeat, stage and chapter
   // lists) until the main window; false when no way home is under way.
   virtual bool TakeWayHome(MainUILogic& root);
+  // The money the main bar shows; empty without the bar.
+  static std::string BarMoney(const MainUILogic& root);
   // A button of the main bar's bottom bar by its name; none without the bar.
   static eng::Ref<eng::GameObject> BarButton(const MainUILogic& root, std::string_view name);
   // Whether an object is there and shown in the scene.
@@ -150,6 +165,16 @@ class MainRoadWalk {
 
   // Whether the walk took its last step (the main road's: start, whose fight comes next).
   bool StepsTaken() const { return stepsLoaded_ && step_ >= steps_.size(); }
+  // Whether the main window has come up (ReachMainScreen said so).
+  bool MainReached() const { return mainReached_; }
+  // A transfer is in flight, or a game request's reply is not applied yet: no step is taken.
+  static bool Busy();
+  // The topmost pop-up, which takes every touch outside it (a box, then the card detail, then a
+  // web page), named in `what` ("the pop-up \"text\"", "the card detail", "the web page URL");
+  // none (and `what` empty) while none is open.
+  static eng::Ref<eng::GameObject> TopPopup(std::string& what);
+  // Whether the object is the pop-up or inside it.
+  static bool Under(const eng::Ref<eng::GameObject>& object, const eng::Ref<eng::GameObject>& popup);
 
   std::ostream& out_;
   State state_ = State::Walking;
@@ -161,8 +186,6 @@ class MainRoadWalk {
   // Closes a web page over the main scene before the main screen is reached (the notice the
   // scene opens at its start), once no request is in flight; true while one is open.
   bool CloseNotice();
-  // A transfer is in flight, or a game request's reply is not applied yet: no step is taken.
-  static bool Busy();
   // Whether the step's scene and window are open.
   static bool At(const Step& step);
   // Why a player could not press the button now; empty when one could.
@@ -206,6 +229,8 @@ class MainRoadWalk {
   MainUILogic::ChildIndex leftWindow_ = MainUILogic::ChildIndex::None;
   // The friendship window's friend request was refused: its continue button leads on.
   bool friendRefused_ = false;
+  // The players this walk asked to be friends.
+  std::set<int64_t> askedFriends_;
   float lastForwardTap_ = -1000.0f;
   // The replay's phases and requests as they come, printed after the frame.
   class PhasePrinter;

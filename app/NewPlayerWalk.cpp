@@ -184,13 +184,19 @@ std::vector<MainRoadWalk::Step> NewPlayerWalk::Steps() {
 void NewPlayerWalk::ReadStory() {
   const auto story = eng::Object::FindObjectOfType<GuideController>();
   if (!story || story->stage < 1) return;
-  std::string pages;
-  for (int i = 0; i < GuideController::kPageCount; ++i) {
+  // The words the reader sees, top first: the closing picture lies under the pages shown over it.
+  const auto words = [&](int i) {
     const auto& page = story->pages[static_cast<size_t>(i)];
-    if (!page || !page->activeSelf()) continue;
-    if (!pages.empty()) pages += '+';
-    pages += std::to_string(i);
-  }
+    return page && page->activeSelf() ? "\"" + ScreenText::Label(page, GuideController::kPageTextChild) + "\""
+                                      : std::string();
+  };
+  std::string pages;
+  const auto over = [&](const std::string& shown) {
+    if (!shown.empty()) pages += (pages.empty() ? "" : " over ") + shown;
+  };
+  for (int i = 0; i < GuideController::kPageCount; ++i)
+    if (i != GuideController::kClosingPage) over(words(i));
+  over(words(GuideController::kClosingPage));
   if (pages != pages_) {
     pages_ = pages;
     out_ << "  page: " << pages << (story->stage == newplayer::kSlidingStage ? " (sliding away)" : "") << "\n";
@@ -238,7 +244,10 @@ void NewPlayerWalk::LookAtMainScene() {
   const std::string before = window_;
   ReachWindow(std::string(MainUILogic::ChildIndexName(index)), root->getController(index));
   // A window shown anew (a scene load shows even the same one anew) takes its press again.
-  if (window_ != before || before.empty()) pressedIn_.clear();
+  if (window_ != before || before.empty()) {
+    pressedIn_.clear();
+    if (index == newplayer::Index::FriendShipSettle) PrintAssistFriend(*root);
+  }
   if (newplayer::InTutorial()) {
     const newplayer::Lesson lesson = newplayer::LessonOf(newplayer::Step());
     WatchProgress(window_ + "|" + std::to_string(newplayer::Step()) + "|" + lesson.name + "|" +
@@ -314,7 +323,17 @@ bool NewPlayerWalk::FollowOverlay() {
       Press(next ? next->gameObject() : eng::Ref<eng::GameObject>(), "next");
       break;
     }
-    case Asks::Press: Press(target, newplayer::Named(target)); break;
+    case Asks::Press: {
+      // The friendship lesson's press asks its assist player, named as the way home names them.
+      const auto root = eng::Object::FindObjectOfType<MainUILogic>();
+      const auto friendship = root ? Window<FriendShipSettleController>(*root, newplayer::Index::FriendShipSettle)
+                                   : eng::Ref<FriendShipSettleController>();
+      if (friendship && target == friendship->addFriendButton)
+        AskToBeFriend(*root);
+      else
+        Press(target, newplayer::Named(target));
+      break;
+    }
     case Asks::Drag: DragOntoSlot(target); break;
     case Asks::Nothing: break;
   }

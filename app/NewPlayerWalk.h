@@ -10,17 +10,19 @@ class GuideBasic;
 class GuidePlayer;
 
 // The road of a brand-new account through the whole tutorial, as steps that follow the lessons.
-// After the guest login: the story window, tapped page by page; the stored first fight in the
-// battle scene; the starting card choice, its greeting's next button, its confirm button and the
-// pop-up's yes. From there on one step follows the tutorial's overlay as a player would, taken
-// again until step 900: the next button while a speech shows, the object the arrow points at,
-// the drag lesson's card dragged onto the raised slot, yes on a pop-up, and, where no lesson asks
-// anything, the buttons of the windows after a fight; in the battle scene it presses the
-// next-fight button. It prints each window, tutorial step, speech and pointed object, and arrives
-// once the main screen shows at step 900; a run that meets an account past the tutorial arrives
-// there at once. A walk that stops short says where, with the tutorial step, the lesson's
-// sub-step and its target: the server not answering or a lost fight ends it at once, nothing
-// moving (a refused request, say) once kStallSeconds of game time passed.
+// After the guest login: the story window, its words printed and tapped page by page; the stored
+// first fight in the battle scene; the starting card choice, its greeting's next button, its
+// confirm button and the pop-up's yes. From there on one step follows the tutorial's overlay as a
+// player would, taken again until step 900: the next button while a speech shows, the object the
+// arrow points at, the drag lesson's card dragged onto the raised slot, yes on a pop-up, and,
+// where no lesson asks anything, the buttons of the windows after a fight; in the battle scene it
+// presses the next-fight button. It prints each window, tutorial step, speech and pointed object,
+// and the friendship window's assist player (the friendship lesson asks them, and the way home of
+// a later stage does not ask them again), and arrives once the main screen shows at step 900; a
+// run that meets an account past the tutorial arrives there at once. A walk that stops short says
+// where, with the tutorial step, the lesson's sub-step and its target: the server not answering
+// or a lost fight ends it at once, nothing moving (a refused request, say) once kStallSeconds of
+// game time passed.
 class NewPlayerWalk : public MainRoadWalk {
  public:
   explicit NewPlayerWalk(std::ostream& out) : MainRoadWalk(out, "new-player") {}

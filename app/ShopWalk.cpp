@@ -40,6 +40,15 @@ std::string ChannelName(int32_t style) {
   }
 }
 
+// A product of the purchase window as it shows it: its name, its description where it says
+// more, and its price.
+std::string Product(const eng::Ref<eng::GameObject>& item) {
+  const std::string name = ScreenText::Label(item, PurchaseController::NameChild);
+  const std::string description = ScreenText::Label(item, PurchaseController::DescriptionChild);
+  return name + (description.empty() || description == name ? "" : " (" + description + ")") + ", " +
+         ScreenText::Label(item, PurchaseController::PriceChild);
+}
+
 bool Buyable(const eng::Ref<eng::GameObject>& row) {
   const auto buy = row ? row->transform()->Find(PvPShopControl::BuyButtonChild) : eng::Ref<eng::Transform>();
   const auto image = buy ? buy->gameObject()->GetComponent<UIImageButton>() : eng::Ref<UIImageButton>();
@@ -58,7 +67,7 @@ std::vector<MainRoadWalk::Step> ShopWalk::Steps() {
        [this, me, shopOf](MainUILogic& root) {
          const auto shop = shopOf(root);
          out_ << "  friendship draws: " << Count(shop->friendBadge) << ", diamond draws: " << Count(shop->diamondBadge)
-              << ", diamonds " << me->dollar << ", bag " << me->bagMax << "\n";
+              << ", diamonds " << me->dollar << ", bag room " << me->bagMax << "\n";
          if (!Press(ChildOf(shop->gameObject(), ShopController::AddBagChild), std::string(ShopController::AddBagChild)))
            return false;
          if (!ScreenText::OpenBox()) Fail("the bag purchase showed no pop-up");
@@ -73,7 +82,7 @@ std::vector<MainRoadWalk::Step> ShopWalk::Steps() {
            return false;
          }
          if (!Press(BoxManager::getYesButton(), "OK")) return false;
-         out_ << "  bag " << me->bagMax << ", diamonds " << me->dollar << "\n";
+         out_ << "  bag room " << me->bagMax << ", diamonds " << me->dollar << "\n";
          return Press(ChildOf(shopOf(root)->channelWidget, ShopController::RechargeChild), "recharge");
        },
        false, true},
@@ -87,8 +96,9 @@ std::vector<MainRoadWalk::Step> ShopWalk::Steps() {
          const auto purchase = Window<PurchaseController>(root, Index::Purchase);
          if (purchase->items.empty()) return false;
          out_ << "  payment channel: " << ChannelName(DeviceHelper::IAPStyle()) << "\n";
+         for (const auto& item : purchase->items) out_ << "  product: " << Product(item) << "\n";
          diamonds_ = me->dollar;
-         return Press(purchase->items.back(), purchase->items.back()->name());
+         return Press(purchase->items.back(), Product(purchase->items.back()));
        },
        false, true},
       {"the product bought", Index::Purchase,

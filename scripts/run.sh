@@ -12,12 +12,14 @@
 # folder (build/run/data-new-player): the walk then plays the story, the first fight, the
 # starting card choice and every lesson of the tutorial, by its overlay, to the main screen at
 # tutorial step 900. The server's folder (build/run/server) is kept too; each login tops the
-# ready guest's consumables up. With --walk=friends a fresh ready guest (build/run/data-friends) gets friends, mails and an
-# application, and the walk goes through the friend and mail windows. --channel picks the
+# ready guest's consumables up and sets its bag back to the ready bag. With --walk=friends a
+# fresh ready guest (build/run/data-friends) gets friends, mails and an application, and the
+# walk goes through the friend and mail windows. --channel picks the
 # payment channel: store (the default) buys through the phone's store kit off the device;
 # service (the second payment service) and pp (the PP store, which takes no payment on this
 # build) switch the device plug-in on, which answers the channel from iap_style in the data
-# folder's settings/payment.txt.
+# folder's settings/payment.txt. With --walk=random (and --seed, --presses) a seeded random player
+# plays every screen from fresh folders (build/run/data-random, build/run/server-random).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -45,7 +47,8 @@ data="$root/build/run/data"
 server_data="$root/build/run/server"
 # Level 16: the walk fights at speed 3 (the speed button opens at 10), and the shop sells ranked
 # tickets from 16 on. One open stage: winning it opens the next. Each login tops the guest's
-# consumables up, so every walk finds what it spends run after run.
+# consumables up and sets its bag back to the ready bag, so every walk finds what it spends run
+# after run and the bag never fills.
 server_args=(--ready-guest 1 --ready-level 16 --ready-stages 1 --ready-top-up 1)
 walk_args=(--walk)
 server_seconds=300
@@ -76,6 +79,17 @@ for arg in "$@"; do
   if [ "$arg" = "--walk=account" ]; then
     data="$root/build/run/data-account"
     server_data="$root/build/run/server-account"
+    rm -rf "$data" "$server_data"
+  fi
+  # The random player: a fresh ready guest with friends, mails and an application each run, so
+  # that a seed presses the same again.
+  if [ "$arg" = "--walk=random" ]; then
+    data="$root/build/run/data-random"
+    server_data="$root/build/run/server-random"
+    server_args+=(--ready-company 1)
+    walk_args=()
+    # Hundreds of presses in real time, a fight among them now and then.
+    server_seconds=7200
     rm -rf "$data" "$server_data"
   fi
 done

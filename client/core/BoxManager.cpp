@@ -24,6 +24,7 @@
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserFriend.h"
+#include "player/login/AccountManager.h"
 #include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
 
@@ -390,6 +391,8 @@ constexpr ErrorRun kErrorRuns[] = {
     // A draw that needs more room than the bag has, and an activity stage with no runs left: the
     // client's bag or stage list was out of date.
     {160, 161, 262, 1, ErrorFollowUp::AskBag},
+    // The local server's refusal of a game login to a guest without its device's proof.
+    {150, 150, 251, 1, ErrorFollowUp::ForgetGuest},
 };
 
 }  // namespace
@@ -430,6 +433,7 @@ void BoxManager::showErrorMessage(int32_t code) {
     case ErrorFollowUp::ReturnLogin: AddYesHandler(&BoxManager::ReturnLoginScene); break;
     case ErrorFollowUp::BuyPower: AddYesHandler(&BoxManager::BuyPower); break;
     case ErrorFollowUp::AskFriends: AddYesHandler(&BoxManager::AskFriendsAgain); break;
+    case ErrorFollowUp::ForgetGuest: AccountManager::get_Instance()->ForgetGuest(); break;
     case ErrorFollowUp::AskBag: {
       // In a lesson the window shown again would take the lesson a step on as if the request had
       // passed; a refused lesson stays where it is, and the next login starts it anew.

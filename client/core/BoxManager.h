@@ -112,7 +112,9 @@ class BoxManager {
   // its waiting box would take the box's place before it is read); the player's data asked for
   // again at once without a waiting box and the window redrawn from it, after a refusal that
   // means the client's cards or money were out of date (not in a lesson).
-  enum class ErrorFollowUp { None, ReturnLogin, BuyPower, AskFriends, AskBag };
+  // ForgetGuest: the saved guest goes at once (AccountManager::ForgetGuest), so that the next
+  // login makes a new one.
+  enum class ErrorFollowUp { None, ReturnLogin, BuyPower, AskFriends, AskBag, ForgetGuest };
   struct ErrorBox {
     int32_t popup = 0;
     ErrorFollowUp followUp = ErrorFollowUp::None;

@@ -20,6 +20,9 @@ constexpr std::string_view kZoneId = "ZoneId";
 // Account ids are 64-bit; the store keeps them as text.
 constexpr std::string_view kPayer = "Payer";
 constexpr int32_t kSerialRound = 10000;
+constexpr std::string_view kFields[] = {kOrderId, kProductId, kReceipt, kUserId, kGoodsId, kPrice, kZoneId, kPayer};
+constexpr std::string_view kChannels[] = {GlobalSave::AppStoreOrderKey, GlobalSave::IAppPayOrderKey,
+                                          GlobalSave::PPPayOrderKey};
 
 std::string SlotPrefix(std::string_view channel, int32_t slot) {
   std::string prefix(channel);
@@ -76,6 +79,7 @@ std::vector<GlobalSave::SOrder> ReadAll(std::string_view channel) {
 }
 
 bool Store(std::string_view channel, const GlobalSave::SOrder& o) {
+  GlobalSave::KeepOrders();
   std::optional<int32_t> target;
   for (int32_t slot = 0; slot < GlobalSave::kOrderSlots; ++slot) {
     const auto held = Read(SlotPrefix(channel, slot));
@@ -119,6 +123,21 @@ bool Remove(std::string_view channel, const std::string& orderId) {
 
 }  // namespace
 
+std::vector<std::string> GlobalSave::OrderKeys() {
+  std::vector<std::string> keys{OrderSerialKey};
+  for (const std::string_view channel : kChannels) {
+    for (int32_t slot = 0; slot < kOrderSlots; ++slot) {
+      for (const std::string_view field : kFields) keys.push_back(Key(SlotPrefix(channel, slot), field));
+    }
+  }
+  return keys;
+}
+
+void GlobalSave::KeepOrders() {
+  static const std::vector<std::string> keys = OrderKeys();
+  PlayerPrefs::KeepSecondCopy(keys);
+}
+
 bool GlobalSave::IsFirstSetup() { return PlayerPrefs::GetInt(FirstSetupKey, -1) < 0; }
 
 void GlobalSave::SetFirstSetup() {
@@ -130,6 +149,7 @@ void GlobalSave::SetFirstSetup() {
 }
 
 int32_t GlobalSave::TakeOrderSerial() {
+  KeepOrders();
   const int32_t last = PlayerPrefs::GetInt(OrderSerialKey, -1);
   const int32_t serial = last >= 0 && last < kSerialRound - 1 ? last + 1 : 0;
   PlayerPrefs::SetInt(OrderSerialKey, serial);

@@ -6,7 +6,8 @@
 
 // Installation-wide facts kept in the preference store: the first-setup flag, the order serial,
 // and per payment channel the orders paid but not yet decided by the server, which must outlive
-// a crash.
+// a crash. The orders and the serial are kept in both of the store's copies, so that a damaged
+// line of one is read from the other.
 class GlobalSave {
  public:
   // An int: absent (a fresh installation) reads as -1, set to 1 once the first launch is done.
@@ -40,6 +41,12 @@ class GlobalSave {
   static constexpr std::string_view kNoOrder = "none";
   static constexpr int32_t kOrderSlots = 8;
 
+  // The keys of every order slot and the serial, which the store keeps a second copy of.
+  static std::vector<std::string> OrderKeys();
+  // Has the store keep them from its next save on; every write of an order or the serial does
+  // this first.
+  static void KeepOrders();
+
   // True until SetFirstSetup has run once on this installation.
   static bool IsFirstSetup();
   // Records the first launch and saves the store at once, so that a crash later in this run
@@ -61,7 +68,8 @@ class GlobalSave {
   [[nodiscard]] static bool SetPPPayOrder(int32_t goodsId, const std::string& productId, const std::string& orderId,
                                           int32_t price, const std::string& userId, int32_t zoneId, int64_t payer);
   // The channel's saved orders, slot by slot; a slot whose order id is the marker or absent
-  // holds none.
+  // holds none. An order whose other lines were lost from both copies is still given, by its id,
+  // with the lost fields as none (-1, empty, kUnknownPayer): the server verifies it by its id.
   static std::vector<SOrder> GetAppStoreOrders();
   static std::vector<SOrder> GetIAppPayOrders();
   static std::vector<SOrder> GetPPPayOrders();

@@ -52,6 +52,8 @@ void LoginLogic::Awake() {
     DeviceHelper::InitState();
     firstRun = false;
   }
+  // Orders an older build saved in one copy get their second at the next save.
+  GlobalSave::KeepOrders();
   if (GlobalSave::IsFirstSetup()) {
     DeviceHelper::SetupAnalytics();
     GlobalSave::SetFirstSetup();

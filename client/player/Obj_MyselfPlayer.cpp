@@ -360,6 +360,8 @@ void Obj_MyselfPlayer::SetLoginData(const kelgame::message::SCLoginRet& login) {
   if (isVisitor) {
     Debug::Log("Guest login");
     PlayerPrefs::SetString(Key(AccountPrefKeys::GuestAccountIdKey), std::to_string(accountID));
+    // The proof the next login of this guest brings: the device's own key, as the server took it.
+    if (login.HasUid()) PlayerPrefs::SetString(Key(AccountPrefKeys::GuestProofKey), login.Uid());
   }
 
   if (login.HasUid() && login.HasUsername()) {

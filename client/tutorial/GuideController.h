@@ -20,6 +20,9 @@ class GuideController : public eng::Script<GuideController> {
   // The closing picture, kept under pages 3 and 4.
   static constexpr int32_t kClosingPage = 5;
   static constexpr std::string_view kPageChildPrefix = "Page";
+  // Each page's words, a label under the page's picture (Language rows, by page).
+  static constexpr std::string_view kPageTextChild = "Text";
+  static constexpr std::array<int32_t, kPageCount> kPageTextIds{3040, 3041, 3042, 3043, 3044, 3045};
   static constexpr std::string_view kTapHintChild = "TapHint";
   static constexpr std::string_view kTapAreaChild = "TapArea";
   static constexpr std::string_view kNextStep = "NextStep";

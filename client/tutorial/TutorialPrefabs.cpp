@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/CoreScenes.h"
+#include "core/LanguageManger.h"
 #include "core/LoginLogic.h"
 #include "core/StandInAssets.h"
 #include "core/WindowPrefabs.h"
@@ -93,6 +94,8 @@ void BuildStory(eng::PrefabBuilder& b) {
   for (int32_t i = 0; i < GuideController::kPageCount; ++i) {
     const auto page = b.Child(root, std::string(GuideController::kPageChildPrefix) + std::to_string(i));
     page->AddComponent<UISprite>()->SetSpriteName("story_page_" + std::to_string(i));
+    WidgetAt<UILabel>(b, page, GuideController::kPageTextChild)
+        ->SetText(LanguageManger::GetMe().GetWords(GuideController::kPageTextIds[static_cast<size_t>(i)]));
     page->SetActive(false);
     story->pages[static_cast<size_t>(i)] = page;
   }

@@ -1,6 +1,7 @@
 #include "base/SafeFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,6 +65,12 @@ SafeFile::Result WriteAndSync(const std::string& path, std::string_view content,
   return result;
 }
 
+// Something stands at the path, whatever it is (a dangling link too).
+bool Stands(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 }  // namespace
 
 SafeFileCalls SafeFileCalls::System() {
@@ -95,15 +102,19 @@ SafeFile::Result SafeFile::SyncFolder(const std::string& folder) {
 }
 
 SafeFile::Result SafeFile::Replace(const std::string& path, std::string_view content, mode_t mode,
-                                   const BeforeRename& beforeRename) {
+                                   const BeforeRename& beforeRename, Obstacle obstacle) {
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) folder = ".";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return {Step::CreateFolder, "cannot create the folder " + folder.string() + " (" + ec.message() + ")", false};
-  const std::string temporary = path + std::string(kTemporarySuffix);
+  std::string temporary = path + std::string(kTemporarySuffix);
   // One left by a crash is stale; whatever stands there (a link too) goes, not what it points to.
   ::unlink(temporary.c_str());
+  for (int n = 1; obstacle == Obstacle::Avoid && n <= kAvoidingNames && Stands(temporary); ++n) {
+    temporary = path + std::string(kTemporarySuffix) + "." + std::to_string(n);
+    ::unlink(temporary.c_str());
+  }
   if (Result written = WriteAndSync(temporary, content, mode, "the temporary file "); !written.Written())
     return written;
   if (beforeRename && !beforeRename(temporary)) return {Step::None, {}, true};

@@ -33,11 +33,19 @@ class SafeFile {
 
   static constexpr std::string_view kTemporarySuffix = ".tmp";
 
+  // What Replace does when something it cannot remove stands where the temporary file goes (a
+  // folder, say; a file there, a crash's leftover, is always removed first): fail at Step::Open
+  // (Fail), or step round it (Avoid) by writing the temporary file as "<path>.tmp.<n>" instead,
+  // the first n from 1 to kAvoidingNames where nothing stands once a leftover file there is
+  // removed. The obstacle itself is left as it is.
+  enum class Obstacle { Fail, Avoid };
+  static constexpr int kAvoidingNames = 8;
+
   // Replaces path's content, creating its folder when missing. On a failure before the rename
   // the temporary file is removed and the old file is untouched; when only the folder's sync
   // fails (Step::SyncFolder) the new content is in place, whole, but may not survive a power cut.
   [[nodiscard]] static Result Replace(const std::string& path, std::string_view content, mode_t mode = 0644,
-                                      const BeforeRename& beforeRename = {});
+                                      const BeforeRename& beforeRename = {}, Obstacle obstacle = Obstacle::Fail);
   // Writes content to path (created or truncated; a link there is refused) and syncs it to the
   // disk, for a file another step renames into place. On failure the file is removed.
   [[nodiscard]] static Result WriteSynced(const std::string& path, std::string_view content, mode_t mode = 0644);

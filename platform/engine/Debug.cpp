@@ -30,6 +30,11 @@ std::FILE*& EchoStream() {
   static std::FILE* stream = stderr;
   return stream;
 }
+// How many of the entries written were dropped from the front of the kept ones.
+size_t& Dropped() {
+  static size_t dropped = 0;
+  return dropped;
+}
 std::array<size_t, 4>& Totals() {
   static std::array<size_t, 4> totals{};
   return totals;
@@ -54,7 +59,10 @@ void Debug::LogException(std::string_view what) { Write(LogType::Exception, what
 void Debug::Write(LogType type, std::string_view message) {
   std::lock_guard lock(LogMutex());
   auto& kept = KeptEntries();
-  if (kept.size() >= kMaxKeptEntries) kept.erase(kept.begin(), kept.begin() + kMaxKeptEntries / 2);
+  if (kept.size() >= kMaxKeptEntries) {
+    kept.erase(kept.begin(), kept.begin() + kMaxKeptEntries / 2);
+    Dropped() += kMaxKeptEntries / 2;
+  }
   kept.push_back({type, std::string(message)});
   ++Totals()[static_cast<size_t>(type)];
   if (!Echo() || type < EchoLevel()) return;
@@ -67,6 +75,19 @@ std::vector<LogEntry> Debug::Entries() {
   return KeptEntries();
 }
 
+std::vector<LogEntry> Debug::EntriesSince(size_t written) {
+  std::lock_guard lock(LogMutex());
+  const auto& kept = KeptEntries();
+  const size_t from = written > Dropped() ? written - Dropped() : 0;
+  if (from >= kept.size()) return {};
+  return {kept.begin() + static_cast<std::ptrdiff_t>(from), kept.end()};
+}
+
+size_t Debug::Written() {
+  std::lock_guard lock(LogMutex());
+  return Dropped() + KeptEntries().size();
+}
+
 size_t Debug::Count(LogType type) {
   std::lock_guard lock(LogMutex());
   return Totals()[static_cast<size_t>(type)];
@@ -75,6 +96,7 @@ size_t Debug::Count(LogType type) {
 void Debug::Clear() {
   std::lock_guard lock(LogMutex());
   KeptEntries().clear();
+  Dropped() = 0;
   Totals() = {};
 }
 

@@ -25,6 +25,11 @@ class Debug {
   static void Write(LogType type, std::string_view message);
 
   static std::vector<LogEntry> Entries();
+  // The entries still kept of those written after the first `written` (a count Written gave),
+  // for a reader that follows the log as it grows.
+  static std::vector<LogEntry> EntriesSince(size_t written);
+  // Entries written since the last Clear, of every type, also those no longer kept.
+  static size_t Written();
   // Entries of the type since the last Clear, also those no longer kept.
   static size_t Count(LogType type);
   static void Clear();

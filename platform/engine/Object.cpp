@@ -75,4 +75,19 @@ Ref<Component> Object::FindComponentOfType(bool (*matches)(Component*)) {
   return {};
 }
 
+std::vector<Ref<Component>> Object::FindComponentsOfType(bool (*matches)(Component*)) {
+  struct Search {
+    bool (*matches)(Component*);
+    std::vector<Ref<Component>> found;
+  } search{matches, {}};
+  const auto visit = [](const GameObject& go, void* context) {
+    auto& s = *static_cast<Search*>(context);
+    for (const auto& c : go.components_)
+      if (s.matches(c.get())) s.found.emplace_back(c.get());
+    return true;
+  };
+  for (GameObject* root : EngineState::Get().roots()) root->Walk(false, visit, &search);
+  return std::move(search.found);
+}
+
 }  // namespace eng

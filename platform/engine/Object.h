@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Quaternion.h"
 #include "engine/Ref.h"
@@ -47,6 +48,14 @@ class Object : public std::enable_shared_from_this<Object> {
   static Ref<T> FindObjectOfType() {
     return FindComponentOfType([](Component* c) { return ComponentCast<T>(c) != nullptr; }).template As<T>();
   }
+  // Every component of type T on an active object, roots in order, each tree in hierarchy order.
+  template <class T>
+  static std::vector<Ref<T>> FindObjectsOfType() {
+    std::vector<Ref<T>> found;
+    for (const auto& c : FindComponentsOfType([](Component* c) { return ComponentCast<T>(c) != nullptr; }))
+      found.push_back(c.template As<T>());
+    return found;
+  }
 
  protected:
   Object();
@@ -55,6 +64,7 @@ class Object : public std::enable_shared_from_this<Object> {
   friend class EngineState;
   friend class GameObject;
   static Ref<Component> FindComponentOfType(bool (*matches)(Component*));
+  static std::vector<Ref<Component>> FindComponentsOfType(bool (*matches)(Component*));
 
   uint64_t id_;
   bool markedForDestroy_ = false;  // teardown at the end of this frame

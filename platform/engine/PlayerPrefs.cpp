@@ -60,8 +60,17 @@ struct Store {
   bool changed = false;
   // The last save's serial; the next save writes one more.
   uint64_t serial = 0;
-  // The load could not tell the kept keys' values for sure, and nobody asked yet.
-  bool keptInDoubt = false;
+  // What the load could not tell for sure of the kept keys, until somebody is told.
+  struct Doubt {
+    bool any = false;
+    // Neither copy was whole: a key read from neither may have lost its value.
+    bool neitherWhole = false;
+    std::set<std::string> read;
+    // Whole copies of one save that hold other values for these.
+    std::set<std::string> disagreeing;
+  } doubt;
+  // Keys set or deleted since the files were last written.
+  std::set<std::string> unsaved;
   // The failure the last failed save logged; empty after a save that succeeded.
   std::string lastFailure;
   PlayerPrefs::CommitHook commitHook;
@@ -479,7 +488,11 @@ bool Reconcile(Store& store, const FoundFile& main, const FoundFile& kept) {
   }
   const bool neitherWhole = !main.Whole() && !kept.Whole();
   if (neitherWhole || !disagreeing.empty()) {
-    store.keptInDoubt = true;
+    store.doubt.any = true;
+    store.doubt.neitherWhole = neitherWhole;
+    for (const FoundFile* file : {&main, &kept})
+      for (const auto& entry : file->parsed.entries) store.doubt.read.insert(entry.first);
+    store.doubt.disagreeing.insert(disagreeing.begin(), disagreeing.end());
     Debug::LogError("preferences: the kept keys cannot be told for sure, as " +
                     (neitherWhole
                          ? "neither " + mainPath + " nor " + keptPath + " is whole"
@@ -533,6 +546,7 @@ void Set(const std::string& key, T value) {
   if (it != store.values.end() && it->second == next) return;
   store.values.insert_or_assign(key, std::move(next));
   store.changed = true;
+  store.unsaved.insert(key);
 }
 
 // A failed save: the values stay marked changed; each new failure is logged once.
@@ -562,15 +576,24 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
   EnsureLoaded();
-  if (TheStore().values.erase(key) != 0) TheStore().changed = true;
+  if (TheStore().values.erase(key) == 0) return;
+  TheStore().changed = true;
+  TheStore().unsaved.insert(key);
 }
 
 void PlayerPrefs::DeleteAll() {
   EnsureLoaded();
   Store& store = TheStore();
   if (store.values.empty()) return;
+  for (const auto& entry : store.values) store.unsaved.insert(entry.first);
   store.values.clear();
   store.changed = true;
+}
+
+bool PlayerPrefs::Saved(const std::string& key) {
+  EnsureLoaded();
+  const Store& store = TheStore();
+  return store.memoryOnly || store.unsaved.count(key) == 0;
 }
 
 std::string PlayerPrefs::FilePath() { return Application::persistentDataPath() + "/" + kFileName; }
@@ -582,15 +605,19 @@ bool PlayerPrefs::Save() {
   if (store.memoryOnly) return true;
   const uint64_t serial = store.serial + 1;
   // The main file first: a crash between the two leaves it the newer, whole copy.
-  auto write = base::SafeFile::Replace(FilePath(), Serialize(store.values, serial), kFileMode, store.commitHook);
+  // Something in the way of a temporary file (a folder, say) must not stop every save for good.
+  constexpr auto kAvoid = base::SafeFile::Obstacle::Avoid;
+  auto write =
+      base::SafeFile::Replace(FilePath(), Serialize(store.values, serial), kFileMode, store.commitHook, kAvoid);
   if (!write.Written()) return SaveFailed(store, write.error);
   store.serial = serial;
   if (!store.kept.empty()) {
     write = base::SafeFile::Replace(KeptFilePath(), SerializeKept(store.values, store.kept, serial), kFileMode,
-                                    store.commitHook);
+                                    store.commitHook, kAvoid);
     if (!write.Written()) return SaveFailed(store, write.error);
   }
   store.changed = false;
+  store.unsaved.clear();
   if (!store.lastFailure.empty()) {
     Debug::Log("preferences: saved to " + FilePath() + " again");
     store.lastFailure.clear();
@@ -614,7 +641,19 @@ void PlayerPrefs::KeepSecondCopy(const std::vector<std::string>& keys) {
 
 bool PlayerPrefs::TakeKeptKeysInDoubt() {
   EnsureLoaded();
-  return std::exchange(TheStore().keptInDoubt, false);
+  return std::exchange(TheStore().doubt, {}).any;
+}
+
+bool PlayerPrefs::TakeKeptKeysInDoubt(const std::vector<std::string>& keys) {
+  EnsureLoaded();
+  auto& doubt = TheStore().doubt;
+  for (const std::string& key : keys) {
+    if (doubt.disagreeing.count(key) != 0 || (doubt.neitherWhole && doubt.read.count(key) == 0)) {
+      doubt = {};
+      return true;
+    }
+  }
+  return false;
 }
 
 void PlayerPrefs::ResetForTests(bool memoryOnly) {

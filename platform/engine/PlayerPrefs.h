@@ -13,7 +13,8 @@ namespace eng {
 // Backing store: "<persistentDataPath>/prefs.txt", read on first use and written by Save, by the
 // frame loop at the end of every frame in which a value changed (so a crash loses at most the
 // frame it happened in) and at quit. Save replaces the file atomically, so a crash at any point
-// leaves either the old or the new file whole.
+// leaves either the old or the new file whole; something in the way of its temporary file (a
+// folder, say) is stepped round.
 // Each entry carries a check, so a changed byte loses its entry rather than giving a value that
 // was never written. A damaged file (cut short, changed bytes, repeated keys) gives every whole,
 // sound entry it holds (a key met twice with different values gives neither); a file that cannot
@@ -29,7 +30,8 @@ namespace eng {
 // save); a damaged kept file is moved aside as the main one is. When neither copy is whole, or two
 // whole copies of the same save disagree, the values read are used as they are, an error log says
 // which keys are in doubt, and TakeKeptKeysInDoubt answers true once, so that the game can tell
-// the player.
+// the player. A line lost from one copy is read from the other, so only a key read from neither
+// damaged copy, or held with two values, is in doubt.
 class PlayerPrefs {
  public:
   static int32_t GetInt(const std::string& key, int32_t defaultValue = 0);
@@ -56,6 +58,12 @@ class PlayerPrefs {
   static void KeepSecondCopy(const std::vector<std::string>& keys);
   // True once after a load that could not tell the kept keys' values for sure; then false.
   [[nodiscard]] static bool TakeKeptKeysInDoubt();
+  // The same for the given keys only: true once when one of them is in doubt, after which no key
+  // is; false leaves the doubt of other keys for their askers.
+  [[nodiscard]] static bool TakeKeptKeysInDoubt(const std::vector<std::string>& keys);
+  // The key's value, or its absence, is what the files hold: no change to it waits for a save.
+  // Always true in memory-only mode.
+  [[nodiscard]] static bool Saved(const std::string& key);
 
   // The files the store reads and writes.
   static std::string FilePath();

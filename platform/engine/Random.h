@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace eng {
@@ -17,6 +18,20 @@ class Random {
   // A float in [0, 1].
   static float value();
   static void Reset() { InitState(kDefaultSeed); }
+
+  // The same generator with a state of its own, for draws that must repeat whatever the game
+  // draws meanwhile (the game's own draws follow frames and timers).
+  class Stream {
+   public:
+    explicit Stream(uint32_t seed) { Seed(seed); }
+    void Seed(uint32_t seed);
+    uint32_t Next();
+    // An integer in [min, max); min when max <= min.
+    int Range(int min, int max);
+
+   private:
+    std::array<uint32_t, 4> s_{};
+  };
 };
 
 }  // namespace eng

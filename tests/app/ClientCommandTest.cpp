@@ -52,7 +52,8 @@ class ClientCommandTest : public ::testing::Test {
 TEST_F(ClientCommandTest, HelpListsTheOptions) {
   const Outcome o = Run("--help");
   EXPECT_EQ(o.status, 0);
-  for (const char* option : {"--data", "--resources", "--frames", "--seconds", "--dump", "--help"})
+  for (const char* option :
+       {"--data", "--resources", "--frames", "--seconds", "--dump", "--seed", "--presses", "--help"})
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
   EXPECT_EQ(o.err, "");
 }
@@ -70,18 +71,32 @@ TEST_F(ClientCommandTest, BadCommandLinesExitWithOneLineAndStatusTwo) {
       {"--bogus", "unknown option '--bogus'"},
       {"--dump=yes", "unknown option"},
       {"--walk=old-player",
-       "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery', 'tasks', 'shop', 'friends', 'account' or "
-       "'growth'"},
+       "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery', 'tasks', 'shop', 'friends', 'account', "
+       "'growth' or 'random'"},
+      {"--walk --seed 3", "--seed and --presses belong to --walk=random"},
+      {"--walk=random --seed -1", "--seed needs a whole number from 0 to 4294967295"},
+      {"--walk=random --seed 4294967296", "--seed needs a whole number from 0 to 4294967295"},
+      {"--walk=random --presses 0", "--presses needs a positive whole number"},
       {"--frames", "needs a value"},
       {"--frames 0", "--frames needs a positive whole number"},
       {"--frames 12x", "--frames needs a positive whole number"},
       {"--seconds nan", "--seconds needs a positive number"},
-      {"--resources " + (temp / "missing").string(), "cannot read the resources folder"},
-      {"--resources " + (temp / "plain-file").string(), "cannot read the resources folder"},
-      {"--data " + (temp / "plain-file").string(), "cannot use the data folder"},
-      {"--data " + (temp / "plain-file" / "below").string(), "cannot use the data folder"},
+      {"--resources " + (temp / "missing").string(),
+       "cannot read the resources folder '" + (temp / "missing").string() + "': No such file or directory"},
+      {"--resources " + (temp / "plain-file").string(),
+       "cannot read the resources folder '" + (temp / "plain-file").string() + "': Not a directory"},
+      {"--data " + (temp / "plain-file").string(),
+       "cannot use the data folder '" + (temp / "plain-file").string() + "': Not a directory"},
+      {"--data " + (temp / "plain-file" / "below").string(),
+       "cannot use the data folder '" + (temp / "plain-file" / "below").string() + "': Not a directory"},
   };
-  if (!rootIgnoresPermissions) cases.push_back({"--data " + (temp / "locked").string(), "cannot use the data folder"});
+  // Root reads and writes any folder.
+  if (!rootIgnoresPermissions) {
+    cases.push_back({"--data " + (temp / "locked").string(),
+                     "cannot use the data folder '" + (temp / "locked").string() + "': Permission denied"});
+    cases.push_back({"--data " + (temp / "locked" / "below").string(),
+                     "cannot use the data folder '" + (temp / "locked" / "below").string() + "': Permission denied"});
+  }
   for (const Case& c : cases) {
     const Outcome o = Run(c.args);
     EXPECT_EQ(o.status, 2) << c.args;

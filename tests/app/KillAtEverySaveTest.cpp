@@ -1,10 +1,13 @@
 // The game from the first start on a fresh data folder to the main screen, stopped at each
-// preference save as a kill there would leave the disk, and started again over what was there.
+// preference save and while its first login was answered, as a kill there would leave the disk,
+// and started again over what was there.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kCSLogin = 20002;
+constexpr const char* kDuringLogin = "while the first login is answered";
 // The road from the logo to the main screen takes well under this much game time.
 constexpr float kRoadSeconds = 60.0f;
 
@@ -68,7 +72,7 @@ class GameRun {
   // From the start scene until the walk arrives; false when it fails or runs out of game time.
   // Frames follow each other at once but while a transfer is in flight: then a game request is
   // waited for, and a web request given real time.
-  bool WalkToMainScreen() {
+  bool WalkToMainScreen(const std::function<void()>& afterFrame = {}) {
     ToMainScreen walk(out);
     world.Boot(SceneNames::StartScene);
     for (int frame = 0; frame < static_cast<int>(kRoadSeconds / eng::test::World::kStep); ++frame) {
@@ -77,6 +81,7 @@ class GameRun {
       if (eng::WWW::InFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       world.Step();
       NativeBridge::RunFrame(eng::test::World::kStep);
+      if (afterFrame) afterFrame();
       if (walk.AfterFrame() != MainRoadWalk::State::Walking) break;
     }
     return walk.state() == MainRoadWalk::State::Arrived;
@@ -157,7 +162,15 @@ TEST_F(KillAtEverySaveTest, TheRestartLogsInAsTheGuestTheKilledRunHadOnDisk) {
       if (main && eng::PlayerPrefs::HasKey(std::string(AccountPrefKeys::GuestAccountIdKey))) guestSaved = true;
       return true;
     });
-    ASSERT_TRUE(game.WalkToMainScreen()) << game.out.str();
+    // Once, while the first login is in flight: the server has made the guest, the game has not
+    // heard of it.
+    const auto duringLogin = [&] {
+      auto& sender = card_net::NetworkSender::Instance();
+      if (!sender.busy.load() || sender.currentMessageId() != kCSLogin || guestSaved) return;
+      if (!snapshots.empty() && snapshots.back().moment == kDuringLogin) return;
+      snapshots.push_back(Take(client, serverData, kDuringLogin, guestSaved));
+    };
+    ASSERT_TRUE(game.WalkToMainScreen(duringLogin)) << game.out.str();
     snapshots.push_back(Take(client, serverData, "at the main screen", guestSaved));
     eng::PlayerPrefs::SetCommitHookForTests(nullptr);
     guest = eng::PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey));
@@ -167,6 +180,8 @@ TEST_F(KillAtEverySaveTest, TheRestartLogsInAsTheGuestTheKilledRunHadOnDisk) {
   ASSERT_GE(snapshots.size(), 4u);
   RecordProperty("moments", static_cast<int>(snapshots.size()));
   ASSERT_TRUE(snapshots.back().guestOnDisk);
+  ASSERT_TRUE(
+      std::any_of(snapshots.begin(), snapshots.end(), [](const Snapshot& s) { return s.moment == kDuringLogin; }));
 
   for (size_t k = 0; k < snapshots.size(); ++k) {
     const Snapshot& shot = snapshots[k];
@@ -177,16 +192,13 @@ TEST_F(KillAtEverySaveTest, TheRestartLogsInAsTheGuestTheKilledRunHadOnDisk) {
     ASSERT_TRUE(game.WalkToMainScreen()) << game.out.str();
     const std::vector<std::string> logins = LoginAccountIds(server);
     ASSERT_FALSE(logins.empty());
-    if (shot.guestOnDisk) {
-      // The same guest, and no account the player did not ask for.
-      EXPECT_EQ(logins.front(), guest);
-      EXPECT_EQ(PlayerFiles(shot.folder / "server"), accounts);
-    } else {
-      // Nothing of the guest was on disk: a new one, once. Where the killed run's login had
-      // reached the server, that first guest is left without a device (only the server could
-      // tell it from a new player).
-      EXPECT_EQ(logins.front(), "");
-      EXPECT_EQ(PlayerFiles(shot.folder / "server"), accounts + 1);
+    // The guest's id on disk is logged in to; without it, the first login goes again with the
+    // key the device saved before the killed run sent its own.
+    EXPECT_EQ(logins.front(), shot.guestOnDisk ? guest : "");
+    // One guest, whatever the moment: the killed run's, when its login had reached the server.
+    EXPECT_EQ(PlayerFiles(shot.folder / "server"), 1u);
+    if (accounts == 1) {
+      EXPECT_EQ(eng::PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey)), guest);
     }
     fs::remove_all(shot.folder);
   }

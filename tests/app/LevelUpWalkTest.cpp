@@ -20,17 +20,32 @@ class LevelUpWalkTest : public WalkTest {
 };
 
 // The leader (1001 at level 1) fed the first two cards of the material list, the experience
-// cards 1388 and 1389 at level 1: 200 experience take it to level 5. Card levels stay from run
+// cards 1388 and 1389 at level 1: 200 experience take it to level 5, for 100 money a material,
+// which the bar's money shows gone. Card levels stay from run
 // to run, so a leader fed to its MaxLevel is passed over for the next card the picker lists.
 TEST_F(LevelUpWalkTest, FeedsTheFirstCardBelowItsMaxLevelAndReportsItsLevels) {
   std::string out;
   EXPECT_EQ(Walk("--walk=levelup", out, 30), 0) << out;
-  EXPECT_TRUE(
-      InOrder(out, {"main screen reached\n", "  press: level-up\n", "window: Update\n", "  press: card slot\n",
-                    "window: CultivateSelect\n", "  target: Iron Recruit (guid ", ", level 1), max level 20\n",
-                    "  press: card\n", "window: Update\n", "  press: material slot\n", "window: CultivateSelect\n",
-                    "  press: material\n", "  press: material\n", "  press: confirm\n", "window: Update\n",
-                    "  press: feed\n", "  result: Iron Recruit (guid ", "), level 1 to 5\n", "level-up done\n"}));
+  EXPECT_TRUE(InOrder(out, {"main screen reached\n",
+                            "  press: level-up\n",
+                            "window: Update\n",
+                            "  press: card slot\n",
+                            "window: CultivateSelect\n",
+                            "  target: Iron Recruit (guid ",
+                            ", level 1), max level 20\n",
+                            "  press: card\n",
+                            "window: Update\n",
+                            "  press: material slot\n",
+                            "window: CultivateSelect\n",
+                            "  press: material\n",
+                            "  press: material\n",
+                            "  press: confirm\n",
+                            "window: Update\n",
+                            "  feed: cost 200, experience 200 (200/3800 to the max level), level 1 to 5; money 50000\n",
+                            "  press: feed\n",
+                            "  result: Iron Recruit (guid ",
+                            "), level 1 to 5; money 50000 -> 49800\n",
+                            "level-up done\n"}));
   EXPECT_EQ(Feeds(), 1);
 
   // The ready guest is the server's first account.

@@ -65,18 +65,32 @@ TEST_F(NewPlayerWalkTest, FollowsEveryLessonToTheMainScreenAtStep900) {
   std::string out;
   const int status = Walk("--walk=new-player", out, kNewPlayerSeconds);
   EXPECT_EQ(status, 0) << out;
-  ASSERT_TRUE(InOrder(out, {"scene: LoginScene\n",  "window: Splash\n",
-                            "  press: login\n",     "window: Guide\n",
-                            "  page: 0\n",          "  page: 1\n",
-                            "  page: 2\n",          "  page: 3+5\n",
-                            "  page: 4+5\n",        "  page: 5 (sliding away)\n",
-                            "scene: BattleScene\n", "  stored fight: yes, chapter 1003, stage ",
-                            "  phase: BattleRound", "  phase: ShowWin",
-                            "  result: won\n",      "tutorial step: 100\n",
-                            "scene: LoginScene\n",  "window: CardChoose\n",
-                            "  speech: ",           "  press: next\n",
-                            "  press: confirm\n",   "  press: yes\n",
-                            "tutorial step: 101\n", "scene: MainScene\n"}));
+  ASSERT_TRUE(InOrder(out, {"scene: LoginScene\n",
+                            "window: Splash\n",
+                            "  press: login\n",
+                            "window: Guide\n",
+                            "  page: \"Long ago ",
+                            "  page: \"Then bandits ",
+                            "  page: \"The villages ",
+                            "  page: \"You answered, ",
+                            "\" over \"The Border Road\"\n",
+                            "  page: \"Steel rings ",
+                            "\" over \"The Border Road\"\n",
+                            "  page: \"The Border Road\" (sliding away)\n",
+                            "scene: BattleScene\n",
+                            "  stored fight: yes, chapter 1003, stage ",
+                            "  phase: BattleRound",
+                            "  phase: ShowWin",
+                            "  result: won\n",
+                            "tutorial step: 100\n",
+                            "scene: LoginScene\n",
+                            "window: CardChoose\n",
+                            "  speech: ",
+                            "  press: next\n",
+                            "  press: confirm\n",
+                            "  press: yes\n",
+                            "tutorial step: 101\n",
+                            "scene: MainScene\n"}));
   // Each step in turn, with what its lesson shows and asks.
   EXPECT_TRUE(InOrder(
       out, {"tutorial step: 101\n", "  points at: Slot0", "window: SelectHeader\n", "tutorial step: 102\n",
@@ -84,16 +98,20 @@ TEST_F(NewPlayerWalkTest, FollowsEveryLessonToTheMainScreenAtStep900) {
             "  points at: StagesButton\n", "  drag: Position_4 onto TeamBG2\n", "  points at: StartButton\n",
             "tutorial step: 103\n", "  stage fight: chapter 1, stage 1\n", "window: BattleEnd\n", "  press: confirm\n",
             "  speech: ", "tutorial step: 202\n", "window: PveBossList\n", "  points at: 2 ", "tutorial step: 104\n",
-            "  stage fight: chapter 1, stage 2\n", "window: FriendShipSettle\n", "  points at: AddFriendButton\n",
-            "tutorial step: 203\n", "tutorial step: 105\n", "  stage fight: chapter 1, stage 3\n",
-            "  press: continue\n", "tutorial step: 106\n", "  points at: ShopButton\n", "  points at: DiamondLottery",
-            "  points at: BtnOne\n", "window: LotteryAnimation\n", "tutorial step: 107\n", "tutorial step: 108\n",
+            "  stage fight: chapter 1, stage 2\n", "window: FriendShipSettle\n",
+            "  assist friend: ", "  points at: AddFriendButton\n", "  press: add friend (guid ", "tutorial step: 203\n",
+            "tutorial step: 105\n", "  stage fight: chapter 1, stage 3\n", "  press: continue\n",
+            "tutorial step: 106\n", "  points at: ShopButton\n", "  points at: DiamondLottery", "  points at: BtnOne\n",
+            "window: LotteryAnimation\n", "tutorial step: 107\n", "tutorial step: 108\n",
             // The fight granted finishes a stage lesson before the battle.
             "tutorial step: 109\n", "  stage fight: chapter 1, stage 4\n", "  points at: UpdateButton\n",
             "window: CultivateSelect\n", "  points at: HomeButton\n", "tutorial step: 110\n", "tutorial step: 111\n",
             "  stage fight: chapter 1, stage 5\n", "  points at: TaskButton\n", "  points at: 1009 ", "  press: yes\n",
             "tutorial step: 112\n", "tutorial step: 900\n", "  stage fight: chapter 2, stage 6\n",
+            // The assist asked at 104 is not asked again.
+            "window: FriendShipSettle\n", "  asked to be a friend earlier in this walk: ", "  press: continue\n",
             "main screen reached at tutorial step 900\n", "walk arrived at scene MainScene, window Main"}));
+  EXPECT_EQ(Count(kLessonFriendRequest), 1u) << out;
   EXPECT_EQ(out.find("walk failed"), std::string::npos) << out;
   EXPECT_EQ(out.find("\nerror: "), std::string::npos) << out;
 

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "GameRules.h"
+#include "GameTables.h"
 #include "WalkTest.h"
 
 namespace {
@@ -101,6 +103,17 @@ TEST_F(RepeatedWalksTest, EveryWalkPassesThreeRunsInARowOnOneDataAndServerFolder
                                                                                   << out;
     }
   }
+  // The drops, draws and sales of those runs left the bag at the ready guest's size: the shop's
+  // login, the last, set it back and its run added no card.
+  EditPlayers([](GameServer& server) {
+    const ServerOptions options = WalkTest::RunCommandOptions();
+    const GameTables tables(options.tablesDir);
+    Player ready;
+    GameRules(tables, options.seed).MakeReadyGuest(ready, options.readyGuestLevel, options.readyGuestStages);
+    const auto guest = server.GetPlayer(kGuest);
+    ASSERT_TRUE(guest);
+    EXPECT_EQ(guest->cards.size(), ready.cards.size());
+  });
 }
 
 // The game as a walk may find it: a stage whose fight 2 the server resumes at login, and a stage

@@ -116,11 +116,12 @@ TEST_F(ShopWalkTest, BuysBagSlotsAndCurrencyThenVisitsTheRankedShop) {
   std::string out;
   ASSERT_EQ(Walk("--walk=shop", out, kShopSeconds), 0) << out;
   // Every window opens, and every pop-up closes, by the button a player presses. The guest's 500
-  // diamonds pay one diamond draw beside the free one; the product tapped last gives 3280.
+  // diamonds pay one diamond draw beside the free one; the products are listed dearest first, then
+  // from the cheapest up, and the one tapped, the last, gives 3280.
   EXPECT_TRUE(InOrder(out, {"main screen reached\n",
                             "  press: shop\n",
                             "window: Shop\n",
-                            "  friendship draws: 11, diamond draws: 2, diamonds 500, bag 180\n",
+                            "  friendship draws: 11, diamond draws: 2, diamonds 500, bag room 180\n",
                             "  press: AddBag\n",
                             "pop-up: Bag: Add 5 card bag slots for 50 diamonds?\n",
                             "  press: yes\n",
@@ -129,6 +130,9 @@ TEST_F(ShopWalkTest, BuysBagSlotsAndCurrencyThenVisitsTheRankedShop) {
                             "  press: recharge\n",
                             "window: Purchase\n",
                             kStore.line,
+                            "  product: 6480 diamonds, 648 yuan\n",
+                            "  product: 3280 diamonds, 328 yuan\n",
+                            "  press: 3280 diamonds, 328 yuan\n",
                             kCredited,
                             "  press: OK\n",
                             "  diamonds 450 -> 3730\n",
@@ -182,10 +186,12 @@ TEST_P(PayingShopWalkTest, PassesRunAfterRunAndAfterAKillWhilePaying) {
   std::string out;
   ASSERT_EQ(Walk("--walk=shop", out, kShopSeconds), 0) << out;
   // The second service's order was saved before it paid: the purchase window verifies it first.
-  // The store kit's transaction is taken up when the main scene starts, its box shown only when
-  // the window opens before its verification has ended.
+  // The store kit's transaction is taken up when the main scene starts and credited with its box,
+  // which the walk answers before its road.
   if (channel.style == kService.style) {
     EXPECT_TRUE(InOrder(out, {"window: Purchase\n", kCredited, "  press: OK\n", channel.line, kCredited})) << out;
+  } else {
+    EXPECT_TRUE(InOrder(out, {kCredited, "  press: OK\n", "main screen reached\n", channel.line, kCredited})) << out;
   }
   EXPECT_TRUE(InOrder(out, {channel.line, kCredited, "shop walk done\n", "errors 0, warnings 0\n"})) << out;
   EXPECT_EQ(SettledPayments(), 4u);

@@ -10,6 +10,7 @@
 #include "Snapshot.h"
 #include "SocialHandlers.h"
 #include "base/AccountRule.h"
+#include "base/DeviceKey.h"
 #include "base/Limits.h"
 #include "base/Utf16.h"
 #include "protocol/messages/Messages.h"
@@ -92,26 +93,30 @@ std::string NewUid() {
   return Hex(bytes, sizeof bytes);
 }
 
-std::string ProofOf(const std::string& uid) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (EVP_Digest(uid.data(), uid.size(), digest, &size, EVP_sha256(), nullptr) != 1)
-    throw std::runtime_error("uid hash failed");
-  return Hex(digest, size);
-}
-
-// A new Uid for a device that logged in to the account by its user name and password.
-std::string AddDevice(Player& player) {
-  const std::string uid = NewUid();
-  player.deviceProofs.insert(player.deviceProofs.begin(), ProofOf(uid));
+// The device's own key, or a Uid handed out, as the account keeps it: newest first, at most
+// kMaxDevices.
+std::string Keep(Player& player, const std::string& uid) {
+  player.deviceProofs.insert(player.deviceProofs.begin(), AccountHandlers::ProofOf(uid));
   if (player.deviceProofs.size() > kMaxDevices) player.deviceProofs.resize(kMaxDevices);
   return uid;
 }
 
+// A new Uid for a device that logged in to the account by its user name and password.
+std::string AddDevice(Player& player) { return Keep(player, NewUid()); }
+
 bool ProvesDevice(const Player& player, const std::string& uid) {
   if (uid.empty()) return false;
-  const std::string proof = ProofOf(uid);
+  const std::string proof = AccountHandlers::ProofOf(uid);
   return std::find(player.deviceProofs.begin(), player.deviceProofs.end(), proof) != player.deviceProofs.end();
+}
+
+// The guest made for the device's key by an earlier login of it, whose answer the device never
+// kept (a kill in flight, say); null when none was.
+Player* GuestOfKey(PlayerStore& store, const std::string& key) {
+  for (Player* player : store.All()) {
+    if (player->username.empty() && ProvesDevice(*player, key)) return player;
+  }
+  return nullptr;
 }
 
 msg::SCAskUserData UserData(const Exchange& ex) {
@@ -325,16 +330,29 @@ Exchange::Reply AccountHandlers::Login(PlayerStore& store, GameRules& rules, con
   }
   int64_t asked = 0;
   const std::string& given = request.AccountId();
+  const std::string& uid = request.Uid();
   const auto [ptr, ec] = std::from_chars(given.data(), given.data() + given.size(), asked);
   Player* player = ec == std::errc() && ptr == given.data() + given.size() ? store.Find(asked) : nullptr;
-  if (!player) player = &NewAccount(store, rules, setup);
-  if (player->username.empty()) {
-    // A guest logs in by its id alone. Its one device is the last that did (the older session
-    // ends); a bind in that session keeps this Uid as the bound account's first device.
-    player->deviceProofs.clear();
-    return logInto(*player, AddDevice(*player));
+  if (!player) {
+    // A first login. A device that sends its own key gets the guest an earlier login with that
+    // key made, or a new one that keeps it; one without gets a Uid of this server's.
+    const bool keyed = base::DeviceKey::IsWellFormed(uid);
+    if (Player* made = keyed ? GuestOfKey(store, uid) : nullptr) return logInto(*made, uid);
+    Player& fresh = NewAccount(store, rules, setup);
+    return logInto(fresh, keyed ? Keep(fresh, uid) : AddDevice(fresh));
   }
-  // A bare id, or the user name the client sends beside it, proves nothing.
-  if (!ProvesDevice(*player, request.Uid())) throw Refusal(Refusal::kMakerLoginNeeded);
-  return logInto(*player, request.Uid());
+  // A bare id, or the user name the client sends beside it, proves nothing: a guest is entered
+  // with its device's key, a bound account with a Uid its maker login gave the device (a bind
+  // keeps the guest's key as the bound account's first).
+  if (!ProvesDevice(*player, uid))
+    throw Refusal(player->username.empty() ? Refusal::kGuestProofNeeded : Refusal::kMakerLoginNeeded);
+  return logInto(*player, uid);
+}
+
+std::string AccountHandlers::ProofOf(const std::string& uid) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (EVP_Digest(uid.data(), uid.size(), digest, &size, EVP_sha256(), nullptr) != 1)
+    throw std::runtime_error("uid hash failed");
+  return Hex(digest, size);
 }

@@ -33,12 +33,19 @@ class AccountHandlers {
     // A maker login or registration, refused too, logs nobody out: the session stays.
     bool keepsSession = false;
   };
-  // Answers CSLogin. A game login reaches a guest by its id alone, a bound account only with a
-  // Uid that this server gave the device with a maker login or registration of that account
-  // (else Refusal::kMakerLoginNeeded). Those logins, a guest's login and a store token's login
-  // answer the device's Uid. A PP store token the store issued logs its account in as a game
-  // login does; any other token is refused with result 1. A registration whose user name or
-  // password the account rule refuses is refused (Refusal::kBadUserName, kBadPassword).
+  // Answers CSLogin. A game login without an account id (or with one nobody has) is a guest's
+  // first: with the key its device made (base::DeviceKey, in Uid) it reaches the guest that key
+  // was given to before, else a new guest that keeps the key; without one, a new guest and a Uid
+  // of this server's. A game login by id reaches a guest only with its device's key (else
+  // Refusal::kGuestProofNeeded), a bound account only with a Uid that this server gave the
+  // device with a maker login or registration of that account (else
+  // Refusal::kMakerLoginNeeded); it answers the device's own Uid. Maker logins, registrations
+  // and a store token's login answer a new Uid. A PP store token the store issued logs its
+  // account in as a game login does; any other token is refused with result 1.
+  // A registration whose user name or password the account rule refuses is refused
+  // (Refusal::kBadUserName, kBadPassword).
   static Exchange::Reply Login(PlayerStore& store, GameRules& rules, const LoginSetup& setup,
                                const std::vector<uint8_t>& body, LoginOutcome& outcome);
+  // How an account keeps a device's key or Uid: its hash, never the key itself.
+  static std::string ProofOf(const std::string& uid);
 };

@@ -1,6 +1,7 @@
 #include "GameRules.h"
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -86,6 +87,16 @@ constexpr ReadyCard kReadyBag[] = {
     {1002, 7, 0, 0},  {1001, 20, 0, 0}, {1388, 1, 0, 0},  {1389, 1, 0, 0},  {1003, 5, 0, 0},
 };
 
+// A card of the ready bag in its ready form.
+void SetBack(Player::Card& card, const ReadyCard& ready) {
+  card.templateId = ready.templateId;
+  card.level = ready.level;
+  card.exp = 0;
+  card.skillLevel = 1;
+  card.attackTimes = ready.attackTimes;
+  card.hpTimes = ready.hpTimes;
+}
+
 }  // namespace
 
 GameRules::GameRules(const GameTables& tables, uint32_t seed) : tables_(tables), seed_(seed), random_(seed) {}
@@ -126,13 +137,8 @@ void GameRules::MakeReadyGuest(Player& player, int32_t level, int32_t stages) co
     player.team.push_back(player.AddCard(cards[i]));
   // The bag outside the team gives every card screen its cases; templates without a Card row
   // are passed over.
-  for (const ReadyCard& ready : kReadyBag) {
-    if (!tables_.Card().Contains(ready.templateId)) continue;
-    Player::Card& card = *player.FindCard(player.AddCard(ready.templateId));
-    card.level = ready.level;
-    card.attackTimes = ready.attackTimes;
-    card.hpTimes = ready.hpTimes;
-  }
+  for (const ReadyCard& ready : kReadyBag)
+    if (tables_.Card().Contains(ready.templateId)) SetBack(*player.FindCard(player.AddCard(ready.templateId)), ready);
   // The last card's id lies above 2^31 (its own id plus 2^32, so still unique across accounts):
   // the client keeps card ids in 64 bits.
   if (player.cards.size() > static_cast<size_t>(kTeamSize)) player.cards.back().id += kWideCardIdOffset;
@@ -147,18 +153,15 @@ void GameRules::TopUpReadyGuest(Player& player) const {
   player.dollar = std::max(player.dollar, kReadyDollar);
   player.pvpScore = std::max(player.pvpScore, kReadyPvpScore);
   player.power = std::max(player.power, StaminaCap(player.level));
-  // Bag slots a walk bought go back to the level's bag, never below the cards held, so that the
-  // shop's bag purchase stays open run after run.
-  player.bagCapacity = std::max(
-      GameTables::Or(tables_.Idexperience().Find(player.level), player.bagCapacity, &Tab_Idexperience::get_BagLimit),
-      static_cast<int32_t>(player.cards.size()));
   player.luckyPoint = std::max(player.luckyPoint, kReadyLuckyPoints);
   player.friendPoint = std::max(player.friendPoint, kReadyFriendPoints);
   for (const int32_t item : {kAttackItem, kHpItem}) player.items[item] = std::max(player.items[item], kReadyItems);
-  // A bag card counts as there while a card of its template and level is outside the team, the
-  // one with its trainings first. Trainings a walk added are taken back, and a card a walk evolved
-  // from its MaxLevel (now the next template at its LevelBase, no experience) turns back, so that
-  // the next run pays and finds what this one did.
+  // The bag goes back to the ready bag, card for card. A ready card counts as there while a card
+  // of its template and level is outside the team, the one with its trainings first, then a card
+  // a walk evolved from its MaxLevel (now the next template at its LevelBase, no experience), then
+  // one of its template at another level (a feed raised it). Each is set back to its ready form,
+  // trainings, experience and skill level taken back, so that the next run pays and finds what
+  // this one did.
   std::vector<Player::Card*> spare;
   for (Player::Card& card : player.cards)
     if (!player.InTeam(card.id)) spare.push_back(&card);
@@ -170,11 +173,7 @@ void GameRules::TopUpReadyGuest(Player& player) const {
       const auto found =
           std::find_if(spare.begin(), spare.end(), [&](const Player::Card* c) { return same(*c, ready); });
       if (found == spare.end()) return false;
-      Player::Card& card = **found;
-      card.templateId = ready.templateId;
-      card.level = ready.level;
-      card.attackTimes = ready.attackTimes;
-      card.hpTimes = ready.hpTimes;
+      SetBack(**found, ready);
       spare.erase(found);
       return true;
     });
@@ -193,12 +192,19 @@ void GameRules::TopUpReadyGuest(Player& player) const {
     return ready.level == GameTables::Or(row, 1, &Tab_Card::get_MaxLevel) && evolved && c.templateId == next &&
            c.level == evolved->get_LevelBase() && c.exp == 0;
   });
-  for (const ReadyCard& ready : missing) {
-    Player::Card& card = *player.FindCard(player.AddCard(ready.templateId));
-    card.level = ready.level;
-    card.attackTimes = ready.attackTimes;
-    card.hpTimes = ready.hpTimes;
-  }
+  setBack([](const Player::Card& c, const ReadyCard& ready) { return c.templateId == ready.templateId; });
+  // A card no ready card stands for (a fight's drop, a drawn card, a task's reward) is taken
+  // away, and a ready card sold or fed is given again: the bag is back at its ready size, so that
+  // no number of runs fills it.
+  std::set<int64_t> extra;
+  for (const Player::Card* card : spare) extra.insert(card->id);
+  std::erase_if(player.cards, [&](const Player::Card& card) { return extra.count(card.id) != 0; });
+  for (const ReadyCard& ready : missing) SetBack(*player.FindCard(player.AddCard(ready.templateId)), ready);
+  // Bag slots a walk bought go back to the level's bag, never below the cards held, so that the
+  // shop's bag purchase stays open run after run.
+  player.bagCapacity = std::max(
+      GameTables::Or(tables_.Idexperience().Find(player.level), player.bagCapacity, &Tab_Idexperience::get_BagLimit),
+      static_cast<int32_t>(player.cards.size()));
 }
 
 void GameRules::RefreshTasks(Player& player) const {

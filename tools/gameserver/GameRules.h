@@ -207,9 +207,11 @@ class GameRules {
   void MakeReadyGuest(Player& player, int32_t level, int32_t stages) const;
   // What every walk of the run command spends, given back at each login of the ready guest
   // (ServerOptions::readyTopUp): money, diamonds, ranked score, stamina, lucky and friendship
-  // points, the strengthen items, the bag slots bought, and the ready bag's cards that were sold or fed; a ready bag
-  // card that was trained gets its trainings back, and one that was evolved its template and
-  // level. The account, friends, stages, team and the levels gained stay.
+  // points, the strengthen items, the bag slots bought; and the bag outside the team goes back
+  // to the ready bag: its cards that were sold or fed come again, one trained, levelled or
+  // evolved takes its ready form again, and a card it does not list (a drop, a draw, a reward)
+  // is taken away, so that the bag keeps its ready size however many runs it sees. The account,
+  // friends, stages, team and the team's levels stay.
   void TopUpReadyGuest(Player& player) const;
   // The account's tasks from the Quest table, with their progress.
   void RefreshTasks(Player& player) const;

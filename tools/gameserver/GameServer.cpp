@@ -10,6 +10,8 @@
 #include "AccountHandlers.h"
 #include "PurchaseHandlers.h"
 #include "Refusal.h"
+#include "base/AccountView.h"
+#include "base/DeviceKey.h"
 #include "protocol/messages/Messages.h"
 
 namespace msg = kelgame::message;
@@ -85,6 +87,9 @@ GameServer::GameServer(ServerOptions options, int port)
   server_->Get(StrategyPath,
                [](const httplib::Request&, httplib::Response& res) { res.set_content(kStrategyPage, "text/html"); });
   server_->Post(GamePath, [this](const httplib::Request& req, httplib::Response& res) { ServeGame(req, res); });
+  server_->Post(std::string(base::AccountView::kPath), [this](const httplib::Request& req, httplib::Response& res) {
+    ServeAccountView(req.get_header_value(SessionHeader), res);
+  });
   // The pay channels' stand-ins take the money here: the ledger's paid entry.
   server_->Get(std::string(PaymentPath) + "([0-9]+)/([A-Za-z0-9_.-]+)/([A-Za-z0-9_.-]+)",
                [this](const httplib::Request& req, httplib::Response& res) {
@@ -152,6 +157,17 @@ bool GameServer::RecordPayment(int64_t accountId, const std::string& orderId, co
   std::string error;
   if (!store_.Save(accountId, error)) Log("payment not saved: " + error);
   return true;
+}
+
+std::string GameServer::AddDeviceKey(int64_t accountId) {
+  const std::string key = base::DeviceKey::Make();
+  std::lock_guard<std::mutex> lock(store_.mutex());
+  Player* player = store_.Find(accountId);
+  if (!player || key.empty()) return {};
+  player->deviceProofs.insert(player->deviceProofs.begin(), AccountHandlers::ProofOf(key));
+  std::string error;
+  if (!store_.Save(accountId, error)) Log("device key not saved: " + error);
+  return key;
 }
 
 std::string GameServer::IssueStoreToken(int64_t accountId) {
@@ -239,6 +255,23 @@ void GameServer::ServeResource(const std::string& path, httplib::Response& res) 
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   res.status = 404;
+}
+
+void GameServer::ServeAccountView(const std::string& session, httplib::Response& res) {
+  std::lock_guard<std::mutex> lock(store_.mutex());
+  const std::optional<int64_t> account = store_.SessionAccount(session);
+  const Player* stored = account ? store_.Find(*account) : nullptr;
+  if (!stored) {
+    res.status = 404;
+    res.set_content("no account has this session", "text/plain");
+    return;
+  }
+  // The stamina the account's next request would find, regained on a copy: the look stores nothing.
+  Player player = *stored;
+  rules_.Regain(player, Now());
+  const base::AccountView view{
+      player.money, player.dollar, player.level, player.power, static_cast<int64_t>(player.cards.size()), player.team};
+  res.set_content(view.Format(), "text/plain");
 }
 
 void GameServer::ServeTracking(const std::string& event, httplib::Response& res) {

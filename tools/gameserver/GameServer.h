@@ -29,9 +29,10 @@ struct Response;
 
 // The local game server on 127.0.0.1: the server list, the update server's files (with an
 // update folder: the next resource version, built from it; see UpdatePackage), the game
-// protocol for every request of the client, the tracking route and the strategy page. Accounts persist in the
-// data folder (see PlayerFile); the rules are GameRules'. It serves on the HTTP library's
-// threads and stops and joins them when destroyed. Loopback only; a development and test tool.
+// protocol for every request of the client, the tracking route, the strategy page and a read-only look at the account
+// of a session for test players (base::AccountView). Accounts persist in the data folder (see PlayerFile); the rules
+// are GameRules'. It serves on the HTTP library's threads and stops and joins them when destroyed. Loopback only; a
+// development and test tool.
 //
 // The game protocol: a POST to GamePath with the request id in MessageIdHeader and the session
 // in SessionHeader. The login (20002) opens a session; every other request needs the current
@@ -45,7 +46,8 @@ struct Response;
 //   p.level = 12; p.money = 5000; p.finishStep = 900;
 //   p.team = {p.AddCard(1008), p.AddCard(1012)}; // cards by template; ids come back
 //   p.items[10000] = 3; p.stages[4] = 0;         // stage 4 open
-//   const int64_t id = server.PutPlayer(p);      // log in with CSLogin AccountId = id
+//   const int64_t id = server.PutPlayer(p);      // log in with CSLogin AccountId = id and
+//   const std::string key = server.AddDeviceKey(id); // Uid = key
 //   server.SetFault(20015, Fault::Error(46).Times(1)); // the next fight answers error 46
 //   server.SetFault(20015, Fault::Error(46).After(2).Times(1)); // the third one does
 //   server.SetFault(20004, Fault::Silent());     // also Delay(ms), Cut(), Stored(id, body)
@@ -115,6 +117,9 @@ class GameServer {
   // product, an order id the ledger cannot keep, or an order paid before by another account or
   // for other goods.
   bool RecordPayment(int64_t accountId, const std::string& orderId, const std::string& productId);
+  // A key a device holds for the account, as its first login would have left it: a test logs
+  // in to a player it put with this key in the login's Uid. Empty for an unknown account.
+  std::string AddDeviceKey(int64_t accountId);
   // The PP store's login for the account: a fresh session token that a token login (CSLogin
   // type -1) takes in place of a saved account. The store's own account service is not built;
   // its sessions live in this server's memory.
@@ -137,6 +142,8 @@ class GameServer {
   void ServeVersion(httplib::Response& res) const;
   void ServeResource(const std::string& path, httplib::Response& res);
   void ServeTracking(const std::string& event, httplib::Response& res);
+  // The account of the session as base::AccountView shows it (a seeded test player's check).
+  void ServeAccountView(const std::string& session, httplib::Response& res);
   void ServeGame(const httplib::Request& req, httplib::Response& res);
   Answer Handle(int32_t id, const std::string& session, const std::vector<uint8_t>& body);
   std::optional<Fault> TakeFault(int32_t id);

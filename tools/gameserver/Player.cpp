@@ -1,6 +1,7 @@
 #include "Player.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -24,9 +25,20 @@ Player::Mail* Player::FindMail(int64_t id) {
 bool Player::InTeam(int64_t cardId) const { return std::find(team.begin(), team.end(), cardId) != team.end(); }
 
 int64_t Player::AddCard(int32_t templateId) {
-  if (nextCardId >= kCardIdSpan) throw std::length_error("no card ids left for account " + std::to_string(accountId));
+  const int64_t first = accountId * kCardIdSpan;
+  int64_t serial = nextCardId;
+  if (serial < kCardIdSpan) {
+    ++nextCardId;
+  } else {
+    std::set<int64_t> held;
+    for (const Card& card : cards)
+      if (card.id > first && card.id < first + kCardIdSpan) held.insert(card.id - first);
+    serial = 1;
+    while (held.count(serial) != 0) ++serial;
+    if (serial >= kCardIdSpan) throw std::length_error("no card ids left for account " + std::to_string(accountId));
+  }
   Card card;
-  card.id = accountId * kCardIdSpan + nextCardId++;
+  card.id = first + serial;
   card.templateId = templateId;
   cards.push_back(card);
   return card.id;

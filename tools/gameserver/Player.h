@@ -65,9 +65,9 @@ struct Player {
   std::string username;
   std::string passwordSalt;
   std::string passwordHash;
-  // Hashes of the Uids handed out to the devices that logged in to this account: the latest
-  // guest login's, and one for each maker login or registration, newest first. A game login to
-  // a bound account must bring one of them.
+  // Hashes of what proves a device's login to this account, newest first: the key the guest's
+  // device made for it (or, from older servers, the Uid its last guest login was given), and one
+  // Uid for each maker login or registration. A game login by id must bring one of them.
   std::vector<std::string> deviceProofs;
   int32_t level = 1;
   int32_t exp = 0;
@@ -108,7 +108,9 @@ struct Player {
   // Card ids are the account id times this plus a serial, so that no two accounts share one;
   // small enough for the client's 32-bit formation preferences.
   static constexpr int64_t kCardIdSpan = 10000;
-  // Adds a card of the template at level 1 with the next free id; returns its id. Throws
-  // std::length_error when the account's serials are used up.
+  // Adds a card of the template at level 1 with the next serial; once every serial was handed
+  // out, with the lowest one no card holds any longer, so that an account that keeps gaining and
+  // losing cards never runs out. Returns its id. Throws std::length_error when every serial is
+  // held.
   int64_t AddCard(int32_t templateId);
 };

@@ -1,6 +1,7 @@
 #include "PurchaseHandlers.h"
 
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -21,6 +22,7 @@ constexpr int32_t kDefaultDiamonds = 300;
 constexpr int32_t kDiamondsPerUnit = 10;
 constexpr int32_t kVerified = 0;
 constexpr int32_t kUnknownOrder = -1;
+constexpr int32_t kUndecided = -2;
 constexpr int32_t kOtherPayer = -3;
 
 // The diamonds a product gives: the number its description starts with, else a default.
@@ -72,20 +74,25 @@ Exchange::Reply ProductList(Exchange& ex) {
 constexpr std::string_view kPaidPrefix = "paid:";
 constexpr char kSeparator = ':';
 
-// Credits a paid order once, to the account that paid it, with the goods it paid for, whoever
-// asks: a device whose saved order lost its payer still has it credited where it belongs.
+// Credits a paid order once, to the account that paid it, with the goods its payment bought,
+// whoever asks and whatever goods the device names: a device whose saved order lost its payer or
+// its goods still has it credited where and as it belongs.
 template <class Reply>
 Exchange::Reply Verify(Exchange& ex, ID id, int32_t goodsId, const std::string& orderId) {
   Reply reply;
-  reply.SetGoodsId(goodsId);
   reply.SetOrderId(orderId);
-  const auto paid =
-      PurchaseHandlers::ValidOrderId(orderId) ? PurchaseHandlers::FindPayment(ex.store, orderId) : std::nullopt;
+  const auto paid = PurchaseHandlers::FindPayment(ex.store, orderId);
   Player* payer = paid ? ex.store.Find(paid->payer) : nullptr;
-  const Tab_Iap* goods = ex.rules.tables().Iap().Find(goodsId);
-  if (!payer || paid->goodsId != goodsId || !goods) {
-    // Unpaid, or a cheap payment named as dear goods: not what was paid for.
+  const Tab_Iap* goods = paid ? ex.rules.tables().Iap().Find(paid->goodsId) : nullptr;
+  reply.SetGoodsId(goods ? paid->goodsId : goodsId);
+  if (!paid) {
     reply.SetResult(kUnknownOrder);
+  } else if (!payer || !goods) {
+    // Paid, but for goods the ledger or the tables no longer name (or by an account the store no
+    // longer holds): the device keeps the order until they do.
+    std::fprintf(stderr, "gameserver: error: order %s is paid, but its goods %d or its payer %lld cannot be found\n",
+                 orderId.c_str(), paid->goodsId, static_cast<long long>(paid->payer));
+    reply.SetResult(kUndecided);
   } else {
     if (payer->usedCodes.insert(PurchaseHandlers::CreditedKey(orderId)).second) {
       payer->dollar += Diamonds(*goods);

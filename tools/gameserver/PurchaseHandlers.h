@@ -8,10 +8,11 @@ class PlayerStore;
 class GameTables;
 
 // The product lists of every pay channel and the verification of a paid order against the
-// payment ledger. A payment is credited once, with the diamonds of the goods it paid for, to the
-// account that paid it, whichever account asks: the payer is answered 0 (also when it was
-// credited before), another account -3. An unknown or unpaid order, an order id holding the
-// ledger's separator, or one verified as other goods than were paid for answers -1.
+// payment ledger. A payment is credited once, with the diamonds of the goods the ledger says it
+// paid for (whatever goods the request names), to the account that paid it, whichever account
+// asks: the payer is answered 0 (also when it was credited before), another account -3. Only an
+// order the ledger never saw paid (an order id holding the ledger's separator included) answers
+// -1; a payment whose goods the ledger or the Iap table cannot name answers -2, undecided.
 class PurchaseHandlers {
  public:
   // A payment in the ledger.

@@ -42,6 +42,9 @@ class Refusal : public std::runtime_error {
   static constexpr int32_t kLeadership = 68;
   // A game login to a bound account without the Uid that a maker login gave that device.
   static constexpr int32_t kMakerLoginNeeded = 88;  // "... log in with its user name and password."
+  // A game login to a guest without the key its device made for it, or the Uid an older server
+  // gave that device: a bare id proves nothing.
+  static constexpr int32_t kGuestProofNeeded = 150;  // "This device holds no proof of the guest ..."
   // Growth, sale, mail and friend refusals without a code of their own in the first map.
   static constexpr int32_t kCardGone = 100;        // a card the request names is not in the bag
   static constexpr int32_t kNoTrainingItem = 101;  // none of the training kind's items left

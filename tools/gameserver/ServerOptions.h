@@ -29,8 +29,9 @@ struct ServerOptions {
   bool readyGuestCompany = false;
   // New accounts may send game-master commands.
   bool developerGuests = false;
-  // Each login of an existing account tops its consumables up to the ready guest's
-  // (GameRules::TopUpReadyGuest), so that every walk of the run command finds what it spends.
+  // Each login of an existing account tops its consumables up to the ready guest's and sets its
+  // bag back to the ready bag (GameRules::TopUpReadyGuest), so that every walk of the run command
+  // finds what it spends and the bag never fills.
   bool readyTopUp = false;
   // The listed game server's state (4: under maintenance).
   int32_t serverState = 1;

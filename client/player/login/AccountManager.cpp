@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/DeviceKey.h"
 #include "core/MoskWebView.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
@@ -23,6 +24,7 @@ using eng::PlayerPrefs;
 eng::Ref<AccountManager> g_instance;
 
 std::string GuestKey() { return std::string(AccountPrefKeys::GuestAccountIdKey); }
+std::string GuestProofKey() { return std::string(AccountPrefKeys::GuestProofKey); }
 
 // A stored id: decimal digits with an optional sign, nothing else.
 bool ParseId(const std::string& text, int64_t& out) {
@@ -74,13 +76,43 @@ std::string AccountManager::NameKey(int32_t slot) {
 }
 
 std::vector<std::string> AccountManager::AccountKeys() {
-  std::vector<std::string> keys = {GuestKey(), card_net::NetPrefKeys::LastServerAccountIdKey,
+  std::vector<std::string> keys = {GuestKey(), GuestProofKey(), card_net::NetPrefKeys::LastServerAccountIdKey,
                                    card_net::NetPrefKeys::LastUidKey};
   for (int32_t slot = -1; slot < kMaxRecentAccounts; ++slot) {
     keys.push_back(IdKey(slot));
     keys.push_back(NameKey(slot));
   }
   return keys;
+}
+
+bool AccountManager::AccountSaved() {
+  for (const std::string& key : AccountKeys()) {
+    if (!PlayerPrefs::Saved(key)) return false;
+  }
+  return true;
+}
+
+std::string AccountManager::LoginProof(const std::string& accountId) {
+  const std::string lastUid = PlayerPrefs::GetString(card_net::NetPrefKeys::LastUidKey);
+  if (!accountId.empty() && accountId != PlayerPrefs::GetString(GuestKey())) return lastUid;
+  std::string key = PlayerPrefs::GetString(GuestProofKey());
+  if (!key.empty()) return key;
+  if (!accountId.empty()) return lastUid;
+  key = base::DeviceKey::Make();
+  if (key.empty()) {
+    Debug::LogError("no random bytes for this device's guest key; the login goes without one");
+    return key;
+  }
+  PlayerPrefs::SetString(GuestProofKey(), key);
+  return key;
+}
+
+void AccountManager::ForgetGuest() {
+  Debug::LogWarning("the server does not open the saved guest " + PlayerPrefs::GetString(GuestKey()) +
+                    " for this device; it is forgotten and the next login makes a new guest");
+  PlayerPrefs::DeleteKey(GuestKey());
+  PlayerPrefs::DeleteKey(GuestProofKey());
+  VisitorAccount.reset();
 }
 
 void AccountManager::initAccount() {
@@ -200,6 +232,7 @@ void AccountManager::DeleteSlot(int32_t slot) const {
 
 void AccountManager::ClearAllAccount() {
   PlayerPrefs::DeleteKey(GuestKey());
+  PlayerPrefs::DeleteKey(GuestProofKey());
   PlayerPrefs::DeleteKey(IdKey(-1));
   PlayerPrefs::DeleteKey(NameKey(-1));
   for (int32_t i = 0; PlayerPrefs::HasKey(IdKey(i)); ++i) DeleteSlot(i);

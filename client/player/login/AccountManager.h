@@ -70,9 +70,20 @@ class AccountManager : public eng::Script<AccountManager> {
   // Registers the account keys with the preference store's second copy, then loads the saved
   // accounts.
   void initAccount();
-  // The preference keys that tie this device to the player's accounts: the guest id, the last
-  // login's server account and platform user ids, the current and the recent maker accounts.
+  // The preference keys that tie this device to the player's accounts: the guest id and its
+  // proof, the last login's server account and platform user ids, the current and the recent
+  // maker accounts.
   static std::vector<std::string> AccountKeys();
+  // Every account key is on disk as it is in memory.
+  [[nodiscard]] static bool AccountSaved();
+  // What a game login for the account id sends as its Uid: for the saved guest its proof (the
+  // last login's Uid for a guest an older build saved without one), for a first login (no id)
+  // the device's guest key, made and set, not saved, when there is none yet (empty when the
+  // system gives no random bytes); else the last login's Uid.
+  static std::string LoginProof(const std::string& accountId);
+  // The server will not open the saved guest for this device: its id and proof go, so that the
+  // next login makes a new guest.
+  void ForgetGuest();
   const AccountPtr& CurAccount() const { return curAccount_; }
   // A record saves it as the current account (and heads the recent list); null deletes it.
   void SetCurAccount(AccountPtr account);

@@ -67,7 +67,8 @@ void SplashController::UIForLoadServer(bool loading) {
   } else {
     accounts->ShowCurAccountUI();
     // Before the player logs in: a login without the saved account would open another one.
-    if (PlayerPrefs::TakeKeptKeysInDoubt()) BoxManager::showMessageByID(kSavedAccountUnreadablePopup);
+    if (PlayerPrefs::TakeKeptKeysInDoubt(AccountManager::AccountKeys()))
+      BoxManager::showMessageByID(kSavedAccountUnreadablePopup);
   }
   for (const auto& widget : {progressSlider, progressLabel, progressIcon}) {
     if (widget) widget->SetActive(loading);
@@ -148,28 +149,48 @@ void SplashController::VEloLogin() {
   }
   PlayerPrefsX::StatisticsIncrease(std::string(LoginLogic::LoginClickKey));
 
-  const std::string key(LastServerAddressKey);
-  const std::string saved = PlayerPrefs::GetString(key, std::string(NoServerAddress));
-  const std::string& current = card_net::HTTPClientAPI::serverUri;
-  if (saved == NoServerAddress || saved != current) {
+  const std::string saved = PlayerPrefs::GetString(std::string(LastServerAddressKey), std::string(NoServerAddress));
+  if (saved == NoServerAddress || saved != card_net::HTTPClientAPI::serverUri) {
     Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->ClearBattleArraySet();
     MainController::flashWuLinOn = false;
   }
+  SendGameLogin();
+}
 
+void SplashController::SendGameLogin() {
   // The PP store's account login has given the model its account id.
   const std::string accountId = DeviceHelper::GetChannelID() == DeviceHelper::PPChannelID
                                     ? std::to_string(Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID)
                                     : AccountManager::get_Instance()->GetLoginAccountID();
+  // A first login goes only once the device's guest key is on disk: sent again after a kill, the
+  // same key finds the guest the first one made.
+  if (accountId.empty()) static_cast<void>(AccountManager::LoginProof(accountId));
+  if (!KeepsAccounts(&SplashController::RetryLogin)) return;
   eng::Ref<SplashController> self(this);
   card_net::NetworkSender::Instance().Login(
       [self](bool ok) {
         if (self) self->OnGameLoginDone(ok);
       },
       accountId, kWindowLoginType);
-  PlayerPrefs::SetString(key, current);
+  PlayerPrefs::SetString(std::string(LastServerAddressKey), card_net::HTTPClientAPI::serverUri);
 }
 
+bool SplashController::KeepsAccounts(void (SplashController::*retry)(eng::Ref<eng::GameObject>)) {
+  if (AccountManager::AccountSaved() || PlayerPrefs::Save()) return true;
+  Debug::LogError("the account keys could not be saved to " + PlayerPrefs::FilePath() +
+                  "; the player is told and the game waits for a save that holds");
+  BoxManager::showMessageByID(kCannotKeepAccountPopup);
+  if (const auto yes = BoxManager::getYesButton()) UIEventListener::Get(yes)->onClick += eng::Bind(this, retry);
+  return false;
+}
+
+void SplashController::RetryLogin(eng::Ref<eng::GameObject>) { SendGameLogin(); }
+void SplashController::RetryEnterGame(eng::Ref<eng::GameObject>) { OnGameLoginDone(true); }
+
 void SplashController::OnGameLoginDone(bool) {
+  // The game goes on only with the account on disk: a guest played on a device that forgets it
+  // would be lost with all the player did.
+  if (!KeepsAccounts(&SplashController::RetryEnterGame)) return;
   const eng::Ref<GuideManager> guide = GuideManager::get_Instance();
   Debug::Log("Tutorial step after login: " + std::to_string(guide->guideStep));
   if (guide->guideStep == GuideManager::GUIDE_PRELUDE) {

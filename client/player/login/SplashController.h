@@ -31,6 +31,9 @@ class SplashController : public eng::Script<SplashController> {
   static constexpr int32_t kReLogPPPopup = 171;
   // Shown once with the login panel when the saved account could not be read for sure.
   static constexpr int32_t kSavedAccountUnreadablePopup = 180;
+  // The account keys cannot be saved: the login waits, before it is sent or before the game is
+  // entered, until a save holds; OK tries again.
+  static constexpr int32_t kCannotKeepAccountPopup = 250;
 
   static void Messages(eng::MessageTable<SplashController>& t);
 
@@ -55,6 +58,8 @@ class SplashController : public eng::Script<SplashController> {
   void OnServerChange(std::string serverName);
   void OnGameLogin();
   void VEloLogin();
+  // The game login, once the account keys (a first login's guest key among them) are on disk.
+  void SendGameLogin();
   void OnGameLoginDone(bool ok);
   void OnGetUserInfo();
   void OnGetUserInfoDone(bool ok);
@@ -62,4 +67,15 @@ class SplashController : public eng::Script<SplashController> {
   void PPLogin();
   void Ret_PPAccountVarify(bool ok);
   void ReLogPP(eng::Ref<eng::GameObject> button);
+
+  // Whether a list address can be a game server's address: http or https, a host, an optional
+  // decimal port and an optional path.
+  static bool IsServerAddress(std::string_view address);
+
+ private:
+  // True when the account keys are on disk, saved now if need be; else tells the player that
+  // this device cannot keep the account, and OK's press runs retry.
+  bool KeepsAccounts(void (SplashController::*retry)(eng::Ref<eng::GameObject>));
+  void RetryLogin(eng::Ref<eng::GameObject> button);
+  void RetryEnterGame(eng::Ref<eng::GameObject> button);
 };

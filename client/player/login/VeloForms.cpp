@@ -213,6 +213,8 @@ void VeloForms::BindAnswered(bool ok, Table table, const eng::Ref<eng::GameObjec
     accounts->SetCurAccount(std::make_shared<Games::CharacterLogic::AccountInfo>(
         encodedName, Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID));
     eng::PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestAccountIdKey));
+    // A guest bound is a guest no more: a later guest gets a key of its own.
+    eng::PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestProofKey));
     if (form) form->SetActive(false);
     accounts->onBindComplete.Invoke();
     BoxManager::showMessageByID(kBindDonePopup);

@@ -70,6 +70,8 @@ void VeloRegisterController::OnLoginRet(bool ok) {
     accounts->SetCurAccount(std::make_shared<AccountInfo>(encodedName, me->accountID));
     eng::PlayerPrefs::SetString(card_net::NetPrefKeys::LastServerAccountIdKey, std::to_string(me->accountID));
     eng::PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestAccountIdKey));
+    // A guest bound is a guest no more: a later guest gets a key of its own.
+    eng::PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestProofKey));
     accounts->onBindComplete.Invoke();
   }
   VeloForms::Forget(encodedName, encodedPassword);
@@ -83,6 +85,11 @@ void VeloRegisterController::OnBackToLoginBtn() {
   const auto accounts = AccountManager::get_Instance();
   if (accounts->IsInGame) {
     accounts->ShowAccountBindUI();
+  } else if (rootObject) {
+    // The main scene's account manager never entered the game from the login scene: its login
+    // form would stay over the game, which none of its presses closes (entering the game shows
+    // the form again while no account is bound). The game's own binding window logs in there.
+    rootObject->SendMessage(MainUILogic::kOnBindAccount);
   } else {
     accounts->ShowLoginUI();
   }

@@ -418,7 +418,9 @@ void NetworkSender::Login(OnReceive callback, const std::string& accountId, int3
   auto request = NewLogin();
   request->SetAccountId(accountId);
   request->SetLoginType(loginType);
-  request->SetUid(PlayerPrefs::GetString(NetPrefKeys::LastUidKey, ""));
+  // The device's proof: without it the server opens no saved account, and a first login sent
+  // again after a kill finds the guest the first one made.
+  request->SetUid(AccountManager::LoginProof(accountId));
   if (AccountManager::enableAccount) {
     // Without a current account there is no name to send.
     if (const auto& current = AccountManager::get_Instance()->CurAccount()) request->SetUsername(current->name);

@@ -1,5 +1,6 @@
 #include "screens/cards/CardsPrefabs.h"
 
+#include <array>
 #include <string>
 
 #include "core/BagItemsPage.h"
@@ -102,12 +103,21 @@ ListParts PagedList(const PrefabParts& b, const eng::Ref<eng::GameObject>& root)
   auto page = root->AddComponent<BagItemsPage>();
   page->itemsRoot = parts.grid;
   page->dragPanelObject = panelGo;
+  // The pager shows its labels once it has its four arrows.
+  std::array<eng::Ref<eng::GameObject>, 4> arrows;
+  for (size_t i = 0; i < arrows.size(); ++i) arrows[i] = b.Sprite(root, H::PageArrowChildren[i])->gameObject();
+  page->prevArrow = arrows[0];
+  page->prevArrowOff = arrows[1];
+  page->nextArrow = arrows[2];
+  page->nextArrowOff = arrows[3];
+  page->pageLabel = b.Label(root, H::PageLabelChild);
   return parts;
 }
 
 void BuildHeroes(const PrefabParts& b) {
   auto root = b.Root(std::string(MainUILogic::ChildIndexName(Index::Hero)));
   const ListParts list = PagedList(b, root);
+  root->GetComponent<BagItemsPage>()->countLabel = b.Label(root, H::BagCountChild);
   auto c = root->AddComponent<HeroesController>();
   c->itemGrid = list.grid;
   c->scrollBar = list.scrollBar;

@@ -42,6 +42,12 @@ class HeroesController : public eng::Script<HeroesController> {
   static constexpr std::string_view ScrollBarChild = "ScrollBar";
   static constexpr std::string_view BackButtonChild = "BackButton";
   static constexpr std::string_view SellButtonChild = "SellButton";
+  // The pager's arrows and labels: the page of the pages ("1/2"), and on this window the cards
+  // held of the bag's room ("23/180").
+  static constexpr std::array<std::string_view, 4> PageArrowChildren{"PrevArrow", "PrevArrowOff", "NextArrow",
+                                                                     "NextArrowOff"};
+  static constexpr std::string_view PageLabelChild = "PageLabel";
+  static constexpr std::string_view BagCountChild = "BagCount";
   // Messages the window's buttons and the detail pop-up send.
   static constexpr std::string_view kReturnToMainUI = "ReturnToMainUI";
   static constexpr std::string_view kOnCardSellWindow = "OnCardSellWindow";

@@ -8,6 +8,7 @@
 #include "engine/Time.h"
 #include "ios/PurchaseKit.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "screens/world/PurchaseController.h"
 #include "screens/world/PurchaseHelper.h"
 
 IAPHelper::Store IAPHelper::store;
@@ -100,7 +101,10 @@ void IAPHelper::Start() {
     // Another account's transactions stay unfinished until that account plays here again.
     const int64_t me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID;
     for (const auto& t : kit.Unfinished())
-      if (t.payer == me) PurchaseHelper::Instance().Redeliver(t.productId, t.transactionId, t.receipt);
+      if (t.payer == me)
+        PurchaseHelper::Instance().Redeliver(
+            t.productId, t.transactionId, t.receipt,
+            [](bool, const std::string& text) { PurchaseController::ShowOutcome(text); });
   }
 }
 

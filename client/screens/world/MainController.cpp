@@ -78,7 +78,9 @@ void MainController::Update() {
   if (regainedPoints > 0 && row != nullptr) {
     const int32_t cap = row->get_IDPhysicalValue();
     const int64_t raised = static_cast<int64_t>(me->power) + regainedPoints;
-    me->power = raised > cap ? cap : static_cast<int32_t>(raised);
+    // Stamina above the cap (a friend's gift, a task's reward) stays: the server keeps it, and
+    // the bar only ever fills up to the cap.
+    if (me->power < cap) me->power = raised > cap ? cap : static_cast<int32_t>(raised);
     updateUserInfo();
     base += std::chrono::seconds(periods * kPowerPeriodSeconds);
   } else if (row == nullptr) {

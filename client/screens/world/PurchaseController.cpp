@@ -109,11 +109,15 @@ void PurchaseController::PurchseItem(eng::Ref<eng::GameObject> clicked) {
   });
 }
 
-void PurchaseController::FinishPay(bool, const std::string& text) {
+void PurchaseController::ShowOutcome(const std::string& text) {
   BoxManager::removeMessage();
   if (const auto bar = eng::GameObject::FindWithTag(Obj_MyselfPlayer::MainWindowTag))
     bar->SendMessage(MainUILogic::kRefreshTopBar, {}, eng::SendMessageOptions::DontRequireReceiver);
   BoxManager::showMessage(text, "");
+}
+
+void PurchaseController::FinishPay(bool, const std::string& text) {
+  ShowOutcome(text);
   if (const auto yes = BoxManager::getYesButton())
     UIEventListener::Get(yes)->onClick += eng::Bind(this, &PurchaseController::Refresh);
 }

@@ -57,6 +57,9 @@ class PurchaseController : public eng::Script<PurchaseController> {
   void GetPurchaseDone(bool ok);
   void PurchseItem(eng::Ref<eng::GameObject> clicked);
   void FinishPay(bool ok, const std::string& text);
+  // A purchase's outcome as its box tells it: the top bar refreshed, then the text in a message
+  // box. Also for a purchase the store completes outside this window.
+  static void ShowOutcome(const std::string& text);
   void OnFinishCheckOrder(bool ok, const std::string& text);
   void Refresh(eng::Ref<eng::GameObject> button);
   void ReShowMessage(eng::Ref<eng::GameObject> button);

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <exception>
 
+#include "base/DeviceKey.h"
 #include "core/BoxManager.h"
 #include "engine/Clock.h"
 #include "engine/Debug.h"
@@ -86,6 +87,10 @@ void PurchaseHelper::MakePurchase(const PurchaseInfo* product, OnPayFinish callb
   if (!product) return FinishPay(false, PurchaseTip::NotStarted);
   // One undecided order per payer: a second payment would wait behind the first.
   if (CheckOrder()) return FinishPay(false, std::string(kEarlierOrderText));
+  // Paid now, the order could not be saved: nothing may be paid until one of them is decided.
+  if (SavedOrders().size() >= static_cast<size_t>(GlobalSave::kOrderSlots))
+    return FinishPay(false, PurchaseTip::OthersPending);
+  resumed_ = false;
   order = GlobalSave::SOrder();
   order.productId = product->productId;
   order.goodsId = product->goodsId;
@@ -177,6 +182,8 @@ std::optional<GlobalSave::SOrder> PurchaseHelper::NextToVerify() const {
 bool PurchaseHelper::BeginCheckOrder(OnPayFinish callback) {
   auto next = NextToVerify();
   if (!next) return false;
+  // Not this run's purchase: an earlier run left it, and the player is told what became of it.
+  resumed_ = next->orderId != order.orderId;
   order = std::move(*next);
   payFinish = std::move(callback);
   BeginVarify();
@@ -215,10 +222,13 @@ void PurchaseHelper::AppStorePayResult(bool ok) {
 }
 
 void PurchaseHelper::Redeliver(const std::string& productId, const std::string& transactionId,
-                               const std::string& receipt) {
+                               const std::string& receipt, OnPayFinish callback) {
   if (DeviceHelper::IAPStyle() != kAppStore || Busy()) return;
   const auto saved = CheckOrder();
   if (saved && saved->orderId != transactionId) return;
+  // Told as the purchase it is, whose payment the store completed.
+  payFinish = std::move(callback);
+  resumed_ = false;
   order = saved.value_or(GlobalSave::SOrder());
   order.orderId = transactionId;
   order.productId = productId;
@@ -296,11 +306,16 @@ void PurchaseHelper::VarifyResult(bool answered) {
     retryDelay = static_cast<float>(retryLimit - retriesLeft);
     return;
   }
+  // Only a credit (to this payer or, -3, to the account that paid) or the server's word that it
+  // never saw the order paid decides it; after any other answer the order stays saved and the
+  // store keeps its transaction, to be verified again at the next opening.
   switch (c) {
-    case kNotVerified: RemoveSaveOrder(order.orderId); return FinishPay(false, PurchaseTip::NotVerified);
-    case -1: RemoveSaveOrder(order.orderId); return FinishPay(false, PurchaseTip::Unknown);
-    case -3: RemoveSaveOrder(order.orderId); return FinishPay(false, PurchaseTip::OtherPayer);
-    case -4: RemoveSaveOrder(order.orderId); return FinishPay(false, PurchaseTip::Rejected);
+    case kUnknownOrder:
+      RemoveSaveOrder(order.orderId);
+      return FinishPay(false, resumed_ ? PurchaseTip::ResumedUnpaid : PurchaseTip::Unknown);
+    case kOtherPayer: RemoveSaveOrder(order.orderId); return FinishPay(false, PurchaseTip::OtherPayer);
+    case kNotVerified: return FinishPay(false, PurchaseTip::NotVerified);
+    case kRejected: return FinishPay(false, PurchaseTip::Rejected);
     case kPending: return FinishPay(false, PurchaseTip::Pending);
     default: return FinishPay(false, PurchaseTip::Undecided);
   }
@@ -320,7 +335,10 @@ void PurchaseHelper::Update(float deltaTime) {
   }
 }
 
-void PurchaseHelper::FinishPay(bool ok, PurchaseTip tip) { FinishPay(ok, GetDicTip(tip)); }
+void PurchaseHelper::FinishPay(bool ok, PurchaseTip tip) {
+  resumed_ = false;
+  FinishPay(ok, GetDicTip(tip));
+}
 
 void PurchaseHelper::FinishPay(bool ok, const std::string& text) {
   if (!payFinish) return;
@@ -340,7 +358,10 @@ std::string PurchaseHelper::GenerateOrderString(int32_t goodsId) {
   char tail[16];
   std::snprintf(tail, sizeof tail, "%03d%04d", static_cast<int>(millis < 0 ? millis + 1000 : millis),
                 static_cast<int>(GlobalSave::TakeOrderSerial()));
-  return std::to_string(Account()) + std::to_string(goodsId) + stamp + tail;
+  // Unique even when the saved serial was lost and the clock repeats itself.
+  std::string random = base::DeviceKey::RandomHex(kOrderRandomBytes);
+  if (random.empty()) eng::Debug::LogError("purchase: no random bytes for the order id; it relies on the clock alone");
+  return std::to_string(Account()) + std::to_string(goodsId) + stamp + tail + random;
 }
 
 std::string PurchaseHelper::GetDicTip(PurchaseTip tip) {
@@ -360,6 +381,7 @@ bool PurchaseHelper::Busy() const {
 
 void PurchaseHelper::Forget() {
   payFinish = nullptr;
+  resumed_ = false;
   retryDelay = 0.0f;
   retriesLeft = 0;
   verifyDue_ = false;

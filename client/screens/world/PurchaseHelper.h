@@ -32,12 +32,17 @@ class PurchaseHelper {
   // Verification codes.
   static constexpr int32_t kVerified = 0;
   static constexpr int32_t kNotVerified = 1;
+  static constexpr int32_t kUnknownOrder = -1;
   static constexpr int32_t kPending = -2;
+  static constexpr int32_t kOtherPayer = -3;
+  static constexpr int32_t kRejected = -4;
   static constexpr int32_t kStarted = -10;
   // A reply that carried no result.
   static constexpr int32_t kNoResult = -100;
   static constexpr int32_t kRetryLimit = 5;
   static constexpr float kWaitSeconds = 15.0f;
+  // The random part of an order id, in bytes (twice as many hexadecimal digits).
+  static constexpr size_t kOrderRandomBytes = 4;
   // The second service's answers; the PP store's success is the same text.
   static constexpr std::string_view kPaySuccess = ios::PaymentService::kSuccess;
   static constexpr std::string_view kPayRefusedFirst = ios::PaymentService::kRefusedFirst;
@@ -52,13 +57,16 @@ class PurchaseHelper {
 
   static PurchaseHelper& Instance();
 
+  // Refused before any payment while the payer has an undecided order, or while every slot of
+  // the channel holds another account's (PurchaseTip::OthersPending).
   void MakePurchase(const PurchaseInfo* product, OnPayFinish callback);
   // The purchase screen is shown anew: every saved order may be taken up again.
   void NewVisit();
   // Takes up the next saved order of the channel that the logged-in account paid, or whose
   // payer cannot be read (the server knows who paid it), and that has not been taken up since
   // NewVisit; never the one whose payment the channel still holds open. So the screen's boxes
-  // lead through each such order once, then to the list.
+  // lead through each such order once, then to the list. An order an earlier run left that the
+  // server never saw paid is told as such (PurchaseTip::ResumedUnpaid).
   bool BeginCheckOrder(OnPayFinish callback);
   // The current channel's saved order that the logged-in account paid: it blocks a new
   // purchase until the server has decided it. Other accounts' orders wait for their payers.
@@ -68,8 +76,9 @@ class PurchaseHelper {
   void RemoveSaveOrder(const std::string& orderId);
   void AppStorePayResult(bool ok);
   // A store transaction an earlier run left unfinished: saved, unless the payer has another
-  // order saved, and verified.
-  void Redeliver(const std::string& productId, const std::string& transactionId, const std::string& receipt);
+  // order saved, and verified; the callback is told the outcome as a purchase's is.
+  void Redeliver(const std::string& productId, const std::string& transactionId, const std::string& receipt,
+                 OnPayFinish callback);
   void IAppPayResult(const std::string& text);
   void PPPayResult(const std::string& text);
   void BeginVarify();
@@ -79,8 +88,9 @@ class PurchaseHelper {
   void Update(float deltaTime);
   void FinishPay(bool ok, PurchaseTip tip);
   void FinishPay(bool ok, const std::string& text);
-  // The account id, the goods id, the local date and time to the millisecond and the order
-  // serial (four digits), concatenated: two orders of one account never share an id.
+  // The account id, the goods id, the local date and time to the millisecond, the order serial
+  // (four digits) and a random part, concatenated: two orders of one account never share an id,
+  // not even when the saved serial was lost.
   static std::string GenerateOrderString(int32_t goodsId);
   static std::string GetDicTip(PurchaseTip tip);
   // A purchase or verification is running: a tap starts nothing.
@@ -108,4 +118,6 @@ class PurchaseHelper {
   bool verifyDue_ = false;
   // The orders taken up since the purchase screen was last shown.
   std::set<std::string> takenUp_;
+  // The order being verified was left by an earlier run.
+  bool resumed_ = false;
 };

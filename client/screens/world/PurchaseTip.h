@@ -14,4 +14,9 @@ enum class PurchaseTip : int32_t {
   OtherPayer = 127,
   Rejected = 128,
   Verified = 129,
+  // Every order slot of the channel holds another account's undecided order.
+  OthersPending = 252,
+  // An order an earlier run left (a purchase killed with the payment open, say), taken up again
+  // and found never paid.
+  ResumedUnpaid = 253,
 };

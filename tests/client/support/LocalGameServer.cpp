@@ -3,8 +3,11 @@
 #include <cstdlib>
 
 #include "core/SceneNames.h"
+#include "engine/PlayerPrefs.h"
+#include "player/AccountPrefKeys.h"
 #include "player/login/SplashController.h"
 #include "protocol/net/HTTPClientAPI.h"
+#include "protocol/net/NetPrefKeys.h"
 #include "protocol/net/NetworkSender.h"
 
 ServerOptions LocalGameServer::Options() {
@@ -28,9 +31,23 @@ std::vector<GameServer::Request> LocalGameServer::Sent(int32_t id) const {
   return out;
 }
 
+void LocalGameServer::ProveDevice(GameServer& server, int64_t account) {
+  const auto player = server.GetPlayer(account);
+  // Another server's account: that server gives the proof.
+  if (!player) return;
+  const std::string key = server.AddDeviceKey(account);
+  if (player->username.empty()) {
+    eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), std::to_string(account));
+    eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestProofKey), key);
+  } else {
+    eng::PlayerPrefs::SetString(card_net::NetPrefKeys::LastUidKey, key);
+  }
+}
+
 bool LocalGameServer::LogIn(ClientWorld& world, const std::string& account) {
   world.Boot(SceneNames::LoginScene);
   world.Step();
+  if (!account.empty()) ProveDevice(std::atoll(account.c_str()));
   bool loggedIn = false;
   card_net::NetworkSender::Instance().Login([&](bool) { loggedIn = true; }, account,
                                             SplashController::kWindowLoginType);

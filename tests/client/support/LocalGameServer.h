@@ -27,8 +27,13 @@ class LocalGameServer : public GameServer {
     return message;
   }
 
-  // Boots the login scene and logs in as the account (empty: a new account) with the login
-  // window's type; false when no answer came in time.
+  // Leaves the device holding the account's proof as its first login would have: a guest's id
+  // and key, or a bound account's Uid; a test that puts a player logs in to it so. Nothing for
+  // an account the server does not have.
+  void ProveDevice(int64_t account) { ProveDevice(*this, account); }
+  static void ProveDevice(GameServer& server, int64_t account);
+  // Boots the login scene and logs in as the account (empty: a new account), its proof given to
+  // the device, with the login window's type; false when no answer came in time.
   bool LogIn(ClientWorld& world, const std::string& account = {});
   // Asks for the player's data; false when it was not applied in time.
   bool FetchUserInfo(ClientWorld& world);

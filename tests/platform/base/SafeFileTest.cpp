@@ -160,4 +160,39 @@ TEST_F(SafeFileTest, AMissingFolderIsCreatedAndALinkLeftInTheTemporaryPlaceIsNot
   EXPECT_EQ(ReadAll(victim), "untouched");
 }
 
+// A folder where the temporary file goes stops the write, unless the caller asks to step round
+// it; then the write goes through another temporary name, whose leftover from a crash is cleared
+// first, and the folder is left as it was.
+TEST_F(SafeFileTest, AFolderInTheTemporaryPlaceFailsTheWriteOrIsSteppedRound) {
+  const fs::path path = folder_ / "store.txt";
+  const fs::path obstacle = path.string() + ".tmp";
+  fs::create_directories(obstacle / "inside");
+  EXPECT_EQ(base::SafeFile::Replace(path.string(), "new").failed, Step::Open);
+  EXPECT_FALSE(fs::exists(path));
+
+  { std::ofstream(path.string() + ".tmp.1") << "left by a crash"; }
+  std::string asked;
+  const auto result = base::SafeFile::Replace(
+      path.string(), "new", 0600,
+      [&](const std::string& temporary) {
+        asked = temporary;
+        return true;
+      },
+      base::SafeFile::Obstacle::Avoid);
+  EXPECT_TRUE(result.Written()) << result.error;
+  EXPECT_EQ(asked, path.string() + ".tmp.1");
+  EXPECT_EQ(ReadAll(path), "new");
+  EXPECT_FALSE(fs::exists(asked));
+  EXPECT_TRUE(fs::is_directory(obstacle / "inside"));
+
+  // With every other name taken too, the write fails and names the last one tried.
+  for (int n = 1; n <= base::SafeFile::kAvoidingNames; ++n)
+    fs::create_directories(path.string() + ".tmp." + std::to_string(n) + "/inside");
+  const auto blocked = base::SafeFile::Replace(path.string(), "newer", 0600, {}, base::SafeFile::Obstacle::Avoid);
+  EXPECT_EQ(blocked.failed, Step::Open);
+  EXPECT_NE(blocked.error.find(".tmp." + std::to_string(base::SafeFile::kAvoidingNames)), std::string::npos)
+      << blocked.error;
+  EXPECT_EQ(ReadAll(path), "new");
+}
+
 }  // namespace

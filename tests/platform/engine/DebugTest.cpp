@@ -47,4 +47,28 @@ TEST(DebugTest, EchoesFromItsLevelToItsStreamAndCountsAll) {
   EXPECT_EQ(eng::Debug::Count(eng::LogType::Warning), 1u);
 }
 
+// A reader that follows the log gets each entry once, also after the kept history was cut.
+TEST(DebugTest, EntriesSinceACountAreTheOnesWrittenAfterItWhileKept) {
+  eng::Debug::SetEcho(false);
+  eng::Debug::Clear();
+  eng::Debug::Log("first");
+  const size_t seen = eng::Debug::Written();
+  eng::Debug::LogError("second");
+  const auto since = eng::Debug::EntriesSince(seen);
+  ASSERT_EQ(since.size(), 1u);
+  EXPECT_EQ(since[0].message, "second");
+  EXPECT_EQ(since[0].type, eng::LogType::Error);
+  for (int i = 0; i < 12000; ++i) eng::Debug::Log("line " + std::to_string(i));
+  const size_t later = eng::Debug::Written();
+  EXPECT_EQ(later, 12002u);
+  eng::Debug::Log("last");
+  const auto tail = eng::Debug::EntriesSince(later);
+  ASSERT_EQ(tail.size(), 1u);
+  EXPECT_EQ(tail[0].message, "last");
+  // What was dropped is not given again; what is kept of it comes from where the history starts.
+  const auto cut = eng::Debug::EntriesSince(seen);
+  EXPECT_EQ(cut.size(), eng::Debug::Entries().size());
+  EXPECT_TRUE(eng::Debug::EntriesSince(eng::Debug::Written()).empty());
+}
+
 }  // namespace

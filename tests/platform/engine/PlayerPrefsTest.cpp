@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <sstream>
 
+#include "base/SafeFileCalls.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 
@@ -355,28 +357,39 @@ TEST_F(PlayerPrefsTest, DamagedBytesNeverReadAsAWrittenValue) {
   }
 }
 
+// The disk takes no more: every write fails as a full disk's does.
+base::SafeFileCalls DiskFull() {
+  base::SafeFileCalls calls = base::SafeFileCalls::System();
+  calls.write = [](int, const void*, size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  return calls;
+}
+
 TEST_F(PlayerPrefsTest, AFailedSaveNamesWhatFailedAndTheNextSaveWritesTheValues) {
   const fs::path keptFile = dataDir_ / "prefs.kept.txt";
   struct Case {
     const char* name;
-    std::function<void()> block;  // puts the obstacle in place
-    fs::path obstacle;            // removed to let the save through
-    std::string named;            // what the error names
+    std::function<void()> block;    // puts the obstacle in place
+    std::function<void()> unblock;  // lets the save through
+    std::string named;              // what the error names
   };
+  const auto systemCalls = [] { base::SetSafeFileCallsForTests(base::SafeFileCalls::System()); };
   const std::vector<Case> cases = {
       {"the data folder is a file",
        [&] {
          fs::create_directories(root_);
          WriteFile(dataDir_, "a file where the data folder should be");
        },
-       dataDir_, "cannot create the folder " + dataDir_.string()},
-      {"the temporary file cannot be made", [&] { fs::create_directories(file().string() + ".tmp/inside"); },
-       file().string() + ".tmp", "cannot create the temporary file " + file().string() + ".tmp"},
-      {"the file cannot be replaced", [&] { fs::create_directories(file() / "inside"); }, file(),
-       "cannot replace " + file().string() + " with " + file().string() + ".tmp"},
-      {"the kept file's temporary file cannot be made",
-       [&] { fs::create_directories(keptFile.string() + ".tmp/inside"); }, keptFile.string() + ".tmp",
-       "cannot create the temporary file " + keptFile.string() + ".tmp"},
+       [&] { fs::remove(dataDir_); }, "cannot create the folder " + dataDir_.string()},
+      {"the disk is full", [] { base::SetSafeFileCallsForTests(DiskFull()); }, systemCalls,
+       "cannot write the temporary file " + file().string() + ".tmp"},
+      {"the file cannot be replaced", [&] { fs::create_directories(file() / "inside"); },
+       [&] { fs::remove_all(file()); }, "cannot replace " + file().string() + " with " + file().string() + ".tmp"},
+      {"the kept file cannot be replaced", [&] { fs::create_directories(keptFile / "inside"); },
+       [&] { fs::remove_all(keptFile); },
+       "cannot replace " + keptFile.string() + " with " + keptFile.string() + ".tmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -387,6 +400,7 @@ TEST_F(PlayerPrefsTest, AFailedSaveNamesWhatFailedAndTheNextSaveWritesTheValues)
     PlayerPrefs::SetString("guest", "10001");
     c.block();
     EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_FALSE(PlayerPrefs::Saved("guest"));
     ASSERT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
     const std::string error = eng::Debug::Entries().back().message;
     EXPECT_NE(error.find(c.named), std::string::npos) << error;
@@ -396,13 +410,36 @@ TEST_F(PlayerPrefsTest, AFailedSaveNamesWhatFailedAndTheNextSaveWritesTheValues)
     EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
     EXPECT_EQ(PlayerPrefs::GetString("guest"), "10001");
 
-    fs::remove_all(c.obstacle);
+    c.unblock();
     EXPECT_TRUE(PlayerPrefs::SaveIfChanged());
+    EXPECT_TRUE(PlayerPrefs::Saved("guest"));
     EXPECT_FALSE(fs::exists(file().string() + ".tmp"));
     fs::remove(file());  // the kept file alone holds the guest too
     Restart();
     EXPECT_EQ(PlayerPrefs::GetString("guest"), "10001");
     EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
+  }
+}
+
+// A folder where either file's temporary copy goes, or a copy a crash left there, stops no save.
+TEST_F(PlayerPrefsTest, SomethingWhereATemporaryFileGoesStopsNoSave) {
+  const fs::path keptFile = dataDir_ / "prefs.kept.txt";
+  fs::create_directories(file().string() + ".tmp/inside");
+  fs::create_directories(keptFile.string() + ".tmp/inside");
+  WriteFile(file().string() + ".tmp.1", "left by a crash");
+  PlayerPrefs::KeepSecondCopy({"guest"});
+  PlayerPrefs::SetString("guest", "10001");
+  EXPECT_TRUE(PlayerPrefs::Save());
+  EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 0u);
+  EXPECT_FALSE(fs::exists(file().string() + ".tmp.1"));
+  for (const fs::path& alone : {file(), keptFile}) {
+    SCOPED_TRACE(alone);
+    const std::string main = ReadFile(file()), kept = ReadFile(keptFile);
+    fs::remove(alone == file() ? keptFile : file());
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetString("guest"), "10001");
+    WriteFile(file(), main);
+    WriteFile(keptFile, kept);
   }
 }
 
@@ -530,6 +567,51 @@ TEST_F(KeptKeysTest, TheNewerWholeCopyHoldsAndDoubtIsToldOnce) {
       EXPECT_FALSE(PlayerPrefs::TakeKeptKeysInDoubt()) << alone;
     }
   }
+}
+
+// With both copies damaged, each gives the lines it still holds: a key read from either is sure,
+// one lost from both is in doubt, and the game asks only about the keys it must be sure of.
+TEST_F(KeptKeysTest, OnlyAKeyLostFromBothDamagedCopiesIsInDoubt) {
+  const Files files = SaveGuests({"1"});
+  const auto lineOf = [](const std::string& text, const std::string& key) {
+    const size_t start = text.find("\t" + key + "\t");
+    return start == std::string::npos ? start : text.rfind('\n', start) + 1;
+  };
+  const auto damaged = [&](std::string text, const std::string& key) {
+    text[lineOf(text, key) + 3] ^= 0x01;
+    return text;
+  };
+  // The guest's line in the main file, the name's in both.
+  Put({damaged(damaged(files.main, "guest"), "name"), damaged(files.kept, "name")});
+  Start();
+  EXPECT_EQ(PlayerPrefs::GetString("guest"), "1");
+  EXPECT_FALSE(PlayerPrefs::HasKey("name"));
+  EXPECT_FALSE(PlayerPrefs::TakeKeptKeysInDoubt({"guest", "music"}));
+  EXPECT_TRUE(PlayerPrefs::TakeKeptKeysInDoubt({"guest", "name"}));
+  EXPECT_FALSE(PlayerPrefs::TakeKeptKeysInDoubt({"name"}));
+  EXPECT_FALSE(PlayerPrefs::TakeKeptKeysInDoubt());
+}
+
+// Saved follows each key from its change to the save that writes it; a failed save leaves it
+// unsaved.
+TEST_F(KeptKeysTest, AKeyIsSavedOnceASaveHasWrittenItsChange) {
+  SaveGuests({"1"});
+  EXPECT_TRUE(PlayerPrefs::Saved("guest"));
+  EXPECT_TRUE(PlayerPrefs::Saved("never set"));
+  PlayerPrefs::SetString("guest", "1");  // the same value: nothing to write
+  EXPECT_TRUE(PlayerPrefs::Saved("guest"));
+  PlayerPrefs::SetString("guest", "2");
+  PlayerPrefs::DeleteKey("name");
+  EXPECT_FALSE(PlayerPrefs::Saved("guest"));
+  EXPECT_FALSE(PlayerPrefs::Saved("name"));
+  EXPECT_TRUE(PlayerPrefs::Saved("music"));
+  PlayerPrefs::SetCommitHookForTests([](const std::string&) { return false; });
+  EXPECT_FALSE(PlayerPrefs::Save());
+  EXPECT_FALSE(PlayerPrefs::Saved("guest"));
+  PlayerPrefs::SetCommitHookForTests(nullptr);
+  EXPECT_TRUE(PlayerPrefs::Save());
+  EXPECT_TRUE(PlayerPrefs::Saved("guest"));
+  EXPECT_TRUE(PlayerPrefs::Saved("name"));
 }
 
 TEST_F(KeptKeysTest, AHugeDamagedFileGivesAShortDamageLine) {

@@ -196,6 +196,14 @@ TEST_F(SceneTest, FindSeesActiveObjectsOnlyTransformFindSeesInactiveChildren) {
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[1]->gameObject(), item);
   EXPECT_EQ(all[2]->gameObject(), label);
+  // Across roots, in their order; the inactive branch left out.
+  auto other = eng::GameObject::Create("Other");
+  other->AddComponent<eng::BoxCollider>();
+  const auto found = eng::Object::FindObjectsOfType<eng::BoxCollider>();
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0]->gameObject(), cam);
+  EXPECT_EQ(found[1]->gameObject(), label);
+  EXPECT_EQ(found[2]->gameObject(), other);
   cam->SetActive(false);
   EXPECT_FALSE(eng::Camera::main());
   EXPECT_FALSE(eng::GameObject::FindWithTag(eng::Camera::kMainCameraTag));

@@ -51,6 +51,22 @@ TEST_F(ServicesTest, RandomRangesAndSeeds) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(eng::Random::Range(0, 1000), first[static_cast<size_t>(i)]);
 }
 
+TEST_F(ServicesTest, AStreamRepeatsItsSeedWhateverTheGameDrawsMeanwhile) {
+  eng::Random::InitState(7);
+  const int gameFirst = eng::Random::Range(0, 1000);
+  eng::Random::Stream alone(7);
+  std::vector<int> first;
+  for (int i = 0; i < 10; ++i) first.push_back(alone.Range(0, 1000));
+  // The game's generator and the stream share the draws of a seed, not their state.
+  EXPECT_EQ(first.front(), gameFirst);
+  eng::Random::Stream again(7);
+  for (int i = 0; i < 10; ++i) {
+    eng::Random::Range(0, 1000);
+    EXPECT_EQ(again.Range(0, 1000), first[static_cast<size_t>(i)]);
+  }
+  EXPECT_EQ(again.Range(3, 3), 3);
+}
+
 TEST_F(ServicesTest, AFixedClockMovesOnlyWhenTold) {
   const auto noon = std::chrono::sys_days{std::chrono::year{2014} / 3 / 1} + std::chrono::hours{12};
   eng::Clock::SetNow(noon);

@@ -129,9 +129,9 @@ TEST(AccountTest, ARegistrationInTheGameBindsItsGuestAndTheBindOfThePairSucceeds
   EXPECT_EQ(again.State(), 0);  // no longer a guest
 }
 
-// A guest logs in by its id alone. A bound account takes a game login only from a device that a
-// maker login or registration of it gave a Uid (a bind keeps the binding guest's own): not by
-// its id, nor with its user name, nor with a made-up Uid or one of another account or device.
+// A bound account takes a game login only from a device that a maker login or registration of it
+// gave a Uid (a bind keeps the binding guest's own): not by its id, nor with its user name, nor
+// with a made-up Uid or one of another account or device.
 TEST(AccountTest, ABoundAccountLogsInOnlyWithTheUidItsMakerLoginGaveTheDevice) {
   GameServer server(TestOptions());
   const std::string name = Coded("bound@velo.com"), password = Coded("pass");
@@ -143,12 +143,9 @@ TEST(AccountTest, ABoundAccountLogsInOnlyWithTheUidItsMakerLoginGaveTheDevice) {
   const msg::SCLoginRet in = AccountLogin(device, kAccountLogin, name, password);
   ASSERT_EQ(in.RetCode(), 0);
 
-  // A guest bound in its own session: the stranger who logged in to it by id before keeps nothing.
+  // A guest bound in its own session.
   ServerTestClient owner(server);
   const int64_t guest = owner.Login().AccountId();
-  ServerTestClient stranger(server);
-  const msg::SCLoginRet seen = ServerTestClient::Parse<msg::SCLoginRet>(GameLogin(stranger, guest));
-  EXPECT_EQ(seen.State(), 1);  // a guest by its id
   const msg::SCLoginRet back = owner.Login(std::to_string(guest));
   ASSERT_EQ(Bind(owner, guest, Coded("guest@velo.com"), password).RetCode(), 0);
 
@@ -170,7 +167,6 @@ TEST(AccountTest, ABoundAccountLogsInOnlyWithTheUidItsMakerLoginGaveTheDevice) {
            {"from the device of its maker login", bound, in.Uid(), name, true},
            {"from the device of its registration", bound, made.Uid(), "", true},
            {"the bound guest by id alone", guest, "", "", false},
-           {"the bound guest from the stranger", guest, seen.Uid(), "", false},
            {"the bound guest from its own device", guest, back.Uid(), "", true},
        }) {
     ServerTestClient client(server);
@@ -188,6 +184,81 @@ TEST(AccountTest, ABoundAccountLogsInOnlyWithTheUidItsMakerLoginGaveTheDevice) {
     EXPECT_TRUE(client.UserData().BaseData().HasMoney()) << c.what;
   }
   EXPECT_EQ(server.GetPlayer(bound)->username, name);
+}
+
+// A guest is entered only with the key its device made for it, sent with its first login; that
+// first login sent again with the key (its answer lost to a kill) finds the same guest, also after
+// the server restarted, while a login by the id alone, or with another key, is refused and opens
+// no session. A first login without a key still makes a guest, with a Uid of the server's.
+TEST(AccountTest, AGuestIsEnteredOnlyWithItsDevicesKeyAndAFirstLoginSentAgainFindsIt) {
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("gameserver-guest-key-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  ServerOptions options = TestOptions();
+  options.dataDir = data.string();
+  const std::string key = std::string(31, 'a') + "1", otherKey = std::string(31, 'b') + "2";
+  const auto firstLogin = [](ServerTestClient& client, const std::string& uid) {
+    msg::CSLogin login;
+    login.SetMid("00:11:22:33:44:55");
+    login.SetVersion("1.0.0.0");
+    if (!uid.empty()) login.SetUid(uid);
+    return ServerTestClient::Parse<msg::SCLoginRet>(client.Send(ID::CSLogin, login));
+  };
+  int64_t guest = 0;
+  {
+    GameServer server(options);
+    ServerTestClient device(server);
+    const msg::SCLoginRet made = firstLogin(device, key);
+    guest = made.AccountId();
+    EXPECT_EQ(made.State(), 1);
+    EXPECT_EQ(made.Uid(), key);
+  }
+  GameServer server(options);
+  msg::CSAskUserData ask;
+  ask.SetIsNewUser(2);
+  ServerTestClient again(server);
+  const msg::SCLoginRet resent = firstLogin(again, key);
+  EXPECT_EQ(resent.AccountId(), guest);
+  EXPECT_EQ(resent.Uid(), key);
+  ServerTestClient other(server);
+  const int64_t otherGuest = firstLogin(other, otherKey).AccountId();
+  EXPECT_NE(otherGuest, guest);
+  ServerTestClient keyless(server);
+  const msg::SCLoginRet bare = firstLogin(keyless, "");
+  EXPECT_NE(bare.AccountId(), guest);
+  EXPECT_FALSE(bare.Uid().empty());
+  for (const std::string& notAKey : {std::string("short"), std::string(32, 'A')}) {
+    ServerTestClient odd(server);
+    const msg::SCLoginRet made = firstLogin(odd, notAKey);
+    EXPECT_NE(made.AccountId(), guest) << notAKey;
+    EXPECT_NE(made.Uid(), notAKey) << "a key not of the device's form is no proof";
+  }
+
+  struct Case {
+    const char* what;
+    std::string uid;
+    bool accepted;
+  };
+  for (const Case& c : std::vector<Case>{{"by id alone", "", false},
+                                         {"with a made-up key", std::string(32, '0'), false},
+                                         {"with another guest's key", otherKey, false},
+                                         {"with the server's Uid of another guest", bare.Uid(), false},
+                                         {"with its own key", key, true}}) {
+    ServerTestClient client(server);
+    const ServerTestClient::Reply reply = GameLogin(client, guest, c.uid);
+    if (!c.accepted) {
+      EXPECT_EQ(ServerTestClient::ErrorOf(reply), Refusal::kGuestProofNeeded) << c.what;
+      EXPECT_EQ(ServerTestClient::ErrorOf(client.Send(ID::CSAskUserData, ask)), Refusal::kSessionMissing)
+          << c.what << ": a refused login opens no session";
+      continue;
+    }
+    const auto answer = ServerTestClient::Parse<msg::SCLoginRet>(reply);
+    EXPECT_EQ(answer.AccountId(), guest);
+    EXPECT_EQ(answer.State(), 1);
+    EXPECT_EQ(answer.Uid(), key);
+    EXPECT_TRUE(client.UserData().BaseData().HasMoney());
+  }
+  std::filesystem::remove_all(data);
 }
 
 // A bare guest id proves nothing: without that guest's session, or when it is bound, a

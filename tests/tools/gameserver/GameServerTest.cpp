@@ -9,12 +9,14 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <tuple>
 
 #include "GameRules.h"
 #include "GameTables.h"
 #include "ServerTestClient.h"
+#include "base/AccountView.h"
 
 namespace {
 
@@ -554,6 +556,31 @@ TEST(GameServerTest, AReadWritesNoFileAndAChangeWritesItsPlayers) {
   std::filesystem::remove_all(data);
 }
 
+TEST(GameServerTest, TheAccountViewShowsTheSessionsAccountWithStaminaRegainedAndStoresNothing) {
+  ServerOptions options = TestOptions();
+  options.readyGuest = true;
+  GameServer server(options);
+  ServerTestClient client(server);
+  const int64_t account = client.Login().AccountId();
+  Player spent = *server.GetPlayer(account);
+  spent.power = 0;
+  spent.powerTime = server.Now();
+  server.PutPlayer(spent);
+  server.AdvanceClock(2 * GameRules::kStaminaSeconds);
+  httplib::Client http("127.0.0.1", server.port());
+  const std::string path(base::AccountView::kPath);
+  const auto seen = http.Post(path, {{GameServer::SessionHeader, client.session}}, "", "text/plain");
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(seen->status, 200) << seen->body;
+  const auto view = base::AccountView::Parse(seen->body);
+  ASSERT_TRUE(view) << seen->body;
+  EXPECT_EQ(*view, (base::AccountView{spent.money, spent.dollar, spent.level, 2,
+                                      static_cast<int64_t>(spent.cards.size()), spent.team}));
+  EXPECT_EQ(server.GetPlayer(account)->power, 0);
+  for (const char* session : {"", "unknown"})
+    EXPECT_EQ(http.Post(path, {{GameServer::SessionHeader, session}}, "", "text/plain")->status, 404) << session;
+}
+
 TEST(GameServerTest, ARestartedServerKnowsItsAccounts) {
   const std::filesystem::path data =
       std::filesystem::temp_directory_path() / ("gameserver-test-" + std::to_string(::getpid()));
@@ -630,7 +657,8 @@ TEST(GameServerTest, TheReadyGuestHasTheAskedStagesOpen) {
   }
 }
 
-// What the walks spend comes back at the next login; what they earned and made stays.
+// What the walks spend comes back at the next login, and the bag outside the team is the ready
+// bag again; the team's levels, friends and stages stay.
 TEST(GameServerTest, TheReadyGuestIsToppedUpAtEachLoginAndKeepsItsProgress) {
   ServerOptions options = TestOptions();
   options.readyGuest = true;
@@ -659,6 +687,16 @@ TEST(GameServerTest, TheReadyGuestIsToppedUpAtEachLoginAndKeepsItsProgress) {
   const int64_t evolvedId = evolved->id;
   trained->attackTimes = 1;
   trained->hpTimes = 2;
+  // A level-up run fed the ready 1021 at level 12, and fights and draws brought cards the ready
+  // bag does not list.
+  Player::Card* fed = spare(1021, 12);
+  ASSERT_TRUE(fed);
+  fed->level = 14;
+  fed->exp = 30;
+  fed->skillLevel = 2;
+  const int64_t fedId = fed->id;
+  spent.AddCard(1002);
+  spent.AddCard(1321);
   std::erase_if(spent.cards, [&](const Player::Card& c) {
     return !spent.InTeam(c.id) && (c.templateId == 1388 || c.templateId == 1389 || c.templateId == 1390);
   });
@@ -688,6 +726,10 @@ TEST(GameServerTest, TheReadyGuestIsToppedUpAtEachLoginAndKeepsItsProgress) {
   ASSERT_TRUE(topped.FindCard(evolvedId));
   EXPECT_EQ(topped.FindCard(evolvedId)->templateId, 1001);
   EXPECT_EQ(topped.FindCard(evolvedId)->level, 20);
+  ASSERT_TRUE(topped.FindCard(fedId));
+  EXPECT_EQ(topped.FindCard(fedId)->level, 12);
+  EXPECT_EQ(topped.FindCard(fedId)->exp, 0);
+  EXPECT_EQ(topped.FindCard(fedId)->skillLevel, 1);
   EXPECT_EQ(topped.FindCard(topped.team[0])->level, 9);
   ASSERT_EQ(topped.friends.size(), 1u);
   EXPECT_EQ(topped.stages, first.stages);
@@ -695,6 +737,64 @@ TEST(GameServerTest, TheReadyGuestIsToppedUpAtEachLoginAndKeepsItsProgress) {
   // Topped up already: a second login adds nothing.
   ServerTestClient(server).Login(account);
   EXPECT_EQ(server.GetPlayer(std::stoll(account))->cards.size(), topped.cards.size());
+}
+
+// Each run draws a card and sells one of the ready bag; without the bag set back at login the
+// draws would fill it (25 cards of 180) after some 155 runs and be refused.
+TEST(GameServerTest, TheReadyGuestsBagKeepsItsReadySizeRunAfterRun) {
+  ServerOptions options = TestOptions();
+  options.readyGuest = true;
+  options.readyTopUp = true;
+  GameServer server(options);
+  const int64_t account = ServerTestClient(server).Login().AccountId();
+  const auto bag = [](const Player& p) {
+    std::multiset<std::tuple<int32_t, int32_t, int32_t, int32_t, bool>> cards;
+    for (const auto& c : p.cards) cards.insert({c.templateId, c.level, c.attackTimes, c.hpTimes, p.InTeam(c.id)});
+    return cards;
+  };
+  const Player ready = *server.GetPlayer(account);
+  ASSERT_LT(ready.cards.size(), static_cast<size_t>(ready.bagCapacity));
+  constexpr int kRuns = 200;
+  ASSERT_GT(ready.cards.size() + kRuns, static_cast<size_t>(ready.bagCapacity));
+  for (int run = 1; run <= kRuns; ++run) {
+    ServerTestClient client(server);
+    client.Login(std::to_string(account));
+    ASSERT_EQ(bag(*server.GetPlayer(account)), bag(ready)) << "run " << run;
+    msg::CSGamble draw;
+    draw.SetType(1);
+    draw.SetTimes(1);
+    ASSERT_EQ(client.Send(ID::CSGamble, draw).id, static_cast<int32_t>(ID::SCGambleRet)) << "run " << run;
+    const Player drawn = *server.GetPlayer(account);
+    const auto sold = std::find_if(drawn.cards.begin(), drawn.cards.end(),
+                                   [&](const Player::Card& c) { return !drawn.InTeam(c.id); });
+    msg::CSSellCard sell;
+    sell.AddCard_guid(sold->id);
+    ASSERT_EQ(client.Send(ID::CSSellCard, sell).id, static_cast<int32_t>(ID::SCSellCard)) << "run " << run;
+  }
+  ServerTestClient(server).Login(std::to_string(account));
+  EXPECT_EQ(bag(*server.GetPlayer(account)), bag(ready));
+}
+
+// Card ids stay within the account's span however many cards come and go: once every serial
+// was handed out, the lowest one no card holds is taken again.
+TEST(GameServerTest, ACardSerialIsTakenAgainOnceEveryOneWasHandedOut) {
+  Player player;
+  player.accountId = 7;
+  const int64_t first = player.AddCard(1001);
+  const int64_t second = player.AddCard(1002);
+  player.AddCard(1003);
+  EXPECT_EQ(second, 7 * Player::kCardIdSpan + 2);
+  player.nextCardId = Player::kCardIdSpan;
+  std::erase_if(player.cards, [&](const Player::Card& c) { return c.id == second; });
+  EXPECT_EQ(player.AddCard(1004), second);
+  EXPECT_EQ(player.AddCard(1005), 7 * Player::kCardIdSpan + 4);
+  EXPECT_EQ(player.nextCardId, Player::kCardIdSpan);
+  EXPECT_EQ(player.cards.front().id, first);
+  // Every serial held: none is left to take.
+  player.cards.clear();
+  for (int64_t serial = 1; serial < Player::kCardIdSpan; ++serial)
+    player.cards.push_back({7 * Player::kCardIdSpan + serial, 1001});
+  EXPECT_THROW(player.AddCard(1001), std::length_error);
 }
 
 // The run command's guest holds a case for every card screen.

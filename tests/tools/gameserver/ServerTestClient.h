@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ inline ServerOptions TestOptions() {
 }
 
 // A client of the game protocol over loopback that keeps the session it was given, as the
-// client's transport does.
+// client's transport does, and the proof of each account it logged in to, as a device does: a
+// guest's Uid from its first login, or for an account the test put, a device key the server
+// gives it (GameServer::AddDeviceKey).
 class ServerTestClient {
  public:
   struct Reply {
@@ -28,7 +31,7 @@ class ServerTestClient {
     int status = 0;
   };
 
-  explicit ServerTestClient(const GameServer& server) : http_("127.0.0.1", server.port()) {}
+  explicit ServerTestClient(GameServer& server) : server_(server), http_("127.0.0.1", server.port()) {}
 
   template <class T>
   Reply Send(msg::MessageID id, const T& request) {
@@ -45,13 +48,20 @@ class ServerTestClient {
     return {std::atoi(result->get_header_value(GameServer::MessageIdHeader).c_str()), result->body, result->status};
   }
 
-  // Logs in as the account (empty: a new guest); returns the reply.
+  // Logs in as the account with its proof (empty: a new guest); returns the reply.
   msg::SCLoginRet Login(const std::string& accountId = "") {
     msg::CSLogin login;
     login.SetMid("00:11:22:33:44:55");
     login.SetVersion("1.0.0.0");
-    if (!accountId.empty()) login.SetAccountId(accountId);
-    return Parse<msg::SCLoginRet>(Send(msg::MessageID::CSLogin, login));
+    if (!accountId.empty()) {
+      login.SetAccountId(accountId);
+      std::string& proof = proofs_[accountId];
+      if (proof.empty()) proof = server_.AddDeviceKey(std::atoll(accountId.c_str()));
+      login.SetUid(proof);
+    }
+    const auto reply = Parse<msg::SCLoginRet>(Send(msg::MessageID::CSLogin, login));
+    if (reply.HasUid()) proofs_[std::to_string(reply.AccountId())] = reply.Uid();
+    return reply;
   }
 
   msg::SCAskUserData UserData() {
@@ -76,5 +86,7 @@ class ServerTestClient {
   std::string session;
 
  private:
+  GameServer& server_;
   httplib::Client http_;
+  std::map<std::string, std::string> proofs_;
 };

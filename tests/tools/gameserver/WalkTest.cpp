@@ -240,14 +240,13 @@ TEST_F(WalkTest, AFreshAccountThroughTheGame) {
          // The ledger: unpaid, paid and credited once, paid by another account.
          EXPECT_EQ(verify(a), -1);
          ASSERT_TRUE(server.RecordPayment(idA, "order-1", "101"));
-         // Paid for 60 diamonds, named as the 6480 of goods 6: refused, nothing credited.
+         // Paid for 60 diamonds, named as the 6480 of goods 6: credited as what was paid.
          order.SetGoodsId(6);
-         EXPECT_EQ(verify(a), -1);
-         EXPECT_EQ(A().dollar, dollar);
-         order.SetGoodsId(1);
          const auto verified = ServerTestClient::Parse<msg::SC30039>(a.Send(ID::CS20039, order));
          EXPECT_EQ(verified.Result(), 0);
+         EXPECT_EQ(verified.GoodsId(), 1);
          EXPECT_EQ(verified.PlayerDollar(), dollar + 60);
+         order.SetGoodsId(1);
          EXPECT_EQ(verify(a), 0);
          EXPECT_EQ(A().dollar, dollar + 60);
          EXPECT_EQ(verify(b), -3);

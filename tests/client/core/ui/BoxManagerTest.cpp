@@ -241,6 +241,7 @@ const DocumentedRow kDocumentedErrors[] = {
     {"114", "214", BoxManager::ErrorFollowUp::None, false, {"5", "16"}},
     {"115", "215", BoxManager::ErrorFollowUp::None, false, {"4", "16"}},
     {"116", "216"},
+    {"150", "251", BoxManager::ErrorFollowUp::ForgetGuest},
     {"160, 161", "262, 263", BoxManager::ErrorFollowUp::AskBag},
 };
 

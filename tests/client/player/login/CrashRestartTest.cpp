@@ -18,6 +18,7 @@
 #include "GameServer.h"
 #include "LoginWorld.h"
 #include "TestFiles.h"
+#include "base/SafeFileCalls.h"
 #include "core/BoxManager.h"
 #include "core/CoreScenes.h"
 #include "core/GlobalSave.h"
@@ -45,6 +46,7 @@ namespace fs = std::filesystem;
 namespace msg = kelgame::message;
 
 constexpr int32_t kCSLogin = 20002;
+constexpr int32_t kCSAskUserData = 20004;
 // How the first run finds the server and its data folder.
 constexpr const char* kServerVariable = "CRASH_RESTART_SERVER";
 constexpr const char* kDataVariable = "CRASH_RESTART_DATA";
@@ -159,8 +161,117 @@ TEST_F(CrashRestartTest, AGameKilledRightAfterTheLoginReplyLogsInAsTheSameGuestN
   EXPECT_EQ(LoginAccountIds()[1], "10001");
 }
 
+// A disk that takes no file: every write of the safe write fails as on a full disk.
+base::SafeFileCalls DiskFull() {
+  base::SafeFileCalls calls = base::SafeFileCalls::System();
+  calls.write = [](int, const void*, size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  return calls;
+}
+
+// A first start on a device whose saves fail: the player is told, before the game is entered,
+// that this device cannot keep the account, and each OK tries again; once a save holds, the same
+// guest goes on, at this start or the next.
+class FullDiskFirstStartTest : public CrashRestartTest {
+ protected:
+  ~FullDiskFirstStartTest() override { base::SetSafeFileCallsForTests(base::SafeFileCalls::System()); }
+  static std::string CannotKeep() {
+    return QvGame::Table::TableManager::GetPopupByID(SplashController::kCannotKeepAccountPopup)->get_Content();
+  }
+  static bool InGame() { return AccountManager::get_Instance()->IsInGame; }
+  std::vector<std::string> LoginUids() const {
+    std::vector<std::string> uids;
+    for (const auto& r : server.Requests()) {
+      if (r.messageId != kCSLogin) continue;
+      msg::CSLogin login;
+      login.ParseFrom(std::vector<uint8_t>(r.body.begin(), r.body.end()));
+      uids.push_back(login.Uid());
+    }
+    return uids;
+  }
+  size_t Asks() const {
+    size_t n = 0;
+    for (const auto& r : server.Requests()) n += r.messageId == kCSAskUserData;
+    return n;
+  }
+  // The next start on what the disk holds: its login is that guest's, and the server made no
+  // other.
+  void ExpectTheSameGuestNextStart() {
+    NewProcess();
+    Game next(server.BaseUrl(), data);
+    EXPECT_EQ(eng::PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey)), "10001");
+    const size_t logins = LoginAccountIds().size();
+    ASSERT_TRUE(next.PressLogin());
+    ASSERT_TRUE(next.StepUntil([&] { return LoginAccountIds().size() == logins + 1; }, 10.0f));
+    ASSERT_TRUE(next.Settled());
+    EXPECT_EQ(LoginAccountIds().back(), "10001");
+    EXPECT_FALSE(server.GetPlayer(10002));
+  }
+  static void NewProcess() {
+    http::HttpClient::WaitForAll();
+    card_net::NetworkSender::ResetForTests();
+  }
+};
+
+TEST_F(FullDiskFirstStartTest, TheFirstLoginWaitsForASaveThatHoldsAndTheSameGuestGoesOn) {
+  {
+    base::SetSafeFileCallsForTests(DiskFull());
+    Game game(server.BaseUrl(), data);
+    game.world.ExpectLog(eng::LogType::Error, "cannot write the temporary file");
+    game.world.ExpectLog(eng::LogType::Error, "first launch not saved");
+    game.world.ExpectLog(eng::LogType::Error, "the account keys could not be saved");
+    ASSERT_TRUE(game.PressLogin());
+    // Told before anything is sent, again at each OK while the disk stays full.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      ASSERT_TRUE(game.StepUntil([] { return LoginWorld::OpenBoxText() == CannotKeep(); }, 5.0f)) << attempt;
+      game.world.Steps(8);
+      EXPECT_TRUE(LoginAccountIds().empty());
+      if (attempt == 0) {
+        ASSERT_TRUE(game.world.Tap(BoxManager::getYesButton()));
+      }
+    }
+    base::SetSafeFileCallsForTests(base::SafeFileCalls::System());
+    ASSERT_TRUE(game.world.Tap(BoxManager::getYesButton()));
+    ASSERT_TRUE(game.StepUntil(&FullDiskFirstStartTest::InGame, 10.0f));
+    ASSERT_EQ(LoginAccountIds(), std::vector<std::string>{""});
+    EXPECT_EQ(eng::PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestProofKey)), LoginUids().front());
+  }
+  ExpectTheSameGuestNextStart();
+}
+
+TEST_F(FullDiskFirstStartTest, ADiskThatFillsWhileTheFirstLoginIsAnsweredStopsTheGameBeforeItIsEntered) {
+  {
+    Game game(server.BaseUrl(), data);
+    game.world.ExpectLog(eng::LogType::Error, "cannot write the temporary file");
+    game.world.ExpectLog(eng::LogType::Error, "the account keys could not be saved");
+    ASSERT_TRUE(game.PressLogin());
+    ASSERT_TRUE(game.StepUntil([] { return card_net::NetworkSender::Instance().busy.load(); }, 5.0f));
+    base::SetSafeFileCallsForTests(DiskFull());
+    ASSERT_TRUE(game.StepUntil([] { return LoginWorld::OpenBoxText() == CannotKeep(); }, 10.0f));
+    game.world.Steps(8);
+    EXPECT_FALSE(InGame());
+    EXPECT_EQ(Asks(), 0u);
+    // Killed here: the guest's id never reached the disk, its key did.
+  }
+  base::SetSafeFileCallsForTests(base::SafeFileCalls::System());
+  NewProcess();
+  {
+    Game game(server.BaseUrl(), data);
+    EXPECT_FALSE(Game::HasGuestId());
+    ASSERT_TRUE(game.PressLogin());
+    ASSERT_TRUE(game.StepUntil(&FullDiskFirstStartTest::InGame, 10.0f));
+    // The first login sent again, with the same key: the guest it made, not a second one.
+    ASSERT_EQ(LoginAccountIds(), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(LoginUids()[1], LoginUids()[0]);
+    EXPECT_EQ(eng::PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey)), "10001");
+  }
+  ExpectTheSameGuestNextStart();
+}
+
 // Damage a player's preference files meet, on a device whose game has a guest, a current maker
-// account and an order pending, against a server that keeps its players in files.
+// account and orders pending, against a server that keeps its players in files.
 class DamagedPreferencesTest : public ::testing::Test {
  protected:
   DamagedPreferencesTest() {
@@ -190,9 +301,29 @@ class DamagedPreferencesTest : public ::testing::Test {
   std::unique_ptr<GameServer> server;
 };
 
+// The saved orders of the channels, each as one line of its fields.
+std::vector<std::string> SavedOrders() {
+  std::vector<std::string> out;
+  for (const auto& channel :
+       {GlobalSave::GetAppStoreOrders(), GlobalSave::GetIAppPayOrders(), GlobalSave::GetPPPayOrders()})
+    for (const GlobalSave::SOrder& o : channel)
+      out.push_back(o.orderId + "|" + o.productId + "|" + o.receipt + "|" + o.userId + "|" + std::to_string(o.goodsId) +
+                    "|" + std::to_string(o.price) + "|" + std::to_string(o.zoneId) + "|" + std::to_string(o.payer));
+  return out;
+}
+
+// The file's text with one byte of the key's line changed, which loses that line.
+std::string WithLineDamaged(std::string text, const std::string& key) {
+  const size_t at = text.find("\t" + key + "\t");
+  if (at == std::string::npos) return {};
+  text[at + key.size() + 2] ^= 0x01;
+  return text;
+}
+
 TEST_F(DamagedPreferencesTest, TheNextStartLogsInAsTheSavedAccountOrSaysItCouldNotBeReadNeverANewGuestInSilence) {
-  // The first run: a guest login, then a maker account made current and an order left pending.
+  // The first run: a guest login, then a maker account made current and orders left pending.
   std::map<std::string, std::string> saved;
+  std::vector<std::string> orders;
   int64_t maker = 0;
   std::string unreadable;
   {
@@ -206,21 +337,30 @@ TEST_F(DamagedPreferencesTest, TheNextStartLogsInAsTheSavedAccountOrSaysItCouldN
     AccountManager::get_Instance()->SetCurAccount(
         std::make_shared<AccountManager::AccountInfo>(account.username, maker));
     ASSERT_TRUE(GlobalSave::SetAppStoreOrder("order-1", 3, "diamonds_60", "receipt", maker));
+    ASSERT_TRUE(GlobalSave::SetAppStoreOrder("order-2", 1, "diamonds_6", "receipt-2", 10001));
+    ASSERT_TRUE(GlobalSave::SetPPPayOrder(2, "102", "order-3", 30, "pp-user", 4, maker));
     for (const std::string& key : AccountManager::AccountKeys()) {
       if (eng::PlayerPrefs::HasKey(key)) saved[key] = eng::PlayerPrefs::GetString(key);
     }
+    orders = SavedOrders();
     unreadable =
         QvGame::Table::TableManager::GetPopupByID(SplashController::kSavedAccountUnreadablePopup)->get_Content();
   }
-  ASSERT_EQ(saved.size(), 7u);  // the guest, the last login's two ids, the current and the recent account
+  // The guest and its proof, the last login's two ids, the current and the recent account.
+  ASSERT_EQ(saved.size(), 8u);
+  ASSERT_EQ(orders.size(), 3u);
   const fs::path mainFile = client() / "prefs.txt";
   const fs::path keptFile = client() / "prefs.kept.txt";
   const std::string main = ReadFile(mainFile);
   const std::string kept = ReadFile(keptFile);
-  // The order is in the main file only.
-  ASSERT_NE(main.find("order-1"), std::string::npos);
-  ASSERT_EQ(kept.find("order-1"), std::string::npos);
   ASSERT_EQ(PlayerFiles().size(), 2u);
+  // Every line of the account and of each saved order, in either copy.
+  std::vector<std::string> keptLines;
+  for (const auto& entry : saved) keptLines.push_back(entry.first);
+  for (const std::string& key : GlobalSave::OrderKeys())
+    if (main.find("\t" + key + "\t") != std::string::npos && key != GlobalSave::OrderSerialKey)
+      keptLines.push_back(key);
+  ASSERT_EQ(keptLines.size(), saved.size() + 3 * 8);
 
   struct Case {
     std::string name;
@@ -231,14 +371,13 @@ TEST_F(DamagedPreferencesTest, TheNextStartLogsInAsTheSavedAccountOrSaysItCouldN
   for (size_t cut = 50; cut < main.size(); cut += 50)
     cases.push_back({"the main file cut at byte " + std::to_string(cut),
                      [&, cut] { WriteFile(mainFile, main.substr(0, cut)); }, false});
-  for (const auto& [key, value] : saved) {
-    cases.push_back({"a byte of " + key + " changed",
-                     [&, key = key] {
-                       std::string changed = main;
-                       changed[changed.find("\t" + key + "\t") + key.size() + 2] ^= 0x01;
-                       WriteFile(mainFile, changed);
-                     },
-                     false});
+  for (const std::string& key : keptLines) {
+    for (const fs::path* file : {&mainFile, &keptFile}) {
+      const std::string changed = WithLineDamaged(*file == mainFile ? main : kept, key);
+      ASSERT_FALSE(changed.empty()) << key << " is not in " << *file;
+      cases.push_back({"a byte of " + key + " changed in " + file->filename().string(),
+                       [&, file, changed] { WriteFile(*file, changed); }, false});
+    }
   }
   cases.push_back({"the main file empty", [&] { WriteFile(mainFile, ""); }, false});
   cases.push_back({"the main file turned into a folder",
@@ -248,10 +387,10 @@ TEST_F(DamagedPreferencesTest, TheNextStartLogsInAsTheSavedAccountOrSaysItCouldN
                    },
                    false});
   cases.push_back({"the kept file cut", [&] { WriteFile(keptFile, kept.substr(0, kept.size() / 2)); }, false});
-  cases.push_back({"both files cut",
+  cases.push_back({"both files cut after their first line",
                    [&] {
-                     WriteFile(mainFile, main.substr(0, main.size() / 2));
-                     WriteFile(keptFile, kept.substr(0, kept.size() / 2));
+                     WriteFile(mainFile, main.substr(0, main.find('\n') + 1));
+                     WriteFile(keptFile, kept.substr(0, kept.find('\n') + 1));
                    },
                    true});
 
@@ -279,6 +418,7 @@ TEST_F(DamagedPreferencesTest, TheNextStartLogsInAsTheSavedAccountOrSaysItCouldN
       ASSERT_TRUE(game.world.Tap(BoxManager::getYesButton()));
     } else {
       for (const auto& [key, value] : saved) EXPECT_EQ(eng::PlayerPrefs::GetString(key, "<none>"), value) << key;
+      EXPECT_EQ(SavedOrders(), orders);
     }
     EXPECT_FALSE(BoxManager::getCurrentBox());
     ASSERT_TRUE(game.PressLogin());

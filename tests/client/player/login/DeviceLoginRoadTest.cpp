@@ -29,6 +29,7 @@
 #include "player/login/ServerListDownloader.h"
 #include "player/login/SplashController.h"
 #include "protocol/messages/CSLogin.h"
+#include "protocol/net/NetPrefKeys.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/world/PPHelper.h"
 #include "tables/TableManager.h"
@@ -225,6 +226,8 @@ TEST_F(PPLoginRoadTest, TheWindowsGameLoginOnTheStoreChannelSendsTheAccountTheSt
   // The store's login gave the model its account; the device also holds a guest account.
   eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), std::to_string(guest));
   Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID = account;
+  // The store's login also answered the Uid that proves this device.
+  eng::PlayerPrefs::SetString(card_net::NetPrefKeys::LastUidKey, server.AddDeviceKey(account));
   eng::Object::FindObjectOfType<SplashController>()->VEloLogin();
   ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
   const auto logins = Logins();

@@ -370,6 +370,19 @@ TEST_F(GameAccountWindowsTest, TheRegistrationWindowsCancelWaitsForTheBinding) {
   EXPECT_TRUE(Window<BindSuccessController>(Index::BindSuccess));
 }
 
+// In the main scene the login form of the login scene would stay over the game: back to login
+// leads to the game's binding window, which logs in to an account there.
+TEST_F(GameAccountWindowsTest, TheRegistrationWindowsBackToLoginOpensTheGamesBindingWindow) {
+  ASSERT_FALSE(Accounts()->IsInGame);
+  root->OnRegisterController();
+  world.Step();
+  ASSERT_TRUE(Tap(Window<VeloRegisterController>(Index::Register), VeloRegisterController::BackToLoginButtonChild));
+  world.Step();
+  EXPECT_EQ(root->getCurrentWindowIndex(), Index::BindAccount);
+  EXPECT_TRUE(Window<BindAccountController>(Index::BindAccount));
+  EXPECT_FALSE(Accounts()->loginUI && Accounts()->loginUI->activeInHierarchy());
+}
+
 TEST(ChangeNameRulesTest, CompNameCountsIdeographsTwiceAndRefusesOtherCharacters) {
   using C = ChangeNameController;
   struct Case {

@@ -5,6 +5,7 @@
 
 #include "GameServer.h"
 #include "LoginWorld.h"
+#include "base/DeviceKey.h"
 #include "battle/BattleRoundData.h"
 #include "battle/BattleScenes.h"
 #include "battle/BattleStandInAssets.h"
@@ -34,6 +35,7 @@
 #include "protocol/net/NetPrefKeys.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/world/HelpWindowController.h"
+#include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
 
 namespace {
@@ -103,6 +105,7 @@ class LoginSceneTest : public ::testing::Test {
     if (change) change(guest);
     server.PutPlayer(guest);
     PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), std::to_string(guest.accountId));
+    PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestProofKey), server.AddDeviceKey(guest.accountId));
     return guest.team;
   }
   static std::vector<int32_t> SavedFormation() {
@@ -137,6 +140,9 @@ TEST_F(LoginSceneTest, GuestLoginReachesTheMainSceneWithTheModelFilled) {
   EXPECT_EQ(login.LoginType(), SplashController::kWindowLoginType);
   EXPECT_EQ(login.AccountId(), "");  // a first login: no saved account, no guest id yet
   EXPECT_FALSE(login.HasUsername());
+  // The key the device made for its guest, kept as the guest's proof.
+  EXPECT_TRUE(base::DeviceKey::IsWellFormed(login.Uid())) << login.Uid();
+  EXPECT_EQ(PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestProofKey)), login.Uid());
   ASSERT_EQ(login.infoCount(), 1);
   EXPECT_EQ(login.infoList()[0].Id(), 5);
   EXPECT_EQ(login.infoList()[0].Value(), 2);
@@ -149,8 +155,7 @@ TEST_F(LoginSceneTest, GuestLoginReachesTheMainSceneWithTheModelFilled) {
 
   EXPECT_EQ(PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey)), "10001");
   EXPECT_EQ(PlayerPrefs::GetString(std::string(NetPrefKeys::LastServerAccountIdKey)), "10001");
-  // The device's Uid as the server gave it: random, 32 hex digits.
-  EXPECT_EQ(PlayerPrefs::GetString(std::string(NetPrefKeys::LastUidKey)).size(), 32u);
+  EXPECT_EQ(PlayerPrefs::GetString(std::string(NetPrefKeys::LastUidKey)), login.Uid());
   // The first login to a server dropped the saved formation; the user data saved the team's.
   EXPECT_EQ(PlayerPrefs::GetInt(std::string(FormationKeys::FormationSetKey)), 1);
   const std::vector<int64_t> guestTeam = server.GetPlayer(10001)->team;
@@ -178,6 +183,42 @@ TEST_F(LoginSceneTest, ASecondLoginAsksWithTheGuestIdAndKeepsTheFormation) {
   inOrder.push_back(-1);
   EXPECT_NE(SavedFormation(), inOrder);
   EXPECT_EQ(SavedFormation()[1], team[3]);
+}
+
+// The saved guest logs in with the proof its device holds: the key an older build kept as the
+// last login's Uid still proves it; a device with the guest's id alone is refused, told so, and
+// its next login makes a new guest.
+TEST_F(LoginSceneTest, ASavedGuestIsEnteredOnlyWithItsDevicesProof) {
+  ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
+  PutGuest();
+  const std::string key = PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestProofKey));
+  // As an older build left the device: the key under the last login's Uid only.
+  PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestProofKey));
+  PlayerPrefs::SetString(std::string(NetPrefKeys::LastUidKey), key);
+  ASSERT_TRUE(PressLogin());
+  ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
+  ASSERT_EQ(Sent(kCSLogin).size(), 1u);
+  EXPECT_EQ(LoginRequest(Sent(kCSLogin)[0]).AccountId(), "10001");
+  EXPECT_EQ(LoginRequest(Sent(kCSLogin)[0]).Uid(), key);
+  EXPECT_EQ(PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestProofKey)), key);
+
+  // Another device that holds the guest's id and no proof.
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), "10001");
+  world.Boot(SceneNames::LoginScene);
+  ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
+  world.ExpectLog(eng::LogType::Error, "server error 150");
+  ASSERT_TRUE(PressLogin());
+  const std::string refused = QvGame::Table::TableManager::GetPopupByID(251)->get_Content();
+  ASSERT_TRUE(StepUntil([&] { return LoginWorld::OpenBoxText() == refused; }, 10.0f)) << LoginWorld::OpenBoxText();
+  EXPECT_EQ(LoginRequest(Sent(kCSLogin).back()).AccountId(), "10001");
+  EXPECT_FALSE(PlayerPrefs::HasKey(std::string(AccountPrefKeys::GuestAccountIdKey)));
+  EXPECT_EQ(eng::Application::loadedLevelName(), SceneNames::LoginScene);
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  ASSERT_TRUE(PressLogin());
+  ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
+  EXPECT_EQ(LoginRequest(Sent(kCSLogin).back()).AccountId(), "");
+  EXPECT_EQ(PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey)), "10002");
 }
 
 // A shop purchase whose waiting box gave up, then the menu's logout, then a login that times out

@@ -11,7 +11,9 @@
 #include "GameServer.h"
 #include "NetTestSupport.h"
 #include "core/MainUILogic.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Transform.h"
+#include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/PVPPlayerInfo.h"
 #include "player/PurchaseInfo.h"
@@ -96,6 +98,9 @@ class LiveOperationsTest : public NetTest {
     Befriend(ann);
     Befriend(bo);
 
+    // The device holds the guest's key, as its first login would have left it.
+    eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), std::to_string(self));
+    eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestProofKey), live.AddDeviceKey(self));
     ASSERT_TRUE(Run([this](auto done) { NetworkSender::Instance().Login(done, std::to_string(self), 0); }));
   }
 

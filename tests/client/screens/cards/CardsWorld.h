@@ -51,6 +51,7 @@ class CardsWorld : public CardScreensWorld {
   void LogIn() {
     BootMainScene();
     bool done = false;
+    server.ProveDevice(self);
     card_net::NetworkSender::Instance().Login([&](bool) { done = true; }, std::to_string(self), 0);
     ASSERT_TRUE(StepUntil([&] { return done; }));
     FetchBag();

@@ -84,6 +84,7 @@ class LevelUpWorld : public CardScreensWorld {
   void Enter(const Player& player) {
     account = server.PutPlayer(player);
     BootMainScene();
+    server.ProveDevice(account);
     ASSERT_TRUE(Call([&](auto done) { card_net::NetworkSender::Instance().Login(done, std::to_string(account), 0); }));
     ASSERT_TRUE(Call([&](auto done) { card_net::NetworkSender::Instance().GetUserInfo(done); }));
   }

@@ -53,7 +53,7 @@ TEST_F(MainControllerTest, EnergyRegainsOnePointPerPeriodUpToTheLevelsCap) {
   };
   const Case cases[] = {
       {1, 10, 599s, 11, 300s, "00:01", true, "11/31"},  {30, 58, 900s, 60, 900s, "05:00", false, "60/60"},
-      {1, 40, 300s, 31, 300s, "05:00", false, "31/31"},  // above the cap falls to it
+      {1, 40, 300s, 40, 300s, "05:00", false, "40/31"},  // above the cap stays, as on the server
       {1, 40, 299s, 40, 0s, "00:01", false, "40/31"},    // not before the period ends
       {1, 10, -100s, 10, 0s, "05:00", true, "10/31"},    // a clock behind the base: no time
   };

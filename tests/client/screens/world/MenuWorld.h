@@ -19,6 +19,7 @@ class MenuWorld : public CardScreensWorld {
   bool LogIn(int64_t account) {
     BootMainScene();
     bool done = false;
+    server.ProveDevice(account);
     card_net::NetworkSender::Instance().Login([&](bool) { done = true; }, std::to_string(account), 0);
     if (!StepUntil([&] { return done; })) return false;
     done = false;

@@ -25,6 +25,7 @@
 #include "ios/PurchaseKit.h"
 #include "ios/ScriptMessages.h"
 #include "ios/SynchronousLoad.h"
+#include "player/AccountPrefKeys.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "screens/world/IAPHelper.h"
 #include "screens/world/PurchaseController.h"
@@ -43,6 +44,7 @@ constexpr const char* kCrashData = "PURCHASE_CRASH_DATA";
 constexpr const char* kCrashAccount = "PURCHASE_CRASH_ACCOUNT";
 constexpr const char* kCrashPoint = "PURCHASE_CRASH_POINT";
 constexpr const char* kCrashStyle = "PURCHASE_CRASH_STYLE";
+constexpr const char* kCrashKey = "PURCHASE_CRASH_KEY";  // the account's device key
 // How a killed run that was not killed ended.
 constexpr int kNoWindow = 3;
 constexpr int kNotKilled = 4;
@@ -90,13 +92,17 @@ TEST(PurchaseCrashFirstRun, DISABLED_KilledMidPurchase) {
   const char* account = std::getenv(kCrashAccount);
   const char* point = std::getenv(kCrashPoint);
   const char* style = std::getenv(kCrashStyle);
-  ASSERT_TRUE(server && data && account && point && style);
+  const char* key = std::getenv(kCrashKey);
+  ASSERT_TRUE(server && data && account && point && style && key);
   ShopWorld world;
   card_net::HTTPClientAPI::serverUri = std::string(server) + GameServer::GamePath;
   eng::Application::SetPersistentDataPath(data);
   eng::PlayerPrefs::ResetForTests(false);
   // A killed run never removes its own folder.
   std::filesystem::remove_all(world.data());
+  // The device holds the account's key, as its first login left it.
+  eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), account);
+  eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestProofKey), key);
   const std::string where = point;
   const PayChannel& channel = ChannelOf(std::stoi(style));
   WriteStoreSettings(data, where == kPaymentOpen ? "hold" : "approve", server);
@@ -145,10 +151,12 @@ class PurchaseCrashTest : public ::testing::TestWithParam<KillPoint> {
   void KillFirstRun(int64_t account, const std::string& point) {
     const std::string base = world.server.BaseUrl();
     const int32_t verify = channel.verifyRequest;
-    std::vector<std::string> environment{
-        std::string(kCrashServer) + "=" + base, std::string(kCrashData) + "=" + world.data().string(),
-        std::string(kCrashAccount) + "=" + std::to_string(account), std::string(kCrashPoint) + "=" + point,
-        std::string(kCrashStyle) + "=" + std::to_string(channel.style)};
+    std::vector<std::string> environment{std::string(kCrashServer) + "=" + base,
+                                         std::string(kCrashData) + "=" + world.data().string(),
+                                         std::string(kCrashAccount) + "=" + std::to_string(account),
+                                         std::string(kCrashPoint) + "=" + point,
+                                         std::string(kCrashStyle) + "=" + std::to_string(channel.style),
+                                         std::string(kCrashKey) + "=" + world.server.AddDeviceKey(account)};
     for (char** e = environ; *e; ++e) environment.emplace_back(*e);
     std::vector<char*> envp;
     for (auto& e : environment) envp.push_back(e.data());
@@ -230,8 +238,19 @@ TEST_P(PurchaseCrashTest, TheNextRunCreditsEachPaymentOnceAndNothingElse) {
   }
   WriteStoreSettings(world.data(), "approve", world.server.BaseUrl());
   world.UseChannel(channel, tracking.url());
-  ASSERT_TRUE(OpenWindowAs(world, a));
+  // The resumed purchase says what it found: credited, or never paid. The store's unfinished
+  // transaction is taken up at the main screen, before the window opens.
+  const bool store = channel.style == kAppStoreChannel.style;
+  std::string atMainScreen;
+  ASSERT_TRUE(OpenWindowAs(world, a, [&] { atMainScreen = WorldScreensWorld::OpenBoxText(); }));
   ExpectSettled(a, payments);
+  const std::string told = store ? atMainScreen : WorldScreensWorld::OpenBoxText();
+  if (store && !payments) {
+    // The store never completed the transaction: nothing was saved or left to take up.
+    EXPECT_EQ(told, "");
+  } else {
+    EXPECT_EQ(told, PurchaseHelper::GetDicTip(payments ? PurchaseTip::Verified : PurchaseTip::ResumedUnpaid));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -283,6 +302,7 @@ TEST(PurchaseLogTest, NoReceiptOrSessionIsLogged) {
   options.logRequests = true;
   LocalGameServer logged(options);
   const int64_t account = logged.PutPlayer(world.Shopper(0));
+  logged.ProveDevice(account);
   WriteStoreSettings(world.data(), "approve", logged.BaseUrl());
   eng::Debug::Clear();
   testing::internal::CaptureStdout();

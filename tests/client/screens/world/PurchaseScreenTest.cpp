@@ -180,10 +180,12 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
     size_t requests;
   } cases[] = {
       {"paid here: credited", std::nullopt, std::nullopt, true, false, Tip(129), false, 1},
-      {"never paid", std::nullopt, std::nullopt, false, false, Tip(124), false, 6},
+      // Saved by an earlier run, as each order here is: said to be so.
+      {"never paid", std::nullopt, std::nullopt, false, false, Tip(253), false, 6},
       {"paid by another account", std::nullopt, std::nullopt, false, true, Tip(127), false, 6},
-      {"refused", std::nullopt, -4, false, false, Tip(128), false, 6},
-      {"not verified six times", std::nullopt, 1, false, false, Tip(125), false, 6},
+      // Neither a credit nor the word that it was never paid: kept.
+      {"refused", std::nullopt, -4, false, false, Tip(128), true, 6},
+      {"not verified six times", std::nullopt, 1, false, false, Tip(125), true, 6},
       {"pending", std::nullopt, -2, false, false, Tip(126), true, 6},
       {"an unknown code", std::nullopt, 7, false, false, Tip(123), true, 6},
       {"no result at all", std::nullopt, PurchaseHelper::kNoResult, false, false, Tip(123), true, 6},
@@ -275,6 +277,7 @@ TEST_F(PurchaseScreenTest, NoSavedOrderBlocksPurchasesOnceTheServerHasDecidedIt)
   world.Enter(world.Shopper(0));
   ShopWorld::WritePaymentSettings(world.data(), "approve", world.server.BaseUrl());
   world.ExpectLog(eng::LogType::Error, "is damaged");
+  world.ExpectLog(eng::LogType::Error, "cannot be told for sure");
   const int64_t me = world.account;
   const int64_t other = world.server.PutPlayer(world.Shopper(0));
   enum class Payer { Me, Other, Unreadable };
@@ -308,14 +311,16 @@ TEST_F(PurchaseScreenTest, NoSavedOrderBlocksPurchasesOnceTheServerHasDecidedIt)
     ASSERT_TRUE(world.server.RecordPayment(paidBy, order, kProduct));
     ASSERT_TRUE(GlobalSave::SetAppStoreOrder(order, kGoods, kProduct, "receipt", c.saved == Payer::Me ? me : other));
     if (c.saved == Payer::Unreadable) {
-      // One byte of the payer's entry changed: the entry is lost, the rest of the order read.
-      const auto file = eng::PlayerPrefs::FilePath();
-      std::ifstream in(file);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      const size_t at = text.find("Payer\t" + std::to_string(other) + "\t");
-      ASSERT_NE(at, std::string::npos);
-      text[at + 6] = text[at + 6] == '9' ? '8' : '9';
-      std::ofstream(file, std::ios::trunc) << text;
+      // One byte of the payer's entry changed in both copies: the entry is lost, the rest of the
+      // order read.
+      for (const auto& file : {eng::PlayerPrefs::FilePath(), eng::PlayerPrefs::KeptFilePath()}) {
+        std::ifstream in(file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find("Payer\t" + std::to_string(other) + "\t");
+        ASSERT_NE(at, std::string::npos) << file;
+        text[at + 6] = text[at + 6] == '9' ? '8' : '9';
+        std::ofstream(file, std::ios::trunc) << text;
+      }
     }
     FilePrefs::Restart();
     ASSERT_EQ(ShopWorld::SavedOrder(kAppStoreChannel)->payer, c.saved == Payer::Unreadable ? GlobalSave::kUnknownPayer
@@ -645,12 +650,13 @@ TEST_F(SecondServiceTest, AnApprovedPaymentIsSavedBeforeTheServiceOpensThenPaidA
   EXPECT_EQ(Verifications(), 1u);
 }
 
-// The clock stands still: the second order id of the instant differs from the first all the
-// same, and each payment is credited.
+// The clock stands still and the saved serial is lost between the purchases: the second order
+// id of the instant differs from the first all the same, and each payment is credited.
 TEST_F(SecondServiceTest, TwoPurchasesInOneInstantGetTwoIdsTwoPaymentsAndTwoCredits) {
   eng::Clock::SetNow(eng::Clock::Now());
   std::vector<std::string> ids;
   for (int i = 0; i < 2; ++i) {
+    eng::PlayerPrefs::DeleteKey(std::string(GlobalSave::OrderSerialKey));
     ASSERT_NO_FATAL_FAILURE(Buy("approve"));
     ASSERT_TRUE(ShopWorld::SavedOrder(kIAppPayChannel));
     ids.push_back(ShopWorld::SavedOrder(kIAppPayChannel)->orderId);
@@ -662,6 +668,28 @@ TEST_F(SecondServiceTest, TwoPurchasesInOneInstantGetTwoIdsTwoPaymentsAndTwoCred
   EXPECT_EQ(Verifications(), 2u);
   EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 2 * 6480);
   EXPECT_EQ(Model().dollar, 2 * 6480);
+}
+
+// Every order slot of the channel holds another account's undecided order: the purchase is
+// refused before the service is asked, and goes through once one of them is decided.
+TEST_F(SecondServiceTest, EightOtherAccountsOrdersLeaveNoRoomAndThePurchaseIsRefusedUnpaid) {
+  const int64_t other = world.server.PutPlayer(world.Shopper(0));
+  for (int32_t slot = 0; slot < GlobalSave::kOrderSlots; ++slot)
+    ASSERT_TRUE(ShopWorld::SaveOrder(kIAppPayChannel, "other-" + std::to_string(slot), 1, other + slot));
+  ASSERT_NO_FATAL_FAILURE(Buy("approve"));
+  ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(252); }))
+      << WorldScreensWorld::OpenBoxText();
+  EXPECT_EQ(ShopWorld::SavedOrders(kIAppPayChannel).size(), static_cast<size_t>(GlobalSave::kOrderSlots));
+  EXPECT_EQ(Paid(), 0u);
+  EXPECT_EQ(Verifications(), 0u);
+  BoxManager::removeMessage();
+
+  PurchaseHelper::Instance().RemoveSaveOrder("other-0");
+  ASSERT_NO_FATAL_FAILURE(Buy("approve"));
+  ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }))
+      << WorldScreensWorld::OpenBoxText();
+  EXPECT_EQ(Paid(), 1u);
+  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 6480);
 }
 
 // Only a refusal or a failure says nothing was paid; after an answer the game cannot read the

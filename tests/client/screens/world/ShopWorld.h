@@ -151,6 +151,7 @@ class ShopWorld : public LotteryWorld {
   bool LogInAgain(int64_t as) {
     account = as;
     BootMainScene();
+    server.ProveDevice(as);
     if (!Call([&](auto done) { card_net::NetworkSender::Instance().Login(done, std::to_string(as), 0); })) return false;
     if (!Call([&](auto done) { card_net::NetworkSender::Instance().GetUserInfo(done); })) return false;
     BootMainScene();
