@@ -16,6 +16,8 @@
 #include "NetTestSupport.h"
 #include "PlayerFile.h"
 #include "base/AccountRule.h"
+#include "engine/PlayerPrefs.h"
+#include "player/AccountPrefKeys.h"
 #include "player/MailInfo.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/PurchaseInfo.h"
@@ -110,6 +112,12 @@ class RequestEffectTest : public NetTest {
     return nullptr;
   }
 
+  // The device holds the guest's key, as its first login would have left it.
+  void ProveDevice(int64_t guest) {
+    eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), std::to_string(guest));
+    eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestProofKey), live.AddDeviceKey(guest));
+  }
+
   int64_t FriendNamed(const std::string& name) {
     for (const auto& user : Model().friendList)
       if (user->name == name) return user->guid;
@@ -130,6 +138,7 @@ TEST_F(RequestEffectTest, WhatTheTableSaysOfEachRequestIsWhatItDoesOnTheServer) 
   const int64_t freshId = live.PutPlayer(fresh);
   const std::string name = base::AccountRule::Encode("effect_" + std::to_string(freshId));
   const std::string password = base::AccountRule::Encode("secret12");
+  ProveDevice(freshId);
   Check("a login", [&](auto done) { sender.Login(done, std::to_string(freshId), 0); });
   Check("the new player", [&](auto done) { sender.createNewUser(done, "Newcomer", 1001); });
   Check("a registration",
@@ -149,6 +158,7 @@ TEST_F(RequestEffectTest, WhatTheTableSaysOfEachRequestIsWhatItDoesOnTheServer) 
     guest.items[GameRules::kAttackItem] = 3;
     live.PutPlayer(guest);
   }
+  ProveDevice(self);
   Check("the guest's login again", [&](auto done) { sender.Login(done, std::to_string(self), 0); });
   Check("the user data", [&](auto done) { sender.GetUserInfo(done); });
   Check("the friend list", [&](auto done) { sender.getFriendsList(done); });
