@@ -259,6 +259,8 @@ void BoxManager::showDamagedData(const std::string& fileName, const std::string&
   RecordYesNo(*box);
 }
 
+bool BoxManager::damagedDataShown() { return static_cast<bool>(TheState().damagedBox); }
+
 eng::Ref<eng::GameObject> BoxManager::getYesButton() { return TheState().yesButton; }
 eng::Ref<eng::GameObject> BoxManager::getNoButton() { return TheState().noButton; }
 eng::Ref<eng::GameObject> BoxManager::getbuttonShop() { return TheState().shopButton; }

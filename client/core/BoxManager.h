@@ -61,6 +61,12 @@ class BoxManager {
   static constexpr int32_t kUnreadableAnswerPopup = 220;
   static constexpr int32_t kAnswerTooLargePopup = 221;
   static constexpr int32_t kUnknownErrorPopup = 222;
+  // The answer to a request that changes something could not be read: it may have been done.
+  static constexpr int32_t kUnreadableChangePopup = 223;
+  // A request sent without the waiting box got no answer: one that only asks, sent again once in
+  // vain (offers to try again); one that changes something (it may have been done).
+  static constexpr int32_t kNoConnectionPopup = 224;
+  static constexpr int32_t kNoConnectionChangePopup = 225;
   static constexpr int32_t kBuyPowerDonePopup = 59;
   static constexpr int32_t kNotEnoughDiamondsPopup = 73;
   static constexpr int32_t kFriendRequestSentPopup = 16;
@@ -97,6 +103,8 @@ class BoxManager {
   // needed to show it, and it stays up over every other box (they are not shown, with a warning
   // line) until the player presses its button or the scene changes. Nothing when it is up.
   static void showDamagedData(const std::string& fileName, const std::string& fault);
+  // Whether the damaged-data message is up.
+  static bool damagedDataShown();
 
   // What a server error code shows: its Popup row (0: nothing is shown), whether an error log
   // comes first, and what follows the box: the login scene or the stamina purchase on its yes

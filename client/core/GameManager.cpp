@@ -118,6 +118,7 @@ void GameManager::Awake() {}
 void GameManager::Start() { WebMediator::Install(); }
 
 void GameManager::Update() {
+  card_net::NetManager::update();
   const float dt = eng::Time::deltaTime();
   runTime += static_cast<double>(dt);
   auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();

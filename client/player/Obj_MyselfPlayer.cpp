@@ -189,16 +189,20 @@ void Obj_MyselfPlayer::InitState() {
   assistFriendList.clear();
 }
 
+template <class Reply>
+void Obj_MyselfPlayer::ApplyBaseRecord(const Reply& reply, std::string_view name) {
+  if (reply.HasBaseData())
+    SetUserBaseData(reply.BaseData(), 0);
+  else
+    Debug::LogError(std::string(name) + " without a base record; the player's base data is left as it was");
+}
+
 void Obj_MyselfPlayer::setUserInfo(const kelgame::message::SCAskUserData& data) {
   // Copied without it, the name, level and money would all read 0; a player with no base data
   // yet would have nothing to keep and land on an empty main screen.
   if (!data.HasBaseData() && !hasBaseData)
     throw std::runtime_error("user data without a base record, and the player has no base data yet");
-  if (data.HasBaseData()) {
-    SetUserBaseData(data.BaseData(), 0);
-  } else {
-    Debug::LogError("User data without a base record; the player's base data is left as it was");
-  }
+  ApplyBaseRecord(data, "User data");
   SetUserBagData(data.BagData());
   if (data.HasCopyData()) {
     SetUserCopyData(data.CopyData());
@@ -389,7 +393,7 @@ void Obj_MyselfPlayer::SetVeloBindData(const kelgame::message::SCBindAccount& bi
 void Obj_MyselfPlayer::GMCommand(const kelgame::message::SCGMcmds& reply) {
   if (reply.Result() != 0) return;
   SetUserBagData(reply.BagData());
-  SetUserBaseData(reply.BaseData(), 0);
+  ApplyBaseRecord(reply, "The game-master command's reply");
   if (reply.HasCopyData())
     SetUserCopyData(reply.CopyData());
   else
@@ -488,18 +492,19 @@ void Obj_MyselfPlayer::setTaskData(const kelgame::message::SCTaskList& reply) {
   unknownQuests.Report();
 }
 
-void Obj_MyselfPlayer::ApplyReward(const kelgame::message::PBUserBaseData& base,
-                                   const kelgame::message::PBUserBagData& bag) {
-  SetUserBaseData(base, 0);
+template <class Reply>
+void Obj_MyselfPlayer::ApplyReward(const Reply& reply, std::string_view name) {
+  ApplyBaseRecord(reply, name);
+  const auto& bag = reply.BagData();
   if (bag.cardInfoCount() > 0 || bag.itemInfoCount() > 0) SetUserBagData(bag);
 }
 
 void Obj_MyselfPlayer::setFinishTask(const kelgame::message::SCFinishTask& reply) {
-  ApplyReward(reply.BaseData(), reply.BagData());
+  ApplyReward(reply, "The task reward's reply");
 }
 
 void Obj_MyselfPlayer::receiveGoods(const kelgame::message::SCMailSystem& reply) {
-  ApplyReward(reply.BaseData(), reply.BagData());
+  ApplyReward(reply, "The mail goods' reply");
 }
 
 void Obj_MyselfPlayer::FillPurchaseInfo(const std::vector<kelgame::message::ProductInfo>& products, bool logPrices) {
@@ -567,19 +572,19 @@ void Obj_MyselfPlayer::SetPvPShopBuyRetData(const kelgame::message::SCPVPShopRet
 
 void Obj_MyselfPlayer::SetCardCombingData(const kelgame::message::SCCardCombiningRet& reply) {
   if (reply.Combine_result() != 1) return;
-  SetUserBaseData(reply.BaseData(), 0);
+  ApplyBaseRecord(reply, "The level-up's reply");
   SetUserBagData(reply.BagData());
 }
 
 void Obj_MyselfPlayer::SetCardEvolutionData(const kelgame::message::SCCardEvolveRet& reply) {
   if (reply.Evolve_result() != 1) return;
   SetUserBagData(reply.BagData());
-  SetUserBaseData(reply.BaseData(), 0);
+  ApplyBaseRecord(reply, "The evolution's reply");
 }
 
 void Obj_MyselfPlayer::SetCardStrengthenData(const kelgame::message::SCCardStrengthenRet& reply) {
   if (reply.Streng_result() != 1) return;
-  SetUserBaseData(reply.BaseData(), 0);
+  ApplyBaseRecord(reply, "The training's reply");
   SetUserBagData(reply.BagData());
 }
 
@@ -594,13 +599,13 @@ void Obj_MyselfPlayer::setSellCard(const kelgame::message::SCSellCard& reply) {
 }
 
 void Obj_MyselfPlayer::setLotteryData(const kelgame::message::SCGambleRet& reply) {
-  SetUserBaseData(reply.BaseData(), 0);
+  ApplyBaseRecord(reply, "The draw's reply");
   SetUserBagData(reply.BagData());
   lotteryResultIds = reply.templateIDList();
 }
 
 void Obj_MyselfPlayer::setFreeLotteryData(const kelgame::message::SCRandomCardFree& reply) {
-  SetUserBaseData(reply.BaseData(), 0);
+  ApplyBaseRecord(reply, "The free draw's reply");
   SetUserBagData(reply.BagData());
   lotteryResultIds = {reply.TemplateID()};
 }

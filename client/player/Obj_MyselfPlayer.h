@@ -107,7 +107,8 @@ class Obj_MyselfPlayer : public Obj_Character {
   // Forgets the instance; the next GetMe builds a fresh one.
   static void ReleaseMe();
 
-  // Replies (applied one at a time on the main thread by the reply dispatcher).
+  // Replies (applied one at a time on the main thread by the reply dispatcher). A reply that
+  // should carry a base record and lacks it keeps the player's base data, with an error line.
   // A user data without its base record keeps the base data the model has; before the model has
   // any, it cannot be applied and throws, changing nothing.
   void setUserInfo(const kelgame::message::SCAskUserData& data);
@@ -325,8 +326,14 @@ class Obj_MyselfPlayer : public Obj_Character {
 
  private:
   void InitState();
-  // The base record, then the bag record when it holds a card or an item.
-  void ApplyReward(const kelgame::message::PBUserBaseData& base, const kelgame::message::PBUserBagData& bag);
+  // The reply's base record, when it has one; without one the player's base data is left as it
+  // was, with an error line naming the reply (copied, the empty record would read name, level and
+  // money 0).
+  template <class Reply>
+  void ApplyBaseRecord(const Reply& reply, std::string_view name);
+  // The reply's base record (ApplyBaseRecord), then its bag record when it holds a card or an item.
+  template <class Reply>
+  void ApplyReward(const Reply& reply, std::string_view name);
   void FillPurchaseInfo(const std::vector<kelgame::message::ProductInfo>& products, bool logPrices);
   void RefreshMainWindow(std::string_view after) const;
 

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "WalkTest.h"
+#include "protocol/messages/CardInfo.h"
+#include "protocol/messages/PBUserBagData.h"
+#include "protocol/messages/SCGambleRet.h"
 
 namespace {
 
@@ -16,6 +19,11 @@ namespace fs = std::filesystem;
 constexpr int32_t kRandomLoginRequest = 20002;
 constexpr int32_t kRandomFriendListRequest = 20032;
 constexpr int32_t kRandomDrawRequest = 20072;
+constexpr int32_t kRandomDrawReply = 20073;
+// A card no account of the server holds, in a bag of its own.
+constexpr int64_t kStrayCard = 999999;
+constexpr int32_t kStrayCardTemplate = 1002;
+constexpr int32_t kStrayBagCapacity = 100;
 // A refusal code that has no Popup row: the request ends without a pop-up, the error line says so.
 constexpr int32_t kCodeWithoutPopup = 34;
 // A refusal code whose pop-up the player reads ("This account does not exist.").
@@ -127,16 +135,30 @@ TEST(RandomWalkFindingsTest, AnErrorLineIsAFindingThatItsCommandMakesAgain) {
       << again.out;
 }
 
-// A draw's reply cut short cannot be read, while the server has made the draw: the model stands
-// apart from the server's, and the finding names the field, both values and the messages by
-// their names and ids.
+// A draw answered by a reply the server did not make (the draw not done; the reply's bag holds
+// one card, and its base record is the empty one the writer puts for an absent record): the
+// model stands apart from the server's, and the finding names the field, both values and the
+// messages by their names and ids.
 TEST(RandomWalkFindingsTest, AModelApartFromTheServersNamesTheFieldAndTheRequest) {
-  const RandomRun run = Play("--seed=11 --presses=15", {{kRandomDrawRequest, Fault::Cut().Times(1)}});
+  kelgame::message::CardInfo card;
+  card.SetCardId(kStrayCard);
+  card.SetTemplateId(kStrayCardTemplate);
+  card.SetLevel(1);
+  card.SetSkill_level(1);
+  card.SetCurLevExp(0);
+  card.SetMemberID(-1);
+  kelgame::message::PBUserBagData bag;
+  bag.SetBagCapacity(kStrayBagCapacity);
+  bag.AddCardInfo(card);
+  kelgame::message::SCGambleRet draw;
+  draw.AddTemplateID(kStrayCardTemplate);
+  draw.SetBagData(bag);
+  const RandomRun run = Play("--seed=11 --presses=15",
+                             {{kRandomDrawRequest, Fault::Stored(kRandomDrawReply, draw.ToByteArray()).Times(1)}});
   EXPECT_EQ(run.status, 3) << run.out;
-  EXPECT_TRUE(
-      std::regex_search(run.out, std::regex("\nfinding [0-9]+: MODEL at press [0-9]+: diamonds: client "
-                                            "[0-9]+, server [0-9]+ after request CS[A-Za-z]+ \\(200[0-9]{2}\\), "
-                                            "reply [A-Za-z]+ \\(200[0-9]{2}\\) \\(at ")))
+  EXPECT_TRUE(std::regex_search(run.out, std::regex("\nfinding [0-9]+: MODEL at press [0-9]+: cards: client [^\n]+, "
+                                                    "server [^\n]+ after request CSGamble \\(20072\\), "
+                                                    "reply SCGambleRet \\(20073\\) \\(at ")))
       << run.out;
   EXPECT_NE(LastLine(run.out).find(", presses 15,"), std::string::npos) << run.out;
 }

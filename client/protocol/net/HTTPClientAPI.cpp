@@ -161,7 +161,7 @@ void HTTPClientAPI::SendByProtoBuf(const PacketDistributed& packet) {
       open->End();
     });
     client->SetHandlerFailed([post, open](http::HttpClient&, const std::string& what) {
-      NetworkSender::Instance().sendFinish(false, post.request, "its reply was not taken: " + what);
+      NetworkSender::Instance().transportFailed(post.request, "its reply was not taken: " + what);
       open->End();
     });
     client->SetTimeouts({http::HttpClient::Timeouts{}.connectSeconds, transferTimeoutSeconds});
@@ -171,9 +171,9 @@ void HTTPClientAPI::SendByProtoBuf(const PacketDistributed& packet) {
     eng::Debug::Log("request headers: " + headers);
   } catch (const http::WebException& e) {
     if (client) client->CancelAsync();
-    NetworkSender::Instance().sendFinish(false, post.request, std::string("it cannot be posted: ") + e.what());
+    NetworkSender::Instance().transportFailed(post.request, std::string("it cannot be posted: ") + e.what());
   } catch (const std::exception& e) {
-    NetworkSender::Instance().sendFinish(false, post.request, std::string("it cannot be sent: ") + e.what());
+    NetworkSender::Instance().transportFailed(post.request, std::string("it cannot be sent: ") + e.what());
   }
 }
 
@@ -193,15 +193,15 @@ void HTTPClientAPI::uploadComplate(http::HttpClient& sender, http::HttpResult& e
   // A redirect or an empty status carries no game reply, whatever its headers say.
   if (!e.body || e.status != kReplyStatus) {
     sender.CancelAsync();
-    NetworkSender::Instance().sendFinish(
-        false, post.request, e.body ? "HTTP status " + std::to_string(e.status) + " is no game reply" : e.error);
+    NetworkSender::Instance().transportFailed(
+        post.request, e.body ? "HTTP status " + std::to_string(e.status) + " is no game reply" : e.error);
     return;
   }
   const std::string reply = "reply " + idText.value_or("<no id>");
   TakeSession(e, reply, post.request);
   if (!id) {
-    NetworkSender::Instance().sendFinish(false, post.request,
-                                         "its reply has no numeric message id: " + idText.value_or("<none>"));
+    NetworkSender::Instance().transportFailed(post.request,
+                                              "its reply has no numeric message id: " + idText.value_or("<none>"));
     return;
   }
   NetManager::NetPacket packet = Queued(*id, std::move(*e.body), post);

@@ -10,6 +10,7 @@
 #include "core/GameManager.h"
 #include "core/LoginLogic.h"
 #include "core/MainUILogic.h"
+#include "core/MessageBoxController.h"
 #include "engine/Debug.h"
 #include "ngui/UIEventListener.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -49,12 +50,24 @@ std::optional<std::string> WrongId(const NetManager::NetPacket& packet) {
   return "it answers " + IdText(packet.askedId) + ", whose answer is " + IdText(packet.expectedId);
 }
 
+bool InLesson() {
+  const auto game = GameManager::get_Instance();
+  return game && game->isGuideMode();
+}
+
 // The request is the player's only way on from the window shown, so that window asked. It goes
 // back; in a lesson it stays, for the lesson's pointer waits on it.
 void LeaveWindowThatAsked() {
-  const auto game = GameManager::get_Instance();
-  if (game && game->isGuideMode()) return;
+  if (InLesson()) return;
   if (auto main = BoxManager::mainLogic()) main->LeaveCurrentWindow();
+}
+
+// After a request whose outcome is not known, the player's data is asked for again in the main
+// scene, so that the model is the server's and the player sees whether it was done. Not in a
+// lesson: the window shown again would take the lesson on as if the request had passed.
+void ReloadPlayerDataInMainScene() {
+  if (InLesson()) return;
+  if (auto main = BoxManager::mainLogic()) main->ReloadPlayerData();
 }
 
 }  // namespace
@@ -69,6 +82,7 @@ UIListener::OnReceive NetManager::lastCallback;
 std::shared_ptr<PacketDistributed> NetManager::lastPacket;
 bool NetManager::lastShowWaiting = false;
 NetManager::SentRequest NetManager::lastSent;
+std::deque<NetManager::Notice> NetManager::heldNotices;
 
 void NetManager::addPacket(int32_t id, std::vector<uint8_t> data) { addPacket(NetPacket(id, std::move(data))); }
 
@@ -127,6 +141,22 @@ void NetManager::tick() {
       unreadable(packet, late, "its handling failed");
     }
   }
+  update();
+}
+
+void NetManager::update() {
+  NetworkSender& sender = NetworkSender::Instance();
+  if (const uint64_t failed = sender.takeFailure()) answerFailure(failed, WaitingBoxUp());
+  showHeldNotice();
+  sender.cover();
+  sender.sendNext();
+}
+
+bool NetManager::WaitingBoxUp() {
+  if (!UIListener::Instance().waiting) return false;
+  const auto box = BoxManager::getCurrentBox();
+  const auto controller = box ? box->GetComponent<MessageBoxController>() : eng::Ref<MessageBoxController>();
+  return controller && controller->getMessageType() == BoxManager::MessageType::WaitingBox;
 }
 
 void NetManager::handleLatePacket(const NetPacket& packet) {
@@ -170,21 +200,75 @@ void NetManager::unreadable(const NetPacket& packet, bool late, const std::strin
   offerTryAgain(failed);
 }
 
+// The waiting box's time-out (MessageBoxController) sends any request again, but only in a fight
+// or a lesson, which cannot go on without the answer: no answer came, so the request may never
+// have reached the server. An answer that came but cannot be read says the server took the
+// request: one that only asks is sent again at the player's yes, one that changes something is
+// not, for it may have been done and would be done twice; the player's data, asked for again,
+// shows whether it was.
 void NetManager::offerTryAgain(const SentRequest& request) {
-  if (BoxManager::getCurrentBox()) return;
-  BoxManager::showMessageByID(BoxManager::kUnreadableAnswerPopup);
+  if (request.packet && !NetworkSender::OnlyAsks(*request.packet)) {
+    tell({BoxManager::kUnreadableChangePopup, &ReloadPlayerDataInMainScene});
+    return;
+  }
+  SentRequest again = request;
+  again.retried = false;
+  tell({BoxManager::kUnreadableAnswerPopup,
+        request.packet ? std::function<void()>([again] { NetworkSender::Instance().send(again); }) : nullptr});
+}
+
+void NetManager::answerFailure(uint64_t request, bool waitingBoxUp) {
+  if (waitingBoxUp) return;
+  if (request != lastSent.number || !lastSent.packet) {
+    eng::Debug::LogWarning("request #" + std::to_string(request) +
+                           " failed in the transport after a newer one went out; the newer one goes on");
+    return;
+  }
+  SentRequest failed = lastSent;
+  if (!NetworkSender::OnlyAsks(*failed.packet)) {
+    tell({BoxManager::kNoConnectionChangePopup, &ReloadPlayerDataInMainScene});
+    return;
+  }
+  const bool retried = failed.retried;
+  failed.retried = !retried;
+  if (!retried) {
+    // A moment's loss of the connection should not cost the player a pop-up.
+    eng::Debug::Log("request " + IdText(failed.packet->getMessageID()) + " is sent again once");
+    NetworkSender::Instance().send(failed);
+    return;
+  }
+  tell({BoxManager::kNoConnectionPopup, [failed] { NetworkSender::Instance().send(failed); }});
+}
+
+void NetManager::tell(Notice notice) {
+  // The install is what failed: its message says all the player can do.
+  if (BoxManager::damagedDataShown()) {
+    eng::Debug::Log("Popup " + std::to_string(notice.popup) + " is not shown over the damaged-data message");
+    return;
+  }
+  heldNotices.push_back(std::move(notice));
+  showHeldNotice();
+}
+
+void NetManager::showHeldNotice() {
+  if (heldNotices.empty() || BoxManager::getCurrentBox()) return;
+  const Notice notice = std::move(heldNotices.front());
+  heldNotices.pop_front();
+  BoxManager::showMessageByID(notice.popup);
   const auto yes = BoxManager::getYesButton();
-  if (!yes || !request.packet) return;
-  UIEventListener::Get(yes)->onClick.Add([request](eng::Ref<eng::GameObject>) {
-    NetworkSender::Instance().send(request.callback, request.packet, request.showWaiting);
-  });
+  if (!yes || !notice.yes) return;
+  UIEventListener::Get(yes)->onClick.Add([yes = notice.yes](eng::Ref<eng::GameObject>) { yes(); });
 }
 
 void NetManager::handleNetPacket(int32_t id, const std::vector<uint8_t>& data) {
   if (Is(id, ID::RequestFailed)) {
-    // The waiting box stays to its time-out, which offers the re-send.
+    // A waiting box up stays to its time-out, which offers the re-send; without one, the failure
+    // is answered as the transport's are.
+    const bool boxUp = WaitingBoxUp();
+    const bool asked = NetworkSender::Instance().isInFlight(kAnyRequest);
     ForgetListenerCallback();
     NetworkSender::Instance().sendFinish(false, kAnyRequest, "the server failed it (reply " + IdText(id) + ")");
+    if (asked) answerFailure(lastSent.number, boxUp);
     return;
   }
   if (Is(id, ID::SessionDropped)) {
@@ -193,6 +277,8 @@ void NetManager::handleNetPacket(int32_t id, const std::vector<uint8_t>& data) {
     BoxManager::showMessageByID(kSessionDroppedPopup);
     if (auto yes = BoxManager::getYesButton()) UIEventListener::Get(yes)->onClick.Add(&NetManager::returnLoginScene);
     ForgetListenerCallback();
+    // What waits would meet the dropped session too: it goes after the re-login's re-send.
+    NetworkSender::Instance().holdWaiting();
     NetworkSender::Instance().sendFinish(true);
     return;
   }
@@ -244,9 +330,15 @@ void NetManager::forgetLastRequest() {
   lastPacket.reset();
   lastShowWaiting = false;
   lastSent = {};
+  heldNotices.clear();
+  NetworkSender::Instance().forgetWaiting();
 }
 
-void NetManager::LoginDone(bool) { NetworkSender::Instance().send(lastCallback, lastPacket, lastShowWaiting); }
+void NetManager::LoginDone(bool) {
+  NetworkSender& sender = NetworkSender::Instance();
+  sender.send(lastCallback, lastPacket, lastShowWaiting);
+  sender.releaseWaiting();
+}
 
 void NetManager::ReLink(eng::Ref<eng::GameObject>) {
   NetworkSender::Instance().send(lastCallback, lastPacket, lastShowWaiting);
@@ -255,13 +347,14 @@ void NetManager::ReLink(eng::Ref<eng::GameObject>) {
 size_t NetManager::pendingCount() { return gQueued.load(); }
 
 void NetManager::Reset() {
+  // First: it reaches the sender, whose making registers the reply handler.
+  forgetLastRequest();
   {
     std::lock_guard<std::mutex> guard(queueLock);
     packetQueue.clear();
     gQueued = 0;
   }
   handlers.clear();
-  forgetLastRequest();
 }
 
 }  // namespace card_net

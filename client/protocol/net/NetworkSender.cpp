@@ -15,6 +15,7 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserCardItem.h"
 #include "player/login/AccountManager.h"
+#include "player/login/VeloForms.h"
 #include "protocol/messages/Messages.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
@@ -31,7 +32,6 @@ using ID = msg::MessageID;
 
 namespace {
 
-constexpr int32_t kWaitingPopup = 104;
 constexpr int32_t kPvpRound = 3;
 constexpr int32_t kReviveCostStep = 500;  // the k-th revive costs 1000 * k
 
@@ -113,56 +113,79 @@ void AddDeviceFields(msg::CSLogin& request) {
   }
 }
 
-// The operations' requests and the replies that answer them.
+// What a request does on the server. One that only asks, sent twice, does nothing more than
+// once: the login (a session, the account's game as it was), the user data, the lists. One that
+// changes something (a draw, a feed, a sale, a mail, a purchase step, a binding) would be done
+// twice. The login and the user data ask, but for their forms that make something: a
+// registration makes a maker account, a new player's user data makes the player.
+enum class Effect { Asks, Changes, AsksUnlessItMakes };
+
+// The operations' requests, the replies that answer them, and what they do.
 struct RequestReply {
   ID request;
   ID reply;
+  Effect effect;
 };
 constexpr RequestReply kReplies[] = {
-    {ID::CSLogin, ID::SCLoginRet},
-    {ID::CSAskUserData, ID::SCAskUserData},
-    {ID::CSBattleData, ID::SCBattleData},
-    {ID::CSPVPBattleData, ID::SCPVPBattleData},
-    {ID::CSChangeMember, ID::SCChangeMember},
-    {ID::CSCardCombining, ID::SCCardCombiningRet},
-    {ID::CSCardEvolve, ID::SCCardEvolveRet},
-    {ID::CSCardStrengthen, ID::SCCardStrengthenRet},
-    {ID::CSFriendsList, ID::SCFriendsList},
-    {ID::CSSearchFriend, ID::SCSearchFriend},
-    {ID::CSGiveFriendPower, ID::SCGiveFriendPower},
-    {ID::CSGetFriendPower, ID::SCGetFriendPower},
-    {ID::CSADDFriend, ID::SCADDFriend},
-    {ID::CSDeleteFriend, ID::SCDeleteFriend},
-    {ID::CSGetRandomAssistanceList, ID::SCGetRandomAssistanceList},
-    {ID::CSSellCard, ID::SCSellCard},
-    {ID::CSMailList, ID::SCMailList},
-    {ID::CSMailDelete, ID::SCMailDelete},
-    {ID::CSMailSend, ID::SCMailSend},
-    {ID::CSMailFriend, ID::SCMailFriend},
-    {ID::CSMailSystem, ID::SCMailSystem},
-    {ID::CSMailRead, ID::SCMailRead},
-    {ID::CSGMcmds, ID::SCGMcmds},
-    {ID::CSTaskList, ID::SCTaskList},
-    {ID::CSFinishTask, ID::SCFinishTask},
-    {ID::CSShop, ID::SCShopRet},
-    {ID::CSGamble, ID::SCGambleRet},
-    {ID::CSGuide, ID::SCGuide},
-    {ID::CSChangeName, ID::SCChangeName},
-    {ID::CSBindAccount, ID::SCBindAccount},
-    {ID::CSAskPVPList, ID::SCAskPVPList},
-    {ID::CSAskScoreShopFresh, ID::SCAskScoreShopFresh},
-    {ID::CSPVPShop, ID::SCPVPShopRet},
-    {ID::CSProductList, ID::SCProductList},
-    {ID::CSClearBattleData, ID::SCClearBattleData},
-    {ID::CSRandomCardFree, ID::SCRandomCardFree},
-    {ID::CS20038, ID::SC30038},
-    {ID::CS20039, ID::SC30039},
-    {ID::CS20040, ID::SC30040},
-    {ID::CS20041, ID::SC30041},
-    {ID::CSscode, ID::SCscode},
-    {ID::CSPPProductList, ID::SCPPProductList},
-    {ID::CSPPVerifyCharge, ID::SCPPVerifyCharge},
+    {ID::CSLogin, ID::SCLoginRet, Effect::AsksUnlessItMakes},
+    {ID::CSAskUserData, ID::SCAskUserData, Effect::AsksUnlessItMakes},
+    {ID::CSBattleData, ID::SCBattleData, Effect::Changes},
+    {ID::CSPVPBattleData, ID::SCPVPBattleData, Effect::Changes},
+    {ID::CSChangeMember, ID::SCChangeMember, Effect::Changes},
+    {ID::CSCardCombining, ID::SCCardCombiningRet, Effect::Changes},
+    {ID::CSCardEvolve, ID::SCCardEvolveRet, Effect::Changes},
+    {ID::CSCardStrengthen, ID::SCCardStrengthenRet, Effect::Changes},
+    {ID::CSFriendsList, ID::SCFriendsList, Effect::Asks},
+    {ID::CSSearchFriend, ID::SCSearchFriend, Effect::Asks},
+    {ID::CSGiveFriendPower, ID::SCGiveFriendPower, Effect::Changes},
+    {ID::CSGetFriendPower, ID::SCGetFriendPower, Effect::Changes},
+    {ID::CSADDFriend, ID::SCADDFriend, Effect::Changes},
+    {ID::CSDeleteFriend, ID::SCDeleteFriend, Effect::Changes},
+    {ID::CSGetRandomAssistanceList, ID::SCGetRandomAssistanceList, Effect::Asks},
+    {ID::CSSellCard, ID::SCSellCard, Effect::Changes},
+    {ID::CSMailList, ID::SCMailList, Effect::Asks},
+    {ID::CSMailDelete, ID::SCMailDelete, Effect::Changes},
+    {ID::CSMailSend, ID::SCMailSend, Effect::Changes},
+    {ID::CSMailFriend, ID::SCMailFriend, Effect::Changes},
+    {ID::CSMailSystem, ID::SCMailSystem, Effect::Changes},
+    {ID::CSMailRead, ID::SCMailRead, Effect::Changes},
+    {ID::CSGMcmds, ID::SCGMcmds, Effect::Changes},
+    {ID::CSTaskList, ID::SCTaskList, Effect::Asks},
+    {ID::CSFinishTask, ID::SCFinishTask, Effect::Changes},
+    {ID::CSShop, ID::SCShopRet, Effect::Changes},
+    {ID::CSGamble, ID::SCGambleRet, Effect::Changes},
+    {ID::CSGuide, ID::SCGuide, Effect::Changes},
+    {ID::CSChangeName, ID::SCChangeName, Effect::Changes},
+    {ID::CSBindAccount, ID::SCBindAccount, Effect::Changes},
+    {ID::CSAskPVPList, ID::SCAskPVPList, Effect::Asks},
+    {ID::CSAskScoreShopFresh, ID::SCAskScoreShopFresh, Effect::Asks},
+    {ID::CSPVPShop, ID::SCPVPShopRet, Effect::Changes},
+    {ID::CSProductList, ID::SCProductList, Effect::Asks},
+    {ID::CSClearBattleData, ID::SCClearBattleData, Effect::Changes},
+    {ID::CSRandomCardFree, ID::SCRandomCardFree, Effect::Changes},
+    {ID::CS20038, ID::SC30038, Effect::Asks},
+    {ID::CS20039, ID::SC30039, Effect::Changes},
+    {ID::CS20040, ID::SC30040, Effect::Asks},
+    {ID::CS20041, ID::SC30041, Effect::Changes},
+    {ID::CSscode, ID::SCscode, Effect::Changes},
+    {ID::CSPPProductList, ID::SCPPProductList, Effect::Asks},
+    {ID::CSPPVerifyCharge, ID::SCPPVerifyCharge, Effect::Changes},
 };
+
+const RequestReply* RowOf(int32_t requestId) {
+  for (const RequestReply& row : kReplies)
+    if (static_cast<int32_t>(row.request) == requestId) return &row;
+  return nullptr;
+}
+
+// The forms of an asking request that make something.
+bool Makes(const PacketDistributed& request) {
+  if (const auto* login = dynamic_cast<const msg::CSLogin*>(&request))
+    return login->HasType() && login->Type() == VeloForms::kRegisterType;
+  if (const auto* ask = dynamic_cast<const msg::CSAskUserData*>(&request))
+    return ask->IsNewUser() == NetworkSender::kNewUser;
+  return false;
+}
 
 std::string RequestText(int32_t messageId) {
   return msg::MessageIDName(messageId) + " (" + std::to_string(messageId) + ")";
@@ -193,6 +216,9 @@ void NetworkSender::ResetForTests() {
     std::lock_guard<std::mutex> guard(sender.requestLock_);
     sender.busy = false;
   }
+  sender.held_ = false;
+  sender.uncovered_ = 0;
+  sender.failed_ = 0;
   UIListener::Instance().callback = nullptr;
   UIListener::Instance().waiting = false;
   HTTPClientAPI::cleanSessionId();
@@ -201,48 +227,99 @@ void NetworkSender::ResetForTests() {
 }
 
 int32_t NetworkSender::ReplyIdOf(int32_t requestId) {
-  for (const RequestReply& pair : kReplies)
-    if (static_cast<int32_t>(pair.request) == requestId) return static_cast<int32_t>(pair.reply);
-  return 0;
+  const RequestReply* row = RowOf(requestId);
+  return row ? static_cast<int32_t>(row->reply) : 0;
+}
+
+bool NetworkSender::OnlyAsks(const PacketDistributed& request) {
+  const RequestReply* row = RowOf(request.getMessageID());
+  if (!row) return false;
+  switch (row->effect) {
+    case Effect::Asks: return true;
+    case Effect::Changes: return false;
+    case Effect::AsksUnlessItMakes: return !Makes(request);
+  }
+  return false;
 }
 
 void NetworkSender::send(OnReceive callback, std::shared_ptr<PacketDistributed> packet, bool showWaiting) {
+  send(Request{std::move(callback), std::move(packet), showWaiting});
+}
+
+void NetworkSender::send(Request request) {
+  if (!request.packet) return;
   if (busy.load()) {
-    eng::Debug::LogError("request dropped, another is in flight: " +
-                         (packet ? RequestText(packet->getMessageID()) : std::string("none")));
+    eng::Debug::Log("request " + RequestText(request.packet->getMessageID()) + " waits for " +
+                    RequestText(currentMessageId()) + " to end");
+    waiting_.push_back(std::move(request));
     return;
   }
-  if (!packet) return;
-  const int32_t id = packet->getMessageID();
+  go(std::move(request), true);
+}
+
+void NetworkSender::sendNext() {
+  if (held_ || waiting_.empty() || busy.load()) return;
+  Request next = std::move(waiting_.front());
+  waiting_.pop_front();
+  go(std::move(next), !BoxManager::getCurrentBox());
+}
+
+void NetworkSender::holdWaiting() { held_ = true; }
+void NetworkSender::releaseWaiting() { held_ = false; }
+
+void NetworkSender::forgetWaiting() {
+  if (!waiting_.empty())
+    eng::Debug::Log(std::to_string(waiting_.size()) + " requests waiting to go are dropped with the session's account");
+  waiting_.clear();
+  held_ = false;
+  uncovered_ = 0;
+}
+
+void NetworkSender::cover() {
+  if (uncovered_ == 0) return;
+  if (!isInFlight(uncovered_)) {
+    uncovered_ = 0;
+    return;
+  }
+  if (BoxManager::getCurrentBox()) return;
+  uncovered_ = 0;
+  BoxManager::showMessageByID(kWaitingPopup);
+  UIListener::Instance().waiting = true;
+}
+
+void NetworkSender::go(Request request, bool boxNow) {
+  const int32_t id = request.packet->getMessageID();
+  const bool showBox = request.showWaiting && boxNow;
   const char* step = "remembering it for a re-send";
-  uint64_t request = 0;
+  uint64_t number = 0;
   try {
     if (id != static_cast<int32_t>(ID::CSLogin)) {
       // Copied first, so that a copy that throws leaves the request remembered before whole.
-      OnReceive remembered = callback;
+      OnReceive remembered = request.callback;
       NetManager::lastCallback = std::move(remembered);
-      NetManager::lastPacket = packet;
-      NetManager::lastShowWaiting = showWaiting;
+      NetManager::lastPacket = request.packet;
+      NetManager::lastShowWaiting = request.showWaiting;
     }
     // The login too: an answer that cannot be read offers to send it again.
-    OnReceive sent = callback;
-    NetManager::lastSent = {std::move(sent), packet, showWaiting};
+    NetManager::lastSent = request;
     eng::Debug::Log("sending message " + RequestText(id));
-    request = begin(id);
+    number = begin(id);
+    NetManager::lastSent.number = number;
+    uncovered_ = showBox ? 0 : number;
     step = "showing the waiting box";
-    if (showWaiting) BoxManager::showMessageByID(kWaitingPopup);
+    if (showBox) BoxManager::showMessageByID(kWaitingPopup);
     step = "handing its callback to the listener";
     UIListener& listener = UIListener::Instance();
-    listener.callback = callback;
-    listener.waiting = showWaiting;
+    listener.callback = request.callback;
+    listener.waiting = showBox;
   } catch (const std::exception& e) {
-    abandon(id, request, step, e.what());
+    abandon(id, number, step, e.what());
     return;
   } catch (...) {
-    abandon(id, request, step, "an unknown error");
+    abandon(id, number, step, "an unknown error");
     return;
   }
-  HTTPClientAPI::SendByProtoBuf(*packet);
+  HTTPClientAPI::SendByProtoBuf(*request.packet);
 }
 
 uint64_t NetworkSender::begin(int32_t messageId) {
@@ -267,8 +344,13 @@ void NetworkSender::abandon(int32_t messageId, uint64_t request, const char* ste
 
 void NetworkSender::sendFinish(bool ok) { sendFinish(ok, NetManager::kAnyRequest); }
 
-// The lines are written before the sender is freed: whoever waits for it sees them.
-void NetworkSender::sendFinish(bool ok, uint64_t request, const std::string& why) {
+void NetworkSender::sendFinish(bool ok, uint64_t request, const std::string& why) { finish(ok, request, why, false); }
+
+void NetworkSender::transportFailed(uint64_t request, const std::string& why) { finish(false, request, why, true); }
+
+// The lines, and a transport failure for takeFailure, are there before the sender is freed:
+// whoever waits for it sees them.
+void NetworkSender::finish(bool ok, uint64_t request, const std::string& why, bool transport) {
   std::lock_guard<std::mutex> guard(requestLock_);
   const std::string because = why.empty() ? std::string() : ": " + why;
   if (request != NetManager::kAnyRequest && request != requestNumber_) {
@@ -283,6 +365,7 @@ void NetworkSender::sendFinish(bool ok, uint64_t request, const std::string& why
   }
   if (!ok) eng::Debug::LogError("request ended without a reply: " + name + because);
   eng::Debug::Log("request finished: " + name);
+  if (transport) failed_ = requestNumber_;
   busy = false;
 }
 
@@ -350,7 +433,7 @@ void NetworkSender::Login(OnReceive callback, const std::string& accountId, int3
 
 void NetworkSender::createNewUser(OnReceive callback, const std::string& name, int32_t cardTemplateId) {
   auto request = Create<msg::CSAskUserData>(ID::CSAskUserData);
-  request->SetIsNewUser(1);
+  request->SetIsNewUser(kNewUser);
   request->SetUserName(name);
   request->SetCardTempletId(cardTemplateId);
   send(std::move(callback), request, true);
@@ -358,13 +441,13 @@ void NetworkSender::createNewUser(OnReceive callback, const std::string& name, i
 
 void NetworkSender::GetUserInfo(OnReceive callback) {
   auto request = Create<msg::CSAskUserData>(ID::CSAskUserData);
-  request->SetIsNewUser(2);
+  request->SetIsNewUser(kAskUser);
   send(std::move(callback), request, true);
 }
 
 void NetworkSender::RecieveUserInfo(OnReceive callback) {
   auto request = Create<msg::CSAskUserData>(ID::CSAskUserData);
-  request->SetIsNewUser(2);
+  request->SetIsNewUser(kAskUser);
   send(std::move(callback), request, false);
 }
 

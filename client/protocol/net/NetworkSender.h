@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "protocol/net/NetManager.h"
 #include "protocol/net/UIListener.h"
 #include "tutorial/GuideManager.h"
 
@@ -17,13 +19,17 @@ class UserCardItem;
 
 namespace card_net {
 
-// The single entry point for game requests: at most one is in flight; one made meanwhile is
-// dropped with an error log. Each operation builds one request from its arguments and the
-// player model (read when called) and sends it with the waiting box.
+// The single entry point for game requests: at most one is in flight; one made meanwhile waits
+// and goes once that one has ended, so that no press is lost. Each operation builds one request
+// from its arguments and the player model (read when called) and sends it with the waiting box.
 class NetworkSender {
  public:
   using OnReceive = UIListener::OnReceive;
   using CardPtr = std::shared_ptr<Games::LogicObject::UserCardItem>;
+  using Request = NetManager::SentRequest;
+
+  // The waiting box: the Popup row shown while a request is in flight.
+  static constexpr int32_t kWaitingPopup = 104;
 
   // The first call creates the sender and registers the reply handler.
   static NetworkSender& Instance();
@@ -34,8 +40,27 @@ class NetworkSender {
 
   // Main thread. Nothing it does before the post leaves the request in flight: when remembering
   // the request, showing the waiting box or handing the callback to the listener throws, the
-  // request ends unsent with an error line naming the step, and the sender is free again.
+  // request ends unsent with an error line naming the step, and the sender is free again. Made
+  // while another is in flight (a press during a request sent without the waiting box, a second
+  // request of the same moment), it waits: sendNext sends it once that one has ended.
   void send(OnReceive callback, std::shared_ptr<PacketDistributed> packet, bool showWaiting);
+  void send(Request request);
+  // Main thread, from NetManager::update. The oldest request waiting goes once none is in flight
+  // (and the waiting held by holdWaiting is let go); its waiting box is shown then, unless a box
+  // the player has yet to read is open (what the request before it ended with): cover shows it
+  // once that box is closed.
+  void sendNext();
+  // The requests waiting, oldest first, stay until releaseWaiting (a dropped session: they go
+  // after the re-login and the re-sent request); forgetWaiting drops them (a return to the login,
+  // whose account they were made for).
+  void holdWaiting();
+  void releaseWaiting();
+  void forgetWaiting();
+  size_t waitingCount() const { return waiting_.size(); }
+  // Main thread. A request in flight that went without its waiting box (sent without one, so as
+  // not to take a pop-up's place, or sent while a box was open) gets it once no box is open, so
+  // that no screen stays open to a press while it flies.
+  void cover();
   // Ends the request in flight; any thread. A failure (ok false) writes an error line, once: a
   // request that has already ended (a failed transfer before its waiting box's time-out) is not
   // reported again.
@@ -44,6 +69,13 @@ class NetworkSender {
   // late end of an earlier transfer leaves a newer request alone. A failure's line says `why`.
   // NetManager::kAnyRequest ends whichever is in flight. Any thread.
   void sendFinish(bool ok, uint64_t request, const std::string& why = {});
+  // The transport could not bring request `request` an answer (no connection, a status that is
+  // no reply, a reply without its id, a failure the server reports): sendFinish(false), and, when
+  // it ended that request, takeFailure names it for the main thread (NetManager::update), which
+  // tells the player when no waiting box of the request's is up to do it. Any thread.
+  void transportFailed(uint64_t request, const std::string& why);
+  // The request a transport failure ended since the last call; 0 when none.
+  uint64_t takeFailure() { return failed_.exchange(0); }
   // The number of the request sent last, and its message id (0 before the first); any thread.
   uint64_t currentRequest() const;
   int32_t currentMessageId() const;
@@ -119,10 +151,20 @@ class NetworkSender {
   void VarifyPPPayOrder(OnReceive callback, int32_t goodsId, const std::string& productId, const std::string& orderId,
                         int32_t price, const std::string& userId, int32_t zoneId);
 
+  // CSAskUserData's IsNewUser: the new player's user data, which makes the player, and the
+  // user data of a player the server has.
+  static constexpr int32_t kNewUser = 1;
+  static constexpr int32_t kAskUser = 2;
+
   // The reply id a request is answered with (the operations' table); 0 for an id that is no
   // request the sender makes. Besides it, any request may be answered with a server error or a
   // dropped session (NetManager::AnswersEveryRequest).
   static int32_t ReplyIdOf(int32_t requestId);
+  // Whether the request only asks, by the same table: sent twice, it does on the server nothing
+  // more than once (the login, the user data, the lists). One that changes something (a draw, a
+  // feed, a sale, a mail, a purchase step, a binding; a registration; the new player's user data)
+  // would be done twice, and so would a request the table does not know.
+  static bool OnlyAsks(const PacketDistributed& request);
 
   // The device-model text the login request sends for a device generation number.
   static std::string DeviceModelText(int generation);
@@ -133,8 +175,13 @@ class NetworkSender {
  private:
   NetworkSender() = default;
 
+  // Sends the request now; its waiting box, when it asks for one, is shown only with boxNow.
+  void go(Request request, bool boxNow);
   // Marks the request in flight and numbers it; returns its number.
   uint64_t begin(int32_t messageId);
+  // sendFinish's work; a transport failure that ends the request in flight is kept for
+  // takeFailure.
+  void finish(bool ok, uint64_t request, const std::string& why, bool transport);
   // A request that could not be sent: the error line, its waiting box and its callback go, and,
   // when it was marked in flight (request not 0), it ends.
   void abandon(int32_t messageId, uint64_t request, const char* step, const std::string& what);
@@ -146,6 +193,12 @@ class NetworkSender {
   int32_t requestMessageId_ = 0;
   // The first request number of the current session.
   uint64_t sessionStart_ = 0;
+  // Main thread: the requests made while another was in flight, oldest first; whether they are
+  // held; the request in flight that went without its waiting box (0: none).
+  std::deque<Request> waiting_;
+  bool held_ = false;
+  uint64_t uncovered_ = 0;
+  std::atomic<uint64_t> failed_{0};
 };
 
 }  // namespace card_net

@@ -804,8 +804,9 @@ TEST_F(StageRoadTest, CloseFailuresEndInTheMainScene) {
   const Case cases[] = {
       {"refused", Fault::Error(19).Times(1), 1, true},
       {"no answer", Fault::Silent().Times(1), 2, true},
-      // Its request ends at once; the pop-up offers to send it again.
-      {"cut reply", Fault::Cut().Times(1), 2, true},
+      // Its request ends at once; the pop-up says the close may have been done, and it is not
+      // sent again.
+      {"cut reply", Fault::Cut().Times(1), 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

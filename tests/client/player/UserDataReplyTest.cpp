@@ -1,3 +1,4 @@
+#include <functional>
 #include <stdexcept>
 
 #include "PlayerTestFixture.h"
@@ -6,6 +7,14 @@
 #include "protocol/messages/MissionInfo.h"
 #include "protocol/messages/PBUserCopyData.h"
 #include "protocol/messages/SCAskUserData.h"
+#include "protocol/messages/SCCardCombiningRet.h"
+#include "protocol/messages/SCCardEvolveRet.h"
+#include "protocol/messages/SCCardStrengthenRet.h"
+#include "protocol/messages/SCFinishTask.h"
+#include "protocol/messages/SCGMcmds.h"
+#include "protocol/messages/SCGambleRet.h"
+#include "protocol/messages/SCMailSystem.h"
+#include "protocol/messages/SCRandomCardFree.h"
 
 namespace {
 
@@ -129,6 +138,89 @@ TEST_F(UserDataReplyTest, AUserDataWithoutABaseRecordBeforeAnyIsRefusedWhole) {
   EXPECT_TRUE(Me().normalCopys.empty());
   Me().setUserInfo(reply);
   EXPECT_NO_THROW(Me().setUserInfo(withoutBase));
+}
+
+// Every other reply that carries the player's base record keeps the base data the player has
+// when it comes without one, and names itself in one error line; its bag record still applies.
+TEST_F(UserDataReplyTest, EveryReplyWithABaseRecordKeepsTheBaseDataWhenItComesWithoutOne) {
+  namespace msg = kelgame::message;
+  using Apply = std::function<void(const msg::PBUserBagData&)>;
+  const struct {
+    const char* reply;
+    Apply apply;
+  } cases[] = {
+      {"The level-up's reply",
+       [](const auto& bag) {
+         msg::SCCardCombiningRet r;
+         r.SetCombine_result(1);
+         r.SetBagData(bag);
+         Me().SetCardCombingData(r);
+       }},
+      {"The evolution's reply",
+       [](const auto& bag) {
+         msg::SCCardEvolveRet r;
+         r.SetEvolve_result(1);
+         r.SetBagData(bag);
+         Me().SetCardEvolutionData(r);
+       }},
+      {"The training's reply",
+       [](const auto& bag) {
+         msg::SCCardStrengthenRet r;
+         r.SetStreng_result(1);
+         r.SetBagData(bag);
+         Me().SetCardStrengthenData(r);
+       }},
+      {"The draw's reply",
+       [](const auto& bag) {
+         msg::SCGambleRet r;
+         r.SetBagData(bag);
+         Me().setLotteryData(r);
+       }},
+      {"The free draw's reply",
+       [](const auto& bag) {
+         msg::SCRandomCardFree r;
+         r.SetBagData(bag);
+         Me().setFreeLotteryData(r);
+       }},
+      {"The task reward's reply",
+       [](const auto& bag) {
+         msg::SCFinishTask r;
+         r.SetBagData(bag);
+         Me().setFinishTask(r);
+       }},
+      {"The mail goods' reply",
+       [](const auto& bag) {
+         msg::SCMailSystem r;
+         r.SetBagData(bag);
+         Me().receiveGoods(r);
+       }},
+      {"The game-master command's reply",
+       [](const auto& bag) {
+         msg::SCGMcmds r;
+         r.SetResult(0);
+         r.SetBagData(bag);
+         r.SetCopyData(msg::PBUserCopyData{});
+         Me().GMCommand(r);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    Player::ReleaseMe();
+    Me().setUserInfo(EncodedReply());
+    eng::Debug::Clear();
+    c.apply(Bag({Card(601, 1004)}));
+    EXPECT_EQ(Me().accountName, "Hero");
+    EXPECT_EQ(Me().level, 10);
+    EXPECT_EQ(Me().money, 5000);
+    EXPECT_EQ(Me().dollar, 60);
+    ASSERT_EQ(Me().cardBagList.size(), 1u) << "the bag record applies";
+    EXPECT_EQ(Me().cardBagList.front()->cardGuid, 601);
+    std::vector<std::string> errors;
+    for (const auto& entry : eng::Debug::Entries())
+      if (entry.type == eng::LogType::Error) errors.push_back(entry.message);
+    EXPECT_EQ(errors, std::vector<std::string>{std::string(c.reply) +
+                                               " without a base record; the player's base data is left as it was"});
+  }
 }
 
 }  // namespace

@@ -419,8 +419,8 @@ TEST_F(AccountFormsTest, EachFormShowsItsResultCodes) {
   }
   EXPECT_EQ(SentCount(ID::CSBindAccount), codes.size());
 
-  // A cut reply offers to try again and keeps the form as typed; trying again sends the binding
-  // once more, and its answer shows.
+  // A cut reply says the binding may have been done, sends nothing again and keeps the form as
+  // typed; the player's own press sends it once more, and its answer shows.
   server.SetFault(static_cast<int32_t>(ID::CSBindAccount), Fault::Cut().Times(1));
   world.ExpectLog(eng::LogType::Error,
                   "request ended without a reply: CSBindAccount (20079): reply SCErrorMsg (20049) cannot be read");
@@ -431,10 +431,13 @@ TEST_F(AccountFormsTest, EachFormShowsItsResultCodes) {
   msg::SCBindAccount refused;
   refused.SetRetCode(2);
   StoreReply(ID::CSBindAccount, ID::SCBindAccount, refused.ToByteArray());
-  EXPECT_EQ(TakeBox(), PopupText(BoxManager::kUnreadableAnswerPopup));
+  EXPECT_EQ(TakeBox(), PopupText(BoxManager::kUnreadableChangePopup));
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(SentCount(ID::CSBindAccount), codes.size() + 1);
+  EXPECT_EQ(bind->nameInput->text(), "abcde");
+  ASSERT_TRUE(Tap(Accounts()->bindUI, VeloBind::LoginButtonChild));
   ASSERT_TRUE(Settle());
   EXPECT_EQ(TakeBox(), ShownText(VeloForms::ResultShown(VeloForms::Table::Binding, 2)));
-  EXPECT_EQ(bind->nameInput->text(), "abcde");
   EXPECT_FALSE(Accounts()->CurAccount());
   EXPECT_EQ(SentCount(ID::CSBindAccount), codes.size() + 2);
 }

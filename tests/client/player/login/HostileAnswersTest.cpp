@@ -17,6 +17,7 @@
 #include "LoginWorld.h"
 #include "core/BoxManager.h"
 #include "core/CoreScenes.h"
+#include "core/MainUILogic.h"
 #include "core/SceneNames.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -30,6 +31,7 @@
 #include "protocol/messages/MessageID.h"
 #include "protocol/messages/SCErrorMsg.h"
 #include "protocol/net/HTTPClientAPI.h"
+#include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
 
@@ -41,6 +43,11 @@ using Answer = HostileFront::Answer;
 
 constexpr int32_t kLogin = static_cast<int32_t>(ID::CSLogin);
 constexpr int32_t kUserData = static_cast<int32_t>(ID::CSAskUserData);
+constexpr int32_t kShop = static_cast<int32_t>(ID::CSShop);
+constexpr int32_t kDraw = static_cast<int32_t>(ID::CSGamble);
+constexpr int32_t kFriendList = static_cast<int32_t>(ID::CSFriendsList);
+constexpr int32_t kBagSlots = 1;
+constexpr int32_t kDiamondDraw = 1;
 const std::string kUserDataReply = std::to_string(static_cast<int32_t>(ID::SCAskUserData));
 // A field number no reply has, so that only the wire format decides.
 constexpr char kUnknownVarint = (15 << 3) | 0;
@@ -355,6 +362,73 @@ TEST_F(HostileAnswersTest, AUserDataWithoutItsBaseRecordKeepsThePlayersBaseData)
   EXPECT_EQ(me->accountName, name);
   EXPECT_EQ(me->level, level);
   EXPECT_EQ(me->money, money);
+}
+
+// In the main scene, answers that cannot be read (an id no reply has) to requests that change
+// something and to one that only asks: the first are never sent again; their pop-up says they may
+// have been done and its button asks for the player's data, which then is the server's. The one
+// that only asks is sent again at the player's yes and its callback runs.
+TEST_F(HostileAnswersTest, InTheMainSceneOnlyARequestThatOnlyAsksIsSentAgain) {
+  world.Boot(SceneNames::LoginScene);
+  ASSERT_TRUE(LogIn());
+  // The main scene's root, without the music and notice page the stand-in scene does not have.
+  world.ExpectLog(eng::LogType::Error, "no resource PopUp/WebBox");
+  world.ExpectLog(eng::LogType::Error, "MainSceneMusic");
+  MainUILogic::ResetForTests();
+  auto root = eng::GameObject::Create(std::string(MainUILogic::kRootName));
+  auto logic = root->AddComponent<MainUILogic>();
+  logic->windowRoot = eng::GameObject::Create("Windows");
+  logic->windowRoot->transform()->SetParent(root->transform(), false);
+  logic->mainBar = eng::GameObject::Create("MainBar");
+  world.Step();
+  auto& sender = card_net::NetworkSender::Instance();
+  auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
+  const auto sent = [&](int32_t id) {
+    size_t n = 0;
+    for (const auto& r : server.Requests()) n += r.messageId == id;
+    return n;
+  };
+  const struct {
+    const char* name;
+    int32_t request;
+    std::function<void(card_net::UIListener::OnReceive)> send;
+    bool onlyAsks;
+  } cases[] = {
+      {"bag slots bought", kShop, [&](auto done) { sender.buySth(done, kBagSlots); }, false},
+      {"a diamond draw", kDraw, [&](auto done) { sender.lotteryCard(done, kDiamondDraw, 1); }, false},
+      {"the friend list", kFriendList, [&](auto done) { sender.getFriendsList(done); }, true},
+  };
+  world.ExpectLog(eng::LogType::Error, "cannot be read and is not applied");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    front.BendOnce(c.request, [](const Answer& a) { return HostileFront::Reply(a, "29999", a.body); });
+    const size_t requests = sent(c.request), asks = sent(kUserData);
+    bool answered = false;
+    c.send([&](bool ok) { answered = ok; });
+    ASSERT_TRUE(world.StepUntil([] { return Asked(); }, 10.0f));
+    EXPECT_EQ(LoginWorld::OpenBoxText(),
+              Popup(c.onlyAsks ? BoxManager::kUnreadableAnswerPopup : BoxManager::kUnreadableChangePopup));
+    ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+    if (c.onlyAsks) {
+      ASSERT_TRUE(world.StepUntil([&] { return answered; }, 10.0f));
+      EXPECT_EQ(sent(c.request), requests + 2);
+      continue;
+    }
+    ASSERT_TRUE(world.StepUntil(
+        [&] {
+          return sent(kUserData) == asks + 1 && !sender.busy && card_net::NetManager::pendingCount() == 0 &&
+                 !BoxManager::getCurrentBox();
+        },
+        10.0f));
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(sent(c.request), requests + 1) << "done once, never sent again";
+    const auto player = server.GetPlayer(me->accountID);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(me->dollar, player->dollar);
+    EXPECT_EQ(me->bagMax, player->bagCapacity);
+    EXPECT_EQ(me->cardBagList.size(), player->cards.size());
+  }
+  EXPECT_EQ(front.Bent(), 3);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
+#include "ngui/UIEventListener.h"
 #include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/messages/Messages.h"
@@ -28,6 +29,22 @@ namespace {
 std::string PopupText(int32_t id) {
   const auto* row = QvGame::Table::TableManager::GetPopupByID(id);
   return row ? row->get_Content() : std::string();
+}
+
+std::vector<uint8_t> BoxUserDataReply() {
+  msg::SCAskUserData reply;
+  auto& base = reply.MutableBaseData();
+  base.SetName("Hero");
+  base.SetMail(0);
+  base.SetLevel(3);
+  base.SetExp(0);
+  base.SetMoney(10);
+  base.SetDollar(0);
+  base.SetPower(1);
+  base.SetLeadership(1);
+  base.SetFriendpoint(0);
+  reply.MutableBagData().SetBagCapacity(10);
+  return reply.ToByteArray();
 }
 
 std::vector<uint8_t> BoxScoreReply(int32_t score) {
@@ -129,9 +146,15 @@ TEST_F(BoxRoadTest, DroppedSessionLogsInAgainAndResendsTheRequestThatMetIt) {
   HTTPClientAPI::setSessionId("old-token");
   server.Answer(20084, {"20001", {}, "dropped-token"});
   NetworkSender::Instance().FreshPvPShopInfo(Recorder());
+  // A request made meanwhile waits through the dropped session, and goes after the re-send.
+  std::shared_ptr<PacketDistributed> read = PacketDistributed::CreatePacket(20061);
+  static_cast<msg::CSMailRead&>(*read).SetMail_id(4);
+  bool readAnswered = false;
+  NetworkSender::Instance().send([&](bool ok) { readAnswered = ok; }, read, false);
   ASSERT_TRUE(WaitForReplyOrEnd());
   NetManager::tick();
   EXPECT_EQ(OpenBoxText(), PopupText(20));
+  EXPECT_EQ(server.Requests().size(), 1u);
   const auto entries = eng::Debug::Entries();
   EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
     return entry.type == eng::LogType::Warning && entry.message.find("dropped the session") != std::string::npos;
@@ -152,11 +175,19 @@ TEST_F(BoxRoadTest, DroppedSessionLogsInAgainAndResendsTheRequestThatMetIt) {
   EXPECT_TRUE(MainUILogic::needReset);
   ASSERT_TRUE(WaitForReplyOrEnd());
   NetManager::tick();  // the login reply; its callback re-sends
+  msg::SCMailRead mailRead;
+  mailRead.SetState(1);
+  server.Answer(20061, {"20062", mailRead.ToByteArray(), "new-token"});
   ASSERT_TRUE(WaitForReplyOrEnd());
   NetManager::tick();
+  ASSERT_TRUE(WaitForReplyOrEnd());
+  NetManager::tick();
+  EXPECT_TRUE(readAnswered);
 
   const auto requests = server.Requests();
-  ASSERT_EQ(requests.size(), 3u);
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[3].idHeader, "20061");
+  EXPECT_EQ(requests[3].session, "new-token");
   EXPECT_EQ(requests[1].idHeader, "20002");
   EXPECT_EQ(requests[1].session, "");
   msg::CSLogin sent;
@@ -170,6 +201,79 @@ TEST_F(BoxRoadTest, DroppedSessionLogsInAgainAndResendsTheRequestThatMetIt) {
   EXPECT_EQ(requests[2].body, requests[0].body);
   EXPECT_EQ(calls, std::vector<bool>{true});
   EXPECT_EQ(Obj_MyselfPlayer::GetMe()->pvpScore, 11);
+}
+
+// A request sent without the waiting box, under the pop-up it must not take the place of: the
+// pop-up stays; the request the pop-up's button sends waits while the first flies, the screen is
+// covered by the waiting box once the pop-up is gone, and the press's request goes once the first
+// has ended, under its own waiting box, with its own callback.
+TEST_F(BoxRoadTest, APressDuringARequestWithoutTheWaitingBoxGoesOnceItHasEnded) {
+  server.Answer(20004, {"20008", BoxUserDataReply(), "t", 200, true});
+  server.Answer(20084, {"20085", BoxScoreReply(9), "t"});
+  constexpr int32_t kConfirm = 105;
+  BoxManager::showMessageByID(kConfirm);
+  std::vector<std::string> order;
+  NetworkSender::Instance().RecieveUserInfo([&](bool) { order.push_back("user data"); });
+  EXPECT_EQ(OpenBoxText(), PopupText(kConfirm));
+  UIEventListener::Get(BoxManager::getYesButton())->onClick.Add([&](eng::Ref<eng::GameObject>) {
+    NetworkSender::Instance().FreshPvPShopInfo([&](bool) { order.push_back("score"); });
+  });
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  world.Step();
+  EXPECT_EQ(OpenBoxText(), PopupText(NetworkSender::kWaitingPopup));
+  ASSERT_TRUE(server.WaitForRequests(1));
+  EXPECT_EQ(NetworkSender::Instance().waitingCount(), 1u);
+
+  server.Release();
+  ASSERT_TRUE(WaitForReplyOrEnd());
+  NetManager::tick();
+  EXPECT_EQ(order, std::vector<std::string>{"user data"});
+  ASSERT_TRUE(server.WaitForRequests(2));
+  EXPECT_EQ(server.Requests()[1].idHeader, "20084");
+  EXPECT_EQ(OpenBoxText(), PopupText(NetworkSender::kWaitingPopup));
+  ASSERT_TRUE(WaitForReplyOrEnd());
+  NetManager::tick();
+  EXPECT_EQ(order, (std::vector<std::string>{"user data", "score"}));
+  EXPECT_EQ(Obj_MyselfPlayer::GetMe()->pvpScore, 9);
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+  EXPECT_FALSE(NetworkSender::Instance().busy);
+}
+
+// A request sent without the waiting box that the transport cannot answer (here: status 500)
+// has no time-out to tell of it. One that only asks is sent again once at once; failing again, its
+// pop-up, held while the pop-up it was sent under is open, offers to try again. One that changes
+// something is not sent again: its pop-up says it may not have been done.
+TEST_F(BoxRoadTest, ARequestWithoutTheWaitingBoxThatGetsNoAnswerIsToldOfOnceNoPopupIsOpen) {
+  const auto failed = [&](size_t requests) {
+    return server.WaitForRequests(requests) && WaitFor([] { return !NetworkSender::Instance().busy; });
+  };
+  constexpr int32_t kConfirm = 105;
+  BoxManager::showMessageByID(kConfirm);
+  NetworkSender::Instance().RecieveUserInfo(Recorder());
+  ASSERT_TRUE(failed(1));
+  NetManager::update();
+  ASSERT_TRUE(failed(2));
+  NetManager::update();
+  EXPECT_EQ(OpenBoxText(), PopupText(kConfirm));
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  NetManager::update();
+  EXPECT_EQ(OpenBoxText(), PopupText(BoxManager::kNoConnectionPopup));
+  server.Answer(20004, {"20008", BoxUserDataReply(), "t"});
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  ASSERT_TRUE(WaitForReplyOrEnd());
+  NetManager::tick();
+  EXPECT_EQ(calls, std::vector<bool>{true});
+  EXPECT_EQ(server.Requests().size(), 3u);
+
+  std::shared_ptr<PacketDistributed> read = PacketDistributed::CreatePacket(20061);
+  static_cast<msg::CSMailRead&>(*read).SetMail_id(4);
+  NetworkSender::Instance().send(Recorder(), read, false);
+  ASSERT_TRUE(failed(4));
+  NetManager::update();
+  EXPECT_EQ(OpenBoxText(), PopupText(BoxManager::kNoConnectionChangePopup));
+  world.StepUntil([] { return false; }, 1.0f);
+  EXPECT_EQ(server.Requests().size(), 4u);
+  EXPECT_EQ(calls, std::vector<bool>{true});
 }
 
 }  // namespace

@@ -293,8 +293,9 @@ TEST_F(LiveOperationsTest, ALatePurchaseIsAppliedAndTheNewerRequestEndsWithItsOw
   EXPECT_TRUE(purchase.empty());
   EXPECT_TRUE(taskCallbacks.empty());
   EXPECT_TRUE(NetworkSender::Instance().busy) << "the task list is still in flight";
+  calls.clear();
   NetworkSender::Instance().getFriendsList(Recorder());
-  EXPECT_EQ(sent(20032), 0) << "a third request is refused while the second flies";
+  EXPECT_EQ(sent(20032), 0) << "a third request waits while the second flies";
 
   live.ClearFault(kTasks);
   ASSERT_TRUE(WaitForReplyOrEnd());
@@ -302,6 +303,11 @@ TEST_F(LiveOperationsTest, ALatePurchaseIsAppliedAndTheNewerRequestEndsWithItsOw
   ASSERT_FALSE(Server().tasks.empty());
   EXPECT_EQ(taskCallbacks, std::vector<size_t>{Server().tasks.size()});
   EXPECT_TRUE(purchase.empty());
+  // The third went once the second had ended.
+  ASSERT_TRUE(arrived(20032));
+  ASSERT_TRUE(WaitForReplyOrEnd());
+  NetManager::tick();
+  EXPECT_EQ(calls, std::vector<bool>{true});
   EXPECT_FALSE(NetworkSender::Instance().busy);
 }
 

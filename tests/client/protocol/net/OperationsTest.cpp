@@ -365,7 +365,8 @@ TEST_F(OperationsTest, RankedFightMarksThePlayerModelAndSendsRoundThreeWithLiveC
   EXPECT_EQ(sent->GetInfo(1).Place_idx(), 5);
 }
 
-TEST_F(OperationsTest, FightRequestsTakeTheSnapshotEvenWhenDropped) {
+// Made while another request flies, they wait; the snapshot is the one of when they were made.
+TEST_F(OperationsTest, FightRequestsTakeTheSnapshotWhenMadeEvenWhenTheyWait) {
   me->level = 4;
   me->exp = 77;
   NetworkSender::Instance().busy = true;
@@ -377,6 +378,8 @@ TEST_F(OperationsTest, FightRequestsTakeTheSnapshotEvenWhenDropped) {
   NetworkSender::Instance().AskPVPBattleData(nullptr, 1, "x");
   EXPECT_EQ(me->beforeLevel, 5);
   EXPECT_FALSE(NetManager::lastPacket);
+  EXPECT_EQ(NetworkSender::Instance().waitingCount(), 2u);
+  NetworkSender::Instance().forgetWaiting();
   NetworkSender::Instance().busy = false;
 }
 

@@ -145,20 +145,37 @@ TEST_F(RequestRoadTest, FirstRequestCarriesIdAndEmptySessionAndTheReplyTokenGoes
   EXPECT_EQ(calls.size(), 2u);
 }
 
-TEST_F(RequestRoadTest, ASecondRequestWhileOneIsInFlightIsDropped) {
-  server.Answer(kMailRead, {"20062", {}, "t", 200, true});
-  std::vector<bool> dropped;
-  NetworkSender::Instance().send(Recorder(), MailRead(1), true);
-  NetworkSender::Instance().send([&](bool ok) { dropped.push_back(ok); }, ScoreRequest(), true);
-  EXPECT_EQ(Errors(), 1u);
-  // The dropped request is not remembered either.
+// A request made while another is in flight (a press while a request without the waiting box
+// flies) waits: it is not posted, not remembered and shows no box until the first has ended, then
+// goes with its own callback and waiting box. Nothing is lost and never are two in flight.
+TEST_F(RequestRoadTest, ASecondRequestWhileOneIsInFlightWaitsAndGoesOnceItHasEnded) {
+  server.Answer(kMailRead, {"20062", MailReadReply(), "t", 200, true});
+  server.Answer(kScoreRequest, {"20085", ScoreReply(6), "t"});
+  std::vector<int64_t> second;
+  NetworkSender::Instance().send(Recorder(), MailRead(1), false);
+  NetworkSender::Instance().send([&](bool) { second.push_back(Obj_MyselfPlayer::GetMe()->pvpScore); }, ScoreRequest(),
+                                 true);
+  EXPECT_EQ(NetworkSender::Instance().waitingCount(), 1u);
   EXPECT_EQ(NetManager::lastPacket->getMessageID(), kMailRead);
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+  ASSERT_TRUE(server.WaitForRequests(1));
   server.Release();
   ASSERT_TRUE(WaitForReplyOrEnd());
   NetManager::tick();
   EXPECT_EQ(calls, std::vector<bool>{true});
-  EXPECT_TRUE(dropped.empty());
-  EXPECT_EQ(server.Requests().size(), 1u);
+  // The first one's reply has ended it: the second is out, under its waiting box.
+  EXPECT_EQ(NetworkSender::Instance().waitingCount(), 0u);
+  EXPECT_EQ(NetManager::lastPacket->getMessageID(), kScoreRequest);
+  EXPECT_EQ(OpenBoxText(), QvGame::Table::TableManager::GetPopupByID(NetworkSender::kWaitingPopup)->get_Content());
+  ASSERT_TRUE(server.WaitForRequests(2));
+  EXPECT_EQ(server.Requests()[1].idHeader, std::to_string(kScoreRequest));
+  ASSERT_TRUE(WaitForReplyOrEnd());
+  NetManager::tick();
+  EXPECT_EQ(second, std::vector<int64_t>{6});
+  EXPECT_EQ(calls, std::vector<bool>{true});
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+  EXPECT_FALSE(NetworkSender::Instance().busy);
+  EXPECT_EQ(Errors(), 0u);
 }
 
 // Each step of send that can throw before the post, met as a player meets it: a damaged Popup
@@ -301,10 +318,12 @@ TEST_F(RequestRoadTest, ALateSuccessAfterAReSendIsAppliedAndEndsNothing) {
       EXPECT_TRUE(scores.empty());
       EXPECT_EQ(Obj_MyselfPlayer::GetMe()->pvpScore, 5);
       EXPECT_TRUE(BoxManager::getCurrentBox()) << "the newer request's waiting box stays";
-      // The re-sent request is still the one in flight: a third is refused.
+      // The re-sent request is still the one in flight: a third waits for it.
       EXPECT_TRUE(NetworkSender::Instance().busy);
       NetworkSender::Instance().send(record, MailRead(3), false);
       EXPECT_EQ(second.Requests().size(), 1u);
+      EXPECT_EQ(NetworkSender::Instance().waitingCount(), 1u);
+      NetworkSender::Instance().forgetWaiting();
     }
     second.Release();
     ASSERT_TRUE(WaitFor([&] { return NetManager::pendingCount() == (sameTick ? 2u : 1u); }));
