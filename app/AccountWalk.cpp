@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "Libraries/MoskWebView.h"
-#include "core/BoxManager.h"
-#include "core/LoginLogic.h"
-#include "core/MainUILogic.h"
-#include "core/MessageBoxController.h"
 #include "core/MoskWebView.h"
-#include "core/ScreenText.h"
 #include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/MessageBoxController.h"
+#include "core/roots/ScreenText.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"

@@ -4,7 +4,7 @@
 
 #include "core/AssetBundleManager.h"
 #include "core/AudioPlayer.h"
-#include "core/GameManager.h"
+#include "core/roots/GameManager.h"
 #include "engine/Application.h"
 #include "engine/Asset.h"
 #include "engine/AssetBundle.h"

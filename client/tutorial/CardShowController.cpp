@@ -3,13 +3,13 @@
 #include <string>
 
 #include "core/AtlasManager.h"
-#include "core/CoreScenes.h"
-#include "core/GameManager.h"
 #include "core/LanguageManger.h"
-#include "core/LoginLogic.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
 #include "core/UiEdits.h"
+#include "core/roots/CoreScenes.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/LoginLogic.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/CoreScenes.h"
-#include "core/LoginLogic.h"
 #include "core/StandInAssets.h"
-#include "core/WindowPrefabs.h"
+#include "core/roots/CoreScenes.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
 #include "engine/PrefabBuilder.h"

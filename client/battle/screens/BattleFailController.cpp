@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/GameManager.h"
-#include "core/MainUILogic.h"
 #include "core/PlayerPrefsX.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "player/Obj_MyselfPlayer.h"

@@ -10,7 +10,7 @@
 #include "core/BagItemsPage.h"
 #include "core/PrefabParts.h"
 #include "core/ResourceManager.h"
-#include "core/WindowPrefabs.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/Prefabs.h"
 #include "ngui/UIDragPanelContents.h"

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/AtlasManager.h"
-#include "core/BoxManager.h"
 #include "core/CardListItemPool.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIDraggablePanel.h"

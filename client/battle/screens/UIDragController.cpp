@@ -3,8 +3,8 @@
 #include <string>
 
 #include "battle/screens/BattleBeforeController.h"
-#include "core/CoreScenes.h"
-#include "core/MainUILogic.h"
+#include "core/roots/CoreScenes.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/Screen.h"
 #include "engine/Transform.h"

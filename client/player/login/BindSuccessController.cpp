@@ -1,7 +1,7 @@
 #include "player/login/BindSuccessController.h"
 
-#include "core/MainUILogic.h"
 #include "core/UiEdits.h"
+#include "core/roots/MainUILogic.h"
 #include "player/login/AccountManager.h"
 #include "player/login/VeloForms.h"
 

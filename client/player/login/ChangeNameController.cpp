@@ -1,8 +1,8 @@
 #include "player/login/ChangeNameController.h"
 
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
 #include "core/TextConvert.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "ngui/UIInput.h"
 #include "ngui/UILabel.h"

@@ -1,7 +1,7 @@
 #include "player/login/VeloRegisterController.h"
 
-#include "core/MainUILogic.h"
 #include "core/MoskWebView.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "ngui/UICheckbox.h"

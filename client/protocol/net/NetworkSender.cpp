@@ -4,9 +4,9 @@
 #include <string>
 
 #include "battle/field/BattleCardManager.h"
-#include "core/BoxManager.h"
-#include "core/GameManager.h"
 #include "core/PlayerPrefsX.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/GameManager.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/iPhoneSettings.h"

@@ -1,11 +1,11 @@
 #include "screens/cards/CardInfoController.h"
 
 #include "core/AtlasManager.h"
-#include "core/GameManager.h"
 #include "core/LanguageManger.h"
-#include "core/MainUILogic.h"
 #include "core/ResourceManager.h"
 #include "core/UiEdits.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Reset.h"

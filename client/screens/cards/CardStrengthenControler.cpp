@@ -5,14 +5,14 @@
 #include <utility>
 
 #include "core/AudioManager.h"
-#include "core/BoxManager.h"
 #include "core/CardLarge.h"
-#include "core/GameManager.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SoundResource.h"
 #include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/TweenAlpha.h"

@@ -6,15 +6,15 @@
 #include <utility>
 
 #include "core/AudioManager.h"
-#include "core/BoxManager.h"
 #include "core/CardIcon.h"
 #include "core/CardLarge.h"
-#include "core/GameManager.h"
 #include "core/LanguageManger.h"
-#include "core/MainUILogic.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SoundResource.h"
 #include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "core/AudioManager.h"
-#include "core/BoxManager.h"
 #include "core/CardIcon.h"
 #include "core/CardLarge.h"
 #include "core/LanguageManger.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/SoundResource.h"
 #include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIImageButton.h"

@@ -9,7 +9,7 @@
 #include "core/CardLarge.h"
 #include "core/PrefabParts.h"
 #include "core/ResourceManager.h"
-#include "core/WindowPrefabs.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/Prefabs.h"
 #include "engine/Transform.h"

@@ -4,9 +4,9 @@
 #include <charconv>
 
 #include "core/AtlasManager.h"
-#include "core/MainUILogic.h"
 #include "core/ResourceManager.h"
 #include "core/UiEdits.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"

@@ -2,8 +2,8 @@
 
 #include "core/AtlasManager.h"
 #include "core/LanguageManger.h"
-#include "core/MainUILogic.h"
 #include "core/UiEdits.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIImageButton.h"

@@ -4,9 +4,9 @@
 
 #include "core/BagItemsPage.h"
 #include "core/CardListItemPool.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/UiEdits.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"

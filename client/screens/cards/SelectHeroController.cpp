@@ -4,12 +4,12 @@
 #include <string>
 
 #include "core/BagItemsPage.h"
-#include "core/BoxManager.h"
 #include "core/CardListItemPool.h"
 #include "core/LanguageManger.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/BoxCollider.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"

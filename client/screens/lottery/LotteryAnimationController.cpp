@@ -7,11 +7,11 @@
 
 #include "core/AtlasManager.h"
 #include "core/AudioManager.h"
-#include "core/BoxManager.h"
 #include "core/CardLarge.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Reset.h"

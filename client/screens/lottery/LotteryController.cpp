@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
 #include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/BoxCollider.h"
 #include "engine/Debug.h"
 #include "ngui/TweenScale.h"

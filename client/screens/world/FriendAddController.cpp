@@ -2,11 +2,11 @@
 
 #include <charconv>
 
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
 #include "core/PlayerPrefsX.h"
 #include "core/ResourceManager.h"
 #include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
 #include "player/Obj_MyselfPlayer.h"

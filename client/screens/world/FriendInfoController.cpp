@@ -1,9 +1,9 @@
 #include "screens/world/FriendInfoController.h"
 
 #include "core/AtlasManager.h"
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
 #include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
 #include "ngui/UIEventListener.h"
 #include "ngui/UIImageButton.h"
 #include "player/Obj_MyselfPlayer.h"

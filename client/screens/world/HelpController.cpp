@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/MainUILogic.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 
 void HelpController::Messages(eng::MessageTable<HelpController>& t) {

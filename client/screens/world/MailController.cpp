@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/AtlasManager.h"
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/ResourceManager.h"
 #include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
 #include "player/MailInfo.h"

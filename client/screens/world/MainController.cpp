@@ -5,11 +5,11 @@
 #include <ctime>
 
 #include "battle/screens/StageGuideSteps.h"
-#include "core/BoxManager.h"
-#include "core/GameManager.h"
-#include "core/MainUILogic.h"
 #include "core/PlayerPrefsX.h"
 #include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/TweenScale.h"

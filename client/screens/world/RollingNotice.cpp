@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MainUILogic.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Random.h"
 #include "engine/Reset.h"
 #include "engine/Time.h"

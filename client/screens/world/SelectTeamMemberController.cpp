@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/BoxManager.h"
-#include "core/GameManager.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/PlayerPrefsX.h"
 #include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"

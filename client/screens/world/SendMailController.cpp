@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
 #include "core/TextConvert.h"
 #include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserFriend.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "native/DeviceHelper.h"
 #include "ngui/UIEventListener.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/AudioManager.h"
-#include "core/MainUILogic.h"
 #include "core/SoundResource.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "screens/world/MainController.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/AudioManager.h"
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/ResourceManager.h"
 #include "core/SoundResource.h"
 #include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"

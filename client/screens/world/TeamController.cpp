@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/AtlasManager.h"
-#include "core/GameManager.h"
-#include "core/MainUILogic.h"
 #include "core/PlayerPrefsX.h"
 #include "core/UiEdits.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UISprite.h"

@@ -1,10 +1,10 @@
 #include "screens/world/TeamListRow.h"
 
 #include "core/AtlasManager.h"
-#include "core/BoxManager.h"
 #include "core/CardListItemPool.h"
 #include "core/LanguageManger.h"
 #include "core/ObjectNames.h"
+#include "core/roots/BoxManager.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UICheckbox.h"

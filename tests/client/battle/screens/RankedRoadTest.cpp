@@ -5,8 +5,8 @@
 
 #include "PreBattleWorld.h"
 #include "core/CardListItemPool.h"
-#include "core/MessageBoxController.h"
 #include "core/SceneNames.h"
+#include "core/roots/MessageBoxController.h"
 #include "engine/Application.h"
 #include "ngui/UISprite.h"
 #include "player/PVPPlayerInfo.h"

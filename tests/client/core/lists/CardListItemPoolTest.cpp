@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/CardListItemPool.h"
-#include "core/GameManager.h"
 #include "core/ResourceManager.h"
 #include "core/StandInAssets.h"
+#include "core/roots/GameManager.h"
 #include "engine/BoxCollider.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

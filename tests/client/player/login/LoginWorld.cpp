@@ -6,13 +6,13 @@
 #include <fstream>
 
 #include "ALSystemLib/LinuxSystem.h"
-#include "core/BoxManager.h"
-#include "core/BoxPrefabs.h"
-#include "core/GameManager.h"
 #include "core/LanguageManger.h"
-#include "core/MessageBoxController.h"
 #include "core/StandInAssets.h"
-#include "core/WindowPrefabs.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/BoxPrefabs.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/MessageBoxController.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/DefaultWebBackend.h"

@@ -7,7 +7,7 @@
 
 #include "LevelUpWorld.h"
 #include "core/CardIcon.h"
-#include "core/GameManager.h"
+#include "core/roots/GameManager.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UISlider.h"
 #include "protocol/messages/CSCardCombining.h"

@@ -6,7 +6,7 @@
 #include "Fault.h"
 #include "FriendsWorld.h"
 #include "core/BagItemsPage.h"
-#include "core/MessageBoxController.h"
+#include "core/roots/MessageBoxController.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UIInput.h"
 #include "ngui/UISprite.h"

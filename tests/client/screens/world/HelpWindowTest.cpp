@@ -6,10 +6,10 @@
 
 #include "MenuWorld.h"
 #include "core/AudioManager.h"
-#include "core/LoginLogic.h"
 #include "core/MoskWebView.h"
 #include "core/SceneNames.h"
 #include "core/WebViewBox.h"
+#include "core/roots/LoginLogic.h"
 #include "engine/Application.h"
 #include "engine/AudioLog.h"
 #include "engine/PlayerPrefs.h"

@@ -1,4 +1,4 @@
-#include "core/BoxManager.h"
+#include "core/roots/BoxManager.h"
 
 #include <algorithm>
 #include <array>
@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "base/Limits.h"
-#include "core/GameManager.h"
-#include "core/MainUILogic.h"
-#include "core/MessageBoxController.h"
 #include "core/PlayerPrefsX.h"
 #include "core/ResourceManager.h"
 #include "core/SceneNames.h"
 #include "core/TextConvert.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/MessageBoxController.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/BoxManager.h"
+#include "core/roots/BoxManager.h"
 
 // The pop-up box prefabs, one per box kind, registered under the pop-up folder by kind name.
 class BoxPrefabs {

@@ -1,6 +1,6 @@
-#include "core/Utils.h"
+#include "core/roots/Utils.h"
 
-#include "core/GameManager.h"
+#include "core/roots/GameManager.h"
 #include "engine/Debug.h"
 
 void Utils::ShowTip(std::string_view text) { eng::Debug::Log(text); }

@@ -1,16 +1,16 @@
-#include "core/MainUILogic.h"
+#include "core/roots/MainUILogic.h"
 
 #include <array>
 #include <string>
 
 #include "battle/BattleRoundData.h"
 #include "core/AudioManager.h"
-#include "core/GameManager.h"
 #include "core/MoskWebView.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
 #include "core/SoundResource.h"
 #include "core/WindowSwitcher.h"
+#include "core/roots/GameManager.h"
 #include "engine/Debug.h"
 #include "native/DeviceHelper.h"
 #include "ngui/UISprite.h"

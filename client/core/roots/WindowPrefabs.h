@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/MainUILogic.h"
+#include "core/roots/MainUILogic.h"
 
 // The window prefabs of the two menu scenes, by window name under the window folder. Windows
 // whose screens are not built yet are empty placeholders under their final names.

@@ -1,4 +1,4 @@
-#include "core/GameManager.h"
+#include "core/roots/GameManager.h"
 
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "core/AnalyticsAgent.h"
-#include "core/BoxManager.h"
 #include "core/ResourceManager.h"
 #include "core/SceneNames.h"
 #include "core/WebMediator.h"
+#include "core/roots/BoxManager.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"

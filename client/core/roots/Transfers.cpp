@@ -1,4 +1,4 @@
-#include "core/Transfers.h"
+#include "core/roots/Transfers.h"
 
 #include "engine/WWW.h"
 #include "ios/URLConnection.h"

@@ -1,7 +1,7 @@
-#include "core/BagFullLogic.h"
+#include "core/roots/BagFullLogic.h"
 
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 
 void BagFullLogic::Messages(eng::MessageTable<BagFullLogic>& t) {

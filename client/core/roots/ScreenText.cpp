@@ -1,7 +1,7 @@
-#include "core/ScreenText.h"
+#include "core/roots/ScreenText.h"
 
-#include "core/BoxManager.h"
-#include "core/MessageBoxController.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MessageBoxController.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
 

@@ -1,12 +1,12 @@
-#include "core/MessageBoxController.h"
+#include "core/roots/MessageBoxController.h"
 
 #include <string>
 
 #include "core/AtlasManager.h"
-#include "core/GameManager.h"
 #include "core/LanguageManger.h"
 #include "core/SceneNames.h"
 #include "core/UiEdits.h"
+#include "core/roots/GameManager.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"

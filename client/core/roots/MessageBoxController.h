@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/BoxManager.h"
+#include "core/roots/BoxManager.h"
 #include "engine/GameObject.h"
 #include "engine/Script.h"
 

@@ -1,13 +1,13 @@
-#include "core/LoginLogic.h"
+#include "core/roots/LoginLogic.h"
 
 #include <array>
 #include <string>
 
 #include "core/AudioManager.h"
-#include "core/GameManager.h"
 #include "core/GlobalSave.h"
 #include "core/SoundResource.h"
 #include "core/WindowSwitcher.h"
+#include "core/roots/GameManager.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "native/DeviceHelper.h"

@@ -1,4 +1,4 @@
-#include "core/ClientConfigure.h"
+#include "core/roots/ClientConfigure.h"
 
 #include "native/DeviceHelper.h"
 #include "protocol/net/HTTPClientAPI.h"

@@ -1,10 +1,10 @@
-#include "core/BoxPrefabs.h"
+#include "core/roots/BoxPrefabs.h"
 
 #include <string>
 
-#include "core/BagFullLogic.h"
-#include "core/MessageBoxController.h"
 #include "core/ResourceManager.h"
+#include "core/roots/BagFullLogic.h"
+#include "core/roots/MessageBoxController.h"
 #include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
 #include "engine/PrefabBuilder.h"

@@ -1,8 +1,8 @@
-#include "core/WindowPrefabs.h"
+#include "core/roots/WindowPrefabs.h"
 
-#include "core/LoginLogic.h"
-#include "core/MainUILogic.h"
 #include "core/ResourceManager.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/GameObject.h"
 #include "engine/PrefabBuilder.h"
 #include "engine/Prefabs.h"

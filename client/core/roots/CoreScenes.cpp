@@ -1,10 +1,10 @@
-#include "core/CoreScenes.h"
+#include "core/roots/CoreScenes.h"
 
 #include "core/HUDFPS.h"
-#include "core/LoginLogic.h"
 #include "core/LogoController.h"
-#include "core/MainUILogic.h"
 #include "core/SceneNames.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Scenes.h"
