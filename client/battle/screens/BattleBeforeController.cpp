@@ -41,8 +41,7 @@ void BattleBeforeController::Messages(eng::MessageTable<BattleBeforeController>&
 }
 
 void BattleBeforeController::OnEnable() {
-  uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!uiRoot) eng::Debug::LogError("BattleBeforeController: no " + std::string(MainUILogic::kRootName) + " found");
+  uiRoot = MainUILogic::FindRoot("BattleBeforeController");
   FreshUI();
   StageGuideSteps::NextStep();
 }

@@ -90,7 +90,7 @@ void BattleEndController::OnEnable() {
 }
 
 bool BattleEndController::FindRoot() {
-  mainUIObject = eng::GameObject::Find(MainUILogic::kRootName);
+  mainUIObject = MainUILogic::FindRoot("BattleEndController");
   return static_cast<bool>(mainUIObject);
 }
 

@@ -58,8 +58,6 @@ void BattleFailController::ReturnToCopyWindow() {
 }
 
 eng::Ref<MainUILogic> BattleFailController::Root() {
-  if (!mainUILogic)
-    if (const auto go = eng::GameObject::Find(MainUILogic::kRootName)) mainUILogic = go->GetComponent<MainUILogic>();
-  if (!mainUILogic) eng::Debug::LogError("Defeat window: no main scene root");
+  if (!mainUILogic) mainUILogic = MainUILogic::Find("BattleFailController");
   return mainUILogic;
 }

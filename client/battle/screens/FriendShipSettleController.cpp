@@ -60,7 +60,7 @@ void FriendShipSettleController::Messages(eng::MessageTable<FriendShipSettleCont
 }
 
 void FriendShipSettleController::OnEnable() {
-  mainUIObject = eng::GameObject::Find(MainUILogic::kRootName);
+  mainUIObject = MainUILogic::FindRoot("FriendShipSettleController");
   auto* me = Obj_MyselfPlayer::GetMe();
   assistFriend = me->curAssistFriend;
   if (assistFriend) {

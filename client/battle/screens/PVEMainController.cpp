@@ -58,8 +58,7 @@ bool PVEMainController::IsListed(int32_t state, bool first, int32_t previousStat
 }
 
 void PVEMainController::Start() {
-  uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!uiRoot) eng::Debug::LogError("PVEMainController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  uiRoot = MainUILogic::FindRoot("PVEMainController");
   InitCopys();
   Fill();
   ReturnToSubCopy();
@@ -282,6 +281,6 @@ void PVEMainController::SelectItemNamed(int32_t index) {
 }
 
 void PVEMainController::Send(std::string_view message) {
-  if (!uiRoot) uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!uiRoot) uiRoot = MainUILogic::FindRoot("PVEMainController");
   if (uiRoot) uiRoot->SendMessage(message);
 }

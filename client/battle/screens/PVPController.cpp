@@ -76,8 +76,7 @@ bool PVPController::CanChallenge(int32_t ownRank, int32_t rank) {
 
 void PVPController::Awake() {
   selfTransform = transform();
-  uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!uiRoot) eng::Debug::LogError("PVPController: no " + std::string(MainUILogic::kRootName) + " found");
+  uiRoot = MainUILogic::FindRoot("PVPController");
   items.clear();
 }
 

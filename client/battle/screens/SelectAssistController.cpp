@@ -41,7 +41,7 @@ void SelectAssistController::Messages(eng::MessageTable<SelectAssistController>&
 void SelectAssistController::OnEnable() {
   auto* me = Obj_MyselfPlayer::GetMe();
   me->isPVPMode = false;
-  uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  uiRoot = MainUILogic::FindRoot("SelectAssistController");
   ItemParts::ClearGrid(grid);
   candidates = me->assistFriendList;
   std::erase(candidates, nullptr);
@@ -198,6 +198,6 @@ void SelectAssistController::SetPanelListEnable(bool on) {
 }
 
 void SelectAssistController::Send(std::string_view message) {
-  if (!uiRoot) uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!uiRoot) uiRoot = MainUILogic::FindRoot("SelectAssistController");
   if (uiRoot) uiRoot->SendMessage(message);
 }

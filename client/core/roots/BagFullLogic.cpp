@@ -16,7 +16,7 @@ void BagFullLogic::goCardSellWindow() { Open(MainUILogic::kOnCardSellWindow); }
 
 void BagFullLogic::Open(std::string_view opener) {
   BoxManager::removeMessage();
-  if (!mainRoot_) mainRoot_ = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!mainRoot_) mainRoot_ = MainUILogic::FindRoot("BagFullLogic");
   if (!mainRoot_) {
     eng::Debug::LogError("The bag-full buttons work only in the main scene");
     return;

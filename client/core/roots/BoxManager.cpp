@@ -471,9 +471,7 @@ void BoxManager::replaceYesHandlers(YesHandler handler) {
 
 eng::Ref<MainUILogic> BoxManager::mainLogic() {
   State& state = TheState();
-  if (!state.mainRoot) {
-    if (auto root = eng::GameObject::Find(MainUILogic::kRootName)) state.mainRoot = root->GetComponent<MainUILogic>();
-  }
+  if (!state.mainRoot) state.mainRoot = MainUILogic::Find("BoxManager");
   return state.mainRoot;
 }
 
@@ -497,7 +495,7 @@ void BoxManager::BuyPowerDone(bool ok) {
     eng::Debug::LogError("Buying stamina failed");
     return;
   }
-  if (auto root = eng::GameObject::Find(MainUILogic::kRootName))
+  if (auto root = MainUILogic::FindRoot("BoxManager"))
     root->SendMessage(MainUILogic::kRefreshTopBar, {}, eng::SendMessageOptions::DontRequireReceiver);
   showMessageByID(kBuyPowerDonePopup);
 }
@@ -509,7 +507,7 @@ void BoxManager::ReturnLoginScene(eng::Ref<eng::GameObject>) {
 }
 
 void BoxManager::AskFriendsAgain(eng::Ref<eng::GameObject>) {
-  if (auto root = eng::GameObject::Find(MainUILogic::kRootName))
+  if (auto root = MainUILogic::FindRoot("BoxManager"))
     root->SendMessage(MainUILogic::kOnFriendWindow, {}, eng::SendMessageOptions::DontRequireReceiver);
 }
 

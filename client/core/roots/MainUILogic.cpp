@@ -11,6 +11,7 @@
 #include "core/SoundResource.h"
 #include "core/WindowSwitcher.h"
 #include "core/roots/GameManager.h"
+#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "native/DeviceHelper.h"
 #include "ngui/UISprite.h"
@@ -80,6 +81,32 @@ void CountOutsideTutorial(int32_t id) {
 std::string IndexText(ChildIndex index) { return std::to_string(static_cast<int32_t>(index)); }
 
 }  // namespace
+
+namespace {
+
+// Outside the main scene there is no root to miss: a window the login scene shares (the account
+// forms, the help window) and a box shown there find none and go without.
+void SayRootMissing(std::string_view asker) {
+  if (eng::Application::loadedLevelName() != SceneNames::MainScene) return;
+  eng::Debug::LogError(std::string(asker) + ": no main scene root " + std::string(MainUILogic::kRootName) +
+                       " in this scene; open this window from the main scene (" + SceneNames::MainScene +
+                       "), whose builder makes the root first");
+}
+
+}  // namespace
+
+eng::Ref<eng::GameObject> MainUILogic::FindRoot(std::string_view asker) {
+  auto root = eng::GameObject::Find(kRootName);
+  if (!root) SayRootMissing(asker);
+  return root;
+}
+
+eng::Ref<MainUILogic> MainUILogic::Find(std::string_view asker) {
+  const auto root = eng::GameObject::Find(kRootName);
+  auto logic = root ? root->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
+  if (!logic) SayRootMissing(asker);
+  return logic;
+}
 
 std::string_view MainUILogic::ChildIndexName(ChildIndex index) {
   const auto i = static_cast<int32_t>(index);

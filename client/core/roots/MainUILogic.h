@@ -61,6 +61,14 @@ class MainUILogic : public eng::Script<MainUILogic> {
 
   // The main scene root object's name, by which boxes and screens find it.
   static constexpr std::string_view kRootName = "MainUILogic";
+  // The main scene's root object, found by kRootName; none outside the main scene. A miss in the
+  // main scene (a window shown before the scene's builder made the root) writes one error line
+  // that names the screen that asked (`asker`) and what to do instead, so callers say nothing
+  // more about it; outside the main scene a miss is normal and says nothing.
+  static eng::Ref<eng::GameObject> FindRoot(std::string_view asker);
+  // The MainUILogic on that object; none, with the same one line, when the object or its
+  // component is missing.
+  static eng::Ref<MainUILogic> Find(std::string_view asker);
   // The tag of that object, by which the pre-battle screen finds it.
   static constexpr std::string_view kRootTag = "MainUIRoot";
   // Messages sent by name to the root.

@@ -20,7 +20,7 @@ void ChangeNameController::Messages(eng::MessageTable<ChangeNameController>& t) 
 }
 
 void ChangeNameController::Awake() {
-  rootObject = eng::GameObject::Find(MainUILogic::kRootName);
+  rootObject = MainUILogic::FindRoot("ChangeNameController");
   if (costLabel) costLabel->SetText(std::string(CostPrefix) + std::to_string(renameCost));
   if (nameInput) nameInput->SetText("");
 }

@@ -87,10 +87,8 @@ void CardInfoController::ShowCardInfo() {
 void CardInfoController::OnEnable() {
   if (!lookedUp_) {
     lookedUp_ = true;
-    if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) {
-      mainUILogic = root->GetComponent<MainUILogic>();
-      if (mainUILogic && mainUILogic->mainBar) mainController = mainUILogic->mainBar->GetComponent<MainController>();
-    }
+    mainUILogic = MainUILogic::Find("CardInfoController");
+    if (mainUILogic && mainUILogic->mainBar) mainController = mainUILogic->mainBar->GetComponent<MainController>();
   }
   const int64_t guid = Obj_MyselfPlayer::GetMe()->curCardGuid;
   if (guid != -1) FreshCardInfo(guid);

@@ -35,8 +35,7 @@ void CardSellController::Messages(eng::MessageTable<CardSellController>& t) {
 }
 
 void CardSellController::Awake() {
-  mainRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!mainRoot) eng::Debug::Log("CardSellController: no main scene root named " + std::string(MainUILogic::kRootName));
+  mainRoot = MainUILogic::FindRoot("CardSellController");
   ownTransform = transform();
   if (auto page = GetComponent<BagItemsPage>()) {
     page->calculateShowItemsFunction = [this] { return CalculateShowItems(); };

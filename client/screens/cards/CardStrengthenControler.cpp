@@ -98,9 +98,7 @@ int32_t CardStrengthenControler::TimesOf(const Card& card, int32_t kind) {
 }
 
 void CardStrengthenControler::Start() {
-  mainRoot_ = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!mainRoot_)
-    eng::Debug::LogError("CardStrengthenControler: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  mainRoot_ = MainUILogic::FindRoot("CardStrengthenControler");
   Reset();
   RefreshUI(true);
   SendNotice(kShowStaticNotice, kStaticNoticeId);
@@ -297,7 +295,8 @@ void CardStrengthenControler::HpAddLabelTweenFinished() { SwapBlink(kHpKind, fal
 
 void CardStrengthenControler::OnTopLeftBtn() {
   if (GameManager::get_Instance()->isGuideMode()) PlayerPrefsX::CountUsage(kBackUsage);
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) root->SendMessage(MainUILogic::kReturnToMainUI);
+  if (const auto root = MainUILogic::FindRoot("CardStrengthenControler"))
+    root->SendMessage(MainUILogic::kReturnToMainUI);
 }
 
 void CardStrengthenControler::RefreshTopBar() { W::RefreshTopBar(); }

@@ -107,9 +107,7 @@ eng::Ref<eng::GameObject> CardUpdateController::Child(std::string_view name) con
 }
 
 void CardUpdateController::Start() {
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainRoot_ = root;
-  if (!mainRoot_)
-    eng::Debug::LogError("CardUpdateController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  if (const auto root = MainUILogic::FindRoot("CardUpdateController")) mainRoot_ = root;
   OnEnable();
 }
 
@@ -424,7 +422,7 @@ void CardUpdateController::UpdateLabelTweenFinished() {
 
 void CardUpdateController::OnTopLeftBtn() {
   if (GameManager::get_Instance()->isGuideMode()) PlayerPrefsX::CountUsage(kBackUsage);
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) root->SendMessage(MainUILogic::kReturnToMainUI);
+  if (const auto root = MainUILogic::FindRoot("CardUpdateController")) root->SendMessage(MainUILogic::kReturnToMainUI);
 }
 
 void CardUpdateController::RefreshTopBar() {

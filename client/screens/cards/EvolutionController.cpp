@@ -74,9 +74,7 @@ std::shared_ptr<EvolutionController::Card> EvolutionController::PreviewOf(const 
 }
 
 void EvolutionController::Start() {
-  mainRoot_ = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!mainRoot_)
-    eng::Debug::LogError("EvolutionController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  mainRoot_ = MainUILogic::FindRoot("EvolutionController");
   materials_ = {};
   FreshUI();
 }
@@ -297,7 +295,7 @@ void EvolutionController::AfterEvolution() {
 }
 
 void EvolutionController::OnTopLeftBtn() {
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) root->SendMessage(MainUILogic::kReturnToMainUI);
+  if (const auto root = MainUILogic::FindRoot("EvolutionController")) root->SendMessage(MainUILogic::kReturnToMainUI);
 }
 
 void EvolutionController::RefreshTopBar() { W::RefreshTopBar(); }

@@ -44,7 +44,7 @@ void HeroInfoController::Messages(eng::MessageTable<HeroInfoController>& t) {
   t.On(std::string(kReturnToMainUI), &HeroInfoController::ReturnToMainUI);
 }
 
-void HeroInfoController::Start() { mainRoot = eng::GameObject::Find(MainUILogic::kRootName); }
+void HeroInfoController::Start() { mainRoot = MainUILogic::FindRoot("HeroInfoController"); }
 
 void HeroInfoController::OnEnable() {
   entries = Obj_MyselfPlayer::GetMe()->heroInfoList;

@@ -36,9 +36,7 @@ void HeroInfoDetailController::Messages(eng::MessageTable<HeroInfoDetailControll
 }
 
 void HeroInfoDetailController::OnEnable() {
-  if (!mainUILogic)
-    if (const auto root = eng::GameObject::Find(MainUILogic::kRootName))
-      mainUILogic = root->GetComponent<MainUILogic>();
+  if (!mainUILogic) mainUILogic = MainUILogic::Find("HeroInfoDetailController");
   if (!mainController && mainUILogic && mainUILogic->mainBar)
     mainController = mainUILogic->mainBar->GetComponent<MainController>();
   if (mainController) {

@@ -37,8 +37,7 @@ void HeroesController::Messages(eng::MessageTable<HeroesController>& t) {
 }
 
 void HeroesController::Awake() {
-  mainRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!mainRoot) eng::Debug::Log("HeroesController: no main scene root named " + std::string(MainUILogic::kRootName));
+  mainRoot = MainUILogic::FindRoot("HeroesController");
   ownTransform = transform();
   if (auto page = GetComponent<BagItemsPage>()) {
     page->calculateShowItemsFunction = [this] { return CalculateShowItems(); };

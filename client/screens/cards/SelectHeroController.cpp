@@ -84,9 +84,7 @@ void SelectHeroController::Messages(eng::MessageTable<SelectHeroController>& t) 
 void SelectHeroController::Awake() { transform_ = transform(); }
 
 void SelectHeroController::Start() {
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainRoot_ = root;
-  if (!mainRoot_)
-    eng::Debug::LogError("SelectHeroController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  if (const auto root = MainUILogic::FindRoot("SelectHeroController")) mainRoot_ = root;
   chosenMaterials_.clear();
   shownItems_.clear();
   OnEnable();
@@ -494,7 +492,7 @@ void SelectHeroController::ShowCardInfo(eng::Ref<eng::GameObject> infoButton) {
 }
 
 void SelectHeroController::OnTopLeftBtn() {
-  const auto root = eng::GameObject::Find(MainUILogic::kRootName);
+  const auto root = MainUILogic::FindRoot("SelectHeroController");
   if (!root) return;
   switch (Me().selectHeroMode) {
     case 1: root->SendMessage(MainUILogic::konUpdateWindow); break;

@@ -75,11 +75,7 @@ void LotteryAnimationController::Awake() {
     return true;
   }();
   (void)resetHooked;
-  const auto root = eng::GameObject::Find(MainUILogic::kRootName);
-  mainUILogic = root ? root->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
-  if (!mainUILogic)
-    eng::Debug::LogError("LotteryAnimationController: no main scene root named " + std::string(MainUILogic::kRootName) +
-                         "; open the animation through MainUILogic::OnLotteryAnimationWindow instead");
+  mainUILogic = MainUILogic::Find("LotteryAnimationController");
   mainController = mainUILogic && mainUILogic->mainBar ? mainUILogic->mainBar->GetComponent<MainController>()
                                                        : eng::Ref<MainController>();
   LotteryController::ReadCosts(friendOneCost, friendTenCost, diamondOneCost, diamondTenCost);

@@ -26,7 +26,7 @@ void FriendAddController::Messages(eng::MessageTable<FriendAddController>& t) {
   t.On(std::string(kBackToPreviousWindow), &FriendAddController::backToPreviousWindow);
 }
 
-void FriendAddController::Start() { sceneRoot = eng::GameObject::Find(MainUILogic::kRootName); }
+void FriendAddController::Start() { sceneRoot = MainUILogic::FindRoot("FriendAddController"); }
 
 void FriendAddController::OnEnable() { showWindows(); }
 
@@ -142,6 +142,6 @@ void FriendAddController::friendAddDone(bool) { Send(kBackToPreviousWindow); }
 void FriendAddController::backToPreviousWindow() { Send(kOnFriendWindow); }
 
 void FriendAddController::Send(std::string_view message) {
-  if (!sceneRoot) sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!sceneRoot) sceneRoot = MainUILogic::FindRoot("FriendAddController");
   if (sceneRoot) sceneRoot->SendMessage(message);
 }

@@ -44,7 +44,7 @@ void FriendController::Awake() {
   page->showFriendsCardItem += eng::Bind(this, &FriendController::ShowCardItem);
 }
 
-void FriendController::Start() { sceneRoot = eng::GameObject::Find(MainUILogic::kRootName); }
+void FriendController::Start() { sceneRoot = MainUILogic::FindRoot("FriendController"); }
 
 void FriendController::OnEnable() {
   if (auto page = GetComponent<BagItemsPage>()) page->StartBagItemPages();
@@ -159,6 +159,6 @@ void FriendController::OnFriendAddWindow() { Send(kOnFriendAddWindow); }
 void FriendController::ReturnToMainUI() { Send(kReturnToMainUI); }
 
 void FriendController::Send(std::string_view message) {
-  if (!sceneRoot) sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!sceneRoot) sceneRoot = MainUILogic::FindRoot("FriendController");
   if (sceneRoot) sceneRoot->SendMessage(message);
 }

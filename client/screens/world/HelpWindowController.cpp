@@ -40,11 +40,7 @@ void HelpWindowController::Messages(eng::MessageTable<HelpWindowController>& t) 
   t.On(std::string(kReturnMain), &HelpWindowController::ReturnMain);
 }
 
-void HelpWindowController::Awake() {
-  sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!sceneRoot)
-    eng::Debug::Log("HelpWindowController: no main scene root named " + std::string(MainUILogic::kRootName));
-}
+void HelpWindowController::Awake() { sceneRoot = MainUILogic::FindRoot("HelpWindowController"); }
 
 void HelpWindowController::OnEnable() {
   if (giftButton) giftButton->SetActive(Obj_MyselfPlayer::GetMe()->giftIsOn == kGiftOn);

@@ -35,9 +35,6 @@ void MailCheckController::Cancle() {
 }
 
 eng::Ref<MainUILogic> MailCheckController::Root() {
-  if (!mainUILogic) {
-    const auto go = eng::GameObject::Find(MainUILogic::kRootName);
-    mainUILogic = go ? go->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
-  }
+  if (!mainUILogic) mainUILogic = MainUILogic::Find("MailCheckController");
   return mainUILogic;
 }

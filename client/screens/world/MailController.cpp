@@ -67,7 +67,7 @@ void MailController::Messages(eng::MessageTable<MailController>& t) {
   t.On(std::string(kReturnToMainUI), &MailController::ReturnToMainUI);
 }
 
-void MailController::Start() { sceneRoot = eng::GameObject::Find(MainUILogic::kRootName); }
+void MailController::Start() { sceneRoot = MainUILogic::FindRoot("MailController"); }
 
 void MailController::OnEnable() { FetchList(); }
 
@@ -325,6 +325,6 @@ void MailController::Update() { FreashScroll(); }
 void MailController::FreashScroll() { UiEdits::FreashScroll(scrollBar, dragPanel); }
 
 void MailController::Send(std::string_view message) {
-  if (!sceneRoot) sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!sceneRoot) sceneRoot = MainUILogic::FindRoot("MailController");
   if (sceneRoot) sceneRoot->SendMessage(message);
 }

@@ -242,7 +242,6 @@ eng::Ref<eng::GameObject> MainController::getPVPButton() const { return Button(P
 
 eng::Ref<MainUILogic> MainController::Root() {
   if (mainUILogic) return mainUILogic;
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainUILogic = root->GetComponent<MainUILogic>();
-  if (!mainUILogic) eng::Debug::LogError("MainController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  mainUILogic = MainUILogic::Find("MainController");
   return mainUILogic;
 }

@@ -155,8 +155,6 @@ void PurchaseController::DestroyItems() {
 
 eng::Ref<MainUILogic> PurchaseController::Root() {
   if (mainUILogic) return mainUILogic;
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainUILogic = root->GetComponent<MainUILogic>();
-  if (!mainUILogic)
-    eng::Debug::LogError("PurchaseController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  mainUILogic = MainUILogic::Find("PurchaseController");
   return mainUILogic;
 }

@@ -36,7 +36,7 @@ void PvPShopControl::Messages(eng::MessageTable<PvPShopControl>& t) {
 
 void PvPShopControl::Awake() {
   items.clear();
-  sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  sceneRoot = MainUILogic::FindRoot("PvPShopControl");
 }
 
 void PvPShopControl::OnEnable() { FreshScoreRet(true); }

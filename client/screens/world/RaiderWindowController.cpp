@@ -12,11 +12,7 @@ void RaiderWindowController::Messages(eng::MessageTable<RaiderWindowController>&
   t.On(std::string(kCancel), &RaiderWindowController::Cancel);
 }
 
-void RaiderWindowController::Awake() {
-  sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!sceneRoot)
-    eng::Debug::Log("RaiderWindowController: no main scene root named " + std::string(MainUILogic::kRootName));
-}
+void RaiderWindowController::Awake() { sceneRoot = MainUILogic::FindRoot("RaiderWindowController"); }
 
 void RaiderWindowController::OnEnable() {
   MoskWebView::ShowWebView(strategyUrl(), MoskWebView::webViewMode::Rauder);

@@ -29,11 +29,7 @@ void SelectTeamHeaderController::Messages(eng::MessageTable<SelectTeamHeaderCont
   t.On(std::string(MainUILogic::kRedrawCardList), &SelectTeamHeaderController::RedrawCardList);
 }
 
-void SelectTeamHeaderController::FindRoot() {
-  sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!sceneRoot)
-    eng::Debug::LogError("SelectTeamHeaderController: no " + std::string(MainUILogic::kRootName) + " in the scene");
-}
+void SelectTeamHeaderController::FindRoot() { sceneRoot = MainUILogic::FindRoot("SelectTeamHeaderController"); }
 
 void SelectTeamHeaderController::Start() { FindRoot(); }
 

@@ -49,12 +49,9 @@ void SelectTeamMemberController::Messages(eng::MessageTable<SelectTeamMemberCont
 void SelectTeamMemberController::Awake() { savedTeam.fill(TeamCards::kEmpty); }
 
 void SelectTeamMemberController::FindRoot() {
-  if (!sceneRoot) sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!sceneRoot) sceneRoot = MainUILogic::FindRoot("SelectTeamMemberController");
   const auto logic = sceneRoot ? sceneRoot->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
-  if (!logic) {
-    eng::Debug::LogError("SelectTeamMemberController: no " + std::string(MainUILogic::kRootName) + " in the scene");
-    return;
-  }
+  if (!logic) return;
   mainController = logic->mainBar ? logic->mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
 }
 

@@ -26,8 +26,7 @@ void SendMailController::Messages(eng::MessageTable<SendMailController>& t) {
 }
 
 void SendMailController::OnEnable() {
-  const auto go = eng::GameObject::Find(MainUILogic::kRootName);
-  mainUILogic = go ? go->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
+  mainUILogic = MainUILogic::Find("SendMailController");
   target = mainUILogic ? mainUILogic->mailTarget : nullptr;
   UiEdits::SetText(targetLabel, target ? target->name : std::string());
 }

@@ -16,11 +16,7 @@ void SystemSetController::Messages(eng::MessageTable<SystemSetController>& t) {
   t.On(std::string(kSetSound), &SystemSetController::SetSound);
 }
 
-void SystemSetController::Awake() {
-  sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!sceneRoot)
-    eng::Debug::Log("SystemSetController: no main scene root named " + std::string(MainUILogic::kRootName));
-}
+void SystemSetController::Awake() { sceneRoot = MainUILogic::FindRoot("SystemSetController"); }
 
 // A missing key reads as off.
 void SystemSetController::OnEnable() {

@@ -48,10 +48,7 @@ void TaskController::Messages(eng::MessageTable<TaskController>& t) {
   t.On(std::string(kReturnToMainUI), &TaskController::ReturnToMainUI);
 }
 
-void TaskController::Start() {
-  sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!sceneRoot) eng::Debug::Log("TaskController: no main scene root named " + std::string(MainUILogic::kRootName));
-}
+void TaskController::Start() { sceneRoot = MainUILogic::FindRoot("TaskController"); }
 
 void TaskController::OnEnable() { FetchList(); }
 

@@ -206,7 +206,6 @@ eng::Ref<eng::GameObject> TeamController::getGuideMissionButton() const { return
 
 eng::Ref<MainUILogic> TeamController::Root() {
   if (mainUILogic) return mainUILogic;
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainUILogic = root->GetComponent<MainUILogic>();
-  if (!mainUILogic) eng::Debug::LogError("TeamController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  mainUILogic = MainUILogic::Find("TeamController");
   return mainUILogic;
 }
