@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/FriendItemLook.h"
 #include "core/UiEdits.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/MainUILogic.h"
@@ -20,7 +21,6 @@
 #include "screens/world/FriendAddController.h"
 #include "screens/world/FriendController.h"
 #include "screens/world/FriendInfoController.h"
-#include "screens/world/FriendItemLook.h"
 #include "screens/world/MailCheckController.h"
 #include "screens/world/MailController.h"
 #include "screens/world/MainController.h"

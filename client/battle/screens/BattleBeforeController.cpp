@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "battle/screens/StageGuideSteps.h"
 #include "core/CardLarge.h"
 #include "core/LanguageManger.h"
 #include "core/UiEdits.h"
@@ -16,6 +15,7 @@
 #include "player/PVPPlayerInfo.h"
 #include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
+#include "tutorial/StageGuideSteps.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "battle/screens/ItemParts.h"
-#include "battle/screens/StageGuideSteps.h"
 #include "core/LanguageManger.h"
 #include "core/ObjectNames.h"
 #include "core/ResourceManager.h"
@@ -17,6 +16,7 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
+#include "tutorial/StageGuideSteps.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "battle/screens/ItemParts.h"
 #include "battle/screens/PVEMainController.h"
-#include "battle/screens/StageGuideSteps.h"
 #include "core/LanguageManger.h"
 #include "core/ObjectNames.h"
 #include "core/PlayerPrefsX.h"
@@ -21,10 +20,11 @@
 #include "ngui/UIEventListener.h"
 #include "ngui/UIImageButton.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/TeamCards.h"
 #include "protocol/net/NetworkSender.h"
-#include "screens/world/TeamCards.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
+#include "tutorial/StageGuideSteps.h"
 
 namespace {
 

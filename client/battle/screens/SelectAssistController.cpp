@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "battle/screens/ItemParts.h"
-#include "battle/screens/StageGuideSteps.h"
+#include "core/FriendItemLook.h"
 #include "core/LanguageManger.h"
 #include "core/ObjectNames.h"
 #include "core/ResourceManager.h"
@@ -17,8 +17,8 @@
 #include "player/AssistFriend.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserCardItem.h"
-#include "screens/world/FriendItemLook.h"
 #include "tables/TableManager.h"
+#include "tutorial/StageGuideSteps.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/BagItemsPage.h"
+#include "core/FriendItemLook.h"
 #include "engine/GameObject.h"
 #include "engine/Script.h"
 #include "engine/Transform.h"
 #include "ngui/UIDraggablePanel.h"
 #include "ngui/UIScrollBar.h"
-#include "screens/world/FriendItemLook.h"
 
 class AssistFriend;
 

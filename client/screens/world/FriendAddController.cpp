@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/FriendItemLook.h"
 #include "core/PlayerPrefsX.h"
 #include "core/ResourceManager.h"
 #include "core/UiEdits.h"
@@ -13,7 +14,6 @@
 #include "player/UserFriend.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/world/FriendController.h"
-#include "screens/world/FriendItemLook.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/CardListItemPool.h"
+#include "core/FriendItemLook.h"
 #include "core/ObjectNames.h"
 #include "core/UiEdits.h"
 #include "core/roots/BoxManager.h"
@@ -11,7 +12,6 @@
 #include "ngui/UIEventListener.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserFriend.h"
-#include "screens/world/FriendItemLook.h"
 #include "tables/TableManager.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "core/BagItemsPage.h"
+#include "core/FriendItemLook.h"
 #include "core/PrefabParts.h"
 #include "core/ResourceManager.h"
 #include "core/roots/WindowPrefabs.h"
@@ -22,7 +23,6 @@
 #include "screens/world/FriendAddController.h"
 #include "screens/world/FriendController.h"
 #include "screens/world/FriendInfoController.h"
-#include "screens/world/FriendItemLook.h"
 #include "screens/world/MailCheckController.h"
 #include "screens/world/MailController.h"
 #include "screens/world/SendMailController.h"

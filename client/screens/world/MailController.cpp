@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/AtlasManager.h"
+#include "core/FriendItemLook.h"
 #include "core/ObjectNames.h"
 #include "core/ResourceManager.h"
 #include "core/UiEdits.h"
@@ -14,7 +15,6 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserCardItem.h"
 #include "protocol/net/NetworkSender.h"
-#include "screens/world/FriendItemLook.h"
 #include "screens/world/MailTexts.h"
 #include "tables/TableManager.h"
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "battle/screens/StageGuideSteps.h"
 #include "core/PlayerPrefsX.h"
 #include "core/UiEdits.h"
 #include "core/roots/BoxManager.h"
@@ -18,6 +17,7 @@
 #include "tutorial/GuideLottery.h"
 #include "tutorial/GuideManager.h"
 #include "tutorial/GuideUpdate.h"
+#include "tutorial/StageGuideSteps.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "ngui/UIEventListener.h"
 #include "ngui/UIGrid.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/TeamCards.h"
 #include "protocol/net/NetworkSender.h"
-#include "screens/world/TeamCards.h"
 #include "tutorial/GuideManager.h"
 
 namespace {

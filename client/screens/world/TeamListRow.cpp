@@ -12,7 +12,7 @@
 #include "ngui/UILabel.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
-#include "screens/world/TeamCards.h"
+#include "player/TeamCards.h"
 #include "tables/TableManager.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "Fault.h"
 #include "FriendsWorld.h"
 #include "core/BagItemsPage.h"
+#include "core/FriendItemLook.h"
 #include "core/roots/MessageBoxController.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UIInput.h"
@@ -17,7 +18,6 @@
 #include "screens/world/FriendAddController.h"
 #include "screens/world/FriendController.h"
 #include "screens/world/FriendInfoController.h"
-#include "screens/world/FriendItemLook.h"
 #include "screens/world/SendMailController.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "battle/screens/StageGuideSteps.h"
+#include "tutorial/StageGuideSteps.h"
 
 #include "tutorial/GuideCopy1_1.h"
 #include "tutorial/GuideCopy1_2.h"

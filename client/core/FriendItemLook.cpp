@@ -1,4 +1,4 @@
-#include "screens/world/FriendItemLook.h"
+#include "core/FriendItemLook.h"
 
 #include "core/AtlasManager.h"
 #include "core/UiEdits.h"

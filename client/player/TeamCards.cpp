@@ -1,4 +1,4 @@
-#include "screens/world/TeamCards.h"
+#include "player/TeamCards.h"
 
 #include <algorithm>
 #include <set>
