@@ -12,7 +12,6 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserCardItem.h"
 #include "protocol/net/NetworkSender.h"
-#include "screens/world/MainController.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideCopy1_2_End.h"
 #include "tutorial/GuideManager.h"

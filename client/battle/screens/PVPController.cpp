@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/AtlasManager.h"
+#include "core/CardFrames.h"
 #include "core/CardListItemPool.h"
 #include "core/ObjectNames.h"
 #include "core/UiEdits.h"
@@ -22,7 +23,6 @@
 #include "player/PVPPlayerInfo.h"
 #include "player/TeamCards.h"
 #include "protocol/net/NetworkSender.h"
-#include "screens/world/TeamListRow.h"
 #include "tables/PvpTableWalk.h"
 #include "tables/TableManager.h"
 
@@ -113,7 +113,7 @@ void PVPController::FreshheroInfo() {
   if (leader) {
     SetHead(leaderHeadSprite, leader->templateID);
     if (const auto parent = leaderHeadSprite ? leaderHeadSprite->transform()->parent() : eng::Ref<eng::Transform>())
-      TeamListRow::SetFrames(parent->gameObject(), leader->templateID);
+      CardFrames::Show(parent->gameObject(), leader->templateID);
   } else {
     eng::Debug::LogError("PVPController: the team's leader " + std::to_string(me->teamCards[0]) + " is not owned");
   }
@@ -151,7 +151,7 @@ void PVPController::ShowItem(const PVPPlayerInfo& entry) {
   item->transform()->SetLocalPosition({0.0f, 0.0f, -1.0f});
   item->transform()->SetLocalScale(eng::Vector3::one());
   item->SetName(std::to_string(entry.guid));
-  TeamListRow::SetFrames(item, entry.templateId);
+  CardFrames::Show(item, entry.templateId);
   const auto head = ChildOf(item, std::string(ItemPictureChild) + "/" + std::string(HeadChild));
   const auto headSprite = head ? head->GetComponent<UISprite>() : eng::Ref<UISprite>();
   if (entry.guid == me->accountID) {
