@@ -20,6 +20,7 @@
 #include "protocol/net/NetworkSender.h"
 #include "screens/cards/CardInfoController.h"
 #include "screens/world/MainController.h"
+#include "screens/world/RollingNotice.h"
 #include "tutorial/GuideManager.h"
 
 MainUILogic::ChildIndex MainUILogic::lastIndex = MainUILogic::ChildIndex::None;
@@ -382,7 +383,9 @@ void MainUILogic::flashLunJian() {
 
 void MainUILogic::SetMainUIBottomBarActive(bool active) { SendToBar(active ? kShowBottomBar : kHideBottomBar); }
 
-void MainUILogic::SetNoticeActive(bool active) { SendToBar(active ? kShowNotice : kHideNotice); }
+void MainUILogic::SetNoticeActive(bool active) {
+  SendToBar(active ? RollingNotice::kShowNotice : RollingNotice::kHideNotice);
+}
 
 void MainUILogic::CheckPublicNoticeShow() {
   if (noticeShownFlag || InTutorial()) return;

@@ -105,8 +105,6 @@ class MainUILogic : public eng::Script<MainUILogic> {
   static constexpr std::string_view kShowBottomBar = "showBottomBar";
   static constexpr std::string_view kHideBottomBar = "hideBottomBar";
   static constexpr std::string_view kShowTopBar = "showTopBar";
-  static constexpr std::string_view kShowNotice = "showNoticeBar";
-  static constexpr std::string_view kHideNotice = "hideNoticeBar";
   // The sprite a team slot's third sprite takes when the slot changes.
   static constexpr std::string_view kTeamSlotChangedSprite = "slot_changed";
 

@@ -23,6 +23,7 @@
 #include "protocol/net/NetworkSender.h"
 #include "screens/cards/GrowthContext.h"
 #include "screens/cards/GrowthWidgets.h"
+#include "screens/world/RollingNotice.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -101,7 +102,7 @@ void CardStrengthenControler::Start() {
   mainRoot_ = MainUILogic::FindRoot("CardStrengthenControler");
   Reset();
   RefreshUI(true);
-  SendNotice(kShowStaticNotice, kStaticNoticeId);
+  SendNotice(RollingNotice::kShowStaticNotice, kStaticNoticeId);
 }
 
 void CardStrengthenControler::OnEnable() {
@@ -110,12 +111,12 @@ void CardStrengthenControler::OnEnable() {
   const auto& chosen = Me().curStrengthenCard;
   card_ = chosen ? Me().GetUserCardByGUID(chosen->cardGuid) : nullptr;
   RefreshUI(true);
-  SendNotice(kShowStaticNotice, kStaticNoticeId);
+  SendNotice(RollingNotice::kShowStaticNotice, kStaticNoticeId);
 }
 
 void CardStrengthenControler::OnDisable() {
   for (const auto& kind : kinds) W::StopEffect(kind.effect);
-  SendNotice(kNotShowStaticNotice, {});
+  SendNotice(RollingNotice::kNotShowStaticNotice, {});
 }
 
 void CardStrengthenControler::Update() {
