@@ -30,7 +30,7 @@ namespace QvGame::Table {
 // the built-in copy, with an error line naming the copy and the row; but not in the tables whose
 // ids the game probes (Rollingnotice, ShopNotice, Randomname, PvpScore, PvpShop), where an
 // update may mean to have fewer rows. Main thread only. Errors of a bad built-in copy propagate
-// to the caller: TableException, TextConvert's number errors and DuplicateKeyException, each
+// to the caller: TableException, base::RuntimeText's number errors and DuplicateKeyException, each
 // naming the file, the row (or the line) and the column.
 class TableManager {
  public:
