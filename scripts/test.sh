@@ -25,7 +25,9 @@ phase "format check"
 scripts/check-format.sh
 
 # client/'s folders include each other only along the edges listed in scripts/include-edges.txt,
-# and platform/ and native/ never include client/; a new edge fails with its file and line.
+# an include up the order of the house only where the list names it and the rule that forces it,
+# and platform/ and native/ never include client/; each refused include fails with its file and
+# line.
 phase "include directions"
 python3 scripts/check-include-directions.py
 
