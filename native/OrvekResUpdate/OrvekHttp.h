@@ -41,7 +41,7 @@ class OrvekHttp {
   // stops sending: the bytes held, or -1 when the first receive failed.
   int recvHeader(char* buffer, unsigned size, unsigned long timeoutMs);
   // Receives a whole reply of status 200 into a file: the body length, or a negative code.
-  int doRecvFile(const char* path, unsigned long timeoutMs, bool keepHeader);
+  [[nodiscard]] int doRecvFile(const char* path, unsigned long timeoutMs, bool keepHeader);
 
   // Parses a reply header held in the first size bytes of text: the header's length (0 when
   // incomplete). status comes from the status line (-1 when it has none); contentLength is -1
