@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "LevelUpWorld.h"
+#include "core/BagItemsPage.h"
 #include "core/CardIcon.h"
 #include "core/roots/GameManager.h"
 #include "ngui/UIImageButton.h"
