@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "Libraries/MoskWebView.h"
-#include "core/MoskWebView.h"
-#include "core/UiEdits.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/LoginLogic.h"
 #include "core/roots/MainUILogic.h"
 #include "core/roots/MessageBoxController.h"
+#include "core/roots/MoskWebView.h"
 #include "core/roots/ScreenText.h"
+#include "core/roots/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"

@@ -4,11 +4,11 @@
 #include <ostream>
 #include <string>
 
-#include "core/FriendItemLook.h"
-#include "core/UiEdits.h"
 #include "core/roots/BoxManager.h"
+#include "core/roots/FriendItemLook.h"
 #include "core/roots/MainUILogic.h"
 #include "core/roots/ScreenText.h"
+#include "core/roots/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"

@@ -1,8 +1,8 @@
 #include "BenchClient.h"
 
-#include "core/StandInAssets.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/BoxPrefabs.h"
+#include "core/roots/StandInAssets.h"
 #include "core/roots/WindowPrefabs.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"

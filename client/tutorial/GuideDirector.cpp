@@ -3,9 +3,9 @@
 #include <string>
 #include <type_traits>
 
-#include "core/ResourceManager.h"
 #include "core/roots/CoreScenes.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"

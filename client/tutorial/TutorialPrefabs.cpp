@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/StandInAssets.h"
 #include "core/roots/CoreScenes.h"
 #include "core/roots/LoginLogic.h"
+#include "core/roots/StandInAssets.h"
 #include "core/roots/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/GameObject.h"

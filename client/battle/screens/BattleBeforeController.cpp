@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/CardLarge.h"
-#include "core/LanguageManger.h"
-#include "core/UiEdits.h"
+#include "core/roots/CardLarge.h"
+#include "core/roots/LanguageManger.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"

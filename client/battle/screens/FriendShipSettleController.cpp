@@ -4,9 +4,9 @@
 
 #include "battle/BattleRoundData.h"
 #include "battle/screens/AfterFightRoute.h"
-#include "core/AtlasManager.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "player/AssistFriend.h"
 #include "player/Obj_MyselfPlayer.h"

@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "core/AtlasManager.h"
-#include "core/CardFrames.h"
-#include "core/CardListItemPool.h"
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
 #include "core/roots/BoxManager.h"
+#include "core/roots/CardFrames.h"
+#include "core/roots/CardListItemPool.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIDraggablePanel.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "battle/screens/ItemParts.h"
-#include "core/FriendItemLook.h"
-#include "core/LanguageManger.h"
 #include "core/ObjectNames.h"
-#include "core/ResourceManager.h"
-#include "core/UiEdits.h"
 #include "core/roots/BoxManager.h"
+#include "core/roots/FriendItemLook.h"
+#include "core/roots/LanguageManger.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "ngui/UIEventListener.h"

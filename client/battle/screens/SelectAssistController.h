@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/BagItemsPage.h"
-#include "core/FriendItemLook.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/FriendItemLook.h"
 #include "engine/GameObject.h"
 #include "engine/Script.h"
 #include "engine/Transform.h"

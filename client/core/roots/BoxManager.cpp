@@ -9,12 +9,12 @@
 
 #include "base/Limits.h"
 #include "core/PlayerPrefsX.h"
-#include "core/ResourceManager.h"
 #include "core/SceneNames.h"
 #include "core/TextConvert.h"
 #include "core/roots/GameManager.h"
 #include "core/roots/MainUILogic.h"
 #include "core/roots/MessageBoxController.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"

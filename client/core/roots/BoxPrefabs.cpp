@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/ResourceManager.h"
 #include "core/roots/BagFullLogic.h"
 #include "core/roots/MessageBoxController.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
 #include "engine/PrefabBuilder.h"

@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "core/AnalyticsAgent.h"
-#include "core/ResourceManager.h"
 #include "core/SceneNames.h"
-#include "core/WebMediator.h"
 #include "core/roots/BoxManager.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/WebMediator.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"

@@ -3,11 +3,11 @@
 #include <array>
 #include <string>
 
-#include "core/AudioManager.h"
 #include "core/GlobalSave.h"
 #include "core/SoundResource.h"
-#include "core/WindowSwitcher.h"
+#include "core/roots/AudioManager.h"
 #include "core/roots/GameManager.h"
+#include "core/roots/WindowSwitcher.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "native/DeviceHelper.h"

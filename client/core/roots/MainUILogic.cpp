@@ -4,13 +4,13 @@
 #include <string>
 
 #include "battle/BattleRoundData.h"
-#include "core/AudioManager.h"
-#include "core/MoskWebView.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
 #include "core/SoundResource.h"
-#include "core/WindowSwitcher.h"
+#include "core/roots/AudioManager.h"
 #include "core/roots/GameManager.h"
+#include "core/roots/MoskWebView.h"
+#include "core/roots/WindowSwitcher.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "native/DeviceHelper.h"

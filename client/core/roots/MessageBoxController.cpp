@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/AtlasManager.h"
-#include "core/LanguageManger.h"
 #include "core/SceneNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
 #include "core/roots/GameManager.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"

@@ -1,8 +1,8 @@
 #include "core/roots/WindowPrefabs.h"
 
-#include "core/ResourceManager.h"
 #include "core/roots/LoginLogic.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/GameObject.h"
 #include "engine/PrefabBuilder.h"
 #include "engine/Prefabs.h"

@@ -1,7 +1,7 @@
 #include "player/login/BindAccountController.h"
 
-#include "core/MoskWebView.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/MoskWebView.h"
 #include "ngui/UIInput.h"
 #include "player/login/AccountManager.h"
 #include "player/login/VeloForms.h"

@@ -1,7 +1,7 @@
 #include "player/login/BindSuccessController.h"
 
-#include "core/UiEdits.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "player/login/AccountManager.h"
 #include "player/login/VeloForms.h"
 

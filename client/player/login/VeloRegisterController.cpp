@@ -1,7 +1,7 @@
 #include "player/login/VeloRegisterController.h"
 
-#include "core/MoskWebView.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/MoskWebView.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "ngui/UICheckbox.h"

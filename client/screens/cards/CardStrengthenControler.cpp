@@ -4,15 +4,15 @@
 #include <string>
 #include <utility>
 
-#include "core/AudioManager.h"
-#include "core/CardLarge.h"
 #include "core/ObjectNames.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SoundResource.h"
-#include "core/UiEdits.h"
+#include "core/roots/AudioManager.h"
 #include "core/roots/BoxManager.h"
+#include "core/roots/CardLarge.h"
 #include "core/roots/GameManager.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/TweenAlpha.h"

@@ -5,16 +5,16 @@
 #include <string>
 #include <utility>
 
-#include "core/AudioManager.h"
-#include "core/CardIcon.h"
-#include "core/CardLarge.h"
-#include "core/LanguageManger.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SoundResource.h"
-#include "core/UiEdits.h"
+#include "core/roots/AudioManager.h"
 #include "core/roots/BoxManager.h"
+#include "core/roots/CardIcon.h"
+#include "core/roots/CardLarge.h"
 #include "core/roots/GameManager.h"
+#include "core/roots/LanguageManger.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"

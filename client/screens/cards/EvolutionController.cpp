@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "core/AudioManager.h"
-#include "core/CardIcon.h"
-#include "core/CardLarge.h"
-#include "core/LanguageManger.h"
 #include "core/ObjectNames.h"
 #include "core/SoundResource.h"
-#include "core/UiEdits.h"
+#include "core/roots/AudioManager.h"
 #include "core/roots/BoxManager.h"
+#include "core/roots/CardIcon.h"
+#include "core/roots/CardLarge.h"
+#include "core/roots/LanguageManger.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIImageButton.h"

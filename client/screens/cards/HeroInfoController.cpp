@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/AtlasManager.h"
-#include "core/ResourceManager.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"

@@ -1,9 +1,9 @@
 #include "screens/cards/HeroInfoDetailController.h"
 
-#include "core/AtlasManager.h"
-#include "core/LanguageManger.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/LanguageManger.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIImageButton.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/BagItemsPage.h"
-#include "core/CardListItemPool.h"
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/CardListItemPool.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "core/BagItemsPage.h"
-#include "core/CardListItemPool.h"
-#include "core/LanguageManger.h"
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/BagItemsPage.h"
 #include "core/roots/BoxManager.h"
+#include "core/roots/CardListItemPool.h"
+#include "core/roots/LanguageManger.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/BoxCollider.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"

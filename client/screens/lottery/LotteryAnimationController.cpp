@@ -5,13 +5,13 @@
 #include <numbers>
 #include <string>
 
-#include "core/AtlasManager.h"
-#include "core/AudioManager.h"
-#include "core/CardLarge.h"
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/AudioManager.h"
 #include "core/roots/BoxManager.h"
+#include "core/roots/CardLarge.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Reset.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/UiEdits.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/BoxCollider.h"
 #include "engine/Debug.h"
 #include "ngui/TweenScale.h"

@@ -2,12 +2,12 @@
 
 #include <charconv>
 
-#include "core/FriendItemLook.h"
 #include "core/PlayerPrefsX.h"
-#include "core/ResourceManager.h"
-#include "core/UiEdits.h"
 #include "core/roots/BoxManager.h"
+#include "core/roots/FriendItemLook.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
 #include "player/Obj_MyselfPlayer.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/CardListItemPool.h"
-#include "core/FriendItemLook.h"
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
 #include "core/roots/BoxManager.h"
+#include "core/roots/CardListItemPool.h"
+#include "core/roots/FriendItemLook.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
 #include "player/Obj_MyselfPlayer.h"

@@ -1,9 +1,9 @@
 #include "screens/world/FriendInfoController.h"
 
-#include "core/AtlasManager.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "ngui/UIEventListener.h"
 #include "ngui/UIImageButton.h"
 #include "player/Obj_MyselfPlayer.h"

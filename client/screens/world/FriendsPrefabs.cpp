@@ -3,10 +3,10 @@
 #include <string>
 #include <tuple>
 
-#include "core/BagItemsPage.h"
-#include "core/FriendItemLook.h"
 #include "core/PrefabParts.h"
-#include "core/ResourceManager.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/FriendItemLook.h"
+#include "core/roots/ResourceManager.h"
 #include "core/roots/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/Prefabs.h"

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "core/MoskWebView.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
 #include "core/roots/GameManager.h"
 #include "core/roots/LoginLogic.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/MoskWebView.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "native/DeviceHelper.h"

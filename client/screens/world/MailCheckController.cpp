@@ -1,7 +1,7 @@
 #include "screens/world/MailCheckController.h"
 
-#include "core/UiEdits.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "player/MailInfo.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserFriend.h"

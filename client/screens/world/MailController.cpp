@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "core/AtlasManager.h"
-#include "core/FriendItemLook.h"
 #include "core/ObjectNames.h"
-#include "core/ResourceManager.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
 #include "core/roots/BoxManager.h"
+#include "core/roots/FriendItemLook.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
 #include "player/MailInfo.h"

@@ -5,10 +5,10 @@
 #include <ctime>
 
 #include "core/PlayerPrefsX.h"
-#include "core/UiEdits.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/GameManager.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/TweenScale.h"

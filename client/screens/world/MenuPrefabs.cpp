@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "core/PrefabParts.h"
-#include "core/ResourceManager.h"
+#include "core/roots/ResourceManager.h"
 #include "core/roots/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/Prefabs.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/ResourceManager.h"
-#include "core/UiEdits.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "native/DeviceHelper.h"

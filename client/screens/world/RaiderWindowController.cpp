@@ -1,7 +1,7 @@
 #include "screens/world/RaiderWindowController.h"
 
-#include "core/MoskWebView.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/MoskWebView.h"
 #include "engine/Debug.h"
 #include "player/login/LoginSettings.h"
 #include "screens/world/MainController.h"

@@ -1,9 +1,9 @@
 #include "screens/world/SelectTeamHeaderController.h"
 
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"

@@ -4,10 +4,10 @@
 
 #include "core/ObjectNames.h"
 #include "core/PlayerPrefsX.h"
-#include "core/UiEdits.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/GameManager.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "core/TextConvert.h"
-#include "core/UiEdits.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserFriend.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "native/DeviceHelper.h"
 #include "ngui/UIEventListener.h"

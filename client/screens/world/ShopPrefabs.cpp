@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/PrefabParts.h"
-#include "core/ResourceManager.h"
+#include "core/roots/ResourceManager.h"
 #include "core/roots/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/Prefabs.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/AudioManager.h"
 #include "core/SoundResource.h"
+#include "core/roots/AudioManager.h"
 #include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"

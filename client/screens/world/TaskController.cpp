@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "core/AudioManager.h"
 #include "core/ObjectNames.h"
-#include "core/ResourceManager.h"
 #include "core/SoundResource.h"
-#include "core/UiEdits.h"
+#include "core/roots/AudioManager.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"

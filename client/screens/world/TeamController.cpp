@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/AtlasManager.h"
 #include "core/PlayerPrefsX.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
 #include "core/roots/GameManager.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UISprite.h"

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/BagItemsPage.h"
-#include "core/CardFrames.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/CardFrames.h"
 #include "engine/GameObject.h"
 #include "ngui/UIEventListener.h"
 #include "player/UserCardItem.h"

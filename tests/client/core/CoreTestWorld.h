@@ -4,9 +4,9 @@
 
 #include "ClientWorld.h"
 #include "core/SoundResource.h"
-#include "core/StandInAssets.h"
 #include "core/roots/BoxPrefabs.h"
 #include "core/roots/CoreScenes.h"
+#include "core/roots/StandInAssets.h"
 #include "core/roots/WindowPrefabs.h"
 #include "engine/Application.h"
 #include "protocol/net/NetManager.h"

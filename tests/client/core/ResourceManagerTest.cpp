@@ -9,10 +9,10 @@
 
 #include "CoreTestWorld.h"
 #include "core/AssetBundleManager.h"
-#include "core/AudioManager.h"
-#include "core/AudioPlayer.h"
-#include "core/ResourceManager.h"
+#include "core/roots/AudioManager.h"
+#include "core/roots/AudioPlayer.h"
 #include "core/roots/GameManager.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/AssetBundle.h"
 #include "engine/AudioLog.h"
 #include "engine/FakeWebBackend.h"

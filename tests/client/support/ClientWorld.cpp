@@ -8,13 +8,13 @@
 #include <fstream>
 
 #include "ALSystemLib/LinuxSystem.h"
-#include "core/LanguageManger.h"
-#include "core/StandInAssets.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/BoxPrefabs.h"
 #include "core/roots/GameManager.h"
+#include "core/roots/LanguageManger.h"
 #include "core/roots/MessageBoxController.h"
 #include "core/roots/ScreenText.h"
+#include "core/roots/StandInAssets.h"
 #include "core/roots/Transfers.h"
 #include "core/roots/WindowPrefabs.h"
 #include "engine/Application.h"

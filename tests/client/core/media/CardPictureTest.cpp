@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "CoreTestWorld.h"
-#include "core/AtlasManager.h"
 #include "core/CardAtlas.h"
-#include "core/CardFrames.h"
-#include "core/CardIcon.h"
-#include "core/CardLarge.h"
-#include "core/ResourceManager.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/CardFrames.h"
+#include "core/roots/CardIcon.h"
+#include "core/roots/CardLarge.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/Application.h"
 #include "engine/AssetBundles.h"
 #include "engine/GameObject.h"

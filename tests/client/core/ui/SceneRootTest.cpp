@@ -5,7 +5,6 @@
 
 #include "CoreUiWorld.h"
 #include "battle/BattleRoundData.h"
-#include "core/MoskWebView.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
 #include "core/roots/BoxManager.h"
@@ -13,6 +12,7 @@
 #include "core/roots/GameManager.h"
 #include "core/roots/LoginLogic.h"
 #include "core/roots/MainUILogic.h"
+#include "core/roots/MoskWebView.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Scenes.h"
 #include "engine/Transform.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "CoreUiWorld.h"
-#include "core/LanguageManger.h"
 #include "core/LogModule.h"
 #include "core/PlayerPrefsX.h"
+#include "core/roots/LanguageManger.h"
 #include "core/roots/Utils.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"

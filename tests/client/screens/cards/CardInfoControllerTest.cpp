@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CardsWorld.h"
-#include "core/BagItemsPage.h"
+#include "core/roots/BagItemsPage.h"
 #include "core/roots/GameManager.h"
 #include "engine/Camera.h"
 #include "engine/PlayerPrefs.h"

@@ -8,7 +8,7 @@
 
 #include "CardsWorld.h"
 #include "Fault.h"
-#include "core/BagItemsPage.h"
+#include "core/roots/BagItemsPage.h"
 #include "core/roots/MessageBoxController.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UISprite.h"

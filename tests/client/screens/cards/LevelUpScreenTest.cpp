@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "LevelUpWorld.h"
-#include "core/BagItemsPage.h"
-#include "core/CardIcon.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/CardIcon.h"
 #include "core/roots/GameManager.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UISlider.h"

@@ -5,8 +5,8 @@
 
 #include "Fault.h"
 #include "FriendsWorld.h"
-#include "core/BagItemsPage.h"
-#include "core/FriendItemLook.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/FriendItemLook.h"
 #include "core/roots/MessageBoxController.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UIInput.h"

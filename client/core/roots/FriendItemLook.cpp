@@ -1,7 +1,7 @@
-#include "core/FriendItemLook.h"
+#include "core/roots/FriendItemLook.h"
 
-#include "core/AtlasManager.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIImageButton.h"

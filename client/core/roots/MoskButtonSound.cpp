@@ -1,7 +1,7 @@
-#include "core/MoskButtonSound.h"
+#include "core/roots/MoskButtonSound.h"
 
-#include "core/AudioManager.h"
 #include "core/SoundResource.h"
+#include "core/roots/AudioManager.h"
 
 MoskButtonSound::MoskButtonSound() : soundName(SoundResource::ToString(SoundResource::ButtonClick)) {}
 

@@ -1,7 +1,7 @@
-#include "core/MoskWebView.h"
+#include "core/roots/MoskWebView.h"
 
-#include "core/ResourceManager.h"
-#include "core/WebViewBox.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/WebViewBox.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"

@@ -1,10 +1,10 @@
-#include "core/WebViewBox.h"
+#include "core/roots/WebViewBox.h"
 
 #include <map>
 #include <memory>
 
-#include "core/MoskWebView.h"
-#include "core/WebMediator.h"
+#include "core/roots/MoskWebView.h"
+#include "core/roots/WebMediator.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Reset.h"

@@ -1,13 +1,13 @@
-#include "core/StandInAssets.h"
+#include "core/roots/StandInAssets.h"
 
 #include <exception>
 #include <memory>
 #include <set>
 #include <string>
 
-#include "core/AudioPlayer.h"
-#include "core/ResourceManager.h"
 #include "core/SoundResource.h"
+#include "core/roots/AudioPlayer.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/AssetBundles.h"
 #include "engine/AudioSource.h"
 #include "engine/Debug.h"

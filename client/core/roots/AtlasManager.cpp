@@ -1,6 +1,6 @@
-#include "core/AtlasManager.h"
+#include "core/roots/AtlasManager.h"
 
-#include "core/ResourceManager.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Shader.h"

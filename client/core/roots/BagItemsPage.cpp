@@ -1,9 +1,9 @@
-#include "core/BagItemsPage.h"
+#include "core/roots/BagItemsPage.h"
 
 #include <algorithm>
 #include <string>
 
-#include "core/UiEdits.h"
+#include "core/roots/UiEdits.h"
 #include "ngui/UIGrid.h"
 #include "player/Obj_MyselfPlayer.h"
 

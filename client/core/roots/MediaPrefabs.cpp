@@ -1,10 +1,10 @@
-#include "core/MediaPrefabs.h"
+#include "core/roots/MediaPrefabs.h"
 
 #include <string>
 
-#include "core/MoskWebView.h"
-#include "core/ResourceManager.h"
-#include "core/WebViewBox.h"
+#include "core/roots/MoskWebView.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/WebViewBox.h"
 #include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
 #include "engine/PrefabBuilder.h"

@@ -1,4 +1,4 @@
-#include "core/LanguageManger.h"
+#include "core/roots/LanguageManger.h"
 
 #include "tables/TableManager.h"
 

@@ -1,6 +1,6 @@
-#include "core/CardLarge.h"
+#include "core/roots/CardLarge.h"
 
-#include "core/AtlasManager.h"
+#include "core/roots/AtlasManager.h"
 #include "engine/Debug.h"
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"

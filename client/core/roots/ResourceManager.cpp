@@ -1,9 +1,9 @@
-#include "core/ResourceManager.h"
+#include "core/roots/ResourceManager.h"
 
 #include <vector>
 
 #include "core/AssetBundleManager.h"
-#include "core/AudioPlayer.h"
+#include "core/roots/AudioPlayer.h"
 #include "core/roots/GameManager.h"
 #include "engine/Application.h"
 #include "engine/Asset.h"

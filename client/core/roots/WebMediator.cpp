@@ -1,8 +1,8 @@
-#include "core/WebMediator.h"
+#include "core/roots/WebMediator.h"
 
 #include <vector>
 
-#include "core/WebViewPlugin.h"
+#include "core/roots/WebViewPlugin.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Reset.h"

@@ -1,6 +1,6 @@
-#include "core/DungeonUI.h"
+#include "core/roots/DungeonUI.h"
 
-#include "core/UiEdits.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIButtonMessage.h"

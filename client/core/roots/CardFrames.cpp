@@ -1,4 +1,4 @@
-#include "core/CardFrames.h"
+#include "core/roots/CardFrames.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "core/AudioManager.h"
+#include "core/roots/AudioManager.h"
 #include "engine/Coroutine.h"
 #include "engine/Ref.h"
 #include "engine/Script.h"

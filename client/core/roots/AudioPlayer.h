@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/AudioManager.h"
+#include "core/roots/AudioManager.h"
 #include "engine/Script.h"
 
 namespace eng {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/LanguageManger.h"
+#include "core/roots/LanguageManger.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "ngui/UIDraggablePanel.h"

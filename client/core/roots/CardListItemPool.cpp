@@ -1,8 +1,8 @@
-#include "core/CardListItemPool.h"
+#include "core/roots/CardListItemPool.h"
 
 #include <algorithm>
 
-#include "core/ResourceManager.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/Debug.h"
 #include "engine/Reset.h"
 #include "engine/Transform.h"

@@ -1,4 +1,4 @@
-#include "core/AudioPlayer.h"
+#include "core/roots/AudioPlayer.h"
 
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"

@@ -1,8 +1,8 @@
-#include "core/WindowSwitcher.h"
+#include "core/roots/WindowSwitcher.h"
 
 #include <string>
 
-#include "core/ResourceManager.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/Transform.h"
 
 eng::Ref<eng::GameObject> WindowSwitcher::Load(std::string_view prefab) {

@@ -1,6 +1,6 @@
-#include "core/CardIcon.h"
+#include "core/roots/CardIcon.h"
 
-#include "core/AtlasManager.h"
+#include "core/roots/AtlasManager.h"
 #include "engine/Debug.h"
 #include "ngui/UISprite.h"
 #include "player/UserCardItem.h"

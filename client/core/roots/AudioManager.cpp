@@ -1,10 +1,10 @@
-#include "core/AudioManager.h"
+#include "core/roots/AudioManager.h"
 
 #include <utility>
 
 #include "core/AssetBundleManager.h"
-#include "core/AudioPlayer.h"
-#include "core/ResourceManager.h"
+#include "core/roots/AudioPlayer.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"

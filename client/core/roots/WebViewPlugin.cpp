@@ -1,4 +1,4 @@
-#include "core/WebViewPlugin.h"
+#include "core/roots/WebViewPlugin.h"
 
 #include <cstdlib>
 
