@@ -39,7 +39,9 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # The order of the house: (subsystem, place within it). A folder may include one of its own
 # rank or below; above needs its reason in the list.
 RANKS = {
-    # Client core and UI framework; its room of scene roots and the boxes they drive is its top.
+    # Client core and UI framework; its top is the room of the scene roots, the boxes they drive
+    # and the rest of core that reads the game's data, the one part of core that includes anything
+    # above it.
     "core": (1, 0),
     "core/roots": (1, 1),
     # Game data tables.
