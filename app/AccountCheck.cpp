@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "battle/BattleRoundData.h"
-#include "core/GameManager.h"
+#include "core/roots/GameManager.h"
 #include "engine/Clock.h"
 #include "http/HttpClient.h"
 #include "player/Obj_MyselfPlayer.h"

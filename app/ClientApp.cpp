@@ -28,7 +28,7 @@
 #include "ShopWalk.h"
 #include "TasksWalk.h"
 #include "core/SceneNames.h"
-#include "core/Transfers.h"
+#include "core/roots/Transfers.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"

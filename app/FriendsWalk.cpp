@@ -4,10 +4,11 @@
 #include <ostream>
 #include <string>
 
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
-#include "core/ScreenText.h"
-#include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/FriendItemLook.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/ScreenText.h"
+#include "core/roots/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
@@ -20,7 +21,6 @@
 #include "screens/world/FriendAddController.h"
 #include "screens/world/FriendController.h"
 #include "screens/world/FriendInfoController.h"
-#include "screens/world/FriendItemLook.h"
 #include "screens/world/MailCheckController.h"
 #include "screens/world/MailController.h"
 #include "screens/world/MainController.h"

@@ -5,11 +5,11 @@
 #include <ostream>
 #include <string_view>
 
-#include "core/BoxManager.h"
-#include "core/CardIcon.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/CardIcon.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "ngui/UIImageButton.h"

@@ -2,10 +2,10 @@
 
 #include <ostream>
 
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
-#include "core/ScreenText.h"
-#include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/ScreenText.h"
+#include "core/roots/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "core/MainUILogic.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/LoginLogic.h"
-#include "core/MainUILogic.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 

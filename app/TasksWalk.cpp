@@ -2,14 +2,14 @@
 
 #include <ostream>
 
-#include "core/AudioManager.h"
-#include "core/BoxManager.h"
-#include "core/LoginLogic.h"
-#include "core/MainUILogic.h"
-#include "core/MediaPrefabs.h"
-#include "core/MoskWebView.h"
-#include "core/ScreenText.h"
-#include "core/UiEdits.h"
+#include "core/roots/AudioManager.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/MediaPrefabs.h"
+#include "core/roots/MoskWebView.h"
+#include "core/roots/ScreenText.h"
+#include "core/roots/UiEdits.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/PlayerPrefs.h"

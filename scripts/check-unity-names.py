@@ -61,8 +61,14 @@ def file_scope_names(path):
     return names
 
 
+# A unit an earlier configuration wrote stays in the folder after its files moved; only the units
+# the build compiles count.
+ninja = build / "build.ninja"
+compiled = ninja.read_text(errors="replace") if ninja.exists() else None
 targets = collections.defaultdict(list)
 for unity in build.rglob("Unity/unity_*_cxx.cxx"):
+    if compiled is not None and str(unity.relative_to(build)) not in compiled:
+        continue
     target = unity.parent.parent.name.removesuffix(".dir")
     for inc in re.findall(r'#include "([^"]+)"', unity.read_text()):
         source = pathlib.Path(inc)

@@ -7,7 +7,7 @@ packages=(
   libprotobuf-dev protobuf-compiler
   libcurl4-openssl-dev libssl-dev libjsoncpp-dev zlib1g-dev libminizip-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format clang-tidy-14
   curl unzip python3
 )
 

@@ -25,11 +25,24 @@ phase "format check"
 scripts/check-format.sh
 
 # client/'s folders include each other only along the edges listed in scripts/include-edges.txt,
-# and platform/ and native/ never include client/; a new edge fails with its file and line.
+# an include up the order of the house only where the list names it and the rule that forces it,
+# and platform/ and native/ never include client/; each refused include fails with its file and
+# line.
 phase "include directions"
 python3 scripts/check-include-directions.py
 
 jobs=$(nproc)
+done_with() { if [[ ${FREE_DISK:-0} == 1 ]]; then rm -rf "$1"; fi; }
+
+# clang-tidy with the checks of .clang-tidy over the C++ files the last commit (for a merge, what it
+# brought) and the work tree changed: a result that must be used and is dropped, or another fault
+# they find, fails with its file and line. It checks at most 10 files a core, those with the most
+# changed lines first, so it stays within a minute on two cores, and names the others;
+# scripts/check-tidy.py --all checks them too.
+phase "clang-tidy over the changed files"
+python3 scripts/check-tidy.py --jobs "$jobs"
+done_with build/tooling
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1
@@ -51,7 +64,6 @@ python3 scripts/check-unity-names.py build/test
 cmake --build build/test -j "$jobs"
 phase "Debug tests"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
-done_with() { if [[ ${FREE_DISK:-0} == 1 ]]; then rm -rf "$1"; fi; }
 done_with build/test
 
 # What ships, in Release with warnings as errors: the optimiser warns of things the Debug build

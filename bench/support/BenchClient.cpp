@@ -1,9 +1,9 @@
 #include "BenchClient.h"
 
-#include "core/BoxManager.h"
-#include "core/BoxPrefabs.h"
-#include "core/StandInAssets.h"
-#include "core/WindowPrefabs.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/BoxPrefabs.h"
+#include "core/roots/StandInAssets.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"

@@ -12,7 +12,7 @@
 #include "battle/replay/DropMoney.h"
 #include "battle/replay/HitTextAnimation.h"
 #include "battle/replay/RoundTip.h"
-#include "core/StandInAssets.h"
+#include "core/roots/StandInAssets.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"

@@ -75,7 +75,7 @@ class GlobalSave {
   static std::vector<SOrder> GetPPPayOrders();
   // The slot holding the order id: texts become the marker, numbers -1; the caller saves. True
   // when a slot held it.
-  static bool CleanAppStoreOrder(const std::string& orderId);
-  static bool CleanIAppPayOrder(const std::string& orderId);
-  static bool CleanPPPayOrder(const std::string& orderId);
+  [[nodiscard]] static bool CleanAppStoreOrder(const std::string& orderId);
+  [[nodiscard]] static bool CleanIAppPayOrder(const std::string& orderId);
+  [[nodiscard]] static bool CleanPPPayOrder(const std::string& orderId);
 };

@@ -2,39 +2,27 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "base/RuntimeText.h"
 
 // Text helpers that behave like the original runtime's, so that data and messages read the same.
 class TextConvert {
  public:
-  // The text is not a number of the asked form.
-  class FormatException : public std::runtime_error {
-   public:
-    using std::runtime_error::runtime_error;
-  };
-  // The text is a number that does not fit the asked type.
-  class OverflowException : public std::runtime_error {
-   public:
-    using std::runtime_error::runtime_error;
-  };
-
-  // Optional white space, an optional sign, decimal digits, optional white space.
+  // The number forms, white space and byte order mark of base::RuntimeText, which the table rows
+  // of the client and the game server read by.
+  using FormatException = base::RuntimeText::FormatException;
+  using OverflowException = base::RuntimeText::OverflowException;
   static int32_t ParseInt32(std::string_view text);
-  // Optional white space, an optional sign, digits with an optional fraction (".5" and "5."
-  // included), an optional exponent, optional white space. Tiny values become 0.
   static float ParseSingle(std::string_view text);
-
-  // The white space the number parsers skip: tab, line feed, vertical tab, form feed, carriage
-  // return and space.
   static bool IsWhiteSpace(char c);
   static std::string_view Trim(std::string_view text);
-  // The text after the UTF-8 byte order mark that an editor may put at its start.
   static std::string_view WithoutByteOrderMark(std::string_view text);
 
   // Composite formatting ("{0}", "{1,-5}", "{{"), never raising: a placeholder that is malformed
-  // or names a missing argument stays in the text as written.
+  // or names a missing argument stays in the text as written. An alignment counts the argument's
+  // UTF-16 units, as the original runtime pads.
   static std::string Format(std::string_view pattern, std::span<const std::string> args);
 
   // Text as the original runtime counts it: UTF-16 code units. Bytes that are not valid UTF-8

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "Libraries/DevicePlugin.h"
-#include "core/Utils.h"
+#include "core/roots/Utils.h"
 #include "engine/Application.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/LoginSettings.h"

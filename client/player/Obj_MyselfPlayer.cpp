@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "battle/BattleRoundData.h"
-#include "core/BoxManager.h"
-#include "core/GameManager.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/GameManager.h"
 #include "engine/Clock.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"

@@ -30,7 +30,7 @@ namespace QvGame::Table {
 // the built-in copy, with an error line naming the copy and the row; but not in the tables whose
 // ids the game probes (Rollingnotice, ShopNotice, Randomname, PvpScore, PvpShop), where an
 // update may mean to have fewer rows. Main thread only. Errors of a bad built-in copy propagate
-// to the caller: TableException, TextConvert's number errors and DuplicateKeyException, each
+// to the caller: TableException, base::RuntimeText's number errors and DuplicateKeyException, each
 // naming the file, the row (or the line) and the column.
 class TableManager {
  public:
@@ -46,9 +46,9 @@ class TableManager {
   // on the built-in copy propagates, of the same type, its message told the line and the copy it
   // was met on; a built-in copy that fails is told to the damaged-install handler first.
   // fromUpdatedCopy tells which copy the rows came from.
-  static bool ReaderPList(const std::string& fileName, const SerializableTable& parser,
-                          const std::function<void()>& forgetRows, std::string* failure = nullptr,
-                          bool* fromUpdatedCopy = nullptr);
+  [[nodiscard]] static bool ReaderPList(const std::string& fileName, const SerializableTable& parser,
+                                        const std::function<void()>& forgetRows, std::string* failure = nullptr,
+                                        bool* fromUpdatedCopy = nullptr);
 
   // Told when a table is read from its built-in copy and that copy cannot be read (a damaged
   // install), with the file name and the fault, before the fault goes to the caller. The game

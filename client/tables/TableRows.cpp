@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/TextConvert.h"
+#include "base/RuntimeText.h"
 #include "tables/DuplicateKeyException.h"
 #include "tables/TableException.h"
 
@@ -51,7 +51,7 @@ struct CellPlace {
 // huge message.
 std::string Shown(std::string_view text) {
   constexpr size_t kLimit = 32;
-  text = TextConvert::Trim(text);
+  text = base::RuntimeText::Trim(text);
   return text.size() > kLimit ? std::string(text.substr(0, kLimit)) + "..." : std::string(text);
 }
 
@@ -69,18 +69,18 @@ template <class Convert>
 auto Converted(const CellPlace& at, Convert convert) {
   try {
     return convert();
-  } catch (const TextConvert::FormatException& e) {
-    throw TextConvert::FormatException(Describe(at) + ": " + e.what());
-  } catch (const TextConvert::OverflowException& e) {
-    throw TextConvert::OverflowException(Describe(at) + ": " + e.what());
+  } catch (const base::RuntimeText::FormatException& e) {
+    throw base::RuntimeText::FormatException(Describe(at) + ": " + e.what());
+  } catch (const base::RuntimeText::OverflowException& e) {
+    throw base::RuntimeText::OverflowException(Describe(at) + ": " + e.what());
   }
 }
 
 void ReadCell(int32_t& field, std::string_view cell, const CellPlace& at) {
-  field = Converted(at, [cell] { return TextConvert::ParseInt32(cell); });
+  field = Converted(at, [cell] { return base::RuntimeText::ParseInt32(cell); });
 }
 void ReadCell(float& field, std::string_view cell, const CellPlace& at) {
-  field = Converted(at, [cell] { return TextConvert::ParseSingle(cell); });
+  field = Converted(at, [cell] { return base::RuntimeText::ParseSingle(cell); });
 }
 void ReadCell(std::string& field, std::string_view cell, const CellPlace&) { field.assign(cell); }
 
@@ -141,14 +141,15 @@ void AddRow(TableMap<Row>& table, int32_t id, Row&& row, std::string (*file)()) 
 #define TABLE_ARR(kind, name, length, first, stride) \
   for (size_t k = 0; k < (length); ++k)              \
     ReadCell(row.name##_[k], values[(first)-1 + k * (stride)], {&GetInstanceFile, key, #name, static_cast<int>(k)});
-#define TABLE_ROW(Name, count, columns)                                                                             \
-  std::string Tab_##Name::GetInstanceFile() { return #Name ".txt"; }                                                \
-                                                                                                                    \
-  void Tab_##Name::SerializableTable(TableValues values, std::string_view key, TableMap<Tab_##Name>& table) {       \
-    CheckShape(&GetInstanceFile, key, values.size(), count, &Name##ColumnAt);                                       \
-    const int32_t id = Converted(CellPlace{&GetInstanceFile, key}, [key] { return TextConvert::ParseInt32(key); }); \
-    Tab_##Name row;                                                                                                 \
-    columns AddRow(table, id, std::move(row), &GetInstanceFile);                                                    \
+#define TABLE_ROW(Name, count, columns)                                                                       \
+  std::string Tab_##Name::GetInstanceFile() { return #Name ".txt"; }                                          \
+                                                                                                              \
+  void Tab_##Name::SerializableTable(TableValues values, std::string_view key, TableMap<Tab_##Name>& table) { \
+    CheckShape(&GetInstanceFile, key, values.size(), count, &Name##ColumnAt);                                 \
+    const int32_t id =                                                                                        \
+        Converted(CellPlace{&GetInstanceFile, key}, [key] { return base::RuntimeText::ParseInt32(key); });    \
+    Tab_##Name row;                                                                                           \
+    columns AddRow(table, id, std::move(row), &GetInstanceFile);                                              \
   }
 #include "tables/TableSchema.def"
 #undef TABLE_ROW

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/TextConvert.h"
+#include "base/RuntimeText.h"
 #include "tables/DuplicateKeyException.h"
 #include "tables/TableException.h"
 
@@ -16,10 +16,10 @@ namespace {
     throw;
   } catch (const TableException& e) {
     throw TableException(e.what() + where);
-  } catch (const TextConvert::FormatException& e) {
-    throw TextConvert::FormatException(e.what() + where);
-  } catch (const TextConvert::OverflowException& e) {
-    throw TextConvert::OverflowException(e.what() + where);
+  } catch (const base::RuntimeText::FormatException& e) {
+    throw base::RuntimeText::FormatException(e.what() + where);
+  } catch (const base::RuntimeText::OverflowException& e) {
+    throw base::RuntimeText::OverflowException(e.what() + where);
   } catch (const DuplicateKeyException& e) {
     throw DuplicateKeyException(e.id(), e.what() + where);
   }
@@ -30,7 +30,7 @@ namespace {
 // Splits at every line feed and every tab in one pass.
 std::optional<std::string> TableText::ReadRows(std::string_view text, const std::string& copy,
                                                const SerializableTable& parser) {
-  text = TextConvert::WithoutByteOrderMark(text);
+  text = base::RuntimeText::WithoutByteOrderMark(text);
   std::vector<std::string_view> cells;
   const char* const data = text.data();
   const size_t size = text.size();

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "core/AtlasManager.h"
-#include "core/AudioManager.h"
-#include "core/BoxManager.h"
-#include "core/CoreScenes.h"
-#include "core/GameManager.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
 #include "core/TextConvert.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/AudioManager.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/CoreScenes.h"
+#include "core/roots/GameManager.h"
 #include "engine/Debug.h"
 #include "engine/Shader.h"
 #include "engine/Transform.h"

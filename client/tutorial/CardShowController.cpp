@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "core/AtlasManager.h"
-#include "core/CoreScenes.h"
-#include "core/GameManager.h"
-#include "core/LanguageManger.h"
-#include "core/LoginLogic.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/CoreScenes.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"

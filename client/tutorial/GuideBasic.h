@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/MainUILogic.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Coroutine.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"

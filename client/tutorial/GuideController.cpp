@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/GameManager.h"
-#include "core/ResourceManager.h"
 #include "core/SceneNames.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"

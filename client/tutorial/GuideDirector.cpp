@@ -3,9 +3,9 @@
 #include <string>
 #include <type_traits>
 
-#include "core/CoreScenes.h"
-#include "core/MainUILogic.h"
-#include "core/ResourceManager.h"
+#include "core/roots/CoreScenes.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
@@ -73,10 +73,9 @@ eng::Ref<GuideDirector> GuideDirector::get_Instance() {
 }
 
 bool GuideDirector::Init() {
-  const auto root = eng::GameObject::Find(MainUILogic::kRootName);
+  const auto logic = MainUILogic::Find("GuideDirector");
   const auto uiRoot = eng::GameObject::FindWithTag(CoreScenes::UIRootTag);
   const auto overlay = uiRoot ? uiRoot->transform()->Find(kOverlayPath) : eng::Ref<eng::Transform>();
-  const auto logic = root ? root->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
   const auto player = overlay ? overlay->GetComponent<GuidePlayer>() : eng::Ref<GuidePlayer>();
   if (!logic || !player) return false;
   mainUILogic = logic;
@@ -89,10 +88,7 @@ void GuideDirector::ShowGuide(int32_t step, int32_t sub) {
   const auto overlay = transform()->Find(GuidePlayer::kWindowName);
   guidePlayer = overlay ? overlay->GetComponent<GuidePlayer>() : eng::Ref<GuidePlayer>();
   // The card choice runs in the login scene, which has no main root.
-  if (step != GuideManager::GUIDE_CHOOSE) {
-    const auto root = eng::GameObject::Find(MainUILogic::kRootName);
-    mainUILogic = root ? root->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
-  }
+  if (step != GuideManager::GUIDE_CHOOSE) mainUILogic = MainUILogic::Find("GuideDirector");
   switch (step) {
     case GuideManager::GUIDE_CHOOSE: return StartScript<GuideChoose>(guidePlayer, mainUILogic, sub);
     case GuideManager::GUIDE_LEADER: return StartScript<GuideLeader>(guidePlayer, mainUILogic, sub);

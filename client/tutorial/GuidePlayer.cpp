@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "core/AtlasManager.h"
-#include "core/LanguageManger.h"
 #include "core/TextConvert.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/LanguageManger.h"
 #include "engine/BoxCollider.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"

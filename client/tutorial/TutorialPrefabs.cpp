@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/CoreScenes.h"
-#include "core/LanguageManger.h"
-#include "core/LoginLogic.h"
-#include "core/StandInAssets.h"
-#include "core/WindowPrefabs.h"
+#include "core/roots/CoreScenes.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/StandInAssets.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
 #include "engine/PrefabBuilder.h"

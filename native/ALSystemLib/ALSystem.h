@@ -110,13 +110,13 @@ class ALSystem {
   virtual std::string getAppTmpDirectory() = 0;
   virtual std::string getAppBundleDirectory() = 0;
   virtual std::string getBundlePathForFile(std::string& name) = 0;
-  virtual bool createDirectoryAtPath(std::string& path) = 0;
-  virtual bool removeFileAtPath(std::string& path) = 0;
+  [[nodiscard]] virtual bool createDirectoryAtPath(std::string& path) = 0;
+  [[nodiscard]] virtual bool removeFileAtPath(std::string& path) = 0;
   virtual std::list<std::string> enumeratorFileNameInDirectory(std::string& path) = 0;
-  virtual int moveItemFromPathToPath(const std::string& from, const std::string& to) = 0;
-  virtual int copyItemFromPathToPath(const std::string& from, const std::string& to) = 0;
+  [[nodiscard]] virtual int moveItemFromPathToPath(const std::string& from, const std::string& to) = 0;
+  [[nodiscard]] virtual int copyItemFromPathToPath(const std::string& from, const std::string& to) = 0;
   virtual bool fileExistsAtPath(const std::string& path) = 0;
-  virtual bool creatFileAtPath(std::string& path, std::string& content) = 0;
+  [[nodiscard]] virtual bool creatFileAtPath(std::string& path, std::string& content) = 0;
   virtual int getFileAttribute(std::string& path) = 0;
   virtual int getNetworkState() = 0;
   virtual std::string getNetworkAddress() = 0;
@@ -125,7 +125,7 @@ class ALSystem {
   virtual std::string getNetworkProvider() = 0;
   virtual bool GetMacByGetAdaptersAddresses(std::string& out) = 0;
   virtual void startALHttpRequestWithURL(std::string& url, ALHttpRequestListener* listener) = 0;
-  virtual bool syncDownLoadFileWithURL(std::string& url, std::string& savePath) = 0;
+  [[nodiscard]] virtual bool syncDownLoadFileWithURL(std::string& url, std::string& savePath) = 0;
   virtual void asyncDownLoadFileWithURL(std::string& url, std::string& savePath, DownloadListener* listener) = 0;
   virtual void addSystemListener(ALSystemListener* listener) = 0;
   virtual void removeSystemListener() = 0;
@@ -145,7 +145,7 @@ class ALSystem {
   virtual std::string shotScreen(bool retina) = 0;
   virtual std::string shotScreen(float x, float y, float width, float height, bool retina) = 0;
   virtual std::string image2base64(char* imageName) = 0;
-  virtual bool openAppStoreWithLink(const std::string& link) = 0;
+  [[nodiscard]] virtual bool openAppStoreWithLink(const std::string& link) = 0;
   virtual std::string getValueForKeyFromConfigFile(const std::string& key) = 0;
   virtual std::string getCurrentDate() = 0;
   virtual double getTimeIntervalSince1970() = 0;

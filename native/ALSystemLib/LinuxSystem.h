@@ -65,13 +65,13 @@ class LinuxSystem : public ALSystem {
   std::string getAppTmpDirectory() override;
   std::string getAppBundleDirectory() override;
   std::string getBundlePathForFile(std::string& name) override;
-  bool createDirectoryAtPath(std::string& path) override;
-  bool removeFileAtPath(std::string& path) override;
+  [[nodiscard]] bool createDirectoryAtPath(std::string& path) override;
+  [[nodiscard]] bool removeFileAtPath(std::string& path) override;
   std::list<std::string> enumeratorFileNameInDirectory(std::string& path) override;
-  int moveItemFromPathToPath(const std::string& from, const std::string& to) override;
-  int copyItemFromPathToPath(const std::string& from, const std::string& to) override;
+  [[nodiscard]] int moveItemFromPathToPath(const std::string& from, const std::string& to) override;
+  [[nodiscard]] int copyItemFromPathToPath(const std::string& from, const std::string& to) override;
   bool fileExistsAtPath(const std::string& path) override;
-  bool creatFileAtPath(std::string& path, std::string& content) override;
+  [[nodiscard]] bool creatFileAtPath(std::string& path, std::string& content) override;
   int getFileAttribute(std::string& path) override;
   int getNetworkState() override;
   std::string getNetworkAddress() override;
@@ -80,7 +80,7 @@ class LinuxSystem : public ALSystem {
   std::string getNetworkProvider() override;
   bool GetMacByGetAdaptersAddresses(std::string& out) override;
   void startALHttpRequestWithURL(std::string& url, ALHttpRequestListener* listener) override;
-  bool syncDownLoadFileWithURL(std::string& url, std::string& savePath) override;
+  [[nodiscard]] bool syncDownLoadFileWithURL(std::string& url, std::string& savePath) override;
   void asyncDownLoadFileWithURL(std::string& url, std::string& savePath, DownloadListener* listener) override;
   void addSystemListener(ALSystemListener* listener) override;
   void removeSystemListener() override;
@@ -99,7 +99,7 @@ class LinuxSystem : public ALSystem {
   std::string shotScreen(bool retina) override;
   std::string shotScreen(float x, float y, float width, float height, bool retina) override;
   std::string image2base64(char* imageName) override;
-  bool openAppStoreWithLink(const std::string& link) override;
+  [[nodiscard]] bool openAppStoreWithLink(const std::string& link) override;
   std::string getValueForKeyFromConfigFile(const std::string& key) override;
   std::string getCurrentDate() override;
   double getTimeIntervalSince1970() override;

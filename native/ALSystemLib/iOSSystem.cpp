@@ -418,7 +418,9 @@ std::string iOSSystem::MailtoURL(const std::string& address, const std::string& 
 
 void iOSSystem::openEmailAppWithAddress(const std::string& address, const std::string& userId) {
   writeLine("Open email, mail address is " + address + ", user ID is " + userId);
-  ios::URLOpener::OpenURL(MailtoURL(address, userId));
+  if (!ios::URLOpener::OpenURL(MailtoURL(address, userId))) {
+    ios::SystemLog::Write("Cannot open the mail application: no application handles mailto addresses.");
+  }
 }
 
 // The utility object lives as long as the instance, so it is always there.

@@ -7,11 +7,11 @@ namespace orvek {
 
 // 0 when the path is a folder already or was created; -1 when it exists as something else or
 // cannot be created.
-int orvek_mkdir(const char* path);
+[[nodiscard]] int orvek_mkdir(const char* path);
 // Creates every folder along the path; stops at the first failure and returns it.
 int orvek_mkpath(const char* path);
 // Removes a file or an empty folder; the system's result.
-int orvek_remove(const char* path);
+[[nodiscard]] int orvek_remove(const char* path);
 // Clears the path for a file of the updater's own: whatever stands there and is not a plain file
 // (a folder with all it holds, a link, not what it points to) is removed. False when something
 // stays.

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace orvek {
@@ -305,10 +307,15 @@ int OrvekHttp::doRecvFile(const char* path, unsigned long timeoutMs, bool keepHe
     long long take = std::min<long long>(last, total - written);
     written += static_cast<long long>(std::fwrite(block.data(), 1, static_cast<size_t>(take), file));
   }
-  std::fclose(file);
+  // The last buffered bytes reach the file only here: a full disk may show first at the close.
+  const bool closed = std::fclose(file) == 0;
   if (written != total) {
     _lastError = "download error, recv len NOT equals file size.";
     return -13;
+  }
+  if (!closed) {
+    _lastError = std::string("error: doRecvFile() cannot write the file: ") + std::strerror(errno);
+    return -12;
   }
   return static_cast<int>(total);
 }

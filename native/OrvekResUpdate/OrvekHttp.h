@@ -40,8 +40,9 @@ class OrvekHttp {
   // Receives until the reply header is complete in the buffer, the buffer is full or the peer
   // stops sending: the bytes held, or -1 when the first receive failed.
   int recvHeader(char* buffer, unsigned size, unsigned long timeoutMs);
-  // Receives a whole reply of status 200 into a file: the body length, or a negative code.
-  int doRecvFile(const char* path, unsigned long timeoutMs, bool keepHeader);
+  // Receives a whole reply of status 200 into a file: the body length, or a negative code (-12:
+  // the file cannot be opened or written; -13: the reply ended short).
+  [[nodiscard]] int doRecvFile(const char* path, unsigned long timeoutMs, bool keepHeader);
 
   // Parses a reply header held in the first size bytes of text: the header's length (0 when
   // incomplete). status comes from the status line (-1 when it has none); contentLength is -1

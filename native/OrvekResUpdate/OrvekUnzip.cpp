@@ -72,7 +72,7 @@ bool plainEntry(const unz_file_info64& info) {
 bool interrupted(const UnzipOptions& options) { return options.interrupt && options.interrupt->load(); }
 
 // The system's error of a write that made no progress and gave no reason: the disk takes no more.
-bool writeAll(int fd, const char* data, size_t size, int& error) {
+[[nodiscard]] bool writeAll(int fd, const char* data, size_t size, int& error) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;

@@ -53,7 +53,7 @@ bool landsOnReserved(const std::string& path, bool folder, const std::vector<std
 // created.
 // 0 on success; -1 when the archive cannot be opened, is refused, an entry fails or it was
 // interrupted; the report, when given, says which.
-int createDirFromZip(const char* destFolder, const char* archivePath, const UnzipOptions& options = {},
-                     UnzipReport* report = nullptr);
+[[nodiscard]] int createDirFromZip(const char* destFolder, const char* archivePath, const UnzipOptions& options = {},
+                                   UnzipReport* report = nullptr);
 
 }  // namespace orvek

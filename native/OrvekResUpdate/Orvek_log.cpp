@@ -58,7 +58,8 @@ void Orvek_log::log(const char* format, ...) {
   if (FILE* f = std::fopen(file.c_str(), "a")) {
     std::fputs(buffer, f);
     std::fputc('\n', f);
-    std::fclose(f);
+    // A log line the disk cannot take has nowhere else to be told; the update goes on without it.
+    static_cast<void>(std::fclose(f));
   }
 }
 

@@ -481,9 +481,14 @@ int UpdateModule::copyFile(const std::string& from, const std::string& to) {
   return orvek_write_synced(to, content) ? 0 : -1;
 }
 
+void UpdateModule::removeFile(const std::string& path) {
+  if (orvek_remove(path.c_str()) == 0 || errno == ENOENT) return;
+  _log.log("UPDATE_ERROR: cannot remove %s: %s.", path.c_str(), std::strerror(errno));
+}
+
 void UpdateModule::doClear() {
-  orvek_remove((_res_cache + kChecksumFile).c_str());
-  orvek_remove((_res_cache + kVersionFile).c_str());
+  removeFile(_res_cache + kChecksumFile);
+  removeFile(_res_cache + kVersionFile);
 }
 
 std::string UpdateModule::getCacheFileMD5(const std::string& path) {
@@ -543,7 +548,7 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
       return static_cast<int>(std::min<long long>(cached, INT_MAX));
     }
     _log.log("UPDATE: cached archive %s is not the expected one, fetching it whole.", path.c_str());
-    orvek_remove(path.c_str());
+    removeFile(path);
     cached = 0;
   }
 
@@ -577,7 +582,7 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
         return static_cast<int>(std::min<long long>(cached, INT_MAX));
       }
       _log.log("UPDATE: cached archive %s failed its check, fetching it whole.", path.c_str());
-      orvek_remove(path.c_str());
+      removeFile(path);
       cached = 0;
       kib = start;
       continue;
@@ -780,7 +785,7 @@ int UpdateModule::downUpdateForZip() {
         _log.log("Download File(%s) failed, check MD5 error. downMD5(%s), fileMD5(%s).", local.c_str(), _md5.c_str(),
                  actual.c_str());
         // A bad archive must not be resumed next time.
-        orvek_remove(local.c_str());
+        removeFile(local);
         return kArchiveMismatch;
       }
     }
@@ -789,7 +794,7 @@ int UpdateModule::downUpdateForZip() {
     self_add(mResourceDoc);
   }
   if (_wait_down_count > 0) {
-    orvek_remove((_res_cache + kVersionFile).c_str());
+    removeFile(_res_cache + kVersionFile);
     doClear();
   }
   return kUpdateDone;
@@ -811,7 +816,7 @@ int UpdateModule::installArchive(const std::string& archive, const std::string& 
   if (!orvek_write_atomic(_res_cache + kJournalFile, Json::writeString(builder, journal) + "\n")) {
     _log.log("UPDATE_ERROR: cannot record the install of version %s.", version.c_str());
     // A record renamed in before its folder's sync failed must not name the staging removed here.
-    orvek_remove((_res_cache + kJournalFile).c_str());
+    removeFile(_res_cache + kJournalFile);
     removeTree(staging);
     return kUnpackFailed;
   }
@@ -921,12 +926,12 @@ int UpdateModule::completeInstall(const std::atomic<bool>* stop) {
     _log.log("UPDATE_ERROR: doUpdate() error. copy %s to %s error!", fetched.c_str(), device.c_str());
     return kVersionNotWritten;
   }
-  orvek_remove(journalPath.c_str());
+  removeFile(journalPath);
   removeTree(staging);
   _log.log("UPDATE: version %s installed.", pending.version.c_str());
   if (!archive.empty() && archive.find('/') == std::string::npos) {
     faultPoint("clean", _res_cache + archive);
-    orvek_remove((_res_cache + archive).c_str());
+    removeFile(_res_cache + archive);
   }
   return kUpdateDone;
 }
@@ -967,7 +972,7 @@ void UpdateModule::removeInstalledArchives() {
     int c = 0, d = 0;
     if (!docNumbers(name.substr(0, name.size() - 4), c, d) || c > dc || (c == dc && d > dd)) continue;
     _log.log("UPDATE: removing the archive %s: the device has version %s.", name.c_str(), device.version.c_str());
-    orvek_remove(entry.path().c_str());
+    removeFile(entry.path());
   }
 }
 

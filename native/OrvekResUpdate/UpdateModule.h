@@ -20,10 +20,10 @@ class Value;
 namespace orvek {
 
 // Reads a whole JSON file; false when it cannot be read or is not JSON.
-bool read_json(Json::Value& value, const std::string& path);
+[[nodiscard]] bool read_json(Json::Value& value, const std::string& path);
 // Reads a version file: 1; -1 when it cannot be read or is not JSON; -2 when "v" or "url" is not a
 // string. Whether the version text itself is usable is verify_version's to say.
-int read_update_ru(const std::string& path, UpdateRU& record);
+[[nodiscard]] int read_update_ru(const std::string& path, UpdateRU& record);
 // The worker's entry: runs the download of all pending versions, then finish.
 void* updateThread(void* thread);
 
@@ -97,23 +97,26 @@ class UpdateModule : public Singleton<UpdateModule> {
   void finish(int result);
 
  private:
-  int getUpdateRU(const std::string& path, UpdateRU& record);
-  int downFile(const std::string& url, const std::string& request, const std::string& path);
-  int downFileForBreak(const std::string& path, const std::string& request, float& kib, bool& verified);
+  [[nodiscard]] int getUpdateRU(const std::string& path, UpdateRU& record);
+  [[nodiscard]] int downFile(const std::string& url, const std::string& request, const std::string& path);
+  [[nodiscard]] int downFileForBreak(const std::string& path, const std::string& request, float& kib, bool& verified);
   void reportArchiveSize(long long bytes, float kib);
   int getMD5(const std::string& request);
   int getVersion(const std::string& path);
   std::string getCacheFileMD5(const std::string& path);
   unsigned long long getSurplusSpace();
   void makeWaitDownVersionList();
-  bool write_version_to_file(const std::string& path, const UpdateRU& record);
-  int copyFile(const std::string& from, const std::string& to);
+  [[nodiscard]] bool write_version_to_file(const std::string& path, const UpdateRU& record);
+  [[nodiscard]] int copyFile(const std::string& from, const std::string& to);
   void doClear();
-  int installArchive(const std::string& archive, const std::string& version);
+  // Removes a file the update is done with; one that cannot be removed (other than one already
+  // gone) is told in the log, and the update goes on.
+  void removeFile(const std::string& path);
+  [[nodiscard]] int installArchive(const std::string& archive, const std::string& version);
   int unpackFailed(const std::string& archive, const std::string& version, const UnzipReport& report);
   // Moves the staged files into place and records the version; a set stop ends it between two
   // files, the journal kept for the next start.
-  int completeInstall(const std::atomic<bool>* stop);
+  [[nodiscard]] int completeInstall(const std::atomic<bool>* stop);
   // Makes the work and cache folders, the cache in place of whatever else stands at its path.
   void prepareFolders();
   void recoverPendingInstall();

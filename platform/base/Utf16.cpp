@@ -6,16 +6,15 @@ namespace base {
 
 namespace {
 
-struct Decoded {
-  char32_t codePoint;
-  size_t bytes;
-};
+size_t UnitsOf(char32_t codePoint) { return codePoint >= 0x10000 ? 2 : 1; }
 
-// The character that starts at text[at]. A byte that does not start a whole, shortest-form
-// sequence of a scalar value decodes alone to U+FFFD, so a cut sequence, an overlong form or a
-// lone continuation byte each take one unit per byte.
-Decoded DecodeAt(std::string_view text, size_t at) {
-  constexpr Decoded kReplaced{U'\uFFFD', 1};
+}  // namespace
+
+// A byte that does not start a whole, shortest-form sequence of a scalar value decodes alone to
+// U+FFFD, so a cut sequence, an overlong form or a lone continuation byte each take one unit per
+// byte.
+Utf16::Character Utf16::Read(std::string_view text, size_t at) {
+  constexpr Character kReplaced{U'\uFFFD', 1};
   const auto b0 = static_cast<uint8_t>(text[at]);
   if (b0 < 0x80) return {b0, 1};
   size_t extra = 0;
@@ -40,15 +39,11 @@ Decoded DecodeAt(std::string_view text, size_t at) {
   return {cp, extra + 1};
 }
 
-size_t UnitsOf(char32_t codePoint) { return codePoint >= 0x10000 ? 2 : 1; }
-
-}  // namespace
-
 std::u16string Utf16::FromUtf8(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
-    const Decoded d = DecodeAt(text, at);
+    const Character d = Read(text, at);
     if (UnitsOf(d.codePoint) == 2) {
       const char32_t offset = d.codePoint - 0x10000;
       out += static_cast<char16_t>(0xD800 + (offset >> 10));
@@ -64,7 +59,7 @@ std::u16string Utf16::FromUtf8(std::string_view text) {
 size_t Utf16::Units(std::string_view text) {
   size_t units = 0;
   for (size_t at = 0; at < text.size();) {
-    const Decoded d = DecodeAt(text, at);
+    const Character d = Read(text, at);
     units += UnitsOf(d.codePoint);
     at += d.bytes;
   }
@@ -74,7 +69,7 @@ size_t Utf16::Units(std::string_view text) {
 size_t Utf16::PrefixWithin(std::string_view text, size_t units) {
   size_t at = 0;
   for (size_t used = 0; at < text.size();) {
-    const Decoded d = DecodeAt(text, at);
+    const Character d = Read(text, at);
     used += UnitsOf(d.codePoint);
     if (used > units) break;
     at += d.bytes;

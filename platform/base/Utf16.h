@@ -13,6 +13,15 @@ class Utf16 {
  public:
   static constexpr size_t kMaxBytesPerUnit = 3;
 
+  // One character of the text as these counts read it: its scalar value (U+FFFD for a byte that
+  // starts no whole, shortest-form sequence) and the bytes it takes (1 for such a byte).
+  struct Character {
+    char32_t codePoint;
+    size_t bytes;
+  };
+  // The character that starts at byte `at` (below the text's size).
+  static Character Read(std::string_view text, size_t at);
+
   static std::u16string FromUtf8(std::string_view text);
   static size_t Units(std::string_view text);
   // The bytes of the longest start of the text that takes at most the given units; it never

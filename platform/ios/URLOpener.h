@@ -12,7 +12,7 @@ class URLOpener {
  public:
   static bool CanOpenURL(const std::string& url);
   // False when it cannot be opened.
-  static bool OpenURL(const std::string& url);
+  [[nodiscard]] static bool OpenURL(const std::string& url);
   static const std::vector<std::string>& Opened();
   static std::set<std::string>& Schemes();
 };

@@ -13,8 +13,9 @@ class UIInput : public eng::Script<UIInput> {
   static constexpr char kPasswordMark = '*';
 
   bool isPassword = false;
-  // The most characters the field keeps, counted in UTF-16 units as the forms count lengths (a
-  // character outside the basic plane is two); 0 for no bound. Each form sets its own.
+  // The most characters the field keeps, counted in UTF-16 units by base::Utf16 as the forms and
+  // the game server count lengths (a character outside the basic plane is two, a byte that is not
+  // UTF-8 one); 0 for no bound. Each form sets its own.
   int32_t characterLimit = 0;
 
   const std::string& text() const { return text_; }
@@ -25,7 +26,8 @@ class UIInput : public eng::Script<UIInput> {
   // Whether the field has the focus.
   bool selected() const { return selected_; }
   void SetSelected(bool selected) { selected_ = selected; }
-  // What the field shows: its text, or a mark for each character of a password.
+  // What the field shows: its text, or a mark for each character of a password (each byte that
+  // is not UTF-8 a character of its own).
   std::string shownText() const;
 
   void DescribeState(std::string& out) const override;

@@ -10,7 +10,7 @@
 #include "../client/screens/cards/CardScreensWorld.h"
 #include "AccountCheck.h"
 #include "battle/BattleRoundData.h"
-#include "core/GameManager.h"
+#include "core/roots/GameManager.h"
 #include "engine/Clock.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/HTTPClientAPI.h"

@@ -46,7 +46,9 @@ class IncludeDirectionsTest(unittest.TestCase):
             out.write(text)
 
     def append(self, path, text):
-        with open(os.path.join(self.root, path), "a", encoding="utf-8") as out:
+        full = os.path.join(self.root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "a", encoding="utf-8") as out:
             out.write(text)
 
     def check(self, *args):
@@ -63,24 +65,49 @@ class IncludeDirectionsTest(unittest.TestCase):
         self.assertEqual(self.check("--write")[0], 0)
         self.assertEqual(self.listed(), EDGES)
 
-    def test_a_new_include_from_core_into_screens_fails_by_file_and_line_until_listed(self):
+    def test_an_include_up_the_order_fails_by_file_and_line_until_its_rule_is_written(self):
         self.append("client/core/Box.h", '#include "screens/world/Main.h"\n')
         code, said = self.check()
         self.assertEqual(code, 1)
         self.assertIn("client/core/Box.h:4:", said)
+        self.assertIn("points up the order", said)
         self.assertIn("core -> screens/world", said)
-        self.assertEqual(self.check("--write")[0], 0)
-        self.assertIn("core -> screens/world", self.listed())
+        # --write only proposes it: the list keeps the tree's other edges, and the check still fails.
+        code, said = self.check("--write")
+        self.assertEqual(code, 1)
+        self.assertEqual(self.listed(), ["core -> screens/world"] + EDGES)
+        self.assertIn("client/core/Box.h:4:", said)
+        self.assertIn("its line gives no reason", said)
+        self.write("scripts/include-edges.txt", "".join(edge + "\n" for edge in EDGES) +
+                   "core -> screens/world: the boxes open the main window\n  Box.h: Main.h\n")
         self.assertEqual(self.check(), (0, ""))
+        # A second include along the same edge is a decision of its own.
+        self.append("client/core/Text.h", '#include "screens/world/Main.h"\n')
+        code, said = self.check()
+        self.assertEqual(code, 1)
+        self.assertIn("client/core/Text.h:1:", said)
+        self.assertIn('"  Text.h: Main.h"', said)
+        self.assertNotIn("Box.h", said)
+        # --write keeps the reason and the listed include, and proposes the new one.
+        code, said = self.check("--write")
+        self.assertEqual(code, 1)
+        self.assertIn("core -> screens/world: the boxes open the main window", self.listed())
+        self.assertIn("Box.h: Main.h", self.listed())
+        self.assertNotIn("Text.h: Main.h", self.listed())
 
     def test_what_fails_listed_or_not(self):
         cases = [
             # platform/ and native/ never reach up into client/, whatever the list says.
             ("platform/engine/Ref.h", '#include "tables/Rows.h"\n', "platform/engine/Ref.h:1:", True),
             ("native/Libraries/Plugin.h", '#include "core/Text.h"\n', "native/Libraries/Plugin.h:1:", True),
-            # A listed edge that no include makes any more, and a line that is not an edge.
+            # A folder outside the order.
+            ("client/extras/Odd.cpp", '#include "core/Text.h"\n', "client/extras has no place", True),
+            # A listed edge that no include makes any more, a listed include no longer made, and
+            # lines that are neither edges nor includes under one.
             ("scripts/include-edges.txt", "tables -> core\n", '"tables -> core" is listed but', False),
+            ("scripts/include-edges.txt", "  Main.cpp: Gone.h\n", '"Main.cpp: Gone.h" is listed under', False),
             ("scripts/include-edges.txt", "tables core\n", "include-edges.txt:4:", False),
+            ("scripts/include-edges.txt", "  Main.cpp\n", "include-edges.txt:4:", False),
         ]
         for path, added, named, survives_write in cases:
             with self.subTest(path=path, added=added):

@@ -116,7 +116,7 @@ class GameServer {
   // ledger's paid entry with the goods that product is, saved. False for an unknown account or
   // product, an order id the ledger cannot keep, or an order paid before by another account or
   // for other goods.
-  bool RecordPayment(int64_t accountId, const std::string& orderId, const std::string& productId);
+  [[nodiscard]] bool RecordPayment(int64_t accountId, const std::string& orderId, const std::string& productId);
   // A key a device holds for the account, as its first login would have left it: a test logs
   // in to a player it put with this key in the login's Uid. Empty for an unknown account.
   std::string AddDeviceKey(int64_t accountId);

@@ -25,7 +25,7 @@ class GameTables {
   // Reads "<tablesDir>/<Name>.txt" for every table above. A folder that holds none of them gives
   // empty tables (see Empty); a file that is missing while others are there, or that does not
   // read whole, raises an exception naming the file and, for a bad row, its line, row and column
-  // (the rows' own errors: TableException, TextConvert's number errors, DuplicateKeyException),
+  // (the rows' own errors: TableException, base::RuntimeText's number errors, DuplicateKeyException),
   // or that breaks a rule the server relies on (TableChecks), naming the file, row and column.
   explicit GameTables(const std::string& tablesDir);
 

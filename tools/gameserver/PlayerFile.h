@@ -18,7 +18,7 @@ class PlayerFile {
   // failure error names the file and the step, and nothing is left there.
   [[nodiscard]] static bool WriteFile(const std::string& path, const std::string& text, std::string& error);
   // Nothing when the file is missing or not a player; error then says why.
-  static std::optional<Player> Load(const std::string& path, std::string& error);
+  [[nodiscard]] static std::optional<Player> Load(const std::string& path, std::string& error);
 
   static std::string ToText(const Player& player);
   static std::optional<Player> FromText(const std::string& text, std::string& error);

@@ -20,8 +20,8 @@ class PlayerJournal {
   // Called after each step of Save, in order: a crash test stops the process there.
   using Step = std::function<void()>;
 
-  static Outcome Save(const std::string& dataDir, const std::vector<const Player*>& players, std::string& error,
-                      const Step& step);
+  [[nodiscard]] static Outcome Save(const std::string& dataDir, const std::vector<const Player*>& players,
+                                    std::string& error, const Step& step);
   // False with the reason when a journal cannot be read or its change not completed.
-  static bool Recover(const std::string& dataDir, std::string& error);
+  [[nodiscard]] static bool Recover(const std::string& dataDir, std::string& error);
 };

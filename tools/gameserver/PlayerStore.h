@@ -36,14 +36,14 @@ class PlayerStore {
   // Mail ids are unique across accounts.
   int64_t NextMailId() { return nextMailId_++; }
   // Saves the account's file; false with the reason when the write failed (memory only: true).
-  bool Save(int64_t accountId, std::string& error);
+  [[nodiscard]] bool Save(int64_t accountId, std::string& error);
 
   // One request's change, whole or not at all, touching only its players: from BeginRequest
   // on, every player handed out (Find, FindByUsername, FindByName, All) is copied the first time.
   // CommitRequest saves those whose file would change, and the named ones, all or none of their
   // files; when that fails, or on RollbackRequest, every copied player is put back.
   void BeginRequest();
-  bool CommitRequest(const std::set<int64_t>& alsoSave, std::string& error);
+  [[nodiscard]] bool CommitRequest(const std::set<int64_t>& alsoSave, std::string& error);
   void RollbackRequest();
 
   // A fresh random session value for the account; the account's older session ends.
@@ -72,6 +72,6 @@ class PlayerStore {
 
   Player* Reach(Player* player);
   // Saves the players' files, all or none of them.
-  bool SaveTogether(const std::set<int64_t>& ids, std::string& error);
-  bool FinishJournal(std::string& error);
+  [[nodiscard]] bool SaveTogether(const std::set<int64_t>& ids, std::string& error);
+  [[nodiscard]] bool FinishJournal(std::string& error);
 };

@@ -1,6 +1,8 @@
 #include "SocialHandlers.h"
 
 #include <algorithm>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -384,6 +386,8 @@ constexpr int32_t kCompanyCard = 1008;
 }  // namespace
 
 void SocialHandlers::GiveCompany(PlayerStore& store, const GameRules& rules, Player& guest, int64_t now) {
+  // The companions' side of the friendships is saved whole or not at all, as one request's change.
+  store.BeginRequest();
   std::vector<int64_t> ids;
   for (const Companion& c : kCompanions) {
     Player* other = store.FindByName(c.name);
@@ -427,10 +431,9 @@ void SocialHandlers::GiveCompany(PlayerStore& store, const GameRules& rules, Pla
     mail.content = content;
     guest.mails.push_back(mail);
   }
-  for (const int64_t id : ids) {
-    std::string error;
-    store.Save(id, error);
-  }
+  std::string error;
+  if (!store.CommitRequest({ids.begin(), ids.end()}, error))
+    throw std::runtime_error("the new guest's company could not be saved: " + error);
 }
 
 void SocialHandlers::Register(HandlerTable& table) {

@@ -10,7 +10,7 @@ class UpdatePackage {
  public:
   // The archive is written with minizip in a temporary file and held in memory; nothing when
   // the folder cannot be read or holds no file, with the reason in error.
-  static std::optional<UpdatePackage> Build(const std::string& folder, std::string& error);
+  [[nodiscard]] static std::optional<UpdatePackage> Build(const std::string& folder, std::string& error);
 
   const std::string& archive() const { return archive_; }
   const std::string& md5() const { return md5_; }

@@ -11,7 +11,7 @@
 #include "battle/replay/BattleHudPrefabs.h"
 #include "battle/skills/Skill.h"
 #include "battle/skills/SkillCombine.h"
-#include "core/CardLarge.h"
+#include "core/roots/CardLarge.h"
 #include "engine/Animation.h"
 #include "engine/BoxCollider.h"
 #include "engine/PrefabBuilder.h"

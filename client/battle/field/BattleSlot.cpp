@@ -2,7 +2,7 @@
 
 #include "battle/field/BattleCard.h"
 #include "battle/replay/BattleHpBar.h"
-#include "core/LanguageManger.h"
+#include "core/roots/LanguageManger.h"
 #include "engine/GameObject.h"
 #include "ngui/UILabel.h"
 #include "ngui/UISlider.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "battle/skills/Skill.h"
-#include "core/AtlasManager.h"
+#include "core/roots/AtlasManager.h"
 #include "engine/Animation.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"

@@ -1,7 +1,7 @@
 #include "battle/replay/BattleLogic.h"
 
-#include "core/GameManager.h"
 #include "core/SceneNames.h"
+#include "core/roots/GameManager.h"
 #include "engine/GameObject.h"
 
 void BattleLogic::Start() {

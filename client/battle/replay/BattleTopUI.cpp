@@ -3,7 +3,7 @@
 #include <string>
 
 #include "battle/replay/BattlePlayer.h"
-#include "core/UiEdits.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "ngui/UILabel.h"
 #include "player/Obj_MyselfPlayer.h"

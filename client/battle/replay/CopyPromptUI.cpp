@@ -3,8 +3,8 @@
 #include <string>
 
 #include "battle/replay/BattlePlayer.h"
-#include "core/AtlasManager.h"
-#include "core/LanguageManger.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/LanguageManger.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"

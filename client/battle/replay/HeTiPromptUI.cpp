@@ -4,8 +4,8 @@
 
 #include "battle/BattleArtPaths.h"
 #include "battle/replay/BattlePlayer.h"
-#include "core/AtlasManager.h"
-#include "core/LanguageManger.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/LanguageManger.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"

@@ -2,11 +2,10 @@
 
 #include <string>
 
-#include "battle/screens/StageGuideSteps.h"
-#include "core/CardLarge.h"
-#include "core/LanguageManger.h"
-#include "core/MainUILogic.h"
-#include "core/UiEdits.h"
+#include "core/roots/CardLarge.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
@@ -16,6 +15,7 @@
 #include "player/PVPPlayerInfo.h"
 #include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
+#include "tutorial/StageGuideSteps.h"
 
 namespace {
 
@@ -41,8 +41,7 @@ void BattleBeforeController::Messages(eng::MessageTable<BattleBeforeController>&
 }
 
 void BattleBeforeController::OnEnable() {
-  uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!uiRoot) eng::Debug::LogError("BattleBeforeController: no " + std::string(MainUILogic::kRootName) + " found");
+  uiRoot = MainUILogic::FindRoot("BattleBeforeController");
   FreshUI();
   StageGuideSteps::NextStep();
 }

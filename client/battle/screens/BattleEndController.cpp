@@ -4,12 +4,12 @@
 #include <string>
 
 #include "battle/BattleRoundData.h"
-#include "core/AudioManager.h"
-#include "core/CardIcon.h"
-#include "core/LanguageManger.h"
-#include "core/MainUILogic.h"
 #include "core/SoundResource.h"
-#include "core/UiEdits.h"
+#include "core/roots/AudioManager.h"
+#include "core/roots/CardIcon.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -90,7 +90,7 @@ void BattleEndController::OnEnable() {
 }
 
 bool BattleEndController::FindRoot() {
-  mainUIObject = eng::GameObject::Find(MainUILogic::kRootName);
+  mainUIObject = MainUILogic::FindRoot("BattleEndController");
   return static_cast<bool>(mainUIObject);
 }
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/GameManager.h"
-#include "core/MainUILogic.h"
 #include "core/PlayerPrefsX.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -58,8 +58,6 @@ void BattleFailController::ReturnToCopyWindow() {
 }
 
 eng::Ref<MainUILogic> BattleFailController::Root() {
-  if (!mainUILogic)
-    if (const auto go = eng::GameObject::Find(MainUILogic::kRootName)) mainUILogic = go->GetComponent<MainUILogic>();
-  if (!mainUILogic) eng::Debug::LogError("Defeat window: no main scene root");
+  if (!mainUILogic) mainUILogic = MainUILogic::Find("BattleFailController");
   return mainUILogic;
 }

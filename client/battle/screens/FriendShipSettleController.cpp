@@ -4,15 +4,14 @@
 
 #include "battle/BattleRoundData.h"
 #include "battle/screens/AfterFightRoute.h"
-#include "core/AtlasManager.h"
-#include "core/MainUILogic.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "player/AssistFriend.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserCardItem.h"
 #include "protocol/net/NetworkSender.h"
-#include "screens/world/MainController.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideCopy1_2_End.h"
 #include "tutorial/GuideManager.h"
@@ -60,7 +59,7 @@ void FriendShipSettleController::Messages(eng::MessageTable<FriendShipSettleCont
 }
 
 void FriendShipSettleController::OnEnable() {
-  mainUIObject = eng::GameObject::Find(MainUILogic::kRootName);
+  mainUIObject = MainUILogic::FindRoot("FriendShipSettleController");
   auto* me = Obj_MyselfPlayer::GetMe();
   assistFriend = me->curAssistFriend;
   if (assistFriend) {

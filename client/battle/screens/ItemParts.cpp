@@ -1,6 +1,6 @@
 #include "battle/screens/ItemParts.h"
 
-#include "core/UiEdits.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
 

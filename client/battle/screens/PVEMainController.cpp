@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "battle/screens/ItemParts.h"
-#include "battle/screens/StageGuideSteps.h"
-#include "core/LanguageManger.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
-#include "core/ResourceManager.h"
-#include "core/UiEdits.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
@@ -17,6 +16,7 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
+#include "tutorial/StageGuideSteps.h"
 
 namespace {
 
@@ -58,8 +58,7 @@ bool PVEMainController::IsListed(int32_t state, bool first, int32_t previousStat
 }
 
 void PVEMainController::Start() {
-  uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!uiRoot) eng::Debug::LogError("PVEMainController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  uiRoot = MainUILogic::FindRoot("PVEMainController");
   InitCopys();
   Fill();
   ReturnToSubCopy();
@@ -282,6 +281,6 @@ void PVEMainController::SelectItemNamed(int32_t index) {
 }
 
 void PVEMainController::Send(std::string_view message) {
-  if (!uiRoot) uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!uiRoot) uiRoot = MainUILogic::FindRoot("PVEMainController");
   if (uiRoot) uiRoot->SendMessage(message);
 }

@@ -7,24 +7,24 @@
 
 #include "battle/screens/ItemParts.h"
 #include "battle/screens/PVEMainController.h"
-#include "battle/screens/StageGuideSteps.h"
-#include "core/BoxManager.h"
-#include "core/LanguageManger.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/PlayerPrefsX.h"
-#include "core/ResourceManager.h"
-#include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
 #include "ngui/UIImageButton.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/TeamCards.h"
 #include "protocol/net/NetworkSender.h"
-#include "screens/world/TeamCards.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
+#include "tutorial/StageGuideSteps.h"
 
 namespace {
 
@@ -63,8 +63,7 @@ void PVESubController::Messages(eng::MessageTable<PVESubController>& t) {
 }
 
 void PVESubController::Start() {
-  uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!uiRoot) eng::Debug::LogError("PVESubController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  uiRoot = MainUILogic::FindRoot("PVESubController");
   Refresh();
 }
 
@@ -232,13 +231,8 @@ void PVESubController::BuySthDone(bool ok) { BoxManager::BuyPowerDone(ok); }
 void PVESubController::GoRecharge(eng::Ref<eng::GameObject>) { GameRechargeUI(); }
 
 void PVESubController::GameRechargeUI() {
-  if (!uiRoot) uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  auto logic = uiRoot ? uiRoot->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
-  if (!logic) {
-    eng::Debug::LogError("PVESubController: no " + std::string(MainUILogic::kRootName) +
-                         " to open the currency purchase window");
-    return;
-  }
+  const auto logic = MainUILogic::Find("PVESubController");
+  if (!logic) return;
   // Counted as every way to the purchase is, the box's own opener that this one stands for too.
   PlayerPrefsX::CountUsage(BoxManager::kRechargeUsageId);
   logic->OnPurchaseWindow();
@@ -256,7 +250,7 @@ void PVESubController::SetPanelListEnable(bool on) {
 }
 
 void PVESubController::Send(std::string_view message, bool withTrue) {
-  if (!uiRoot) uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!uiRoot) uiRoot = MainUILogic::FindRoot("PVESubController");
   if (!uiRoot) return;
   if (withTrue)
     uiRoot->SendMessage(message, true);

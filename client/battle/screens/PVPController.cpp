@@ -4,12 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "core/AtlasManager.h"
-#include "core/BoxManager.h"
-#include "core/CardListItemPool.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/CardFrames.h"
+#include "core/roots/CardListItemPool.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIDraggablePanel.h"
@@ -20,9 +21,8 @@
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/PVPPlayerInfo.h"
+#include "player/TeamCards.h"
 #include "protocol/net/NetworkSender.h"
-#include "screens/world/TeamCards.h"
-#include "screens/world/TeamListRow.h"
 #include "tables/PvpTableWalk.h"
 #include "tables/TableManager.h"
 
@@ -76,8 +76,7 @@ bool PVPController::CanChallenge(int32_t ownRank, int32_t rank) {
 
 void PVPController::Awake() {
   selfTransform = transform();
-  uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!uiRoot) eng::Debug::LogError("PVPController: no " + std::string(MainUILogic::kRootName) + " found");
+  uiRoot = MainUILogic::FindRoot("PVPController");
   items.clear();
 }
 
@@ -114,7 +113,7 @@ void PVPController::FreshheroInfo() {
   if (leader) {
     SetHead(leaderHeadSprite, leader->templateID);
     if (const auto parent = leaderHeadSprite ? leaderHeadSprite->transform()->parent() : eng::Ref<eng::Transform>())
-      TeamListRow::SetFrames(parent->gameObject(), leader->templateID);
+      CardFrames::Show(parent->gameObject(), leader->templateID);
   } else {
     eng::Debug::LogError("PVPController: the team's leader " + std::to_string(me->teamCards[0]) + " is not owned");
   }
@@ -152,7 +151,7 @@ void PVPController::ShowItem(const PVPPlayerInfo& entry) {
   item->transform()->SetLocalPosition({0.0f, 0.0f, -1.0f});
   item->transform()->SetLocalScale(eng::Vector3::one());
   item->SetName(std::to_string(entry.guid));
-  TeamListRow::SetFrames(item, entry.templateId);
+  CardFrames::Show(item, entry.templateId);
   const auto head = ChildOf(item, std::string(ItemPictureChild) + "/" + std::string(HeadChild));
   const auto headSprite = head ? head->GetComponent<UISprite>() : eng::Ref<UISprite>();
   if (entry.guid == me->accountID) {

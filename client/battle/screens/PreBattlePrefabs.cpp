@@ -5,11 +5,12 @@
 #include "battle/screens/BattleBeforeController.h"
 #include "battle/screens/PVPController.h"
 #include "battle/screens/UIDragController.h"
-#include "core/CardLarge.h"
-#include "core/MainUILogic.h"
 #include "core/PrefabParts.h"
-#include "core/ResourceManager.h"
-#include "core/WindowPrefabs.h"
+#include "core/roots/CardFrames.h"
+#include "core/roots/CardLarge.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/Prefabs.h"
 #include "engine/Transform.h"
@@ -18,7 +19,6 @@
 #include "ngui/UIScrollBar.h"
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"
-#include "screens/world/TeamListRow.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ void BuildPvp(const PrefabParts& b) {
   c->heroInfoPanel = b.Child(root, C::HeroInfoPanelChild);
   auto leader = b.Child(c->heroInfoPanel, C::LeaderChild);
   c->leaderHeadSprite = b.Sprite(leader, C::HeadChild);
-  b.Sprite(leader, TeamListRow::FrameChild);
-  b.Sprite(leader, TeamListRow::Frame2Child);
+  b.Sprite(leader, CardFrames::kFrameChild);
+  b.Sprite(leader, CardFrames::kFrame2Child);
   c->rankLabel = b.Label(c->heroInfoPanel, C::RankLabelChild);
   c->fightValueLabel = b.Label(c->heroInfoPanel, C::FightValueLabelChild);
   c->nameLabel = b.Label(c->heroInfoPanel, C::NameLabelChild);
@@ -107,8 +107,8 @@ void BuildPvpItem(const PrefabParts& b) {
     b.Label(root, name);
   auto picture = b.Child(root, C::ItemPictureChild);
   b.Sprite(picture, C::HeadChild);
-  b.Sprite(picture, TeamListRow::FrameChild);
-  b.Sprite(picture, TeamListRow::Frame2Child);
+  b.Sprite(picture, CardFrames::kFrameChild);
+  b.Sprite(picture, CardFrames::kFrame2Child);
   Touchable(b, picture, C::ItemInfoButtonChild);
   Touchable(b, root, C::ItemChallengeButtonChild);
 }

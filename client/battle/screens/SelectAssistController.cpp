@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "battle/screens/ItemParts.h"
-#include "battle/screens/StageGuideSteps.h"
-#include "core/BoxManager.h"
-#include "core/LanguageManger.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
-#include "core/ResourceManager.h"
-#include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/FriendItemLook.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "ngui/UIEventListener.h"
@@ -17,8 +17,8 @@
 #include "player/AssistFriend.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserCardItem.h"
-#include "screens/world/FriendItemLook.h"
 #include "tables/TableManager.h"
+#include "tutorial/StageGuideSteps.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void SelectAssistController::Messages(eng::MessageTable<SelectAssistController>&
 void SelectAssistController::OnEnable() {
   auto* me = Obj_MyselfPlayer::GetMe();
   me->isPVPMode = false;
-  uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  uiRoot = MainUILogic::FindRoot("SelectAssistController");
   ItemParts::ClearGrid(grid);
   candidates = me->assistFriendList;
   std::erase(candidates, nullptr);
@@ -198,6 +198,6 @@ void SelectAssistController::SetPanelListEnable(bool on) {
 }
 
 void SelectAssistController::Send(std::string_view message) {
-  if (!uiRoot) uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!uiRoot) uiRoot = MainUILogic::FindRoot("SelectAssistController");
   if (uiRoot) uiRoot->SendMessage(message);
 }

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/BagItemsPage.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/FriendItemLook.h"
 #include "engine/GameObject.h"
 #include "engine/Script.h"
 #include "engine/Transform.h"
 #include "ngui/UIDraggablePanel.h"
 #include "ngui/UIScrollBar.h"
-#include "screens/world/FriendItemLook.h"
 
 class AssistFriend;
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "battle/screens/BattleBeforeController.h"
-#include "core/CoreScenes.h"
-#include "core/MainUILogic.h"
+#include "core/roots/CoreScenes.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/Screen.h"
 #include "engine/Transform.h"
@@ -42,10 +42,7 @@ void UIDragController::Awake() {
   startY = transform()->localPosition().y;
 }
 
-void UIDragController::Start() {
-  uiRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!uiRoot) eng::Debug::LogError("UIDragController: no " + std::string(MainUILogic::kRootName) + " found");
-}
+void UIDragController::Start() { uiRoot = MainUILogic::FindRoot("UIDragController"); }
 
 void UIDragController::OnPress(bool pressed) {
   if (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_COPY1_1)

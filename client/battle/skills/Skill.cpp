@@ -6,7 +6,7 @@
 #include "battle/BattleArtPaths.h"
 #include "battle/field/BattleCard.h"
 #include "battle/skills/AimAngle.h"
-#include "core/AudioManager.h"
+#include "core/roots/AudioManager.h"
 #include "engine/Animation.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"

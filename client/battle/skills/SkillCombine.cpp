@@ -6,7 +6,7 @@
 #include "battle/ActionBag.h"
 #include "battle/field/BattleCard.h"
 #include "battle/field/HeTi.h"
-#include "core/AudioManager.h"
+#include "core/roots/AudioManager.h"
 #include "engine/Animation.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"

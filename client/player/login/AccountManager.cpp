@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "base/DeviceKey.h"
-#include "core/MoskWebView.h"
+#include "core/roots/MoskWebView.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"

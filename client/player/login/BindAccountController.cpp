@@ -1,7 +1,7 @@
 #include "player/login/BindAccountController.h"
 
-#include "core/MainUILogic.h"
-#include "core/MoskWebView.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/MoskWebView.h"
 #include "ngui/UIInput.h"
 #include "player/login/AccountManager.h"
 #include "player/login/VeloForms.h"
@@ -13,10 +13,10 @@ void BindAccountController::Messages(eng::MessageTable<BindAccountController>& t
   t.On(std::string(OnForgetPassowrdBtnMessage), &BindAccountController::OnForgetPassowrdBtn);
 }
 
-void BindAccountController::Awake() { rootObject = eng::GameObject::Find(MainUILogic::kRootName); }
+void BindAccountController::Awake() { rootObject = MainUILogic::FindRoot("BindAccountController"); }
 
 void BindAccountController::OnEnable() {
-  if (!rootObject) rootObject = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!rootObject) rootObject = MainUILogic::FindRoot("BindAccountController");
   Refresh();
 }
 

@@ -1,7 +1,7 @@
 #include "player/login/BindSuccessController.h"
 
-#include "core/MainUILogic.h"
-#include "core/UiEdits.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "player/login/AccountManager.h"
 #include "player/login/VeloForms.h"
 
@@ -10,7 +10,7 @@ void BindSuccessController::Messages(eng::MessageTable<BindSuccessController>& t
 }
 
 void BindSuccessController::OnEnable() {
-  rootObject = eng::GameObject::Find(MainUILogic::kRootName);
+  rootObject = MainUILogic::FindRoot("BindSuccessController");
   const auto& current = AccountManager::get_Instance()->CurAccount();
   UiEdits::SetText(gameObject(), NameLabelChild, current ? VeloForms::DecodedName(*current) : std::string());
 }

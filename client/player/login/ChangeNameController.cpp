@@ -1,8 +1,8 @@
 #include "player/login/ChangeNameController.h"
 
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
 #include "core/TextConvert.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "ngui/UIInput.h"
 #include "ngui/UILabel.h"
@@ -20,7 +20,7 @@ void ChangeNameController::Messages(eng::MessageTable<ChangeNameController>& t) 
 }
 
 void ChangeNameController::Awake() {
-  rootObject = eng::GameObject::Find(MainUILogic::kRootName);
+  rootObject = MainUILogic::FindRoot("ChangeNameController");
   if (costLabel) costLabel->SetText(std::string(CostPrefix) + std::to_string(renameCost));
   if (nameInput) nameInput->SetText("");
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/WindowPrefabs.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
 #include "engine/PrefabBuilder.h"

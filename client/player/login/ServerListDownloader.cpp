@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "core/BoxManager.h"
+#include "core/roots/BoxManager.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Reset.h"

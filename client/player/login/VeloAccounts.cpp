@@ -1,6 +1,6 @@
 #include "player/login/VeloAccounts.h"
 
-#include "core/UiEdits.h"
+#include "core/roots/UiEdits.h"
 #include "ngui/UILabel.h"
 #include "player/login/AccountManager.h"
 #include "player/login/VeloForms.h"

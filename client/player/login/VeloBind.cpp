@@ -1,6 +1,6 @@
 #include "player/login/VeloBind.h"
 
-#include "core/MoskWebView.h"
+#include "core/roots/MoskWebView.h"
 #include "ngui/UIInput.h"
 #include "player/login/AccountManager.h"
 #include "player/login/VeloForms.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/BoxManager.h"
 #include "core/TextConvert.h"
+#include "core/roots/BoxManager.h"
 #include "engine/PlayerPrefs.h"
 #include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"

@@ -7,6 +7,7 @@
 #include "base/Limits.h"
 #include "engine/GameObject.h"
 #include "player/login/AccountInfo.h"
+#include "protocol/net/NetworkSender.h"
 
 // What the account forms of both scenes share: their input checks, their result-code tables,
 // the full user name and the guest id they send, the sending of the encoded texts and the
@@ -15,7 +16,7 @@ class VeloForms {
  public:
   // Request types of NetworkSender::VeloLogin and BindVeloAccount.
   static constexpr int32_t kLoginType = 1;
-  static constexpr int32_t kRegisterType = 2;
+  static constexpr int32_t kRegisterType = card_net::NetworkSender::kRegisterLogin;
   static constexpr int32_t kBindType = 1;
 
   // The result-code table a reply is read by.

@@ -1,7 +1,7 @@
 #include "player/login/VeloManager.h"
 
-#include "core/MoskWebView.h"
-#include "core/UiEdits.h"
+#include "core/roots/MoskWebView.h"
+#include "core/roots/UiEdits.h"
 #include "ngui/UIInput.h"
 #include "ngui/UIPopupList.h"
 #include "player/login/AccountManager.h"

@@ -1,7 +1,7 @@
 #include "player/login/VeloRegister.h"
 
-#include "core/MoskWebView.h"
-#include "core/UiEdits.h"
+#include "core/roots/MoskWebView.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "native/DeviceHelper.h"
 #include "ngui/UICheckbox.h"

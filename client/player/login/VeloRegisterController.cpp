@@ -1,7 +1,7 @@
 #include "player/login/VeloRegisterController.h"
 
-#include "core/MainUILogic.h"
-#include "core/MoskWebView.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/MoskWebView.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "ngui/UICheckbox.h"
@@ -23,10 +23,10 @@ void VeloRegisterController::Messages(eng::MessageTable<VeloRegisterController>&
   t.On(std::string(OnAgreeCheckBoxMessage), &VeloRegisterController::OnAgreeCheckBox);
 }
 
-void VeloRegisterController::Awake() { rootObject = eng::GameObject::Find(MainUILogic::kRootName); }
+void VeloRegisterController::Awake() { rootObject = MainUILogic::FindRoot("VeloRegisterController"); }
 
 void VeloRegisterController::OnEnable() {
-  if (!rootObject) rootObject = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!rootObject) rootObject = MainUILogic::FindRoot("VeloRegisterController");
   Refresh();
 }
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <typeinfo>
 
-#include "core/BoxManager.h"
-#include "core/GameManager.h"
-#include "core/LoginLogic.h"
-#include "core/MainUILogic.h"
-#include "core/MessageBoxController.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/MessageBoxController.h"
 #include "engine/Debug.h"
 #include "ngui/UIEventListener.h"
 #include "player/Obj_MyselfPlayer.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/BoxManager.h"
-#include "core/GameManager.h"
-#include "core/LoginLogic.h"
-#include "core/MainUILogic.h"
 #include "core/PlayerPrefsX.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "player/Obj_MyselfPlayer.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "battle/field/BattleCardManager.h"
-#include "core/BoxManager.h"
-#include "core/GameManager.h"
 #include "core/PlayerPrefsX.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/GameManager.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/iPhoneSettings.h"
@@ -15,7 +15,6 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserCardItem.h"
 #include "player/login/AccountManager.h"
-#include "player/login/VeloForms.h"
 #include "protocol/messages/Messages.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
@@ -181,7 +180,7 @@ const RequestReply* RowOf(int32_t requestId) {
 // The forms of an asking request that make something.
 bool Makes(const PacketDistributed& request) {
   if (const auto* login = dynamic_cast<const msg::CSLogin*>(&request))
-    return login->HasType() && login->Type() == VeloForms::kRegisterType;
+    return login->HasType() && login->Type() == NetworkSender::kRegisterLogin;
   if (const auto* ask = dynamic_cast<const msg::CSAskUserData*>(&request))
     return ask->IsNewUser() == NetworkSender::kNewUser;
   return false;

@@ -154,6 +154,8 @@ class NetworkSender {
   // CSAskUserData's IsNewUser: the new player's user data, which makes the player, and the
   // user data of a player the server has.
   static constexpr int32_t kNewUser = 1;
+  // CSLogin.Type of a login that registers a maker account (VeloForms::kRegisterType).
+  static constexpr int32_t kRegisterLogin = 2;
   static constexpr int32_t kAskUser = 2;
 
   // The reply id a request is answered with (the operations' table); 0 for an id that is no

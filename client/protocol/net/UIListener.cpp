@@ -1,6 +1,6 @@
 #include "protocol/net/UIListener.h"
 
-#include "core/BoxManager.h"
+#include "core/roots/BoxManager.h"
 
 namespace card_net {
 

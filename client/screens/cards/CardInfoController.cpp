@@ -1,11 +1,11 @@
 #include "screens/cards/CardInfoController.h"
 
-#include "core/AtlasManager.h"
-#include "core/GameManager.h"
-#include "core/LanguageManger.h"
-#include "core/MainUILogic.h"
-#include "core/ResourceManager.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Reset.h"
@@ -87,10 +87,8 @@ void CardInfoController::ShowCardInfo() {
 void CardInfoController::OnEnable() {
   if (!lookedUp_) {
     lookedUp_ = true;
-    if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) {
-      mainUILogic = root->GetComponent<MainUILogic>();
-      if (mainUILogic && mainUILogic->mainBar) mainController = mainUILogic->mainBar->GetComponent<MainController>();
-    }
+    mainUILogic = MainUILogic::Find("CardInfoController");
+    if (mainUILogic && mainUILogic->mainBar) mainController = mainUILogic->mainBar->GetComponent<MainController>();
   }
   const int64_t guid = Obj_MyselfPlayer::GetMe()->curCardGuid;
   if (guid != -1) FreshCardInfo(guid);

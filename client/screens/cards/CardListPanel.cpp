@@ -1,7 +1,7 @@
 #include "screens/cards/CardListPanel.h"
 
-#include "core/BagItemsPage.h"
-#include "core/UiEdits.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/UiEdits.h"
 #include "ngui/UIDraggablePanel.h"
 
 void CardListPanel::Messages(eng::MessageTable<CardListPanel>& t) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/LanguageManger.h"
+#include "core/roots/LanguageManger.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
 #include "ngui/UISprite.h"

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/AudioManager.h"
-#include "core/BagItemsPage.h"
-#include "core/BoxManager.h"
-#include "core/CardListItemPool.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/SoundResource.h"
-#include "core/UiEdits.h"
+#include "core/roots/AudioManager.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/CardListItemPool.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
@@ -35,8 +35,7 @@ void CardSellController::Messages(eng::MessageTable<CardSellController>& t) {
 }
 
 void CardSellController::Awake() {
-  mainRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!mainRoot) eng::Debug::Log("CardSellController: no main scene root named " + std::string(MainUILogic::kRootName));
+  mainRoot = MainUILogic::FindRoot("CardSellController");
   ownTransform = transform();
   if (auto page = GetComponent<BagItemsPage>()) {
     page->calculateShowItemsFunction = [this] { return CalculateShowItems(); };

@@ -4,15 +4,15 @@
 #include <string>
 #include <utility>
 
-#include "core/AudioManager.h"
-#include "core/BoxManager.h"
-#include "core/CardLarge.h"
-#include "core/GameManager.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SoundResource.h"
-#include "core/UiEdits.h"
+#include "core/roots/AudioManager.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/CardLarge.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/TweenAlpha.h"
@@ -23,6 +23,7 @@
 #include "protocol/net/NetworkSender.h"
 #include "screens/cards/GrowthContext.h"
 #include "screens/cards/GrowthWidgets.h"
+#include "screens/world/RollingNotice.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -98,12 +99,10 @@ int32_t CardStrengthenControler::TimesOf(const Card& card, int32_t kind) {
 }
 
 void CardStrengthenControler::Start() {
-  mainRoot_ = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!mainRoot_)
-    eng::Debug::LogError("CardStrengthenControler: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  mainRoot_ = MainUILogic::FindRoot("CardStrengthenControler");
   Reset();
   RefreshUI(true);
-  SendNotice(kShowStaticNotice, kStaticNoticeId);
+  SendNotice(RollingNotice::kShowStaticNotice, kStaticNoticeId);
 }
 
 void CardStrengthenControler::OnEnable() {
@@ -112,12 +111,12 @@ void CardStrengthenControler::OnEnable() {
   const auto& chosen = Me().curStrengthenCard;
   card_ = chosen ? Me().GetUserCardByGUID(chosen->cardGuid) : nullptr;
   RefreshUI(true);
-  SendNotice(kShowStaticNotice, kStaticNoticeId);
+  SendNotice(RollingNotice::kShowStaticNotice, kStaticNoticeId);
 }
 
 void CardStrengthenControler::OnDisable() {
   for (const auto& kind : kinds) W::StopEffect(kind.effect);
-  SendNotice(kNotShowStaticNotice, {});
+  SendNotice(RollingNotice::kNotShowStaticNotice, {});
 }
 
 void CardStrengthenControler::Update() {
@@ -297,7 +296,8 @@ void CardStrengthenControler::HpAddLabelTweenFinished() { SwapBlink(kHpKind, fal
 
 void CardStrengthenControler::OnTopLeftBtn() {
   if (GameManager::get_Instance()->isGuideMode()) PlayerPrefsX::CountUsage(kBackUsage);
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) root->SendMessage(MainUILogic::kReturnToMainUI);
+  if (const auto root = MainUILogic::FindRoot("CardStrengthenControler"))
+    root->SendMessage(MainUILogic::kReturnToMainUI);
 }
 
 void CardStrengthenControler::RefreshTopBar() { W::RefreshTopBar(); }

@@ -74,8 +74,6 @@ class CardStrengthenControler : public eng::Script<CardStrengthenControler> {
   static constexpr std::string_view kAttackAddLabelTweenFinished = "AttackAddLabelTweenFinished";
   static constexpr std::string_view kHpTimeLabelTweenFinished = "HpTimeLabelTweenFinished";
   static constexpr std::string_view kHpAddLabelTweenFinished = "HpAddLabelTweenFinished";
-  static constexpr std::string_view kShowStaticNotice = "ShowStaticNotice";
-  static constexpr std::string_view kNotShowStaticNotice = "NotShowStaticNotice";
 
   // One kind's widgets.
   struct KindWidgets {

@@ -5,16 +5,16 @@
 #include <string>
 #include <utility>
 
-#include "core/AudioManager.h"
-#include "core/BoxManager.h"
-#include "core/CardIcon.h"
-#include "core/CardLarge.h"
-#include "core/GameManager.h"
-#include "core/LanguageManger.h"
-#include "core/MainUILogic.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SoundResource.h"
-#include "core/UiEdits.h"
+#include "core/roots/AudioManager.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/CardIcon.h"
+#include "core/roots/CardLarge.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -107,9 +107,7 @@ eng::Ref<eng::GameObject> CardUpdateController::Child(std::string_view name) con
 }
 
 void CardUpdateController::Start() {
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainRoot_ = root;
-  if (!mainRoot_)
-    eng::Debug::LogError("CardUpdateController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  if (const auto root = MainUILogic::FindRoot("CardUpdateController")) mainRoot_ = root;
   OnEnable();
 }
 
@@ -424,7 +422,7 @@ void CardUpdateController::UpdateLabelTweenFinished() {
 
 void CardUpdateController::OnTopLeftBtn() {
   if (GameManager::get_Instance()->isGuideMode()) PlayerPrefsX::CountUsage(kBackUsage);
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) root->SendMessage(MainUILogic::kReturnToMainUI);
+  if (const auto root = MainUILogic::FindRoot("CardUpdateController")) root->SendMessage(MainUILogic::kReturnToMainUI);
 }
 
 void CardUpdateController::RefreshTopBar() {

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "core/AudioManager.h"
-#include "core/BoxManager.h"
-#include "core/CardIcon.h"
-#include "core/CardLarge.h"
-#include "core/LanguageManger.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/SoundResource.h"
-#include "core/UiEdits.h"
+#include "core/roots/AudioManager.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/CardIcon.h"
+#include "core/roots/CardLarge.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIImageButton.h"
@@ -74,9 +74,7 @@ std::shared_ptr<EvolutionController::Card> EvolutionController::PreviewOf(const 
 }
 
 void EvolutionController::Start() {
-  mainRoot_ = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!mainRoot_)
-    eng::Debug::LogError("EvolutionController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  mainRoot_ = MainUILogic::FindRoot("EvolutionController");
   materials_ = {};
   FreshUI();
 }
@@ -297,7 +295,7 @@ void EvolutionController::AfterEvolution() {
 }
 
 void EvolutionController::OnTopLeftBtn() {
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) root->SendMessage(MainUILogic::kReturnToMainUI);
+  if (const auto root = MainUILogic::FindRoot("EvolutionController")) root->SendMessage(MainUILogic::kReturnToMainUI);
 }
 
 void EvolutionController::RefreshTopBar() { W::RefreshTopBar(); }

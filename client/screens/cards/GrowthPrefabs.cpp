@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "core/BagItemsPage.h"
-#include "core/CardIcon.h"
-#include "core/CardLarge.h"
 #include "core/PrefabParts.h"
-#include "core/ResourceManager.h"
-#include "core/WindowPrefabs.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/CardIcon.h"
+#include "core/roots/CardLarge.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/Prefabs.h"
 #include "engine/Transform.h"

@@ -1,6 +1,6 @@
 #include "screens/cards/GrowthWidgets.h"
 
-#include "core/UiEdits.h"
+#include "core/roots/UiEdits.h"
 #include "ngui/TweenAlpha.h"
 #include "ngui/UILabel.h"
 #include "ngui/UISpriteAnimation.h"

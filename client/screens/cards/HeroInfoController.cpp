@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/AtlasManager.h"
-#include "core/MainUILogic.h"
-#include "core/ResourceManager.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
@@ -44,7 +44,7 @@ void HeroInfoController::Messages(eng::MessageTable<HeroInfoController>& t) {
   t.On(std::string(kReturnToMainUI), &HeroInfoController::ReturnToMainUI);
 }
 
-void HeroInfoController::Start() { mainRoot = eng::GameObject::Find(MainUILogic::kRootName); }
+void HeroInfoController::Start() { mainRoot = MainUILogic::FindRoot("HeroInfoController"); }
 
 void HeroInfoController::OnEnable() {
   entries = Obj_MyselfPlayer::GetMe()->heroInfoList;

@@ -1,9 +1,9 @@
 #include "screens/cards/HeroInfoDetailController.h"
 
-#include "core/AtlasManager.h"
-#include "core/LanguageManger.h"
-#include "core/MainUILogic.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIImageButton.h"
@@ -36,9 +36,7 @@ void HeroInfoDetailController::Messages(eng::MessageTable<HeroInfoDetailControll
 }
 
 void HeroInfoDetailController::OnEnable() {
-  if (!mainUILogic)
-    if (const auto root = eng::GameObject::Find(MainUILogic::kRootName))
-      mainUILogic = root->GetComponent<MainUILogic>();
+  if (!mainUILogic) mainUILogic = MainUILogic::Find("HeroInfoDetailController");
   if (!mainController && mainUILogic && mainUILogic->mainBar)
     mainController = mainUILogic->mainBar->GetComponent<MainController>();
   if (mainController) {

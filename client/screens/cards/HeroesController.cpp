@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/BagItemsPage.h"
-#include "core/CardListItemPool.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/CardListItemPool.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
@@ -37,8 +37,7 @@ void HeroesController::Messages(eng::MessageTable<HeroesController>& t) {
 }
 
 void HeroesController::Awake() {
-  mainRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!mainRoot) eng::Debug::Log("HeroesController: no main scene root named " + std::string(MainUILogic::kRootName));
+  mainRoot = MainUILogic::FindRoot("HeroesController");
   ownTransform = transform();
   if (auto page = GetComponent<BagItemsPage>()) {
     page->calculateShowItemsFunction = [this] { return CalculateShowItems(); };

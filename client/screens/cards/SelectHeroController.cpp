@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "core/BagItemsPage.h"
-#include "core/BoxManager.h"
-#include "core/CardListItemPool.h"
-#include "core/LanguageManger.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/CardListItemPool.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/BoxCollider.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
@@ -84,9 +84,7 @@ void SelectHeroController::Messages(eng::MessageTable<SelectHeroController>& t) 
 void SelectHeroController::Awake() { transform_ = transform(); }
 
 void SelectHeroController::Start() {
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainRoot_ = root;
-  if (!mainRoot_)
-    eng::Debug::LogError("SelectHeroController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  if (const auto root = MainUILogic::FindRoot("SelectHeroController")) mainRoot_ = root;
   chosenMaterials_.clear();
   shownItems_.clear();
   OnEnable();
@@ -494,7 +492,7 @@ void SelectHeroController::ShowCardInfo(eng::Ref<eng::GameObject> infoButton) {
 }
 
 void SelectHeroController::OnTopLeftBtn() {
-  const auto root = eng::GameObject::Find(MainUILogic::kRootName);
+  const auto root = MainUILogic::FindRoot("SelectHeroController");
   if (!root) return;
   switch (Me().selectHeroMode) {
     case 1: root->SendMessage(MainUILogic::konUpdateWindow); break;

@@ -5,13 +5,13 @@
 #include <numbers>
 #include <string>
 
-#include "core/AtlasManager.h"
-#include "core/AudioManager.h"
-#include "core/BoxManager.h"
-#include "core/CardLarge.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/AudioManager.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/CardLarge.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Reset.h"
@@ -75,11 +75,7 @@ void LotteryAnimationController::Awake() {
     return true;
   }();
   (void)resetHooked;
-  const auto root = eng::GameObject::Find(MainUILogic::kRootName);
-  mainUILogic = root ? root->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
-  if (!mainUILogic)
-    eng::Debug::LogError("LotteryAnimationController: no main scene root named " + std::string(MainUILogic::kRootName) +
-                         "; open the animation through MainUILogic::OnLotteryAnimationWindow instead");
+  mainUILogic = MainUILogic::Find("LotteryAnimationController");
   mainController = mainUILogic && mainUILogic->mainBar ? mainUILogic->mainBar->GetComponent<MainController>()
                                                        : eng::Ref<MainController>();
   LotteryController::ReadCosts(friendOneCost, friendTenCost, diamondOneCost, diamondTenCost);

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
-#include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/BoxCollider.h"
 #include "engine/Debug.h"
 #include "ngui/TweenScale.h"
@@ -49,13 +49,8 @@ void LotteryController::Messages(eng::MessageTable<LotteryController>& t) {
 
 void LotteryController::OnEnable() {
   ReadCosts(friendOneCost, friendTenCost, diamondOneCost, diamondTenCost);
-  const auto root = eng::GameObject::Find(MainUILogic::kRootName);
-  mainUILogic = root ? root->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
-  if (!mainUILogic) {
-    eng::Debug::LogError("LotteryController: no main scene root named " + std::string(MainUILogic::kRootName) +
-                         "; open the lottery through MainUILogic::OnDiamondLotteryWindow instead");
-    return;
-  }
+  mainUILogic = MainUILogic::Find("LotteryController");
+  if (!mainUILogic) return;
   setLotteryType(static_cast<LOTTERY_TYPE>(mainUILogic->lotteryKind));
   const auto* me = Obj_MyselfPlayer::GetMe();
   const bool diamond = lotteryType == LOTTERY_DIAMOND;
@@ -232,10 +227,7 @@ void LotteryController::backToPreviousWindow() {
 }
 
 void LotteryController::OnRecharge() {
-  if (!mainUILogic) {
-    const auto root = eng::GameObject::Find(MainUILogic::kRootName);
-    mainUILogic = root ? root->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
-  }
+  if (!mainUILogic) mainUILogic = MainUILogic::Find("LotteryController");
   if (mainUILogic) mainUILogic->OnPurchaseWindow();
 }
 

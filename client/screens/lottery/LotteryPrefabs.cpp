@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/CardLarge.h"
 #include "core/PrefabParts.h"
-#include "core/StandInAssets.h"
-#include "core/WindowPrefabs.h"
+#include "core/roots/CardLarge.h"
+#include "core/roots/StandInAssets.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/Prefabs.h"
 #include "engine/Transform.h"
 #include "ngui/TweenScale.h"

@@ -2,18 +2,18 @@
 
 #include <charconv>
 
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
 #include "core/PlayerPrefsX.h"
-#include "core/ResourceManager.h"
-#include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/FriendItemLook.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserFriend.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/world/FriendController.h"
-#include "screens/world/FriendItemLook.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void FriendAddController::Messages(eng::MessageTable<FriendAddController>& t) {
   t.On(std::string(kBackToPreviousWindow), &FriendAddController::backToPreviousWindow);
 }
 
-void FriendAddController::Start() { sceneRoot = eng::GameObject::Find(MainUILogic::kRootName); }
+void FriendAddController::Start() { sceneRoot = MainUILogic::FindRoot("FriendAddController"); }
 
 void FriendAddController::OnEnable() { showWindows(); }
 
@@ -142,6 +142,6 @@ void FriendAddController::friendAddDone(bool) { Send(kBackToPreviousWindow); }
 void FriendAddController::backToPreviousWindow() { Send(kOnFriendWindow); }
 
 void FriendAddController::Send(std::string_view message) {
-  if (!sceneRoot) sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!sceneRoot) sceneRoot = MainUILogic::FindRoot("FriendAddController");
   if (sceneRoot) sceneRoot->SendMessage(message);
 }

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "core/BoxManager.h"
-#include "core/CardListItemPool.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/CardListItemPool.h"
+#include "core/roots/FriendItemLook.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserFriend.h"
-#include "screens/world/FriendItemLook.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -44,7 +44,7 @@ void FriendController::Awake() {
   page->showFriendsCardItem += eng::Bind(this, &FriendController::ShowCardItem);
 }
 
-void FriendController::Start() { sceneRoot = eng::GameObject::Find(MainUILogic::kRootName); }
+void FriendController::Start() { sceneRoot = MainUILogic::FindRoot("FriendController"); }
 
 void FriendController::OnEnable() {
   if (auto page = GetComponent<BagItemsPage>()) page->StartBagItemPages();
@@ -159,6 +159,6 @@ void FriendController::OnFriendAddWindow() { Send(kOnFriendAddWindow); }
 void FriendController::ReturnToMainUI() { Send(kReturnToMainUI); }
 
 void FriendController::Send(std::string_view message) {
-  if (!sceneRoot) sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!sceneRoot) sceneRoot = MainUILogic::FindRoot("FriendController");
   if (sceneRoot) sceneRoot->SendMessage(message);
 }

@@ -1,9 +1,9 @@
 #include "screens/world/FriendInfoController.h"
 
-#include "core/AtlasManager.h"
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "ngui/UIEventListener.h"
 #include "ngui/UIImageButton.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -33,7 +33,7 @@ void FriendInfoController::Messages(eng::MessageTable<FriendInfoController>& t) 
   t.On(std::string(kBackToPreviousWindow), &FriendInfoController::backToPreviousWindow);
 }
 
-void FriendInfoController::Start() { sceneRoot = eng::GameObject::Find(MainUILogic::kRootName); }
+void FriendInfoController::Start() { sceneRoot = MainUILogic::FindRoot("FriendInfoController"); }
 
 void FriendInfoController::OnEnable() {
   const auto f = Obj_MyselfPlayer::GetMe()->curFriend;
@@ -102,7 +102,7 @@ void FriendInfoController::DeleteFriendDone(bool) { Send(kOnFriendWindow); }
 
 void FriendInfoController::OnSendMailWindow() {
   if (!friendInfo) return;
-  if (!sceneRoot) sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!sceneRoot) sceneRoot = MainUILogic::FindRoot("FriendInfoController");
   auto root = sceneRoot ? sceneRoot->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
   if (!root) return;
   root->mailFromFriend = kMailFromDetail;
@@ -113,7 +113,7 @@ void FriendInfoController::OnSendMailWindow() {
 void FriendInfoController::backToPreviousWindow() { Send(kOnFriendWindow); }
 
 void FriendInfoController::Send(std::string_view message) {
-  if (!sceneRoot) sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!sceneRoot) sceneRoot = MainUILogic::FindRoot("FriendInfoController");
   if (sceneRoot) sceneRoot->SendMessage(message);
 }
 

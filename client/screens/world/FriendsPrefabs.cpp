@@ -3,10 +3,11 @@
 #include <string>
 #include <tuple>
 
-#include "core/BagItemsPage.h"
 #include "core/PrefabParts.h"
-#include "core/ResourceManager.h"
-#include "core/WindowPrefabs.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/FriendItemLook.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/Prefabs.h"
 #include "ngui/UIDragPanelContents.h"
@@ -22,7 +23,6 @@
 #include "screens/world/FriendAddController.h"
 #include "screens/world/FriendController.h"
 #include "screens/world/FriendInfoController.h"
-#include "screens/world/FriendItemLook.h"
 #include "screens/world/MailCheckController.h"
 #include "screens/world/MailController.h"
 #include "screens/world/SendMailController.h"

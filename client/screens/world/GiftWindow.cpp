@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/BoxManager.h"
-#include "core/ResourceManager.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "player/Obj_MyselfPlayer.h"

@@ -2,17 +2,14 @@
 
 #include <string>
 
-#include "core/MainUILogic.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 
 void HelpController::Messages(eng::MessageTable<HelpController>& t) {
   t.On(std::string(MainUILogic::kOnHeroInfoWindow), &HelpController::OnHeroInfoWindow);
 }
 
-void HelpController::Start() {
-  sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!sceneRoot) eng::Debug::Log("HelpController: no main scene root named " + std::string(MainUILogic::kRootName));
-}
+void HelpController::Start() { sceneRoot = MainUILogic::FindRoot("HelpController"); }
 
 void HelpController::OnHeroInfoWindow() {
   if (sceneRoot) sceneRoot->SendMessage(MainUILogic::kOnHeroInfoWindow);

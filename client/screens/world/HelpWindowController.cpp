@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "core/GameManager.h"
-#include "core/LoginLogic.h"
-#include "core/MainUILogic.h"
-#include "core/MoskWebView.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/MoskWebView.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "native/DeviceHelper.h"
@@ -40,11 +40,7 @@ void HelpWindowController::Messages(eng::MessageTable<HelpWindowController>& t) 
   t.On(std::string(kReturnMain), &HelpWindowController::ReturnMain);
 }
 
-void HelpWindowController::Awake() {
-  sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!sceneRoot)
-    eng::Debug::Log("HelpWindowController: no main scene root named " + std::string(MainUILogic::kRootName));
-}
+void HelpWindowController::Awake() { sceneRoot = MainUILogic::FindRoot("HelpWindowController"); }
 
 void HelpWindowController::OnEnable() {
   if (giftButton) giftButton->SetActive(Obj_MyselfPlayer::GetMe()->giftIsOn == kGiftOn);

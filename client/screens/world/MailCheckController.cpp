@@ -1,7 +1,7 @@
 #include "screens/world/MailCheckController.h"
 
-#include "core/MainUILogic.h"
-#include "core/UiEdits.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "player/MailInfo.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserFriend.h"
@@ -35,9 +35,6 @@ void MailCheckController::Cancle() {
 }
 
 eng::Ref<MainUILogic> MailCheckController::Root() {
-  if (!mainUILogic) {
-    const auto go = eng::GameObject::Find(MainUILogic::kRootName);
-    mainUILogic = go ? go->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
-  }
+  if (!mainUILogic) mainUILogic = MainUILogic::Find("MailCheckController");
   return mainUILogic;
 }

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "core/AtlasManager.h"
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
-#include "core/ResourceManager.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/FriendItemLook.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
 #include "player/MailInfo.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserCardItem.h"
 #include "protocol/net/NetworkSender.h"
-#include "screens/world/FriendItemLook.h"
 #include "screens/world/MailTexts.h"
 #include "tables/TableManager.h"
 
@@ -67,7 +67,7 @@ void MailController::Messages(eng::MessageTable<MailController>& t) {
   t.On(std::string(kReturnToMainUI), &MailController::ReturnToMainUI);
 }
 
-void MailController::Start() { sceneRoot = eng::GameObject::Find(MainUILogic::kRootName); }
+void MailController::Start() { sceneRoot = MainUILogic::FindRoot("MailController"); }
 
 void MailController::OnEnable() { FetchList(); }
 
@@ -325,6 +325,6 @@ void MailController::Update() { FreashScroll(); }
 void MailController::FreashScroll() { UiEdits::FreashScroll(scrollBar, dragPanel); }
 
 void MailController::Send(std::string_view message) {
-  if (!sceneRoot) sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!sceneRoot) sceneRoot = MainUILogic::FindRoot("MailController");
   if (sceneRoot) sceneRoot->SendMessage(message);
 }

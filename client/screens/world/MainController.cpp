@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <ctime>
 
-#include "battle/screens/StageGuideSteps.h"
-#include "core/BoxManager.h"
-#include "core/GameManager.h"
-#include "core/MainUILogic.h"
 #include "core/PlayerPrefsX.h"
-#include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/TweenScale.h"
@@ -18,6 +17,7 @@
 #include "tutorial/GuideLottery.h"
 #include "tutorial/GuideManager.h"
 #include "tutorial/GuideUpdate.h"
+#include "tutorial/StageGuideSteps.h"
 
 namespace {
 
@@ -244,7 +244,6 @@ eng::Ref<eng::GameObject> MainController::getPVPButton() const { return Button(P
 
 eng::Ref<MainUILogic> MainController::Root() {
   if (mainUILogic) return mainUILogic;
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainUILogic = root->GetComponent<MainUILogic>();
-  if (!mainUILogic) eng::Debug::LogError("MainController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  mainUILogic = MainUILogic::Find("MainController");
   return mainUILogic;
 }

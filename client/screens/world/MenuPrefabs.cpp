@@ -4,8 +4,8 @@
 #include <tuple>
 
 #include "core/PrefabParts.h"
-#include "core/ResourceManager.h"
-#include "core/WindowPrefabs.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/Prefabs.h"
 #include "ngui/UIButtonMessage.h"

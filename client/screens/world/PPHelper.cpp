@@ -1,9 +1,9 @@
 #include "screens/world/PPHelper.h"
 
-#include "core/GameManager.h"
-#include "core/LoginLogic.h"
-#include "core/MainUILogic.h"
 #include "core/SceneNames.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/GameObject.h"
 #include "engine/Reset.h"
 #include "player/Obj_MyselfPlayer.h"

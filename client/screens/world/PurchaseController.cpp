@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
-#include "core/ResourceManager.h"
-#include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "native/DeviceHelper.h"
@@ -155,8 +155,6 @@ void PurchaseController::DestroyItems() {
 
 eng::Ref<MainUILogic> PurchaseController::Root() {
   if (mainUILogic) return mainUILogic;
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainUILogic = root->GetComponent<MainUILogic>();
-  if (!mainUILogic)
-    eng::Debug::LogError("PurchaseController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  mainUILogic = MainUILogic::Find("PurchaseController");
   return mainUILogic;
 }

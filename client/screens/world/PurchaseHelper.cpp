@@ -7,7 +7,7 @@
 #include <exception>
 
 #include "base/DeviceKey.h"
-#include "core/BoxManager.h"
+#include "core/roots/BoxManager.h"
 #include "engine/Clock.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"

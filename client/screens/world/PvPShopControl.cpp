@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/BoxManager.h"
-#include "core/CardListItemPool.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/CardListItemPool.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
@@ -36,7 +36,7 @@ void PvPShopControl::Messages(eng::MessageTable<PvPShopControl>& t) {
 
 void PvPShopControl::Awake() {
   items.clear();
-  sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  sceneRoot = MainUILogic::FindRoot("PvPShopControl");
 }
 
 void PvPShopControl::OnEnable() { FreshScoreRet(true); }

@@ -1,7 +1,7 @@
 #include "screens/world/RaiderWindowController.h"
 
-#include "core/MainUILogic.h"
-#include "core/MoskWebView.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/MoskWebView.h"
 #include "engine/Debug.h"
 #include "player/login/LoginSettings.h"
 #include "screens/world/MainController.h"
@@ -12,11 +12,7 @@ void RaiderWindowController::Messages(eng::MessageTable<RaiderWindowController>&
   t.On(std::string(kCancel), &RaiderWindowController::Cancel);
 }
 
-void RaiderWindowController::Awake() {
-  sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!sceneRoot)
-    eng::Debug::Log("RaiderWindowController: no main scene root named " + std::string(MainUILogic::kRootName));
-}
+void RaiderWindowController::Awake() { sceneRoot = MainUILogic::FindRoot("RaiderWindowController"); }
 
 void RaiderWindowController::OnEnable() {
   MoskWebView::ShowWebView(strategyUrl(), MoskWebView::webViewMode::Rauder);

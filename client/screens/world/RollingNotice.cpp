@@ -3,13 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/MainUILogic.h"
 #include "engine/Random.h"
 #include "engine/Reset.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
-#include "screens/cards/CardStrengthenControler.h"
 #include "tables/TableManager.h"
 #include "tables/TableRows.h"
 
@@ -58,10 +56,10 @@ RollingNotice::State& RollingNotice::Shared() {
 
 void RollingNotice::Messages(eng::MessageTable<RollingNotice>& t) {
   // The names are the senders': the strengthen screen pins, the scene root switches the bar.
-  t.On(std::string(CardStrengthenControler::kShowStaticNotice), &RollingNotice::ShowStaticNotice);
-  t.On(std::string(CardStrengthenControler::kNotShowStaticNotice), &RollingNotice::NotShowStaticNotice);
-  t.On(std::string(MainUILogic::kShowNotice), &RollingNotice::showNoticeBar);
-  t.On(std::string(MainUILogic::kHideNotice), &RollingNotice::hideNoticeBar);
+  t.On(std::string(kShowStaticNotice), &RollingNotice::ShowStaticNotice);
+  t.On(std::string(kNotShowStaticNotice), &RollingNotice::NotShowStaticNotice);
+  t.On(std::string(kShowNotice), &RollingNotice::showNoticeBar);
+  t.On(std::string(kHideNotice), &RollingNotice::hideNoticeBar);
 }
 
 void RollingNotice::Awake() {

@@ -55,6 +55,13 @@ class RollingNotice : public eng::Script<RollingNotice> {
   // The background's alpha as the fades count it, unclamped; the sprite shows it clamped.
   float alpha = 1.0f;
 
+  // Messages the bar takes by name: a screen pins a row (its id as the argument) and lets it go,
+  // the main window shows and hides the bar.
+  static constexpr std::string_view kShowStaticNotice = "ShowStaticNotice";
+  static constexpr std::string_view kNotShowStaticNotice = "NotShowStaticNotice";
+  static constexpr std::string_view kShowNotice = "showNoticeBar";
+  static constexpr std::string_view kHideNotice = "hideNoticeBar";
+
   static void Messages(eng::MessageTable<RollingNotice>& t);
 
   void Awake() override;

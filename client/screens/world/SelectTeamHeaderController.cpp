@@ -1,17 +1,17 @@
 #include "screens/world/SelectTeamHeaderController.h"
 
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
 #include "ngui/UIGrid.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/TeamCards.h"
 #include "protocol/net/NetworkSender.h"
-#include "screens/world/TeamCards.h"
 #include "tutorial/GuideManager.h"
 
 namespace {
@@ -29,11 +29,7 @@ void SelectTeamHeaderController::Messages(eng::MessageTable<SelectTeamHeaderCont
   t.On(std::string(MainUILogic::kRedrawCardList), &SelectTeamHeaderController::RedrawCardList);
 }
 
-void SelectTeamHeaderController::FindRoot() {
-  sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!sceneRoot)
-    eng::Debug::LogError("SelectTeamHeaderController: no " + std::string(MainUILogic::kRootName) + " in the scene");
-}
+void SelectTeamHeaderController::FindRoot() { sceneRoot = MainUILogic::FindRoot("SelectTeamHeaderController"); }
 
 void SelectTeamHeaderController::Start() { FindRoot(); }
 

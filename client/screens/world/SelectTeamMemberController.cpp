@@ -2,21 +2,21 @@
 
 #include <algorithm>
 
-#include "core/BoxManager.h"
-#include "core/GameManager.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
 #include "core/PlayerPrefsX.h"
-#include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
 #include "ngui/UIGrid.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/TeamCards.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/world/MainController.h"
-#include "screens/world/TeamCards.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
 #include "tutorial/GuideMember.h"
@@ -49,12 +49,9 @@ void SelectTeamMemberController::Messages(eng::MessageTable<SelectTeamMemberCont
 void SelectTeamMemberController::Awake() { savedTeam.fill(TeamCards::kEmpty); }
 
 void SelectTeamMemberController::FindRoot() {
-  if (!sceneRoot) sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
+  if (!sceneRoot) sceneRoot = MainUILogic::FindRoot("SelectTeamMemberController");
   const auto logic = sceneRoot ? sceneRoot->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
-  if (!logic) {
-    eng::Debug::LogError("SelectTeamMemberController: no " + std::string(MainUILogic::kRootName) + " in the scene");
-    return;
-  }
+  if (!logic) return;
   mainController = logic->mainBar ? logic->mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
 }
 

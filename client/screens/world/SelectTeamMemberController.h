@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/BagItemsPage.h"
+#include "core/roots/BagItemsPage.h"
 #include "engine/GameObject.h"
 #include "engine/Script.h"
 #include "ngui/UIDraggablePanel.h"

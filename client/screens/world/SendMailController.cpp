@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
 #include "core/TextConvert.h"
-#include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserFriend.h"
@@ -26,8 +26,7 @@ void SendMailController::Messages(eng::MessageTable<SendMailController>& t) {
 }
 
 void SendMailController::OnEnable() {
-  const auto go = eng::GameObject::Find(MainUILogic::kRootName);
-  mainUILogic = go ? go->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
+  mainUILogic = MainUILogic::Find("SendMailController");
   target = mainUILogic ? mainUILogic->mailTarget : nullptr;
   UiEdits::SetText(targetLabel, target ? target->name : std::string());
 }

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "native/DeviceHelper.h"
 #include "ngui/UIEventListener.h"
@@ -110,7 +110,7 @@ void ShopController::BuySthSure(eng::Ref<eng::GameObject> button) {
 
 void ShopController::BuySthDone(bool ok) {
   if (ok) {
-    if (const auto root = eng::GameObject::Find(MainUILogic::kRootName))
+    if (const auto root = MainUILogic::FindRoot("ShopController"))
       root->SendMessage(MainUILogic::kRefreshTopBar, {}, eng::SendMessageOptions::DontRequireReceiver);
     BoxManager::showMessageByID(kDonePopup);
   } else {
@@ -168,7 +168,6 @@ void ShopController::ShowCount(const eng::Ref<eng::GameObject>& badge, int32_t c
 
 eng::Ref<MainUILogic> ShopController::Root() {
   if (mainUILogic) return mainUILogic;
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainUILogic = root->GetComponent<MainUILogic>();
-  if (!mainUILogic) eng::Debug::LogError("ShopController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  mainUILogic = MainUILogic::Find("ShopController");
   return mainUILogic;
 }

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/PrefabParts.h"
-#include "core/ResourceManager.h"
-#include "core/WindowPrefabs.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/Prefabs.h"
 #include "ngui/UIGrid.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/AudioManager.h"
-#include "core/MainUILogic.h"
 #include "core/SoundResource.h"
+#include "core/roots/AudioManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "screens/world/MainController.h"
@@ -16,11 +16,7 @@ void SystemSetController::Messages(eng::MessageTable<SystemSetController>& t) {
   t.On(std::string(kSetSound), &SystemSetController::SetSound);
 }
 
-void SystemSetController::Awake() {
-  sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!sceneRoot)
-    eng::Debug::Log("SystemSetController: no main scene root named " + std::string(MainUILogic::kRootName));
-}
+void SystemSetController::Awake() { sceneRoot = MainUILogic::FindRoot("SystemSetController"); }
 
 // A missing key reads as off.
 void SystemSetController::OnEnable() {

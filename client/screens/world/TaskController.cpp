@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "core/AudioManager.h"
-#include "core/BoxManager.h"
-#include "core/MainUILogic.h"
 #include "core/ObjectNames.h"
-#include "core/ResourceManager.h"
 #include "core/SoundResource.h"
-#include "core/UiEdits.h"
+#include "core/roots/AudioManager.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UIEventListener.h"
@@ -48,10 +48,7 @@ void TaskController::Messages(eng::MessageTable<TaskController>& t) {
   t.On(std::string(kReturnToMainUI), &TaskController::ReturnToMainUI);
 }
 
-void TaskController::Start() {
-  sceneRoot = eng::GameObject::Find(MainUILogic::kRootName);
-  if (!sceneRoot) eng::Debug::Log("TaskController: no main scene root named " + std::string(MainUILogic::kRootName));
-}
+void TaskController::Start() { sceneRoot = MainUILogic::FindRoot("TaskController"); }
 
 void TaskController::OnEnable() { FetchList(); }
 

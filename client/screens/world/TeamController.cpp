@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "core/AtlasManager.h"
-#include "core/GameManager.h"
-#include "core/MainUILogic.h"
 #include "core/PlayerPrefsX.h"
-#include "core/UiEdits.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/TeamCards.h"
 #include "screens/world/GiftWindow.h"
-#include "screens/world/TeamCards.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideGift.h"
 #include "tutorial/GuideLeader.h"
@@ -206,7 +206,6 @@ eng::Ref<eng::GameObject> TeamController::getGuideMissionButton() const { return
 
 eng::Ref<MainUILogic> TeamController::Root() {
   if (mainUILogic) return mainUILogic;
-  if (const auto root = eng::GameObject::Find(MainUILogic::kRootName)) mainUILogic = root->GetComponent<MainUILogic>();
-  if (!mainUILogic) eng::Debug::LogError("TeamController: no " + std::string(MainUILogic::kRootName) + " in the scene");
+  mainUILogic = MainUILogic::Find("TeamController");
   return mainUILogic;
 }

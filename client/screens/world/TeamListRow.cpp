@@ -1,10 +1,11 @@
 #include "screens/world/TeamListRow.h"
 
-#include "core/AtlasManager.h"
-#include "core/BoxManager.h"
-#include "core/CardListItemPool.h"
-#include "core/LanguageManger.h"
 #include "core/ObjectNames.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/CardFrames.h"
+#include "core/roots/CardListItemPool.h"
+#include "core/roots/LanguageManger.h"
 #include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "ngui/UICheckbox.h"
@@ -12,7 +13,7 @@
 #include "ngui/UILabel.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
-#include "screens/world/TeamCards.h"
+#include "player/TeamCards.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -83,7 +84,7 @@ void TeamListRow::Fill(const eng::Ref<eng::GameObject>& row, const UserCardItem&
   SetPartText(row, AttackChild, std::to_string(card.GetAttack()));
   SetCostColour(row, card.templateID, fits);
   if (auto element = PartComponent<UISprite>(row, ElementChild)) element->SetSpriteName(card.GetAttributeIconName());
-  SetFrames(row, card.templateID);
+  CardFrames::Show(row, card.templateID);
   if (extra == Extra::Stars) {
     for (size_t i = 0; i < StarChildren.size(); ++i)
       if (const auto star = Part(row, StarChildren[i])) star->SetActive(static_cast<int32_t>(i) < card.star);
@@ -118,20 +119,6 @@ void TeamListRow::FillWithPicture(const eng::Ref<eng::GameObject>& row, const Us
     listener->onClick.Clear();
     listener->onClick += std::move(onPicture);
   }
-}
-
-void TeamListRow::SetFrames(const eng::Ref<eng::GameObject>& row, int32_t templateId) {
-  const auto* cardRow = TableManager::GetCardByID(templateId);
-  const int32_t star = cardRow ? cardRow->get_Star() : -1;
-  const bool known = star >= 0 && star < static_cast<int32_t>(UserCardItem::iconFrameNames.size());
-  if (!known)
-    eng::Debug::LogError("TeamListRow: card template " + std::to_string(templateId) + " has no frame for star " +
-                         std::to_string(star));
-  const auto at = static_cast<size_t>(known ? star : 0);
-  if (auto frame = PartComponent<UISprite>(row, FrameChild))
-    frame->SetSpriteName(known ? UserCardItem::iconFrameNames[at] : std::string());
-  if (auto frame = PartComponent<UISprite>(row, Frame2Child))
-    frame->SetSpriteName(known ? UserCardItem::iconFrameNames2[at] : std::string());
 }
 
 void TeamListRow::SetCostColour(const eng::Ref<eng::GameObject>& row, int32_t templateId, bool fits) {

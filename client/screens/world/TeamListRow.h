@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/BagItemsPage.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/CardFrames.h"
 #include "engine/GameObject.h"
 #include "ngui/UIEventListener.h"
 #include "player/UserCardItem.h"
@@ -18,8 +19,8 @@ class TeamListRow {
   static constexpr std::string_view kPrefabName = "TeamCardItem";
   static constexpr std::string_view PictureChild = "Picture";
   static constexpr std::string_view HeadChild = "Head";
-  static constexpr std::string_view FrameChild = "Frame";
-  static constexpr std::string_view Frame2Child = "Frame2";
+  static constexpr std::string_view FrameChild = CardFrames::kFrameChild;
+  static constexpr std::string_view Frame2Child = CardFrames::kFrame2Child;
   static constexpr std::string_view NameChild = "Name";
   static constexpr std::string_view HpChild = "Hp";
   static constexpr std::string_view LevelChild = "Level";
@@ -79,8 +80,6 @@ class TeamListRow {
   // Appearance row fills only what the card record itself holds, with an error line.
   static void Fill(const eng::Ref<eng::GameObject>& row, const Games::LogicObject::UserCardItem& card, bool fits,
                    Extra extra);
-  // The two frame sprites at the template's Star; none (with an error line) outside the tables.
-  static void SetFrames(const eng::Ref<eng::GameObject>& row, int32_t templateId);
   static void SetCostColour(const eng::Ref<eng::GameObject>& row, int32_t templateId, bool fits);
   // The check box's state, the select button and the fade (1, or kDimmed when disabled).
   static void SetState(const eng::Ref<eng::GameObject>& row, bool checked, bool enabled);

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/BagItemsPage.h"
 #include "core/PrefabParts.h"
-#include "core/ResourceManager.h"
 #include "core/TeamCardItem.h"
-#include "core/WindowPrefabs.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/BoxCollider.h"
 #include "engine/Prefabs.h"
 #include "engine/Transform.h"

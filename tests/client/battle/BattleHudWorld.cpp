@@ -6,8 +6,8 @@
 
 #include "battle/BattleStandInAssets.h"
 #include "battle/replay/BattleHudPrefabs.h"
-#include "core/LanguageManger.h"
-#include "core/StandInAssets.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/StandInAssets.h"
 #include "engine/Application.h"
 #include "engine/Resources.h"
 #include "player/Obj_MyselfPlayer.h"

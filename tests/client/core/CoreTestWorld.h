@@ -3,11 +3,11 @@
 #include <string>
 
 #include "ClientWorld.h"
-#include "core/BoxPrefabs.h"
-#include "core/CoreScenes.h"
 #include "core/SoundResource.h"
-#include "core/StandInAssets.h"
-#include "core/WindowPrefabs.h"
+#include "core/roots/BoxPrefabs.h"
+#include "core/roots/CoreScenes.h"
+#include "core/roots/StandInAssets.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/Application.h"
 #include "protocol/net/NetManager.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "NativeTestSupport.h"
-#include "core/WebMediator.h"
+#include "core/roots/WebMediator.h"
 #include "engine/GameObject.h"
 #include "engine/PrefabBuilder.h"
 #include "engine/Prefabs.h"

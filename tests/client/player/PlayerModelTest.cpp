@@ -3,7 +3,7 @@
 
 #include "PlayerTestFixture.h"
 #include "battle/BattleRoundData.h"
-#include "core/GameManager.h"
+#include "core/roots/GameManager.h"
 #include "engine/Clock.h"
 #include "protocol/messages/DataBattle.h"
 #include "protocol/messages/DropBag.h"

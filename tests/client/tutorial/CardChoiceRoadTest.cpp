@@ -2,9 +2,9 @@
 
 #include "LocalGameServer.h"
 #include "TutorialWorld.h"
-#include "core/GameManager.h"
-#include "core/MessageBoxController.h"
 #include "core/PlayerPrefsX.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/MessageBoxController.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Transform.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "LessonWorld.h"
-#include "core/BoxManager.h"
+#include "core/roots/BoxManager.h"
 #include "screens/world/TaskController.h"
 #include "screens/world/TeamController.h"
 #include "tutorial/GuideGift.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LessonWorld.h"
-#include "core/BoxManager.h"
+#include "core/roots/BoxManager.h"
 #include "ngui/UIDraggablePanel.h"
 #include "protocol/messages/CSCardCombining.h"
 #include "screens/cards/CardUpdateController.h"

@@ -6,7 +6,7 @@
 #include "battle/screens/BattleEndController.h"
 #include "battle/screens/FriendShipSettleController.h"
 #include "battle/screens/PVESubController.h"
-#include "core/BoxManager.h"
+#include "core/roots/BoxManager.h"
 #include "ngui/UIDraggablePanel.h"
 #include "protocol/messages/CSADDFriend.h"
 #include "protocol/messages/CSFinishTask.h"

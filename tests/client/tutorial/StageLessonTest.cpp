@@ -12,7 +12,7 @@
 #include "battle/screens/PVEMainController.h"
 #include "battle/screens/PVESubController.h"
 #include "battle/screens/SelectAssistController.h"
-#include "core/GameManager.h"
+#include "core/roots/GameManager.h"
 #include "engine/Debug.h"
 #include "engine/Screen.h"
 #include "ngui/UIDraggablePanel.h"

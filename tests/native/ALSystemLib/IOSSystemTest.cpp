@@ -226,6 +226,13 @@ TEST_F(IOSSystemTest, MailAddressCannotAddMailFields) {
             "mailto:help@game.com%3Fbcc%3Dx@y?cc=&bcc=&subject=%E6%9D%A5%E8%87%AAu%201%26subject%3Dz"
             "%E7%9A%84%E9%97%AE%E9%A2%98");
   EXPECT_EQ(url.find("bcc=x"), std::string::npos);
+
+  ios::URLOpener::Schemes().erase("mailto");
+  testing::internal::CaptureStdout();
+  system_.openEmailAppWithAddress("help@game.com", "u1");
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(Logged("Cannot open the mail application: no application handles mailto addresses."));
+  EXPECT_EQ(ios::URLOpener::Opened().size(), 1u);
 }
 
 TEST_F(IOSSystemTest, OpenLinkOnlyWhenTheSystemCanOpenIt) {

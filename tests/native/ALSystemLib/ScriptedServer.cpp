@@ -6,12 +6,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <stdexcept>
+
 ScriptedServer::ScriptedServer(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {
   listener_ = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(listener_);
+    throw std::runtime_error("cannot bind a loopback port");
+  }
   socklen_t len = sizeof addr;
   getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
   port_ = ntohs(addr.sin_port);

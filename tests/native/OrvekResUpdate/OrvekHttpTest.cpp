@@ -117,6 +117,15 @@ TEST_F(RecvFileTest, ReportsBadReplies) {
   EXPECT_EQ(ReadFile(target), "");
 }
 
+TEST_F(RecvFileTest, ABodyTheDiskCannotHoldIsAFailureEvenWhenOnlyTheCloseSaysSo) {
+  if (!Exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  // Small enough to sit in the stream's buffer until the close.
+  server.setFile("/small", "abc");
+  target = "/dev/full";
+  EXPECT_EQ(Fetch("/small"), -12);
+  EXPECT_NE(error.find("cannot write the file"), std::string::npos) << error;
+}
+
 TEST_F(RecvFileTest, AStalledServerEndsInAReceiveFailure) {
   server.setRule("/stall", {LoopbackServer::Mode::Stall});
   OrvekHttp http;

@@ -40,7 +40,7 @@ TEST(DebugTest, EchoesFromItsLevelToItsStreamAndCountsAll) {
   eng::Debug::SetEchoLevel(eng::LogType::Log);
   eng::Debug::SetEchoStream(stderr);
   eng::Debug::SetEcho(false);
-  std::fclose(stream);
+  EXPECT_EQ(std::fclose(stream), 0);
   EXPECT_EQ(echoed, "warning: look at this\nerror: and this\n");
   EXPECT_EQ(eng::Debug::Count(eng::LogType::Log), 15000u);
   EXPECT_LT(eng::Debug::Entries().size(), 15000u);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Utf16.h"
 #include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
 #include "engine/HierarchyDump.h"
@@ -169,8 +170,9 @@ TEST_F(UIInputTest, ABoundedFieldCutsTextBetweenWholeCharacters) {
            {3, "ab\xC3\xA9\xC3\xA9", "ab\xC3\xA9"},
            {3, "ab" + smile, "ab"},
            {4, "ab" + smile + "c", "ab" + smile},
-           // Stray continuation bytes stay with the character before them.
-           {2, stray, stray},
+           // Stray continuation bytes count a unit each, as the forms and the server count them.
+           {2, stray, "a\x80"},
+           {4, stray, stray},
            {32, std::string(100000, 'x'), std::string(32, 'x')},
        }) {
     input->characterLimit = c.limit;
@@ -178,6 +180,43 @@ TEST_F(UIInputTest, ABoundedFieldCutsTextBetweenWholeCharacters) {
     input->SetText(c.typed);
     EXPECT_EQ(input->text(), c.kept) << c.limit << " " << c.typed.size();
   }
+}
+
+// The field keeps exactly what the forms and the game server accept: its cut and its fit are
+// base::Utf16's on any bytes, so a malformed text is neither cut shorter nor kept longer.
+TEST_F(UIInputTest, TheBoundCountsMalformedTextAsTheFormsAndTheServerDo) {
+  auto input = eng::GameObject::Create("Field")->AddComponent<UIInput>();
+  struct Case {
+    const char* label;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"lone continuation bytes", std::string("a\x80\x80") + "b"},
+      {"a two-byte sequence cut at the end", "ab\xC3"},
+      {"a three-byte sequence cut inside", std::string("a\xE5\x90") + "b"},
+      {"a four-byte sequence cut at the end", "\xF0\x9F\x98"},
+      {"overlong two-byte forms", "\xC0\xAF\xC1\xBF"},
+      {"an overlong three-byte form", "\xE0\x80\xAF"},
+      {"a surrogate pair written in UTF-8", "\xED\xA0\x80\xED\xB0\x80"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80"},
+      {"a five-byte form", "\xF8\x88\x80\x80\x80"},
+      {"bytes no sequence starts with, then a whole character", "\xFF\xFE\xF0\x9F\x98\x80"},
+  };
+  for (const auto& [label, text] : cases) {
+    const size_t units = base::Utf16::Units(text);
+    for (size_t limit = 1; limit <= units + 1; ++limit) {
+      SCOPED_TRACE(std::string(label) + ", bound " + std::to_string(limit));
+      input->characterLimit = static_cast<int32_t>(limit);
+      EXPECT_EQ(input->Fits(text), units <= limit);
+      input->SetText(text);
+      EXPECT_EQ(input->text(), base::Utf16::Within(text, limit));
+    }
+  }
+  // A password shows a mark for each character so read: a stray byte is one of its own.
+  input->characterLimit = 0;
+  input->isPassword = true;
+  input->SetText("\xC3\xA9\x80z\xF0\x9F\x98\x80");
+  EXPECT_EQ(input->shownText(), "****");
 }
 
 }  // namespace

@@ -291,4 +291,41 @@ TEST_F(TwoPlayerSaveTest, ADamagedJournalOrPlayerFileKeepsTheServerFromStartingA
   }
 }
 
+// A new ready guest's company changes several accounts too: a companion whose file cannot be
+// written refuses the login, and no companion's friends change, in memory or on disk.
+TEST(CompanySaveTest, ACompanionThatCannotBeSavedRefusesTheLoginAndChangesNoCompanion) {
+  const fs::path data = fs::temp_directory_path() / ("company-save-" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  ServerOptions options = OptionsOn(data);
+  options.readyGuest = true;
+  options.readyGuestCompany = true;
+  GameServer server(options);
+  ServerTestClient first(server);
+  const int64_t willow = server.GetPlayer(first.Login().AccountId())->friends.at(0).id;
+  const size_t friends = server.GetPlayer(willow)->friends.size();
+  const auto friendsOnDisk = [&] {
+    std::string error;
+    const auto file = PlayerFile::Load(PlayerFile::PathOf(data.string(), willow), error);
+    return file ? file->friends.size() : size_t{0};
+  };
+  ASSERT_EQ(friendsOnDisk(), friends);
+
+  const fs::path blocker = PlayerFile::PathOf(data.string(), willow) + ".new";
+  fs::create_directory(blocker);
+  ServerTestClient refused(server);
+  msg::CSLogin login;
+  login.SetMid("00:11:22:33:44:55");
+  login.SetVersion("1.0.0.0");
+  EXPECT_EQ(ServerTestClient::ErrorOf(refused.Send(ID::CSLogin, login)), Refusal::kServerError);
+  EXPECT_EQ(server.GetPlayer(willow)->friends.size(), friends);
+  EXPECT_EQ(friendsOnDisk(), friends);
+
+  fs::remove(blocker);
+  ServerTestClient next(server);
+  const int64_t guest = next.Login().AccountId();
+  EXPECT_NE(server.GetPlayer(willow)->FindFriend(guest), nullptr);
+  EXPECT_EQ(friendsOnDisk(), friends + 1);
+  fs::remove_all(data);
+}
+
 }  // namespace

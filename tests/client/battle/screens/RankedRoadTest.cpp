@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "PreBattleWorld.h"
-#include "core/CardListItemPool.h"
-#include "core/MessageBoxController.h"
 #include "core/SceneNames.h"
+#include "core/roots/CardListItemPool.h"
+#include "core/roots/MessageBoxController.h"
 #include "engine/Application.h"
 #include "ngui/UISprite.h"
 #include "player/PVPPlayerInfo.h"

@@ -14,7 +14,7 @@
 #include "battle/screens/PVESubController.h"
 #include "battle/screens/SelectAssistController.h"
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/UiEdits.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Transform.h"
 #include "ngui/UIImageButton.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/BagItemsPage.h"
+#include "core/roots/BagItemsPage.h"
 #include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "core/CardListItemPool.h"
-#include "core/GameManager.h"
-#include "core/ResourceManager.h"
-#include "core/StandInAssets.h"
+#include "core/roots/CardListItemPool.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/StandInAssets.h"
 #include "engine/BoxCollider.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

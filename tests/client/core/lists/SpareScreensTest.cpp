@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/DungeonUI.h"
 #include "core/HeroList.h"
+#include "core/roots/DungeonUI.h"
 #include "engine/GameObject.h"
 #include "engine/PrefabBuilder.h"
 #include "engine/Prefabs.h"

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "CoreTestWorld.h"
-#include "core/AudioManager.h"
-#include "core/AudioPlayer.h"
-#include "core/MoskButtonSound.h"
 #include "core/SoundResource.h"
-#include "core/StandInAssets.h"
+#include "core/roots/AudioManager.h"
+#include "core/roots/AudioPlayer.h"
+#include "core/roots/MoskButtonSound.h"
+#include "core/roots/StandInAssets.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioLog.h"
 #include "engine/AudioSource.h"

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "CoreTestWorld.h"
-#include "core/AtlasManager.h"
 #include "core/CardAtlas.h"
-#include "core/CardIcon.h"
-#include "core/CardLarge.h"
-#include "core/ResourceManager.h"
+#include "core/roots/AtlasManager.h"
+#include "core/roots/CardFrames.h"
+#include "core/roots/CardIcon.h"
+#include "core/roots/CardLarge.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/Application.h"
 #include "engine/AssetBundles.h"
 #include "engine/GameObject.h"
@@ -197,6 +198,29 @@ TEST_F(CardPictureTest, MissingRowsAndOutOfTableValuesAreLoggedAndChangeNothing)
   world.Steps(3);
   EXPECT_EQ(head->spriteName(), "before");
   EXPECT_FALSE(body->mainTexture());
+}
+
+TEST_F(CardPictureTest, FramesFollowTheStarAtAnyDepthAndEmptyOutsideTheTables) {
+  // The frames below a nested part, as a ranked opponent's item holds them; a pooled item still
+  // shows the card it showed before, so a card without a frame empties both.
+  auto item = eng::GameObject::Create("Item");
+  auto picture = eng::GameObject::Create("Picture");
+  picture->transform()->SetParent(item->transform(), false);
+  auto frame = NewSprite(std::string(CardFrames::kFrameChild));
+  auto frame2 = NewSprite(std::string(CardFrames::kFrame2Child));
+  frame->transform()->SetParent(picture->transform(), false);
+  frame2->transform()->SetParent(item->transform(), false);
+  CardFrames::Show(item, 101);  // star 7
+  EXPECT_EQ(frame->spriteName(), UserCardItem::iconFrameNames[7]);
+  EXPECT_EQ(frame2->spriteName(), UserCardItem::iconFrameNames2[7]);
+  for (const int templateId : {999, 103, 104}) {  // no row, star 8, star -1
+    SCOPED_TRACE(templateId);
+    world.ExpectLog(eng::LogType::Error, "Card frames of Item: card template " + std::to_string(templateId));
+    CardFrames::Show(item, 101);
+    CardFrames::Show(item, templateId);
+    EXPECT_EQ(frame->spriteName(), "");
+    EXPECT_EQ(frame2->spriteName(), "");
+  }
 }
 
 TEST_F(CardPictureTest, IconWithoutSecondStarShowsOnlyTheHead) {

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "core/WebMediator.h"
+#include "core/roots/WebMediator.h"
 #include "engine/test/World.h"
 #include "ios/EngineView.h"
 #include "ios/URLCache.h"

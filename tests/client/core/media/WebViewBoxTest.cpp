@@ -4,11 +4,11 @@
 #include <string>
 
 #include "CoreTestWorld.h"
-#include "core/MediaPrefabs.h"
-#include "core/MoskWebView.h"
-#include "core/ResourceManager.h"
-#include "core/WebMediator.h"
-#include "core/WebViewBox.h"
+#include "core/roots/MediaPrefabs.h"
+#include "core/roots/MoskWebView.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/WebMediator.h"
+#include "core/roots/WebViewBox.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/PrefabBuilder.h"

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "CoreUiWorld.h"
-#include "core/BoxManager.h"
-#include "core/CoreScenes.h"
-#include "core/GameManager.h"
-#include "core/MainUILogic.h"
-#include "core/MessageBoxController.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/CoreScenes.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/MessageBoxController.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Prefabs.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "CoreUiWorld.h"
-#include "core/BoxManager.h"
-#include "core/MessageBoxController.h"
-#include "core/StandInAssets.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MessageBoxController.h"
+#include "core/roots/StandInAssets.h"
 #include "ngui/UILabel.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"

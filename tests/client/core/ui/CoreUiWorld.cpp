@@ -1,6 +1,6 @@
 #include "CoreUiWorld.h"
 
-#include "core/MediaPrefabs.h"
+#include "core/roots/MediaPrefabs.h"
 
 CoreUiWorld::CoreUiWorld() {
   MediaPrefabs::Register();

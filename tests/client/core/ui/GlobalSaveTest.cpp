@@ -4,10 +4,10 @@
 #include <string>
 
 #include "CoreUiWorld.h"
-#include "core/CoreScenes.h"
 #include "core/GlobalSave.h"
-#include "core/LoginLogic.h"
 #include "core/SceneNames.h"
+#include "core/roots/CoreScenes.h"
+#include "core/roots/LoginLogic.h"
 #include "engine/PlayerPrefs.h"
 #include "tutorial/GuideManager.h"
 

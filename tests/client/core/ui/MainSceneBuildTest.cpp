@@ -3,12 +3,12 @@
 #include <string>
 
 #include "CoreUiWorld.h"
-#include "core/CoreScenes.h"
-#include "core/GameManager.h"
-#include "core/LoginLogic.h"
-#include "core/MainUILogic.h"
 #include "core/SceneNames.h"
-#include "core/StandInAssets.h"
+#include "core/roots/CoreScenes.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/StandInAssets.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"

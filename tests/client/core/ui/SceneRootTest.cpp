@@ -5,15 +5,16 @@
 
 #include "CoreUiWorld.h"
 #include "battle/BattleRoundData.h"
-#include "core/BoxManager.h"
-#include "core/CoreScenes.h"
-#include "core/GameManager.h"
-#include "core/LoginLogic.h"
-#include "core/MainUILogic.h"
-#include "core/MoskWebView.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/CoreScenes.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/MoskWebView.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Scenes.h"
 #include "engine/Transform.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -258,6 +259,31 @@ TEST(MessageNamesTest, NamesSentToTheRootsHaveReceivers) {
     EXPECT_TRUE(MainUILogic::Table().HasMessage(name)) << name;
   for (std::string_view name : {"OnSplashWindow", "OnCardChooseWindow", "OnCardInfoWindow", "OnGuideWindow"})
     EXPECT_TRUE(LoginLogic::Table().HasMessage(name)) << name;
+}
+
+TEST(MainRootLookupTest, AMissSaysOneErrorLineInTheMainSceneAndNothingElsewhere) {
+  CoreUiWorld world;
+  // Scenes without the root: the login scene, where that is normal, and a main scene whose
+  // builder has not made it.
+  for (const char* scene : {SceneNames::LoginScene, SceneNames::MainScene}) {
+    SCOPED_TRACE(scene);
+    eng::Scenes::Register(scene, [] {});
+    world.Boot(scene);
+    const size_t before = eng::test::World::CountLog(eng::LogType::Error, "Probe: no main scene root");
+    EXPECT_FALSE(MainUILogic::FindRoot("Probe"));
+    EXPECT_FALSE(MainUILogic::Find("Probe"));
+    const size_t said = eng::test::World::CountLog(eng::LogType::Error, "Probe: no main scene root") - before;
+    EXPECT_EQ(said, std::string(scene) == SceneNames::MainScene ? 2u : 0u);
+  }
+  world.ExpectLog(eng::LogType::Error,
+                  "Probe: no main scene root MainUILogic in this scene; open this window from "
+                  "the main scene (MainScene)");
+  // An object of the root's name without its component is the root object, but no MainUILogic.
+  auto root = eng::GameObject::Create(std::string(MainUILogic::kRootName));
+  EXPECT_EQ(MainUILogic::FindRoot("Probe"), root);
+  EXPECT_FALSE(MainUILogic::Find("Probe"));
+  const auto logic = root->AddComponent<MainUILogic>();
+  EXPECT_EQ(MainUILogic::Find("Probe"), logic);
 }
 
 class LoginSceneRootTest : public ::testing::Test {

@@ -27,4 +27,10 @@ TEST(TextFormatTest, CompositeFormatNeverRaises) {
   }
 }
 
+// An alignment pads to a width in UTF-16 units, as the forms count lengths, not in bytes.
+TEST(TextFormatTest, AlignmentCountsUtf16Units) {
+  const std::array<std::string, 2> args{"\xC3\xA9t\xC3\xA9", "\xF0\x9F\x98\x80"};  // three units, two
+  EXPECT_EQ(TextConvert::Format("[{0,5}][{1,-4}]", args), "[  \xC3\xA9t\xC3\xA9][\xF0\x9F\x98\x80  ]");
+}
+
 }  // namespace

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "CoreUiWorld.h"
-#include "core/LanguageManger.h"
 #include "core/LogModule.h"
 #include "core/PlayerPrefsX.h"
-#include "core/Utils.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/Utils.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 

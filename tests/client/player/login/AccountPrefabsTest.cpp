@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LoginWorld.h"
-#include "core/WindowPrefabs.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/Object.h"
 #include "engine/Prefabs.h"
 #include "ngui/UIButtonMessage.h"

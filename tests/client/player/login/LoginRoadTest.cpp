@@ -9,7 +9,7 @@
 
 #include "GameServer.h"
 #include "LoginWorld.h"
-#include "core/BoxManager.h"
+#include "core/roots/BoxManager.h"
 #include "ngui/UIPopupList.h"
 #include "ngui/UISlider.h"
 #include "player/login/ServerListDownloader.h"

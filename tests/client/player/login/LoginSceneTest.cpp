@@ -10,12 +10,13 @@
 #include "battle/BattleScenes.h"
 #include "battle/BattleStandInAssets.h"
 #include "battle/replay/BattleHudPrefabs.h"
-#include "core/BoxManager.h"
-#include "core/CoreScenes.h"
-#include "core/LoginLogic.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
-#include "core/StandInAssets.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/CoreScenes.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/MainUILogic.h"
+#include "core/roots/StandInAssets.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/PlayerPrefs.h"
@@ -59,7 +60,8 @@ ServerOptions Options() {
 }
 
 // The login scene as the game boots it, against the local game server over loopback. The main
-// scene is a bare stand-in: reaching it is what these tests look at.
+// scene is a bare stand-in, its camera and its root's object: reaching it is what these tests
+// look at.
 class LoginSceneTest : public ::testing::Test {
  protected:
   explicit LoginSceneTest(ServerOptions options = Options()) : server(options), world(server.BaseUrl()) {
@@ -69,6 +71,7 @@ class LoginSceneTest : public ::testing::Test {
       auto camera = eng::GameObject::Create("Main Camera");
       camera->SetTag(eng::Camera::kMainCameraTag);
       camera->AddComponent<eng::Camera>();
+      eng::GameObject::Create(std::string(MainUILogic::kRootName));
     });
     world.Boot(SceneNames::LoginScene);
   }

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "LoginWorld.h"
-#include "core/BoxManager.h"
+#include "core/roots/BoxManager.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"

@@ -7,7 +7,7 @@
 
 #include "GameServer.h"
 #include "LoginWorld.h"
-#include "core/BoxManager.h"
+#include "core/roots/BoxManager.h"
 #include "engine/Debug.h"
 #include "player/login/LoginSettings.h"
 #include "player/login/ServerListDownloader.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "LoginWorld.h"
-#include "core/LoginLogic.h"
+#include "core/roots/LoginLogic.h"
 #include "engine/PlayerPrefs.h"
 #include "native/DeviceHelper.h"
 #include "ngui/UILabel.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "LoginWorld.h"
-#include "core/MediaPrefabs.h"
-#include "core/MoskWebView.h"
-#include "core/WebMediator.h"
+#include "core/roots/MediaPrefabs.h"
+#include "core/roots/MoskWebView.h"
+#include "core/roots/WebMediator.h"
 #include "engine/Transform.h"
 #include "ios/EngineView.h"
 #include "ios/WebView.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "NetTestSupport.h"
-#include "core/BoxManager.h"
-#include "core/LoginLogic.h"
-#include "core/MainUILogic.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "ngui/UIEventListener.h"

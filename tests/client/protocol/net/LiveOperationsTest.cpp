@@ -10,7 +10,7 @@
 
 #include "GameServer.h"
 #include "NetTestSupport.h"
-#include "core/MainUILogic.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Transform.h"
 #include "player/AccountPrefKeys.h"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "NetTestSupport.h"
-#include "core/GameManager.h"
-#include "core/LoginLogic.h"
 #include "core/PlayerPrefsX.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/LoginLogic.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/iPhoneSettings.h"
 #include "native/DeviceHelper.h"

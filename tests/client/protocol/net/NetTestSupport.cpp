@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/BoxManager.h"
-#include "core/BoxPrefabs.h"
-#include "core/GameManager.h"
-#include "core/LanguageManger.h"
-#include "core/MessageBoxController.h"
-#include "core/StandInAssets.h"
-#include "core/WindowPrefabs.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/BoxPrefabs.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/MessageBoxController.h"
+#include "core/roots/StandInAssets.h"
+#include "core/roots/WindowPrefabs.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"

@@ -4,7 +4,7 @@
 
 #include "NetTestSupport.h"
 #include "battle/BattleRoundData.h"
-#include "core/BoxManager.h"
+#include "core/roots/BoxManager.h"
 #include "engine/Debug.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/messages/Messages.h"

@@ -10,7 +10,7 @@
 
 #include "NetTestSupport.h"
 #include "battle/BattleRoundData.h"
-#include "core/BoxManager.h"
+#include "core/roots/BoxManager.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"

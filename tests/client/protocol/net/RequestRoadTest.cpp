@@ -14,7 +14,7 @@
 
 #include "NetTestSupport.h"
 #include "RawSocketServer.h"
-#include "core/BoxManager.h"
+#include "core/roots/BoxManager.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "player/Obj_MyselfPlayer.h"

@@ -9,7 +9,7 @@
 #include "NetTestSupport.h"
 #include "OutOfMemory.h"
 #include "RawSocketServer.h"
-#include "core/BoxManager.h"
+#include "core/roots/BoxManager.h"
 #include "engine/Debug.h"
 #include "protocol/messages/Messages.h"
 #include "protocol/net/HTTPClientAPI.h"

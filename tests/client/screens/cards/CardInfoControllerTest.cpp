@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "CardsWorld.h"
-#include "core/BagItemsPage.h"
-#include "core/GameManager.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/GameManager.h"
 #include "engine/Camera.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/PlayerPrefsX.h"

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "ClientWorld.h"
-#include "core/LanguageManger.h"
-#include "core/ResourceManager.h"
+#include "core/roots/LanguageManger.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/Transform.h"
 #include "ngui/UILabel.h"
 #include "ngui/UISprite.h"

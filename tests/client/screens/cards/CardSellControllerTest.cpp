@@ -8,8 +8,8 @@
 
 #include "CardsWorld.h"
 #include "Fault.h"
-#include "core/BagItemsPage.h"
-#include "core/MessageBoxController.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/MessageBoxController.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UISprite.h"
 #include "protocol/messages/CSSellCard.h"

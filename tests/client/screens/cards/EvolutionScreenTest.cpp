@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "LevelUpWorld.h"
-#include "core/CardIcon.h"
-#include "core/CardLarge.h"
+#include "core/roots/CardIcon.h"
+#include "core/roots/CardLarge.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UISprite.h"
 #include "ngui/UISpriteAnimation.h"

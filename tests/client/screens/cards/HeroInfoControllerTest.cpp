@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CardsWorld.h"
-#include "core/LanguageManger.h"
+#include "core/roots/LanguageManger.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UISprite.h"
 #include "screens/cards/HeroInfoController.h"

@@ -6,8 +6,9 @@
 #include <functional>
 
 #include "LevelUpWorld.h"
-#include "core/CardIcon.h"
-#include "core/GameManager.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/CardIcon.h"
+#include "core/roots/GameManager.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UISlider.h"
 #include "protocol/messages/CSCardCombining.h"

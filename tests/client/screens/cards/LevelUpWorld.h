@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "CardScreensWorld.h"
-#include "core/ResourceManager.h"
 #include "core/SoundResource.h"
-#include "core/StandInAssets.h"
+#include "core/roots/ResourceManager.h"
+#include "core/roots/StandInAssets.h"
 #include "engine/Resources.h"
 #include "engine/Transform.h"
 #include "ngui/UIAtlas.h"

@@ -11,6 +11,7 @@
 #include "player/UserItem.h"
 #include "protocol/messages/CSCardStrengthen.h"
 #include "screens/cards/CardStrengthenControler.h"
+#include "screens/world/RollingNotice.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ constexpr int32_t kCSCardStrengthen = 20030;
 class NoticeProbe : public eng::Script<NoticeProbe> {
  public:
   static void Messages(eng::MessageTable<NoticeProbe>& t) {
-    t.On(std::string(Strengthen::kShowStaticNotice), &NoticeProbe::ShowStaticNotice);
-    t.On(std::string(Strengthen::kNotShowStaticNotice), &NoticeProbe::NotShowStaticNotice);
+    t.On(std::string(RollingNotice::kShowStaticNotice), &NoticeProbe::ShowStaticNotice);
+    t.On(std::string(RollingNotice::kNotShowStaticNotice), &NoticeProbe::NotShowStaticNotice);
   }
   void ShowStaticNotice(int id) { heard.push_back("show " + std::to_string(id)); }
   void NotShowStaticNotice() { heard.push_back("hide"); }

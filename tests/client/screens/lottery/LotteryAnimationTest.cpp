@@ -8,7 +8,7 @@
 #include <string>
 
 #include "LotteryWorld.h"
-#include "core/CardLarge.h"
+#include "core/roots/CardLarge.h"
 #include "engine/Time.h"
 #include "ngui/TweenScale.h"
 #include "ngui/UISprite.h"

@@ -17,7 +17,7 @@
 #include "Refusal.h"
 #include "ServerTestClient.h"
 #include "base/Limits.h"
-#include "core/MainUILogic.h"
+#include "core/roots/MainUILogic.h"
 #include "ngui/UIInput.h"
 #include "player/AssistFriend.h"
 #include "player/MailInfo.h"

@@ -5,8 +5,9 @@
 
 #include "Fault.h"
 #include "FriendsWorld.h"
-#include "core/BagItemsPage.h"
-#include "core/MessageBoxController.h"
+#include "core/roots/BagItemsPage.h"
+#include "core/roots/FriendItemLook.h"
+#include "core/roots/MessageBoxController.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UIInput.h"
 #include "ngui/UISprite.h"
@@ -17,7 +18,6 @@
 #include "screens/world/FriendAddController.h"
 #include "screens/world/FriendController.h"
 #include "screens/world/FriendInfoController.h"
-#include "screens/world/FriendItemLook.h"
 #include "screens/world/SendMailController.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "../cards/CardScreensWorld.h"
-#include "core/StandInAssets.h"
+#include "core/roots/StandInAssets.h"
 #include "engine/Transform.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/NetworkSender.h"

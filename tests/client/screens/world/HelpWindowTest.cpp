@@ -5,11 +5,11 @@
 #include <string>
 
 #include "MenuWorld.h"
-#include "core/AudioManager.h"
-#include "core/LoginLogic.h"
-#include "core/MoskWebView.h"
 #include "core/SceneNames.h"
-#include "core/WebViewBox.h"
+#include "core/roots/AudioManager.h"
+#include "core/roots/LoginLogic.h"
+#include "core/roots/MoskWebView.h"
+#include "core/roots/WebViewBox.h"
 #include "engine/Application.h"
 #include "engine/AudioLog.h"
 #include "engine/PlayerPrefs.h"

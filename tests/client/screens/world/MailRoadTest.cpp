@@ -5,8 +5,8 @@
 
 #include "../../../tools/gameserver/ServerTestClient.h"
 #include "FriendsWorld.h"
-#include "core/BoxManager.h"
-#include "core/MessageBoxController.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/MessageBoxController.h"
 #include "ngui/UIInput.h"
 #include "player/MailInfo.h"
 #include "protocol/messages/CSMailSend.h"

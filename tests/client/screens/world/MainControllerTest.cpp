@@ -4,8 +4,8 @@
 #include <string>
 
 #include "WorldScreensWorld.h"
-#include "core/GameManager.h"
 #include "core/PlayerPrefsX.h"
+#include "core/roots/GameManager.h"
 #include "engine/Clock.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Transform.h"

@@ -4,7 +4,7 @@
 
 #include "../cards/CardScreensWorld.h"
 #include "core/SoundResource.h"
-#include "core/StandInAssets.h"
+#include "core/roots/StandInAssets.h"
 #include "engine/Transform.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/NetworkSender.h"

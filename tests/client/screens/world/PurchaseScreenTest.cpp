@@ -211,8 +211,12 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
           Fault::Stored(channel.verifyReply,
                         ShopWorld::Verification(
                             channel, *c.stored == PurchaseHelper::kNoResult ? std::nullopt : c.stored, kGoods, order)));
-    if (c.paidHere) world.server.RecordPayment(world.account, order, kProduct);
-    if (c.paidElsewhere) world.server.RecordPayment(other, order, kProduct);
+    if (c.paidHere) {
+      ASSERT_TRUE(world.server.RecordPayment(world.account, order, kProduct)) << c.why;
+    }
+    if (c.paidElsewhere) {
+      ASSERT_TRUE(world.server.RecordPayment(other, order, kProduct)) << c.why;
+    }
     ASSERT_TRUE(ShopWorld::SaveOrder(channel, order, kGoods, world.account));
     const size_t sent = world.server.Sent(channel.verifyRequest).size();
     const size_t lists = world.server.Sent(channel.listRequest).size();
@@ -249,7 +253,7 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
     if (c.kept) {
       // Verified again at the next opening.
       world.server.ClearFaults();
-      world.server.RecordPayment(world.account, order, kProduct);
+      ASSERT_TRUE(world.server.RecordPayment(world.account, order, kProduct)) << c.why;
       Open();
       ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }, 30.0f)) << c.why;
       EXPECT_FALSE(ShopWorld::SavedOrder(channel)) << c.why;
@@ -579,7 +583,7 @@ TEST_F(PurchaseScreenTest, AStorePurchaseIsSavedBeforeVerifyingAndItsTransaction
   IAPHelper::store.purchase = [&](const std::string& id, int64_t payer) {
     EXPECT_EQ(payer, world.account);
     pay = [&, id] {
-      world.server.RecordPayment(world.account, "t-9", id);
+      EXPECT_TRUE(world.server.RecordPayment(world.account, "t-9", id));
       IAPHelper::OnTransactionCompleted({id, "t-9", "receipt-9", 1});
       savedWhenPaid = ShopWorld::SavedOrder(kAppStoreChannel).has_value();
     };
@@ -935,7 +939,7 @@ TEST_F(StoreKitTest, AnUnansweredChargeStaysUnfinishedUntilTheNextStartSettlesIt
 TEST_F(StoreKitTest, TheStartTakesUpThePayersUnfinishedTransactionAndLeavesAnothersAlone) {
   world.Enter(world.Shopper(0));
   const int64_t id = world.account;
-  world.server.RecordPayment(id, "T-left", "104");
+  ASSERT_TRUE(world.server.RecordPayment(id, "T-left", "104"));
   LeaveTransaction(id, "T-left");
   LeaveTransaction(id + 77, "T-other");
   // The main scene opens again, as after the next login.

@@ -109,14 +109,14 @@ TEST_F(RollingNoticeTest, APinnedTextStandsStillAndReleasedScrollsOutKeepingTheC
   StepTo(700);  // hidden
   ASSERT_EQ(notice->phase, 0);
   const float cycle = S().cycleTimer;
-  WorldScreensWorld::Bar()->gameObject()->SendMessage(CardStrengthenControler::kShowStaticNotice,
+  WorldScreensWorld::Bar()->gameObject()->SendMessage(RollingNotice::kShowStaticNotice,
                                                       CardStrengthenControler::kStaticNoticeId);
   StepTo(800);
   EXPECT_EQ(X(), 0.0f);
   EXPECT_EQ(ShownAlpha(), 1.0f);
   EXPECT_EQ(notice->currentId, 4000);
   EXPECT_EQ(Text(), "Strengthen a card to raise its attack or hit points.");
-  WorldScreensWorld::Bar()->gameObject()->SendMessage(CardStrengthenControler::kNotShowStaticNotice);
+  WorldScreensWorld::Bar()->gameObject()->SendMessage(RollingNotice::kNotShowStaticNotice);
   StepTo(801);
   EXPECT_EQ(notice->phase, 3);
   EXPECT_EQ(X(), -3.0f);

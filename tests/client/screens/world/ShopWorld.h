@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../lottery/LotteryWorld.h"
-#include "core/BoxManager.h"
 #include "core/GlobalSave.h"
+#include "core/roots/BoxManager.h"
 #include "engine/Application.h"
 #include "ios/PaymentRoute.h"
 #include "native/DeviceHelper.h"

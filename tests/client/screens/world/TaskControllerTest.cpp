@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "MenuWorld.h"
-#include "core/UiEdits.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Transform.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UISprite.h"

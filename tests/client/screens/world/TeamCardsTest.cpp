@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "WorldScreensWorld.h"
-#include "screens/world/TeamCards.h"
+#include "player/TeamCards.h"
 
 namespace {
 

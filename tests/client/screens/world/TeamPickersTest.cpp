@@ -5,7 +5,7 @@
 
 #include "WorldScreensWorld.h"
 #include "core/ObjectNames.h"
-#include "core/UiEdits.h"
+#include "core/roots/UiEdits.h"
 #include "engine/Transform.h"
 #include "ngui/UIDraggablePanel.h"
 #include "ngui/UISprite.h"

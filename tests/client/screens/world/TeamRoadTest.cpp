@@ -16,11 +16,11 @@
 #include "ngui/UIImageButton.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/TeamCards.h"
 #include "protocol/messages/CSChangeMember.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/world/SelectTeamHeaderController.h"
 #include "screens/world/SelectTeamMemberController.h"
-#include "screens/world/TeamCards.h"
 #include "screens/world/TeamListRow.h"
 #include "tables/TableManager.h"
 

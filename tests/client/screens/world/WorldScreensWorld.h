@@ -1,9 +1,9 @@
 #pragma once
 #include "../../tutorial/TutorialWorld.h"
-#include "core/BoxManager.h"
-#include "core/CoreScenes.h"
-#include "core/MessageBoxController.h"
-#include "core/ResourceManager.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/CoreScenes.h"
+#include "core/roots/MessageBoxController.h"
+#include "core/roots/ResourceManager.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
 #include "ngui/UIAtlas.h"

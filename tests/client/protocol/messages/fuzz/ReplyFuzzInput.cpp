@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/BoxManager.h"
-#include "core/BoxPrefabs.h"
-#include "core/GameManager.h"
-#include "core/StandInAssets.h"
+#include "core/roots/BoxManager.h"
+#include "core/roots/BoxPrefabs.h"
+#include "core/roots/GameManager.h"
+#include "core/roots/StandInAssets.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/test/World.h"

@@ -1,0 +1,25 @@
+#include "core/roots/BagFullLogic.h"
+
+#include "core/roots/BoxManager.h"
+#include "core/roots/MainUILogic.h"
+#include "engine/Debug.h"
+
+void BagFullLogic::Messages(eng::MessageTable<BagFullLogic>& t) {
+  t.On("goShopWindow", &BagFullLogic::goShopWindow);
+  t.On("goCardUpdateWindow", &BagFullLogic::goCardUpdateWindow);
+  t.On("goCardSellWindow", &BagFullLogic::goCardSellWindow);
+}
+
+void BagFullLogic::goShopWindow() { Open(MainUILogic::kOnShopWindow); }
+void BagFullLogic::goCardUpdateWindow() { Open(MainUILogic::konUpdateWindow); }
+void BagFullLogic::goCardSellWindow() { Open(MainUILogic::kOnCardSellWindow); }
+
+void BagFullLogic::Open(std::string_view opener) {
+  BoxManager::removeMessage();
+  if (!mainRoot_) mainRoot_ = MainUILogic::FindRoot("BagFullLogic");
+  if (!mainRoot_) {
+    eng::Debug::LogError("The bag-full buttons work only in the main scene");
+    return;
+  }
+  mainRoot_->SendMessage(opener);
+}
