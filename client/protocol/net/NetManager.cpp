@@ -16,6 +16,7 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
 #include "protocol/messages/MessageID.h"
+#include "protocol/messages/PacketDistributed.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetworkSender.h"
 #include "tutorial/GuideManager.h"
