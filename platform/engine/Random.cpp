@@ -1,5 +1,7 @@
 #include "engine/Random.h"
 
+#include <cstddef>
+
 namespace eng {
 namespace {
 
@@ -19,7 +21,7 @@ int64_t Scaled(uint32_t bits, uint64_t span) {
 void Random::Stream::Seed(uint32_t seed) {
   // Spread the seed over the state as a linear congruential sequence does.
   s_[0] = seed;
-  for (size_t i = 1; i < s_.size(); ++i)
+  for (std::size_t i = 1; i < s_.size(); ++i)
     s_[i] = 1812433253u * (s_[i - 1] ^ (s_[i - 1] >> 30)) + static_cast<uint32_t>(i);
   if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[3] = 1;
 }

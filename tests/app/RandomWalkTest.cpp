@@ -168,11 +168,10 @@ TEST(RandomWalkFindingsTest, AModelApartFromTheServersNamesTheFieldAndTheRequest
 TEST(RandomWalkFindingsTest, AWayHomeThatNeverReachesTheMainWindowIsStuck) {
   const RandomRun run = Play("--seed=3 --presses=100", {{kRandomLoginRequest, Fault::Error(kAccountRefused).After(1)}});
   EXPECT_EQ(run.status, 3) << run.out;
-  EXPECT_TRUE(
-      WalkTest::InOrder(run.out, {"LogoutButton", "scene: LoginScene", "  home: after press ", ": STUCK at press ",
-                                  ": the main window was not reached within 30 presses of back, close and OK "
-                                  "controls (at scene LoginScene",
-                                  "random walk: seed 3, presses "}));
+  const std::string notReached =
+      ": the main window was not reached within 30 presses of back, close and OK controls (at scene LoginScene";
+  EXPECT_TRUE(WalkTest::InOrder(run.out, {"LogoutButton", "scene: LoginScene", "  home: after press ",
+                                          ": STUCK at press ", notReached, "random walk: seed 3, presses "}));
   // The refusal's pop-up explains its error line.
   EXPECT_EQ(run.out.find(": ERROR at press"), std::string::npos) << run.out;
 }
