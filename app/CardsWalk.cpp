@@ -97,7 +97,7 @@ std::vector<MainRoadWalk::Step> CardsWalk::Steps() {
        [this](MainUILogic& root) {
          const auto sale = Window<CardSellController>(root, Index::CardSell);
          if (!sale->markedCards.empty()) return false;
-         out_ << "  sold: money " << BarMoney(root)
+         out_ << "  sold: money " << BarText(root, &MainController::moneyLabelObject)
               << "; for sale: " << Rows(sale->gameObject(), sale->itemObjects.size()) << "; marked "
               << sale->countLabel->text() << "\n";
          return Press(ChildOf(sale->gameObject(), CardSellController::BackButtonChild), "back");

@@ -104,17 +104,19 @@ std::vector<MainRoadWalk::Step> FriendsWalk::Steps() {
          return Press(friends->items.front(), "the first friend");
        }},
       {"collect stamina", Index::FriendInfo,
-       [this, me, detail](MainUILogic& root) {
+       [this, detail](MainUILogic& root) {
          const auto info = detail(root);
          out_ << "  name: " << info->nameLabel->text() << ", " << info->idLabel->text() << "\n";
          out_ << "  send: " << (Enabled(info->giveButton) ? "on" : "off")
-              << ", collect: " << (Enabled(info->getButton) ? "on" : "off") << ", energy " << me->power << "\n";
+              << ", collect: " << (Enabled(info->getButton) ? "on" : "off") << ", energy "
+              << BarText(root, &MainController::energyLabelObject) << "\n";
          return Press(info->getButton, "collect stamina");
        }},
       {"send stamina", Index::FriendInfo,
-       [this, me, detail](MainUILogic& root) {
+       [this, detail](MainUILogic& root) {
          const auto info = detail(root);
-         out_ << "  energy " << me->power << ", collect: " << (Enabled(info->getButton) ? "on" : "off") << "\n";
+         out_ << "  energy " << BarText(root, &MainController::energyLabelObject)
+              << ", collect: " << (Enabled(info->getButton) ? "on" : "off") << "\n";
          return Press(info->giveButton, "send stamina");
        }},
       {"write a mail", Index::FriendInfo,
@@ -196,9 +198,9 @@ std::vector<MainRoadWalk::Step> FriendsWalk::Steps() {
        }},
       {"take the goods", Index::Mail, mailStep(M::ItemReceiveChild, "take the goods of ")},
       {"applications", Index::Mail,
-       [this, me](MainUILogic& root) {
+       [this](MainUILogic& root) {
          const auto box = Window<MailController>(root, Index::Mail);
-         out_ << "  gold " << me->money << ", cards " << me->cardBagList.size() << ", " << box->countLabel->text()
+         out_ << "  money " << BarText(root, &MainController::moneyLabelObject) << ", " << box->countLabel->text()
               << "\n";
          return Press(box->applyButton, "applications");
        }},

@@ -14,6 +14,7 @@
 #include "screens/cards/CardUpdateController.h"
 #include "screens/cards/CardUpdatePreview.h"
 #include "screens/cards/SelectHeroController.h"
+#include "screens/world/MainController.h"
 #include "screens/world/TeamController.h"
 
 namespace {
@@ -95,7 +96,7 @@ std::vector<MainRoadWalk::Step> LevelUpWalk::Steps() {
          const auto screen = screenOf(root);
          if (root.getCurrentWindowIndex() != Index::Update || !screen || !screen->IsChoosedMaterials()) return false;
          levelBefore_ = me->curUpdateCard ? me->curUpdateCard->level : 0;
-         moneyBefore_ = BarMoney(root);
+         moneyBefore_ = BarText(root, &MainController::moneyLabelObject);
          // What the feed costs and gives, as the screen shows it, beside the money the bar shows.
          out_ << "  feed: cost " << ScreenText::Label(screen->costLabel) << ", experience "
               << ScreenText::Label(screen->providedLabel) << " (" << ScreenText::Label(screen->ratioLabel)
@@ -122,7 +123,7 @@ std::vector<MainRoadWalk::Step> LevelUpWalk::Steps() {
          out_ << "  result: "
               << (card ? CardName(card->templateID) + " (guid " + std::to_string(card->cardGuid) + ")" : "?")
               << ", level " << levelBefore_ << " to " << ScreenText::Label(screen->curLevelLabel) << "; money "
-              << moneyBefore_ << " -> " << BarMoney(root) << "\n";
+              << moneyBefore_ << " -> " << BarText(root, &MainController::moneyLabelObject) << "\n";
          out_ << "level-up done\n";
          state_ = State::Arrived;
          return true;

@@ -38,7 +38,8 @@ std::vector<MainRoadWalk::Step> LotteryWalk::Steps() {
        [this, me](MainUILogic& root) {
          const auto lottery = Window<LotteryController>(root, Index::Lottery);
          out_ << "  one draw: " << lottery->oneCostLabel->text() << ", ten draws: " << lottery->secondLabel->text()
-              << ", affordable: " << lottery->affordableLabel->text() << ", diamonds " << me->dollar << "\n";
+              << ", affordable: " << lottery->affordableLabel->text() << ", diamonds "
+              << BarText(root, &MainController::diamondLabelObject) << "\n";
          // Said at once in the game's terms, not at the walk's time limit.
          if (me->dollar < lottery->diamondOneCost) {
            Fail("no diamonds for a draw: " + std::to_string(me->dollar) + " of " +
@@ -48,10 +49,12 @@ std::vector<MainRoadWalk::Step> LotteryWalk::Steps() {
          return Press(lottery->getBtnOne(), "one draw");
        }},
       {"the drawn card", Index::LotteryAnimation,
-       [this, me](MainUILogic& root) {
+       [this](MainUILogic& root) {
          const auto animation = Window<LotteryAnimationController>(root, Index::LotteryAnimation);
          if (!Shown(animation->closeButton1)) return false;
-         out_ << "  diamonds " << me->dollar << ", lucky points " << me->luckyPoint << "\n";
+         // The animation hides the bar: its diamonds are not shown here.
+         if (animation->luckyLabel && Shown(animation->luckyLabel->gameObject()))
+           out_ << "  " << animation->luckyLabel->text() << "\n";
          if (Shown(animation->singleCard)) {
            const int32_t id = std::stoi(animation->singleCard->name());
            out_ << "  card: " << CardName(id) << ", template " << id << ", stars " << StarsOf(id) << "\n";

@@ -703,9 +703,9 @@ void MainRoadWalk::PrintBarAndTeam(const MainUILogic& root) {
     out_ << "  tasks to claim: " << ScreenText::Label(team->taskBadge, TeamController::BadgeCountChild) << "\n";
 }
 
-std::string MainRoadWalk::BarMoney(const MainUILogic& root) {
+std::string MainRoadWalk::BarText(const MainUILogic& root, eng::Ref<eng::GameObject> MainController::*label) {
   const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>();
-  return bar ? ScreenText::Label(bar->moneyLabelObject) : std::string();
+  return bar ? ScreenText::Label((*bar).*label) : std::string();
 }
 
 eng::Ref<eng::GameObject> MainRoadWalk::BarButton(const MainUILogic& root, std::string_view name) {

@@ -14,6 +14,8 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 
+class MainController;
+
 // A scripted player for the run command: after each frame it looks at the screen, prints each
 // scene, window, pop-up and web page it reaches as a player reads it (the labels by their names,
 // once), presses login once the server list is in, and from the main scene's main window takes
@@ -150,8 +152,9 @@ class MainRoadWalk {
   // Takes a fight's way home by the window shown (result, friendship, defeat, stage and chapter
   // lists) until the main window; false when no way home is under way.
   virtual bool TakeWayHome(MainUILogic& root);
-  // The money the main bar shows; empty without the bar.
-  static std::string BarMoney(const MainUILogic& root);
+  // The text of one of the main bar's labels (its money, diamonds or energy); empty without the
+  // bar.
+  static std::string BarText(const MainUILogic& root, eng::Ref<eng::GameObject> MainController::*label);
   // A button of the main bar's bottom bar by its name; none without the bar.
   static eng::Ref<eng::GameObject> BarButton(const MainUILogic& root, std::string_view name);
   // Whether an object is there and shown in the scene.

@@ -64,10 +64,10 @@ std::vector<MainRoadWalk::Step> ShopWalk::Steps() {
       {"shop", Index::Main,
        [this](MainUILogic& root) { return Press(BarButton(root, MainController::ShopButtonChild), "shop"); }},
       {"bag slots", Index::Shop,
-       [this, me, shopOf](MainUILogic& root) {
+       [this, shopOf](MainUILogic& root) {
          const auto shop = shopOf(root);
          out_ << "  friendship draws: " << Count(shop->friendBadge) << ", diamond draws: " << Count(shop->diamondBadge)
-              << ", diamonds " << me->dollar << ", bag room " << me->bagMax << "\n";
+              << ", diamonds " << BarText(root, &MainController::diamondLabelObject) << "\n";
          if (!Press(ChildOf(shop->gameObject(), ShopController::AddBagChild), std::string(ShopController::AddBagChild)))
            return false;
          if (!ScreenText::OpenBox()) Fail("the bag purchase showed no pop-up");
@@ -76,13 +76,13 @@ std::vector<MainRoadWalk::Step> ShopWalk::Steps() {
       {"yes to the bag slots", Index::Shop, [this](MainUILogic&) { return Press(BoxManager::getYesButton(), "yes"); },
        false, true},
       {"the bag slots bought", Index::Shop,
-       [this, me, shopOf](MainUILogic& root) {
+       [this, shopOf](MainUILogic& root) {
          if (!ScreenText::OpenBox()) {
            Fail("the bag purchase ended without a pop-up");
            return false;
          }
          if (!Press(BoxManager::getYesButton(), "OK")) return false;
-         out_ << "  bag room " << me->bagMax << ", diamonds " << me->dollar << "\n";
+         out_ << "  diamonds " << BarText(root, &MainController::diamondLabelObject) << "\n";
          return Press(ChildOf(shopOf(root)->channelWidget, ShopController::RechargeChild), "recharge");
        },
        false, true},
@@ -90,7 +90,8 @@ std::vector<MainRoadWalk::Step> ShopWalk::Steps() {
        [this, me](MainUILogic& root) {
          // An order an earlier run left saved is verified first, its outcome in a box.
          if (ScreenText::OpenBox()) {
-           if (Press(BoxManager::getYesButton(), "OK")) out_ << "  diamonds " << me->dollar << "\n";
+           if (Press(BoxManager::getYesButton(), "OK"))
+             out_ << "  diamonds " << BarText(root, &MainController::diamondLabelObject) << "\n";
            return false;
          }
          const auto purchase = Window<PurchaseController>(root, Index::Purchase);
@@ -98,13 +99,15 @@ std::vector<MainRoadWalk::Step> ShopWalk::Steps() {
          out_ << "  payment channel: " << ChannelName(DeviceHelper::IAPStyle()) << "\n";
          for (const auto& item : purchase->items) out_ << "  product: " << Product(item) << "\n";
          diamonds_ = me->dollar;
+         diamondsShown_ = BarText(root, &MainController::diamondLabelObject);
          return Press(purchase->items.back(), Product(purchase->items.back()));
        },
        false, true},
       {"the product bought", Index::Purchase,
-       [this, me](MainUILogic&) {
+       [this, me](MainUILogic& root) {
          if (!ScreenText::OpenBox() || !Press(BoxManager::getYesButton(), "OK")) return false;
-         out_ << "  diamonds " << diamonds_ << " -> " << me->dollar << "\n";
+         out_ << "  diamonds " << diamondsShown_ << " -> " << BarText(root, &MainController::diamondLabelObject)
+              << "\n";
          // The PP store takes no payment on this build: its refusal is the outcome to show.
          if (DeviceHelper::IAPStyle() != PurchaseHelper::kPP && me->dollar <= diamonds_) {
            Fail("the purchase credited nothing");

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "MainRoadWalk.h"
@@ -21,4 +22,6 @@ class ShopWalk : public MainRoadWalk {
   std::vector<Step> Steps() override;
 
   int32_t diamonds_ = 0;
+  // The diamonds the bar showed then.
+  std::string diamondsShown_;
 };

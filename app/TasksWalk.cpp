@@ -117,9 +117,9 @@ std::vector<MainRoadWalk::Step> TasksWalk::Steps() {
          return Press(ChildOf(gifts.back()->gameObject(), GiftWindow::GetButtonChild), "redeem");
        }},
       {"the gift's pop-up", Index::Main,
-       [this, me, more](MainUILogic& root) {
+       [this, more](MainUILogic& root) {
          if (!BoxManager::getYesButton()) return false;
-         out_ << "  diamonds: " << me->dollar << "\n";
+         out_ << "  diamonds: " << BarText(root, &MainController::diamondLabelObject) << "\n";
          return Press(BoxManager::getYesButton(), "OK") && Press(more(root), "more");
        },
        false, true},

@@ -47,7 +47,7 @@ TEST_F(FriendsWalkTest, GoesThroughTheFriendAndMailWindowsAndBackToTheMainScreen
                             "  to: Willow, text: Thank you!\n",
                             "  reply sent\n",
                             "  press: take the goods of System's mail\n",
-                            "  gold 50000, cards 26, 3 pc\n",
+                            "  money 50000, 3 pc\n",
                             "  application: Sparrow, level 11\n",
                             "  press: agree\n",
                             "  applications left 0\n",

@@ -121,7 +121,7 @@ TEST_F(ShopWalkTest, BuysBagSlotsAndCurrencyThenVisitsTheRankedShop) {
   EXPECT_TRUE(InOrder(out, {"main screen reached\n",
                             "  press: shop\n",
                             "window: Shop\n",
-                            "  friendship draws: 11, diamond draws: 2, diamonds 500, bag room 180\n",
+                            "  friendship draws: 11, diamond draws: 2, diamonds 500\n",
                             "  press: AddBag\n",
                             "pop-up: Bag: Add 5 card bag slots for 50 diamonds?\n",
                             "  press: yes\n",

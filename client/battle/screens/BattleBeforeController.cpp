@@ -161,14 +161,8 @@ void BattleBeforeController::OnStartBattle() {
 void BattleBeforeController::OnAskBattleDataRet(bool) {
   StageGuideSteps::NextStep();
   keepAssistOnDisable = true;
-  const auto holder = eng::GameObject::FindWithTag(MainUILogic::kRootTag);
-  const auto root = holder ? holder->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
-  if (!root) {
-    eng::Debug::LogError("BattleBeforeController: no object tagged " + std::string(MainUILogic::kRootTag) +
-                         " carries MainUILogic; the battle scene is not loaded");
-    return;
-  }
-  root->LoadBattleUIScene();
+  const auto root = MainUILogic::Find("BattleBeforeController");
+  if (root) root->LoadBattleUIScene();
 }
 
 void BattleBeforeController::backToPreviousWindow() {

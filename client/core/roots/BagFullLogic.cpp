@@ -2,7 +2,6 @@
 
 #include "core/roots/BoxManager.h"
 #include "core/roots/MainUILogic.h"
-#include "engine/Debug.h"
 
 void BagFullLogic::Messages(eng::MessageTable<BagFullLogic>& t) {
   t.On("goShopWindow", &BagFullLogic::goShopWindow);
@@ -17,9 +16,5 @@ void BagFullLogic::goCardSellWindow() { Open(MainUILogic::kOnCardSellWindow); }
 void BagFullLogic::Open(std::string_view opener) {
   BoxManager::removeMessage();
   if (!mainRoot_) mainRoot_ = MainUILogic::FindRoot("BagFullLogic");
-  if (!mainRoot_) {
-    eng::Debug::LogError("The bag-full buttons work only in the main scene");
-    return;
-  }
-  mainRoot_->SendMessage(opener);
+  if (mainRoot_) mainRoot_->SendMessage(opener);
 }

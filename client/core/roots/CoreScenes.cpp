@@ -57,7 +57,6 @@ void CoreScenes::Register() {
     // The formation drag reads the widget root's height.
     uiRoot->AddComponent<UIRoot>();
     auto root = eng::GameObject::Create(std::string(MainUILogic::kRootName));
-    root->SetTag(std::string(MainUILogic::kRootTag));
     root->transform()->SetParent(uiRoot->transform(), false);
     auto windows = eng::GameObject::Create(WindowRootName);
     windows->transform()->SetParent(root->transform(), false);

@@ -69,8 +69,6 @@ class MainUILogic : public eng::Script<MainUILogic> {
   // The MainUILogic on that object; none, with the same one line, when the object or its
   // component is missing.
   static eng::Ref<MainUILogic> Find(std::string_view asker);
-  // The tag of that object, by which the pre-battle screen finds it.
-  static constexpr std::string_view kRootTag = "MainUIRoot";
   // Messages sent by name to the root.
   static constexpr std::string_view kOnShopWindow = "OnShopWindow";
   static constexpr std::string_view kOnFriendWindow = "OnFriendWindow";

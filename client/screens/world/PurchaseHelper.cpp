@@ -254,6 +254,10 @@ void PurchaseHelper::IAppPayResult(const std::string& text) {
 
 void PurchaseHelper::PPPayResult(const std::string& text) {
   if (text == kPaySuccess) return BeginVarify();
+  // As on the second service: a damaged or unknown text may follow a payment, so its order
+  // waits for the next opening's verification.
+  if (text != kPayRefusedFirst && text != kPayRefusedSecond && text != kPayFailure)
+    return FinishPay(false, PurchaseTip::Undecided);
   RemoveSaveOrder(order.orderId);
   FinishPay(false, PurchaseTip::PayFailed);
 }

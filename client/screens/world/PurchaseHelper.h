@@ -43,7 +43,7 @@ class PurchaseHelper {
   static constexpr float kWaitSeconds = 15.0f;
   // The random part of an order id, in bytes (twice as many hexadecimal digits).
   static constexpr size_t kOrderRandomBytes = 4;
-  // The second service's answers; the PP store's success is the same text.
+  // The second service's answers; the PP store answers with the same texts.
   static constexpr std::string_view kPaySuccess = ios::PaymentService::kSuccess;
   static constexpr std::string_view kPayRefusedFirst = ios::PaymentService::kRefusedFirst;
   static constexpr std::string_view kPayRefusedSecond = ios::PaymentService::kRefusedSecond;

@@ -11,7 +11,9 @@
 #include <functional>
 #include <thread>
 
+#include "ALSystemLib/LinuxSystem.h"
 #include "OrvekResUpdate/MD5.h"
+#include "OrvekResUpdate/ResUpdateManager.h"
 #include "OrvekResUpdate/UpdateResult.h"
 #include "UpdaterFixture.h"
 #include "base/SafeFileCalls.h"
@@ -93,12 +95,22 @@ TEST_F(UpdateFault, WrongChecksumUnpacksNothingAndTheFixedServerSucceeds) {
 
 // Entries that would land outside the work folder, or on the updater's own files there (in any
 // letter case, as a case-blind file system would take them), refuse the archive whole, with a log
-// line naming the entry; the same names below a folder of the game's are the game's files. A
-// refused archive leaves the device's version whole, and the next start installs a sound one.
+// line naming the entry; the same names below a folder of the game's are the game's files. The
+// log's file and the game resource folder's version file are the updater's only where they lie
+// in the work folder. A refused archive leaves the device's version whole, and the next start
+// installs a sound one.
 TEST_F(UpdateFault, HostileArchivesAreRefusedWholeAndTheNextStartInstalls) {
+  enum class Layout {
+    kPlain,
+    // The work folder is the documents folder, where the log is kept.
+    kLogInWork,
+    // The game resource folder is the work folder's "game".
+    kGameBelowWork,
+  };
   struct Case {
     std::string name;
     bool refused;
+    Layout layout = Layout::kPlain;
   };
   const Case cases[] = {
       {"../escape.txt", true},
@@ -113,18 +125,33 @@ TEST_F(UpdateFault, HostileArchivesAreRefusedWholeAndTheNextStartInstalls) {
       {"cache/install.ru", true},
       {"cache/staging/x.txt", true},
       {"Cache/Update.ru", true},
+      {"update.log", true, Layout::kLogInWork},
+      {"Update.log/x.txt", true, Layout::kLogInWork},
+      {"game/update.ru", true, Layout::kGameBelowWork},
+      {"GAME/update.ru/x.txt", true, Layout::kGameBelowWork},
       {"data/update.ru", false},
       {"data/cache/install.ru", false},
+      {"update.log", false},
+      {"game/update.ru", false},
   };
-  const std::string log = docs.path() + "/update.log";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool logInWork = c.layout == Layout::kLogInWork;
+    LinuxSystem::setDocumentDirectory(logInWork ? work() : docs.path());
+    const std::string log = (logInWork ? work() : docs.path() + "/") + "update.log";
+    const auto start = [&] {
+      Start(true, logInWork ? "" : "work");
+      if (c.layout == Layout::kGameBelowWork)
+        orvek::ResUpdateManager::getInstancePtr()->setAppDirectory((work() + "game").c_str());
+    };
     fs::remove_all(work());
     fs::remove(log);
     SetDeviceVersion("1.2.3.7.a");
+    // The version the game was shipped with, which its resource folder keeps.
+    if (c.layout == Layout::kGameBelowWork) WriteFile(work() + "game/update.ru", deviceVersionText("1.2.3.7.a"));
     SetServerVersion("1.2.3.8.a");
     Publish("3.8.a", {{"data/table.txt", "rows"}, {"new.txt", "eight"}, {c.name, c.name.back() == '/' ? "" : "x"}});
-    Start();
+    start();
     if (!c.refused) {
       EXPECT_EQ(Run().back(), "33:10010");
       ExpectInstalled8();
@@ -143,7 +170,7 @@ TEST_F(UpdateFault, HostileArchivesAreRefusedWholeAndTheNextStartInstalls) {
 
     Exit();
     PrepareOneVersion();
-    Start();
+    start();
     EXPECT_EQ(Run().back(), "33:10010");
     ExpectInstalled8();
     Exit();

@@ -55,12 +55,12 @@ void UpdaterFixture::PublishChecksum(const std::string& doc, const std::string& 
 
 std::string UpdaterFixture::DeviceVersion() const { return ReadFile(work() + "update.ru"); }
 
-void UpdaterFixture::Start(bool allowDownload) {
+void UpdaterFixture::Start(bool allowDownload, const std::string& workFolder) {
   // The percentage outlives a procedure; each test reads its own.
   UpdateProcedure::m_Percent = 0;
   procedure = std::make_unique<UpdateProcedure>();
   procedure->Init();
-  procedure->setAppWorkDir("work");
+  procedure->setAppWorkDir(workFolder);
   procedure->SetResReq(server.origin());
   procedure->setResFormat("Bin");
   procedure->setAppRoot("root");

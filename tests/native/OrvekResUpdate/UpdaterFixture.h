@@ -37,7 +37,8 @@ class UpdaterFixture : public ::testing::Test {
   std::string ChecksumPath(const std::string& doc) const { return "/root/" + doc + "/Bin/md5.ru"; }
   std::string DeviceVersion() const;
 
-  void Start(bool allowDownload = true);
+  // workFolder is the work folder's name below the documents folder; empty, it is that folder.
+  void Start(bool allowDownload = true, const std::string& workFolder = "work");
   // Ticks until the procedure stopped or ran its finish step once, at most maxTicks outside a
   // download, calling eachTick after each; the events it queued, as "kind:id" or "kind:id:text".
   std::vector<std::string> Run(int maxTicks = 20000, const std::function<void()>& eachTick = {});

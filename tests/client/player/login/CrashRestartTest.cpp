@@ -270,6 +270,20 @@ TEST_F(FullDiskFirstStartTest, ADiskThatFillsWhileTheFirstLoginIsAnsweredStopsTh
   ExpectTheSameGuestNextStart();
 }
 
+// A crash left a folder where the temporary preference file goes: the saves go around it, and the
+// first start keeps its guest with no word of a device that cannot keep it.
+TEST_F(FullDiskFirstStartTest, AFolderWhereTheTemporaryFileGoesHoldsNoSaveBack) {
+  fs::create_directories(data / "prefs.txt.tmp" / "inside");
+  {
+    Game game(server.BaseUrl(), data);
+    ASSERT_TRUE(game.PressLogin());
+    ASSERT_TRUE(game.StepUntil([] { return InGame() || LoginWorld::OpenBoxText() == CannotKeep(); }, 10.0f));
+    EXPECT_TRUE(InGame()) << LoginWorld::OpenBoxText();
+    ASSERT_TRUE(game.Settled());
+  }
+  ExpectTheSameGuestNextStart();
+}
+
 // Damage a player's preference files meet, on a device whose game has a guest, a current maker
 // account and orders pending, against a server that keeps its players in files.
 class DamagedPreferencesTest : public ::testing::Test {
@@ -325,6 +339,7 @@ TEST_F(DamagedPreferencesTest, TheNextStartLogsInAsTheSavedAccountOrSaysItCouldN
   std::map<std::string, std::string> saved;
   std::vector<std::string> orders;
   int64_t maker = 0;
+  int32_t serial = -1;
   std::string unreadable;
   {
     Game game(server->BaseUrl(), client());
@@ -339,6 +354,9 @@ TEST_F(DamagedPreferencesTest, TheNextStartLogsInAsTheSavedAccountOrSaysItCouldN
     ASSERT_TRUE(GlobalSave::SetAppStoreOrder("order-1", 3, "diamonds_60", "receipt", maker));
     ASSERT_TRUE(GlobalSave::SetAppStoreOrder("order-2", 1, "diamonds_6", "receipt-2", 10001));
     ASSERT_TRUE(GlobalSave::SetPPPayOrder(2, "102", "order-3", 30, "pp-user", 4, maker));
+    // The serial the order id took is written by the order's own save.
+    serial = GlobalSave::TakeOrderSerial();
+    ASSERT_TRUE(GlobalSave::SetIAppPayOrder("order-4-" + std::to_string(serial), 6, "106", maker));
     for (const std::string& key : AccountManager::AccountKeys()) {
       if (eng::PlayerPrefs::HasKey(key)) saved[key] = eng::PlayerPrefs::GetString(key);
     }
@@ -348,19 +366,19 @@ TEST_F(DamagedPreferencesTest, TheNextStartLogsInAsTheSavedAccountOrSaysItCouldN
   }
   // The guest and its proof, the last login's two ids, the current and the recent account.
   ASSERT_EQ(saved.size(), 8u);
-  ASSERT_EQ(orders.size(), 3u);
+  ASSERT_EQ(orders.size(), 4u);
+  ASSERT_EQ(serial, 0);
   const fs::path mainFile = client() / "prefs.txt";
   const fs::path keptFile = client() / "prefs.kept.txt";
   const std::string main = ReadFile(mainFile);
   const std::string kept = ReadFile(keptFile);
   ASSERT_EQ(PlayerFiles().size(), 2u);
-  // Every line of the account and of each saved order, in either copy.
+  // Every line of the account, of each saved order and the serial, in either copy.
   std::vector<std::string> keptLines;
   for (const auto& entry : saved) keptLines.push_back(entry.first);
   for (const std::string& key : GlobalSave::OrderKeys())
-    if (main.find("\t" + key + "\t") != std::string::npos && key != GlobalSave::OrderSerialKey)
-      keptLines.push_back(key);
-  ASSERT_EQ(keptLines.size(), saved.size() + 3 * 8);
+    if (main.find("\t" + key + "\t") != std::string::npos) keptLines.push_back(key);
+  ASSERT_EQ(keptLines.size(), saved.size() + 4 * 8 + 1);
 
   struct Case {
     std::string name;
@@ -419,6 +437,7 @@ TEST_F(DamagedPreferencesTest, TheNextStartLogsInAsTheSavedAccountOrSaysItCouldN
     } else {
       for (const auto& [key, value] : saved) EXPECT_EQ(eng::PlayerPrefs::GetString(key, "<none>"), value) << key;
       EXPECT_EQ(SavedOrders(), orders);
+      EXPECT_EQ(eng::PlayerPrefs::GetInt(GlobalSave::OrderSerialKey, -1), serial);
     }
     EXPECT_FALSE(BoxManager::getCurrentBox());
     ASSERT_TRUE(game.PressLogin());

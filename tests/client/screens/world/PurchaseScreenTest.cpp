@@ -16,6 +16,7 @@
 #include "core/SceneNames.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
+#include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "ios/PPStore.h"
@@ -573,6 +574,46 @@ TEST_F(PurchaseScreenTest, APurchaseThatCannotStartOrWhosePaymentDoesNotOpenLeav
   for (const auto& code : player->usedCodes) EXPECT_NE(code.rfind("paid:", 0), 0u) << code;
 }
 
+// The PP store's answer to an open payment: only a refusal, a cancel or a failure says nothing
+// was paid. After a damaged or unknown text the money may have gone: the order stays, and the
+// next opening verifies it with the server.
+TEST_F(PurchaseScreenTest, APPAnswerThatIsNoRefusalKeepsTheOrderForTheNextOpeningsVerification) {
+  world.Enter(world.Shopper(0));
+  world.UseChannel(kPPChannel, world.server.BaseUrl());
+  const struct {
+    const char* text;
+    bool kept;
+  } answers[] = {{"1", false}, {"2", false}, {"-1", false}, {"E_UNEXPECTED", true}, {"", true}, {"0\x01", true}};
+  PPHelper::Ensure();
+  const auto pp = eng::GameObject::Find(PPHelper::kObjectName)->GetComponent<PPHelper>();
+  int n = 0;
+  int credited = 0;
+  for (const auto& a : answers) {
+    SCOPED_TRACE(std::string("the answer \"") + a.text + "\"");
+    const std::string order = "pp-" + std::to_string(++n);
+    ASSERT_TRUE(GlobalSave::SetPPPayOrder(kGoods, kProduct, order, 30, "uid", 0, world.account));
+    // The payment open as the purchase leaves it.
+    auto& helper = PurchaseHelper::Instance();
+    helper.order = *ShopWorld::SavedOrder(kPPChannel);
+    std::string told;
+    PurchaseHelper::payFinish = [&](bool, const std::string& text) { told = text; };
+    PPHelper::callback = [](const std::string& text) { PurchaseHelper::Instance().PPPayResult(text); };
+    pp->PPPayResult(a.text);
+    EXPECT_EQ(told, Tip(a.kept ? 123 : 120));
+    ASSERT_EQ(ShopWorld::SavedOrder(kPPChannel).has_value(), a.kept);
+    if (!a.kept) continue;
+    ASSERT_TRUE(world.server.RecordPayment(world.account, order, kProduct));
+    Open();
+    ASSERT_TRUE(Outcome());
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), Tip(129));
+    EXPECT_FALSE(ShopWorld::SavedOrder(kPPChannel));
+    BoxManager::removeMessage();
+    ++credited;
+  }
+  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, credited * 300);
+  EXPECT_EQ(credited, 3);
+}
+
 TEST_F(PurchaseScreenTest, AStorePurchaseIsSavedBeforeVerifyingAndItsTransactionFinishedOnlyOnceDecided) {
   world.Enter(world.Shopper(0));
   std::vector<std::string> finished;
@@ -945,6 +986,9 @@ TEST_F(StoreKitTest, TheStartTakesUpThePayersUnfinishedTransactionAndLeavesAnoth
   // The main scene opens again, as after the next login.
   world.BootMainScene();
   ASSERT_TRUE(world.StepUntil([&] { return world.server.GetPlayer(id)->dollar == 980; }));
+  // Told as a purchase the store completed is.
+  ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }))
+      << WorldScreensWorld::OpenBoxText();
   ASSERT_TRUE(world.StepUntil([] { return Unfinished() == 1; }));
   EXPECT_EQ(ios::PurchaseKit::Instance().Unfinished()[0].transactionId, "T-other");
   EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel));
