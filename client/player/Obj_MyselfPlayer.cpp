@@ -426,7 +426,10 @@ void Obj_MyselfPlayer::SetClearBattleData(const kelgame::message::SCClearBattleD
     return;
   }
   if (reply.HasBaseData()) SetUserBaseData(reply.BaseData(), 1);
-  if (reply.HasCopyData()) SetUserCopyData(reply.CopyData());
+  if (reply.HasCopyData())
+    SetUserCopyData(reply.CopyData());
+  else
+    LogMissingCopyRecord("The end of stage's reply");
 }
 
 void Obj_MyselfPlayer::setFriendsData(const kelgame::message::SCFriendsList& reply, int32_t, int32_t friendsMax) {
