@@ -189,10 +189,9 @@ void Obj_MyselfPlayer::InitState() {
   assistFriendList.clear();
 }
 
-template <class Reply>
-void Obj_MyselfPlayer::ApplyBaseRecord(const Reply& reply, std::string_view name) {
-  if (reply.HasBaseData())
-    SetUserBaseData(reply.BaseData(), 0);
+void Obj_MyselfPlayer::ApplyBaseRecord(const kelgame::message::PBUserBaseData* base, std::string_view name) {
+  if (base)
+    SetUserBaseData(*base, 0);
   else
     Debug::LogError(std::string(name) + " without a base record; the player's base data is left as it was");
 }

@@ -10,11 +10,16 @@
 #include "protocol/messages/SCCardCombiningRet.h"
 #include "protocol/messages/SCCardEvolveRet.h"
 #include "protocol/messages/SCCardStrengthenRet.h"
+#include "protocol/messages/SCChangeName.h"
 #include "protocol/messages/SCFinishTask.h"
 #include "protocol/messages/SCGMcmds.h"
 #include "protocol/messages/SCGambleRet.h"
+#include "protocol/messages/SCGuide.h"
 #include "protocol/messages/SCMailSystem.h"
 #include "protocol/messages/SCRandomCardFree.h"
+#include "protocol/messages/SCShopRet.h"
+#include "protocol/messages/SCscode.h"
+#include "protocol/net/NetworkReceiver.h"
 
 namespace {
 
@@ -142,12 +147,17 @@ TEST_F(UserDataReplyTest, AUserDataWithoutABaseRecordBeforeAnyIsRefusedWhole) {
 
 // Every other reply that carries the player's base record keeps the base data the player has
 // when it comes without one, and names itself in one error line; its bag record still applies.
+// The replies the receiver applies itself go through its dispatch.
 TEST_F(UserDataReplyTest, EveryReplyWithABaseRecordKeepsTheBaseDataWhenItComesWithoutOne) {
   namespace msg = kelgame::message;
   using Apply = std::function<void(const msg::PBUserBagData&)>;
+  const auto receive = [](msg::MessageID id, const auto& reply) {
+    card_net::NetworkReceiver().handle(static_cast<int32_t>(id), reply.ToByteArray());
+  };
   const struct {
     const char* reply;
     Apply apply;
+    bool carriesBag = true;
   } cases[] = {
       {"The level-up's reply",
        [](const auto& bag) {
@@ -202,6 +212,34 @@ TEST_F(UserDataReplyTest, EveryReplyWithABaseRecordKeepsTheBaseDataWhenItComesWi
          r.SetCopyData(msg::PBUserCopyData{});
          Me().GMCommand(r);
        }},
+      {"The shop's reply",
+       [&](const auto&) {
+         msg::SCShopRet r;
+         r.SetResult(0);
+         receive(msg::MessageID::SCShopRet, r);
+       },
+       false},
+      {"The tutorial's reply",
+       [&](const auto& bag) {
+         msg::SCGuide r;
+         r.SetPlayer_guid(1);
+         r.SetFinish_step(900);
+         r.SetBagData(bag);
+         receive(msg::MessageID::SCGuide, r);
+       }},
+      {"The rename's reply",
+       [&](const auto&) {
+         msg::SCChangeName r;
+         r.SetType(1);
+         receive(msg::MessageID::SCChangeName, r);
+       },
+       false},
+      {"The gift code's reply",
+       [&](const auto& bag) {
+         msg::SCscode r;
+         r.SetBagData(bag);
+         receive(msg::MessageID::SCscode, r);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -213,8 +251,10 @@ TEST_F(UserDataReplyTest, EveryReplyWithABaseRecordKeepsTheBaseDataWhenItComesWi
     EXPECT_EQ(Me().level, 10);
     EXPECT_EQ(Me().money, 5000);
     EXPECT_EQ(Me().dollar, 60);
-    ASSERT_EQ(Me().cardBagList.size(), 1u) << "the bag record applies";
-    EXPECT_EQ(Me().cardBagList.front()->cardGuid, 601);
+    if (c.carriesBag) {
+      ASSERT_EQ(Me().cardBagList.size(), 1u) << "the bag record applies";
+      EXPECT_EQ(Me().cardBagList.front()->cardGuid, 601);
+    }
     std::vector<std::string> errors;
     for (const auto& entry : eng::Debug::Entries())
       if (entry.type == eng::LogType::Error) errors.push_back(entry.message);
