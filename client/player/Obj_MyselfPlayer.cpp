@@ -202,7 +202,12 @@ void Obj_MyselfPlayer::setUserInfo(const kelgame::message::SCAskUserData& data) 
   if (!data.HasBaseData() && !hasBaseData)
     throw std::runtime_error("user data without a base record, and the player has no base data yet");
   ApplyBaseRecord(data, "User data");
-  SetUserBagData(data.BagData());
+  // Before the card choice no card is owned yet: the empty bag is no fault.
+  if (data.BagData().cardInfoCount() == 0 && cardBagList.empty() &&
+      !PastCardChoice(GuideManager::get_Instance()->guideStep))
+    Debug::Log("User data: no cards before the card choice");
+  else
+    SetUserBagData(data.BagData());
   if (data.HasCopyData()) {
     SetUserCopyData(data.CopyData());
   } else {

@@ -148,7 +148,10 @@ Exchange::Reply AskUserData(Exchange& ex) {
 Exchange::Reply Guide(Exchange& ex) {
   const auto request = ex.Request<msg::CSGuide>();
   const int32_t step = request.Finish_step() == GameRules::kSkipStep ? GameRules::kFinishedStep : request.Finish_step();
-  if (step < 0) throw Refusal(Refusal::kServerError);
+  // A step the tutorial cannot be at, or one before the card choice for a player who has chosen:
+  // stored, it would send the next login into the story, whose card choice is then refused at
+  // every start. No client sends either, so neither has a message of its own.
+  if (step < 0 || (!ex.me.cards.empty() && step < GameRules::kCardChosenStep)) throw Refusal(Refusal::kServerError);
   ex.me.finishStep = step;
   msg::SCGuide reply;
   reply.SetPlayer_guid(Low32(ex.me.accountId));
