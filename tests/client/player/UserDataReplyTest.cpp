@@ -4,21 +4,18 @@
 #include "PlayerTestFixture.h"
 #include "player/FormationKeys.h"
 #include "protocol/messages/ItemInfo.h"
+#include "protocol/messages/MessageID.h"
 #include "protocol/messages/MissionInfo.h"
 #include "protocol/messages/PBUserCopyData.h"
 #include "protocol/messages/SCAskUserData.h"
 #include "protocol/messages/SCCardCombiningRet.h"
 #include "protocol/messages/SCCardEvolveRet.h"
 #include "protocol/messages/SCCardStrengthenRet.h"
-#include "protocol/messages/SCChangeName.h"
 #include "protocol/messages/SCFinishTask.h"
 #include "protocol/messages/SCGMcmds.h"
 #include "protocol/messages/SCGambleRet.h"
-#include "protocol/messages/SCGuide.h"
 #include "protocol/messages/SCMailSystem.h"
 #include "protocol/messages/SCRandomCardFree.h"
-#include "protocol/messages/SCShopRet.h"
-#include "protocol/messages/SCscode.h"
 #include "protocol/net/NetworkReceiver.h"
 
 namespace {
@@ -151,8 +148,17 @@ TEST_F(UserDataReplyTest, AUserDataWithoutABaseRecordBeforeAnyIsRefusedWhole) {
 TEST_F(UserDataReplyTest, EveryReplyWithABaseRecordKeepsTheBaseDataWhenItComesWithoutOne) {
   namespace msg = kelgame::message;
   using Apply = std::function<void(const msg::PBUserBagData&)>;
-  const auto receive = [](msg::MessageID id, const auto& reply) {
-    card_net::NetworkReceiver().handle(static_cast<int32_t>(id), reply.ToByteArray());
+  // The receiver's replies as the wire brings them, the base record left off.
+  const auto receive = [](msg::MessageID id, std::vector<uint8_t> fields, const msg::PBUserBagData* bag,
+                          uint8_t bagTag) {
+    if (bag) {
+      const std::vector<uint8_t> record = bag->ToByteArray();
+      ASSERT_LT(record.size(), 128u);
+      fields.push_back(bagTag);
+      fields.push_back(static_cast<uint8_t>(record.size()));
+      fields.insert(fields.end(), record.begin(), record.end());
+    }
+    card_net::NetworkReceiver().handle(static_cast<int32_t>(id), fields);
   };
   const struct {
     const char* reply;
@@ -214,32 +220,19 @@ TEST_F(UserDataReplyTest, EveryReplyWithABaseRecordKeepsTheBaseDataWhenItComesWi
        }},
       {"The shop's reply",
        [&](const auto&) {
-         msg::SCShopRet r;
-         r.SetResult(0);
-         receive(msg::MessageID::SCShopRet, r);
+         receive(msg::MessageID::SCShopRet, {0x08, 0x00}, nullptr, 0);
        },
        false},
       {"The tutorial's reply",
        [&](const auto& bag) {
-         msg::SCGuide r;
-         r.SetPlayer_guid(1);
-         r.SetFinish_step(900);
-         r.SetBagData(bag);
-         receive(msg::MessageID::SCGuide, r);
+         receive(msg::MessageID::SCGuide, {0x08, 0x01, 0x10, 0x84, 0x07}, &bag, 0x22);
        }},
       {"The rename's reply",
        [&](const auto&) {
-         msg::SCChangeName r;
-         r.SetType(1);
-         receive(msg::MessageID::SCChangeName, r);
+         receive(msg::MessageID::SCChangeName, {0x08, 0x01}, nullptr, 0);
        },
        false},
-      {"The gift code's reply",
-       [&](const auto& bag) {
-         msg::SCscode r;
-         r.SetBagData(bag);
-         receive(msg::MessageID::SCscode, r);
-       }},
+      {"The gift code's reply", [&](const auto& bag) { receive(msg::MessageID::SCscode, {}, &bag, 0x12); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
