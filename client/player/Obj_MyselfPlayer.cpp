@@ -189,10 +189,9 @@ void Obj_MyselfPlayer::InitState() {
   assistFriendList.clear();
 }
 
-template <class Reply>
-void Obj_MyselfPlayer::ApplyBaseRecord(const Reply& reply, std::string_view name) {
-  if (reply.HasBaseData())
-    SetUserBaseData(reply.BaseData(), 0);
+void Obj_MyselfPlayer::ApplyBaseRecord(const kelgame::message::PBUserBaseData* base, std::string_view name) {
+  if (base)
+    SetUserBaseData(*base, 0);
   else
     Debug::LogError(std::string(name) + " without a base record; the player's base data is left as it was");
 }
@@ -203,7 +202,12 @@ void Obj_MyselfPlayer::setUserInfo(const kelgame::message::SCAskUserData& data) 
   if (!data.HasBaseData() && !hasBaseData)
     throw std::runtime_error("user data without a base record, and the player has no base data yet");
   ApplyBaseRecord(data, "User data");
-  SetUserBagData(data.BagData());
+  // Before the card choice no card is owned yet: the empty bag is no fault.
+  if (data.BagData().cardInfoCount() == 0 && cardBagList.empty() &&
+      !PastCardChoice(GuideManager::get_Instance()->guideStep))
+    Debug::Log("User data: no cards before the card choice");
+  else
+    SetUserBagData(data.BagData());
   if (data.HasCopyData()) {
     SetUserCopyData(data.CopyData());
   } else {
@@ -426,7 +430,10 @@ void Obj_MyselfPlayer::SetClearBattleData(const kelgame::message::SCClearBattleD
     return;
   }
   if (reply.HasBaseData()) SetUserBaseData(reply.BaseData(), 1);
-  if (reply.HasCopyData()) SetUserCopyData(reply.CopyData());
+  if (reply.HasCopyData())
+    SetUserCopyData(reply.CopyData());
+  else
+    LogMissingCopyRecord("The end of stage's reply");
 }
 
 void Obj_MyselfPlayer::setFriendsData(const kelgame::message::SCFriendsList& reply, int32_t, int32_t friendsMax) {

@@ -114,6 +114,14 @@ class Obj_MyselfPlayer : public Obj_Character {
   void setUserInfo(const kelgame::message::SCAskUserData& data);
   // flag 1 (the end-of-stage reply) also restores the tutorial step.
   void SetUserBaseData(const kelgame::message::PBUserBaseData& base, int32_t flag);
+  // The reply's base record, when it has one; without one the player's base data is left as it
+  // was, with an error line naming the reply (copied, the empty record would read name, level and
+  // money 0).
+  template <class Reply>
+  void ApplyBaseRecord(const Reply& reply, std::string_view name) {
+    ApplyBaseRecord(reply.HasBaseData() ? &reply.BaseData() : nullptr, name);
+  }
+  void ApplyBaseRecord(const kelgame::message::PBUserBaseData* base, std::string_view name);
   // A record without cards changes nothing.
   void SetUserBagData(const kelgame::message::PBUserBagData& bag);
   void SetUserCopyData(const kelgame::message::PBUserCopyData& copy);
@@ -326,11 +334,6 @@ class Obj_MyselfPlayer : public Obj_Character {
 
  private:
   void InitState();
-  // The reply's base record, when it has one; without one the player's base data is left as it
-  // was, with an error line naming the reply (copied, the empty record would read name, level and
-  // money 0).
-  template <class Reply>
-  void ApplyBaseRecord(const Reply& reply, std::string_view name);
   // The reply's base record (ApplyBaseRecord), then its bag record when it holds a card or an item.
   template <class Reply>
   void ApplyReward(const Reply& reply, std::string_view name);

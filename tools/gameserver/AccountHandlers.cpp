@@ -148,7 +148,10 @@ Exchange::Reply AskUserData(Exchange& ex) {
 Exchange::Reply Guide(Exchange& ex) {
   const auto request = ex.Request<msg::CSGuide>();
   const int32_t step = request.Finish_step() == GameRules::kSkipStep ? GameRules::kFinishedStep : request.Finish_step();
-  if (step < 0) throw Refusal(Refusal::kServerError);
+  // A step the tutorial cannot be at, or one before the card choice for a player who has chosen:
+  // stored, it would send the next login into the story, whose card choice is then refused at
+  // every start. No client sends either, so neither has a message of its own.
+  if (step < 0 || (!ex.me.cards.empty() && step < GameRules::kCardChosenStep)) throw Refusal(Refusal::kServerError);
   ex.me.finishStep = step;
   msg::SCGuide reply;
   reply.SetPlayer_guid(Low32(ex.me.accountId));
@@ -238,13 +241,14 @@ Exchange::Reply GiftCode(Exchange& ex) {
 Exchange::Reply Command(Exchange& ex) {
   const auto request = ex.Request<msg::CSGMcmds>();
   const std::string& text = request.Cmds();
-  Bound(text, base::Limits::kSearchChars, Refusal::kSearchTooLong);
-  // The text came from the friend search's box: from anyone else it is a search for a player
-  // named so, and no player's id holds anything but digits.
-  if (!ex.me.developer) throw Refusal(Refusal::kNoSuchPlayer);
+  // The text came from the friend search's box: from anyone but a developer, and without the
+  // marker from anyone, it is a search for a player named so, whatever its length, and no
+  // player's id holds anything but digits. Only a command is refused for its length.
   const size_t marker = text.find(GameRules::kCommandMarker);
+  if (!ex.me.developer || marker == std::string::npos) throw Refusal(Refusal::kNoSuchPlayer);
+  Bound(text, base::Limits::kSearchChars, Refusal::kSearchTooLong);
   msg::SCGMcmds reply;
-  const bool done = ex.rules.Command(ex.me, marker == std::string::npos ? text : text.substr(marker + 1), ex.now);
+  const bool done = ex.rules.Command(ex.me, text.substr(marker + 1), ex.now);
   reply.SetResult(done ? 0 : 1);
   if (done) {
     reply.SetBagData(Snapshot::Bag(ex.me));

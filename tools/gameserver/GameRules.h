@@ -142,6 +142,8 @@
 //   before anything is stored; every reply cuts the texts and lists it carries to their bounds.
 class GameRules {
  public:
+  // The step the card choice leaves the tutorial at.
+  static constexpr int32_t kCardChosenStep = 100;
   static constexpr int32_t kFinishedStep = 900;
   static constexpr int32_t kSkipStep = 901;
   static constexpr int32_t kTeamSize = 5;

@@ -310,8 +310,8 @@ namespace {
 constexpr int32_t kNoBound = -1;
 
 // The server's error codes and their boxes, as runs of codes. A run of several codes maps to
-// consecutive Popup rows from firstPopup (popupStep 1) or to the one row (popupStep 0); a
-// Popup row of 0 shows nothing. Codes in no run show nothing and are logged. A refusal of a
+// consecutive Popup rows from firstPopup (popupStep 1) or to the one row (popupStep 0). Codes
+// in no run show the generic text that names them. A refusal of a
 // value over its bound names the bound (base::Limits) in its row's {0}, and {1} when there
 // are two.
 struct ErrorRun {
@@ -340,7 +340,6 @@ constexpr ErrorRun kErrorRuns[] = {
     {27, 27, 51},
     {28, 28, 73},
     {29, 32, 90},
-    {33, 33, 0},
     {35, 35, 94},
     {37, 37, 74},
     {38, 38, 12},
@@ -400,7 +399,7 @@ constexpr ErrorRun kErrorRuns[] = {
 std::optional<BoxManager::ErrorBox> BoxManager::ErrorBoxOf(int32_t code) {
   for (const ErrorRun& run : kErrorRuns) {
     if (code < run.firstCode || code > run.lastCode) continue;
-    const int32_t popup = run.firstPopup == 0 ? 0 : run.firstPopup + run.popupStep * (code - run.firstCode);
+    const int32_t popup = run.firstPopup + run.popupStep * (code - run.firstCode);
     ErrorBox box{popup, run.followUp, run.logFirst, {}};
     for (const int32_t bound : {run.firstBound, run.secondBound})
       if (bound != kNoBound) box.args.push_back(std::to_string(bound));
@@ -413,7 +412,7 @@ void BoxManager::showErrorMessage(int32_t code) {
   const std::optional<ErrorBox> found = ErrorBoxOf(code);
   // The request has ended without its callback: a bare screen would leave the player guessing.
   // The receiver's error line has named the code already.
-  if (!found || (found->popup != 0 && !QvGame::Table::TableManager::GetPopupByID(found->popup))) {
+  if (!found || !QvGame::Table::TableManager::GetPopupByID(found->popup)) {
     eng::Debug::LogWarning("Server error code without a message: " + std::to_string(code) +
                            (found ? " (no Popup row " + std::to_string(found->popup) + ")" : std::string()) +
                            "; the generic text names it");
@@ -422,7 +421,6 @@ void BoxManager::showErrorMessage(int32_t code) {
   }
   const ErrorBox& box = *found;
   if (box.logFirst) eng::Debug::LogError("Server error code " + std::to_string(code));
-  if (box.popup == 0) return;
   switch (box.args.size()) {
     case 0: showMessageByID(box.popup); break;
     case 1: showMessageByID(box.popup, box.args[0]); break;

@@ -106,7 +106,7 @@ class BoxManager {
   // Whether the damaged-data message is up.
   static bool damagedDataShown();
 
-  // What a server error code shows: its Popup row (0: nothing is shown), whether an error log
+  // What a server error code shows: its Popup row, whether an error log
   // comes first, and what follows the box: the login scene or the stamina purchase on its yes
   // button; the friend list asked for again and shown when the box is closed (asked for at once,
   // its waiting box would take the box's place before it is read); the player's data asked for

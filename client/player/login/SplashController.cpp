@@ -194,12 +194,28 @@ void SplashController::OnGameLoginDone(bool) {
   const eng::Ref<GuideManager> guide = GuideManager::get_Instance();
   Debug::Log("Tutorial step after login: " + std::to_string(guide->guideStep));
   if (guide->guideStep == GuideManager::GUIDE_PRELUDE) {
+    // A step 0 alone cannot tell a new account from one whose server lost its step, and the story
+    // of a player who has chosen a card ends in a card choice the server refuses at every start:
+    // the user data's cards tell, before the story starts.
+    eng::Ref<SplashController> self(this);
+    card_net::NetworkSender::Instance().GetUserInfo([self](bool ok) {
+      if (self) self->OnPreludeUserInfoDone(ok);
+    });
+    return;
+  }
+  OnGetUserInfo();
+}
+
+void SplashController::OnPreludeUserInfoDone(bool) {
+  if (Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->cardBagList.empty()) {
     DeviceHelper::SendTrackLogin();
     AccountManager::get_Instance()->OnEnterGame();
     if (rootObject) rootObject->SendMessage(OnGuideWindowMessage);
     return;
   }
-  OnGetUserInfo();
+  Debug::LogError("Game login: tutorial step 0 for a player who has cards; the tutorial is taken as finished");
+  GuideManager::get_Instance()->guideStep = GuideManager::GUIDE_END;
+  OnGetUserInfoDone(true);
 }
 
 void SplashController::OnGetUserInfo() {

@@ -61,6 +61,8 @@ class SplashController : public eng::Script<SplashController> {
   // The game login, once the account keys (a first login's guest key among them) are on disk.
   void SendGameLogin();
   void OnGameLoginDone(bool ok);
+  // After the user data a login's step 0 asked for: the story for a player without cards.
+  void OnPreludeUserInfoDone(bool ok);
   void OnGetUserInfo();
   void OnGetUserInfoDone(bool ok);
   // The PP store's road: with no token yet the store's login, else the token login.

@@ -149,14 +149,14 @@ bool NetworkReceiver::apply(int32_t id, const std::vector<uint8_t>& data, bool l
     case ID::SCShopRet: {
       const auto reply = Parse<msg::SCShopRet>(data);
       eng::Debug::Log("shop result " + std::to_string(reply.Result()));
-      if (reply.HasBaseData()) Me().SetUserBaseData(reply.BaseData(), 0);
+      Me().ApplyBaseRecord(reply, "The shop's reply");
       return true;
     }
     case ID::SCGuide: {
       const auto reply = Parse<msg::SCGuide>(data);
       // The step the reply names is not used: this reply always ends the tutorial.
       GuideManager::get_Instance()->FinishedStep(GuideManager::GUIDE_END);
-      if (reply.HasBaseData()) Me().SetUserBaseData(reply.BaseData(), 0);
+      Me().ApplyBaseRecord(reply, "The tutorial's reply");
       if (reply.HasBagData()) Me().SetUserBagData(reply.BagData());
       return true;
     }
@@ -164,7 +164,7 @@ bool NetworkReceiver::apply(int32_t id, const std::vector<uint8_t>& data, bool l
       const auto reply = Parse<msg::SCChangeName>(data);
       eng::Debug::Log("rename result " + std::to_string(reply.Type()));
       if (reply.HasType()) Me().changeNameResult = reply.Type();
-      if (reply.HasBaseData()) Me().SetUserBaseData(reply.BaseData(), 0);
+      Me().ApplyBaseRecord(reply, "The rename's reply");
       return true;
     }
     case ID::SCBindAccount: Me().SetVeloBindData(Parse<msg::SCBindAccount>(data)); return true;
@@ -176,16 +176,9 @@ bool NetworkReceiver::apply(int32_t id, const std::vector<uint8_t>& data, bool l
     case ID::SC30041: ApplyVerification<msg::SC30041>(data); return true;
     case ID::SCscode: {
       const auto reply = Parse<msg::SCscode>(data);
-      bool received = false;
-      if (reply.HasBagData()) {
-        Me().SetUserBagData(reply.BagData());
-        received = true;
-      }
-      if (reply.HasBaseData()) {
-        Me().SetUserBaseData(reply.BaseData(), 0);
-        received = true;
-      }
-      GiftWindow::rewardReceived = received;
+      if (reply.HasBagData()) Me().SetUserBagData(reply.BagData());
+      Me().ApplyBaseRecord(reply, "The gift code's reply");
+      GiftWindow::rewardReceived = reply.HasBagData() || reply.HasBaseData();
       return true;
     }
     case ID::SCPPVerifyCharge: ApplyVerification<msg::SCPPVerifyCharge>(data); return true;

@@ -250,10 +250,15 @@ TEST_F(AccountRepliesTest, EndOfStageReplyAppliesOnResultZero) {
   EXPECT_EQ(Me().normalCopys.size(), 1u);
   EXPECT_EQ(Guide().guideStep, 111);
 
-  // Neither record sent.
+  // Neither record sent: the copy record's absence is named, as in every reply that should carry it.
   Me().money = 7;
+  eng::Debug::Clear();
   Me().SetClearBattleData(FromBytes<kelgame::message::SCClearBattleData>({}));
   EXPECT_EQ(Me().money, 7);
+  EXPECT_EQ(Me().normalCopys.size(), 1u);
+  EXPECT_EQ(ErrorCount(), 1u);
+  EXPECT_EQ(eng::Debug::Entries().back().message,
+            "The end of stage's reply without a copy record; the stage progress is left as it was");
 }
 
 TEST_F(AccountRepliesTest, TutorialReplyEndsTheTutorialWhateverStepItNames) {

@@ -4,6 +4,7 @@
 #include "PlayerTestFixture.h"
 #include "player/FormationKeys.h"
 #include "protocol/messages/ItemInfo.h"
+#include "protocol/messages/MessageID.h"
 #include "protocol/messages/MissionInfo.h"
 #include "protocol/messages/PBUserCopyData.h"
 #include "protocol/messages/SCAskUserData.h"
@@ -15,6 +16,7 @@
 #include "protocol/messages/SCGambleRet.h"
 #include "protocol/messages/SCMailSystem.h"
 #include "protocol/messages/SCRandomCardFree.h"
+#include "protocol/net/NetworkReceiver.h"
 
 namespace {
 
@@ -142,12 +144,26 @@ TEST_F(UserDataReplyTest, AUserDataWithoutABaseRecordBeforeAnyIsRefusedWhole) {
 
 // Every other reply that carries the player's base record keeps the base data the player has
 // when it comes without one, and names itself in one error line; its bag record still applies.
+// The replies the receiver applies itself go through its dispatch.
 TEST_F(UserDataReplyTest, EveryReplyWithABaseRecordKeepsTheBaseDataWhenItComesWithoutOne) {
   namespace msg = kelgame::message;
   using Apply = std::function<void(const msg::PBUserBagData&)>;
+  // The receiver's replies as the wire brings them, the base record left off.
+  const auto receive = [](msg::MessageID id, std::vector<uint8_t> fields, const msg::PBUserBagData* bag,
+                          uint8_t bagTag) {
+    if (bag) {
+      const std::vector<uint8_t> record = bag->ToByteArray();
+      ASSERT_LT(record.size(), 128u);
+      fields.push_back(bagTag);
+      fields.push_back(static_cast<uint8_t>(record.size()));
+      fields.insert(fields.end(), record.begin(), record.end());
+    }
+    card_net::NetworkReceiver().handle(static_cast<int32_t>(id), fields);
+  };
   const struct {
     const char* reply;
     Apply apply;
+    bool carriesBag = true;
   } cases[] = {
       {"The level-up's reply",
        [](const auto& bag) {
@@ -202,6 +218,21 @@ TEST_F(UserDataReplyTest, EveryReplyWithABaseRecordKeepsTheBaseDataWhenItComesWi
          r.SetCopyData(msg::PBUserCopyData{});
          Me().GMCommand(r);
        }},
+      {"The shop's reply",
+       [&](const auto&) {
+         receive(msg::MessageID::SCShopRet, {0x08, 0x00}, nullptr, 0);
+       },
+       false},
+      {"The tutorial's reply",
+       [&](const auto& bag) {
+         receive(msg::MessageID::SCGuide, {0x08, 0x01, 0x10, 0x84, 0x07}, &bag, 0x22);
+       }},
+      {"The rename's reply",
+       [&](const auto&) {
+         receive(msg::MessageID::SCChangeName, {0x08, 0x01}, nullptr, 0);
+       },
+       false},
+      {"The gift code's reply", [&](const auto& bag) { receive(msg::MessageID::SCscode, {}, &bag, 0x12); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -213,8 +244,10 @@ TEST_F(UserDataReplyTest, EveryReplyWithABaseRecordKeepsTheBaseDataWhenItComesWi
     EXPECT_EQ(Me().level, 10);
     EXPECT_EQ(Me().money, 5000);
     EXPECT_EQ(Me().dollar, 60);
-    ASSERT_EQ(Me().cardBagList.size(), 1u) << "the bag record applies";
-    EXPECT_EQ(Me().cardBagList.front()->cardGuid, 601);
+    if (c.carriesBag) {
+      ASSERT_EQ(Me().cardBagList.size(), 1u) << "the bag record applies";
+      EXPECT_EQ(Me().cardBagList.front()->cardGuid, 601);
+    }
     std::vector<std::string> errors;
     for (const auto& entry : eng::Debug::Entries())
       if (entry.type == eng::LogType::Error) errors.push_back(entry.message);

@@ -89,6 +89,16 @@ TEST(GameServerTest, ANewGuestChoosesItsLeaderAndSkipsTheTutorial) {
   EXPECT_EQ(ServerTestClient::ErrorOf(client.Send(ID::CSAskUserData, create)), 8);
   EXPECT_EQ(server.GetPlayer(10001)->cards.size(), owned);
 
+  // A step before the card choice, now that it is made, would send the next login into the story.
+  for (const int32_t back : {0, 99, -1}) {
+    SCOPED_TRACE(back);
+    msg::CSGuide guideBack;
+    guideBack.SetPlayer_guid(10001);
+    guideBack.SetFinish_step(back);
+    EXPECT_EQ(ServerTestClient::ErrorOf(client.Send(ID::CSGuide, guideBack)), 8);
+    EXPECT_EQ(server.GetPlayer(10001)->finishStep, 100);
+  }
+
   msg::CSGuide skip;
   skip.SetPlayer_guid(10001);
   skip.SetFinish_step(901);

@@ -380,19 +380,23 @@ TEST_F(SocialTest, OnlyADeveloperSendsCommandsAndTheTextAfterTheMarkerRuns) {
     int32_t error;   // -1: answered with the reply
     int32_t result;  // the reply's result
   };
+  const std::string longDigits(100000, '7');
   const Case cases[] = {
       {&a, "#money 123", -1, 0},
       {&a, "12#dollar 45", -1, 0},
       {&a, "#", -1, 1},
       {&a, "#12345", -1, 1},
-      // From anyone else the text is a search, and no player is found by it.
+      // From anyone else the text is a search, and no player is found by it, however long.
       {&b, "#money 123", Refusal::kNoSuchPlayer, 0},
-      // Past the search's bound (32), a text is refused for its length, a developer's too.
+      {&b, "#money 12345678901234567890123456", Refusal::kNoSuchPlayer, 0},
+      {&b, longDigits.c_str(), Refusal::kNoSuchPlayer, 0},
+      // Without the marker it is no command, a developer's text too.
+      {&a, longDigits.c_str(), Refusal::kNoSuchPlayer, 0},
+      // Past the search's bound (32), a developer's command is refused for its length.
       {&a, "#money 12345678901234567890123456", Refusal::kSearchTooLong, 0},
-      {&b, "#money 12345678901234567890123456", Refusal::kSearchTooLong, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(std::string(c.text).substr(0, 40));
     msg::CSGMcmds command;
     command.SetCmds(c.text);
     const auto reply = c.client->Send(ID::CSGMcmds, command);

@@ -175,7 +175,7 @@ TEST_F(BoxManagerTest, CustomConfirmSetsTheYesIcon) {
 // map to runs, "a, b" lists to lists or to one row), then what follows the box.
 struct DocumentedRow {
   const char* codes;
-  const char* popups;  // "" where nothing is shown
+  const char* popups;
   BoxManager::ErrorFollowUp followUp = BoxManager::ErrorFollowUp::None;
   bool logFirst = false;
   std::vector<std::string> args = {};  // the bounds the row names
@@ -195,7 +195,6 @@ const DocumentedRow kDocumentedErrors[] = {
     {"27", "51"},
     {"28", "73"},
     {"29 to 32", "90 to 93"},
-    {"33", ""},
     {"35", "94"},
     {"37", "74"},
     {"38", "12"},
@@ -266,15 +265,15 @@ TEST(ServerErrorTableTest, EveryCodeShowsTheDocumentedBox) {
   for (const DocumentedRow& row : kDocumentedErrors) {
     const std::vector<int32_t> codes = Numbers(row.codes);
     const std::vector<int32_t> popups = Numbers(row.popups);
-    ASSERT_TRUE(popups.size() <= 1 || popups.size() == codes.size()) << row.codes;
+    ASSERT_TRUE(popups.size() == 1 || popups.size() == codes.size()) << row.codes;
     for (size_t i = 0; i < codes.size(); ++i) {
-      const int32_t popup = popups.empty() ? 0 : popups[popups.size() == 1 ? 0 : i];
+      const int32_t popup = popups[popups.size() == 1 ? 0 : i];
       ASSERT_TRUE(
           documented.emplace(codes[i], BoxManager::ErrorBox{popup, row.followUp, row.logFirst, row.args}).second)
           << "code " << codes[i] << " documented twice";
     }
   }
-  // Every other code, negative ones and those past the last included, shows nothing.
+  // Every other code, negative ones and those past the last included, has no row of its own.
   for (int32_t code = -3; code <= 170; ++code) {
     SCOPED_TRACE(code);
     const auto it = documented.find(code);
@@ -301,14 +300,10 @@ TEST_F(BoxManagerTest, ServerErrorCodesShowTheirRows) {
 }
 
 // A code the table leaves without a row, or whose row the Popup table lacks (27 names row 51),
-// still tells the player something: the generic text with the code. 33 shows nothing, as the
-// table says.
+// still tells the player something: the generic text with the code. 33 is one of them: its
+// request has ended, its waiting box gone, and nothing else would tell the player.
 TEST_F(BoxManagerTest, ErrorCodesWithoutARowShowTheGenericTextNamingTheCode) {
-  BoxManager::showMessageByID(1);
-  auto open = BoxManager::getCurrentBox();
-  BoxManager::showErrorMessage(33);
-  EXPECT_EQ(BoxManager::getCurrentBox(), open);
-  for (int code : {1, 34, 55, 89, -1, 27}) {
+  for (int code : {1, 33, 34, 55, 89, -1, 27}) {
     SCOPED_TRACE(code);
     world.ExpectLog(eng::LogType::Warning, "code without a message: " + std::to_string(code));
     BoxManager::showErrorMessage(code);

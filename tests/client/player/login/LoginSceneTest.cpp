@@ -301,14 +301,19 @@ class NewPlayerLoginTest : public LoginSceneTest {
   NewPlayerLoginTest() : LoginSceneTest(NewPlayer()) {}
 };
 
-TEST_F(NewPlayerLoginTest, ANewPlayerGoesToTheStoryWindowWithoutAskingForUserData) {
+// The user data, without cards, tells it is new: no card is chosen before the story's end.
+TEST_F(NewPlayerLoginTest, ANewPlayerGoesToTheStoryWindowAfterItsUserDataHoldsNoCards) {
   ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
   ASSERT_TRUE(PressLogin());
   auto root = eng::GameObject::Find(CoreScenes::LoginRootName)->GetComponent<LoginLogic>();
   ASSERT_TRUE(StepUntil([&] { return root->currentIndex == LoginLogic::ChildIndex::Guide; }, 10.0f));
   world.Steps(64);
   EXPECT_EQ(Sent(kCSLogin).size(), 1u);
-  EXPECT_TRUE(Sent(kCSAskUserData).empty());
+  ASSERT_EQ(Sent(kCSAskUserData).size(), 1u);
+  msg::CSAskUserData ask;
+  const std::string body = Sent(kCSAskUserData)[0].body;
+  ask.ParseFrom(std::vector<uint8_t>(body.begin(), body.end()));
+  EXPECT_NE(ask.IsNewUser(), 1);
   EXPECT_EQ(eng::Application::loadedLevelName(), SceneNames::LoginScene);
   EXPECT_TRUE(AccountManager::get_Instance()->IsInGame);
 }
@@ -346,7 +351,8 @@ TEST_P(ForeignStepLoginTest, APlayerWithCardsReachesTheMainSceneWithTheTutorialF
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ForeignStepLoginTest,
-                         ::testing::Values(ForeignStep{901, nullptr}, ForeignStep{150, "is no step of the tutorial"},
+                         ::testing::Values(ForeignStep{0, "tutorial step 0 for a player who has cards"},
+                                           ForeignStep{901, nullptr}, ForeignStep{150, "is no step of the tutorial"},
                                            ForeignStep{203, "is no step of the tutorial"},
                                            ForeignStep{-7, "is no step of the tutorial"}));
 
