@@ -110,14 +110,15 @@ TEST_F(TeamControllerTest, ShowingTheTabAgainDrawsTheTeamAsItIsNow) {
   ASSERT_TRUE(team);
   const auto root = WorldScreensWorld::MainRoot();
   auto* me = Obj_MyselfPlayer::GetMe();
-  // Each case starts from the fixture's team, which differs from the one the case before drew
-  // but for the first.
+  // Each case changes the fixture's team, drawn by the showing before.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.change);
     root->ActiveWindow(Index::Hero);
-    ASSERT_FALSE(team->gameObject()->activeSelf());
     me->cardBagList = {Owned(11, 1391, 5, 2), Owned(12, 1009, 3, 4), Owned(13, 1012, 1, 1), Owned(14, 1190, 9, 3)};
     me->teamCards = {11, 12, 99, -1, -1};
+    root->ActiveWindow(Index::Main);
+    root->ActiveWindow(Index::Hero);
+    ASSERT_FALSE(team->gameObject()->activeSelf());
     c.apply(*me);
     root->ActiveWindow(Index::Main);
     for (size_t slot = 0; slot < c.levels.size(); ++slot) {
