@@ -3,12 +3,16 @@
 // same run. The windows are the main window, the owned-card list with 100 cards in the player
 // model and the level-up screen, opened by the main scene root's own openers: built from the
 // prefab (a first open: the list and the level-up screen from the main window, which they
-// hide) and shown again after another window (a re-open). The baseline builds and activates
-// the same object tree (the same objects, each with as many scripts and other components, with
-// no game code in them), hiding a bare tree of the window left as the game hides it: a first
-// open and a re-open should each cost at most three times it. A re-open is also printed beside
-// bare trees whose activity is only toggled. Every row prints its object count, and the ratios
-// are printed after the rows.
+// hide; the main window with nothing before it) and shown again after another window, which
+// the re-open hides (the main window after the owned-card list, the others after the main
+// window). The baseline builds and activates the same object tree (the same objects, each with
+// as many scripts and other components, with no game code in them) and hides, in the same
+// span, a bare tree of the window the game's side hides, left as the game leaves it shown: a
+// first open should cost at most three times its baseline, a re-open at most twice the one
+// that hides what it hides. A re-open is also printed beside bare trees whose activity is only
+// toggled. Every row prints its object count and the bare rows the count they hide; the
+// ratios are printed after the rows. Without its tables or prefabs the program says what it
+// could not find and exits with 1.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -16,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -345,19 +350,19 @@ void FirstOpen(benchmark::State& state, const Window& w) {
 }
 
 // The window's tree built bare where the window goes and activated, a bare tree of the window
-// it is opened from hidden, a frame stepped.
-void BareFirstOpen(benchmark::State& state, const Window& w) {
+// it is opened from (hideOther: the one its re-open hides) hidden, a frame stepped.
+void BareOpen(benchmark::State& state, const Window& w, bool hideOther) {
   const Shape shape = OpenedShape(w.index, w.opener);
-  const Shape fromShape = w.firstFromOther ? OpenedShape(w.other, w.otherOpener) : Shape();
+  const Shape fromShape = hideOther ? OpenedShape(w.other, w.otherOpener) : Shape();
   const auto logic = StartMainScene();
-  if (!logic || shape.empty() || (w.firstFromOther && fromShape.empty())) {
+  if (!logic || shape.empty() || (hideOther && fromShape.empty())) {
     state.SkipWithError("no main scene root or no window");
     return;
   }
   HideWindows(logic);
   const auto under = logic->windowRoot->transform();
-  const auto from = w.firstFromOther ? BuildBare(fromShape, under) : eng::Ref<eng::GameObject>();
-  std::string finding;
+  const auto from = hideOther ? BuildBare(fromShape, under) : eng::Ref<eng::GameObject>();
+  std::string finding = !from || ShapeOf(from) == fromShape ? "" : "the bare tree hidden is not the window's";
   for (auto _ : state) {
     if (from) from->SetActive(true);
     eng::Engine::Step(kStep);
@@ -371,8 +376,15 @@ void BareFirstOpen(benchmark::State& state, const Window& w) {
     eng::Engine::Step(kStep);
   }
   CountTree(state, shape);
+  state.counters["hidden"] = static_cast<double>(fromShape.size());
   Finish(state, finding);
 }
+
+// The peer of a first open: it hides what the first open hides.
+void BareFirstOpen(benchmark::State& state, const Window& w) { BareOpen(state, w, w.firstFromOther); }
+
+// The peer of a re-open of a window whose first open hides nothing: it hides the other window.
+void BareOpenOverOther(benchmark::State& state, const Window& w) { BareOpen(state, w, true); }
 
 // The window shown again by its opener after another window was.
 void Reopen(benchmark::State& state, const Window& w) {
@@ -427,34 +439,82 @@ void BareReopen(benchmark::State& state, const Window& w) {
   Finish(state, finding);
 }
 
+// What the benchmark needs and could not find, or empty: the sample tables (a missing one
+// throws), the prefabs of the box and the windows (a missing one logs a failure) and cards of
+// the card table for the bag, tried the way the rows use them.
+std::string MissingData() {
+  std::string missing;
+  std::string errors;
+  try {
+    SetUpBoxScene();
+    if (BoxShape().empty()) missing = "the pop-up box of row " + std::to_string(kPopupRow);
+    errors = ErrorLines();
+    BenchClient::ShutDown();
+    const auto logic = StartMainScene();
+    if (!logic) missing = "the main scene root " + std::string(MainUILogic::kRootName);
+    if (Obj_MyselfPlayer::GetMe()->cardBagList.size() != static_cast<size_t>(kOwnedCards))
+      missing = "the card table's rows for the " + std::to_string(kOwnedCards) + " owned cards";
+    for (const Window& w : kWindows) {
+      if (!logic || !missing.empty()) break;
+      Open(logic, w.opener);
+      if (!logic->getController(w.index)) missing = std::string("the prefab of the window ") + w.name;
+    }
+  } catch (const std::exception& e) {
+    missing = e.what();
+  }
+  errors += ErrorLines();
+  if (missing.empty() && !errors.empty()) missing = "the game logged failures:\n" + errors;
+  BenchClient::ShutDown();
+  return missing;
+}
+
 std::string RowName(const char* kind, const Window& w) { return std::string(kind) + "/" + w.name; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::string missing = MissingData(); !missing.empty()) {
+    std::fprintf(stderr, "core_bench: cannot run without its data (tables below %s): %s\n",
+                 BenchClient::ResourcesDir().c_str(), missing.c_str());
+    return 1;
+  }
   // Hand-timed rows: the median of five runs counts.
   constexpr int kRuns = 5;
   constexpr double kSecondsPerRun = 0.2;
   // The clock's cost is measured before any row.
   ReadCost();
   std::vector<RatioReporter::Pair> pairs;
+  const auto add = [](const std::string& row, void (*run)(benchmark::State&, const Window&), const Window& w) {
+    benchmark::RegisterBenchmark(row.c_str(), run, w)
+        ->UseManualTime()
+        ->Repetitions(kRuns)
+        ->MinTime(kSecondsPerRun)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMicrosecond);
+  };
   for (const Window& w : kWindows) {
-    const std::string rows[] = {RowName("BM_FirstOpenWindow", w), RowName("BM_BareWindowTree", w),
-                                RowName("BM_ReopenWindow", w), RowName("BM_BareActivationToggle", w)};
-    const std::array<void (*)(benchmark::State&, const Window&), 4> runs{FirstOpen, BareFirstOpen, Reopen, BareReopen};
-    for (size_t i = 0; i < runs.size(); ++i)
-      benchmark::RegisterBenchmark(rows[i].c_str(), runs[i], w)
-          ->UseManualTime()
-          ->Repetitions(kRuns)
-          ->MinTime(kSecondsPerRun)
-          ->ReportAggregatesOnly(true)
-          ->Unit(benchmark::kMicrosecond);
+    const std::string first = RowName("BM_FirstOpenWindow", w);
+    const std::string bare = RowName("BM_BareWindowTree", w);
+    const std::string reopen = RowName("BM_ReopenWindow", w);
+    const std::string toggle = RowName("BM_BareActivationToggle", w);
+    add(first, FirstOpen, w);
+    add(bare, BareFirstOpen, w);
+    // A window whose first open hides nothing has a second peer for its re-open, which hides the
+    // other window as the re-open does.
+    std::string reopenPeer = bare;
+    if (!w.firstFromOther) {
+      reopenPeer = RowName("BM_BareWindowTreeOverOther", w);
+      add(reopenPeer, BareOpenOverOther, w);
+    }
+    add(reopen, Reopen, w);
+    add(toggle, BareReopen, w);
     // A hand-timed figure stands where the real time would. Each opening is held against a bare
-    // creation of the window's tree; a re-open is also shown beside bare trees that are only
-    // shown and hidden, which do none of the refills a window does on each showing.
-    pairs.push_back({rows[0], rows[1], 3.0, true});
-    pairs.push_back({rows[2], rows[1], 3.0, true});
-    pairs.push_back({rows[2], rows[3], std::nullopt, true});
+    // creation of the window's tree hiding what it hides; a re-open is also shown beside bare
+    // trees that are only shown and hidden, which do none of the refills a window does on each
+    // showing.
+    pairs.push_back({first, bare, 3.0, true});
+    pairs.push_back({reopen, reopenPeer, 2.0, true});
+    pairs.push_back({reopen, toggle, std::nullopt, true});
   }
   pairs.push_back({"BM_ShowAndRemoveBox", "BM_BareBoxTree"});
   RatioReporter reporter(std::move(pairs), {});

@@ -66,14 +66,23 @@ void TeamController::OnEnable() {
 
 void TeamController::FillSlots() {
   auto* me = Obj_MyselfPlayer::GetMe();
+  std::array<TeamCards::CardPtr, 5> cards;
+  std::array<SlotCard, 5> shown;
+  for (size_t i = 0; i < cards.size(); ++i) {
+    const int64_t id = me->teamCards[i];
+    cards[i] = id == TeamCards::kEmpty ? nullptr : TeamCards::Find(me->cardBagList, id);
+    shown[i] = cards[i] ? SlotCard{id, cards[i]->templateID, cards[i]->level} : SlotCard{id};
+  }
+  // Most showings come back from another window to the same team, which is drawn already.
+  if (drawnSlots == shown) return;
+  drawnSlots = shown;
   for (size_t i = 0; i < teamSlots.size(); ++i) {
     const auto& slot = teamSlots[i];
     if (!slot) continue;
-    const int64_t id = me->teamCards[i];
-    const auto card = id == TeamCards::kEmpty ? nullptr : TeamCards::Find(me->cardBagList, id);
+    const auto& card = cards[i];
     const auto content = ChildOf(slot, SlotContentChild);
-    eng::Debug::Log("TeamController: slot " + std::to_string(i) + " card " + std::to_string(id) + " template " +
-                    std::to_string(card ? card->templateID : -1));
+    eng::Debug::Log("TeamController: slot " + std::to_string(i) + " card " + std::to_string(shown[i].id) +
+                    " template " + std::to_string(shown[i].templateId));
     if (!content) continue;
     content->SetActive(card != nullptr);
     if (!card) continue;

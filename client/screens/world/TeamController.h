@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "engine/GameObject.h"
@@ -11,10 +12,11 @@ class MainUILogic;
 
 // The team tab, window 2 of the main scene: the five team cards, the team cost against the
 // leadership, the fight value (Obj_MyselfPlayer::GetFightValue), the task and mail badges and
-// the buttons to the card, team, mail, task, gift-code and purchase screens. It keeps no state:
-// every showing rebuilds from the player model and moves the team-related tutorial steps on.
-// A slot whose card is not owned shows empty; a Card row's Star outside the frame table shows
-// no frame, with an error line.
+// the buttons to the card, team, mail, task, gift-code and purchase screens. Every showing
+// fills it from the player model and moves the team-related tutorial steps on; the slots are
+// drawn again only when their cards (id, template, level) differ from the ones drawn. A slot
+// whose card is not owned shows empty; a Card row's Star outside the frame table shows no
+// frame, with an error line.
 class TeamController : public eng::Script<TeamController> {
  public:
   static constexpr std::array<std::string_view, 5> SlotChildren{"Slot0", "Slot1", "Slot2", "Slot3", "Slot4"};
@@ -96,8 +98,20 @@ class TeamController : public eng::Script<TeamController> {
   eng::Ref<eng::GameObject> getGuideMissionButton() const;
 
  private:
+  // What a slot was drawn with: its team entry and that card's template and level (-1 and 0:
+  // the card is not owned).
+  struct SlotCard {
+    int64_t id = 0;
+    int32_t templateId = -1;
+    int32_t level = 0;
+    bool operator==(const SlotCard&) const = default;
+  };
+
   void FillSlots();
   void FillSums();
   eng::Ref<MainUILogic> Root();
   eng::Ref<eng::GameObject> Child(std::string_view name) const;
+
+  // None until the slots were first drawn.
+  std::optional<std::array<SlotCard, 5>> drawnSlots;
 };

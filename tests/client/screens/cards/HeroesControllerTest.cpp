@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "CardsWorld.h"
+#include "core/roots/CardListItemPool.h"
+#include "engine/Transform.h"
+#include "ngui/UIEventListener.h"
+#include "player/Obj_MyselfPlayer.h"
 #include "screens/cards/HeroesController.h"
 
 namespace {
 
 using Index = MainUILogic::ChildIndex;
 using H = HeroesController;
+using Games::CharacterLogic::Obj_MyselfPlayer;
 
 class HeroesControllerTest : public ::testing::Test {
  protected:
@@ -52,6 +58,50 @@ TEST_F(HeroesControllerTest, RowsShowTheTeamMarkerOnTeamCardsAndTheirStars) {
     EXPECT_EQ(CardsWorld::ChildOf(stars, H::StarChildren[k])->activeSelf(), k < 3) << k;
   EXPECT_EQ(WorldScreensWorld::Text(CardsWorld::ChildOf(row, H::LevelChild)), "10");
   EXPECT_FALSE(CardsWorld::ChildOf(row, H::ProtectedChild)->activeSelf());
+}
+
+// While the list is hidden its rows stay where they are. The next showing draws the cards as
+// they are then on the same rows, each still with its one tap handler, and gives the rows it no
+// longer needs back to the pool.
+TEST_F(HeroesControllerTest, AHiddenListKeepsItsRowsAndShowsTheCardsAsTheyAreNow) {
+  const auto list = OpenList();
+  ASSERT_TRUE(list);
+  const std::vector<eng::Ref<eng::GameObject>> shown = list->itemObjects;
+  ASSERT_EQ(shown.size(), 20u);
+  world.MainRoot()->ReturnToMainUI();
+  world.Step();
+  for (const auto& row : shown) EXPECT_EQ(row->transform()->parent(), list->itemGrid->transform());
+
+  auto* me = Obj_MyselfPlayer::GetMe();
+  const auto card = me->GetUserCardByGUID(world.card1008);
+  ASSERT_TRUE(card);
+  card->level = 11;
+  card->isProtected = true;
+  // Five cards sold leave 17.
+  const std::vector<int64_t> sold(world.fillers.begin(), world.fillers.begin() + 5);
+  std::erase_if(me->cardBagList,
+                [&](const auto& c) { return std::find(sold.begin(), sold.end(), c->cardGuid) != sold.end(); });
+  ASSERT_EQ(OpenList(), list);
+
+  ASSERT_EQ(list->itemObjects.size(), 17u);
+  for (size_t i = 0; i < list->itemObjects.size(); ++i) {
+    EXPECT_EQ(list->itemObjects[i], shown[i]) << i;
+    EXPECT_EQ(UIEventListener::Get(list->itemObjects[i])->onClick.size(), 1u) << i;
+  }
+  const auto row = Row(list, world.card1008);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(WorldScreensWorld::Text(CardsWorld::ChildOf(row, H::LevelChild)), "11");
+  EXPECT_TRUE(CardsWorld::ChildOf(row, H::ProtectedChild)->activeSelf());
+  for (const int64_t id : sold) EXPECT_FALSE(Row(list, id)) << id;
+  const auto* pooled = CardListItemPool::get_Instance()->GetList(std::string(H::kItemPrefabName));
+  ASSERT_NE(pooled, nullptr);
+  EXPECT_EQ(pooled->size(), 3u);
+  for (size_t i = 17; i < shown.size(); ++i)
+    EXPECT_EQ(shown[i]->transform()->parent(), CardListItemPool::poolRoot->transform()) << i;
+
+  // A kept row opens its own card.
+  ASSERT_TRUE(world.Tap(row));
+  EXPECT_EQ(me->curCardGuid, world.card1008);
 }
 
 TEST_F(HeroesControllerTest, ButtonsLeadToTheSaleScreenAndBack) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -10,8 +11,10 @@
 #include "engine/Transform.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/TeamCards.h"
 #include "protocol/net/NetworkSender.h"
 #include "screens/world/GiftWindow.h"
+#include "tables/TableManager.h"
 #include "tutorial/GuideLeader.h"
 #include "tutorial/GuideMember.h"
 #include "tutorial/GuideMember2.h"
@@ -72,6 +75,69 @@ TEST_F(TeamControllerTest, ShowsTheOwnedTeamCardsTheirCostAndFightValue) {
   EXPECT_EQ(WorldScreensWorld::Text(team->taskBadge->transform()->Find(TeamController::BadgeCountChild)->gameObject()),
             "1");
   EXPECT_FALSE(team->mailBadge->activeSelf());
+}
+
+// The tab draws its slots again only when their cards changed; each change made while another
+// window shows is on the slots when the tab shows again.
+TEST_F(TeamControllerTest, ShowingTheTabAgainDrawsTheTeamAsItIsNow) {
+  using Me = Obj_MyselfPlayer;
+  const auto frameOf = [](int32_t templateId) {
+    return UserCardItem::cardLargeFrameNames[static_cast<size_t>(
+        QvGame::Table::TableManager::GetCardByID(templateId)->get_Star())];
+  };
+  struct Case {
+    const char* change;
+    void (*apply)(Me&);
+    // What each slot shows after it: the level label, "" for an empty slot; and slot 0's card.
+    std::array<std::string, 5> levels;
+    int32_t leaderTemplate;
+  };
+  const Case cases[] = {
+      {"nothing", [](Me&) {}, {"5", "3", "", "", ""}, 1391},
+      {"leader and member swapped",
+       [](Me& me) {
+         me.teamCards = {12, 11, 99, -1, -1};
+       },
+       {"3", "5", "", "", ""},
+       1009},
+      {"a member added", [](Me& me) { me.teamCards[3] = 14; }, {"5", "3", "", "9", ""}, 1391},
+      {"the leader levelled", [](Me& me) { me.cardBagList[0]->level = 6; }, {"6", "3", "", "", ""}, 1391},
+      {"the leader evolved", [](Me& me) { me.cardBagList[0]->templateID = 1012; }, {"5", "3", "", "", ""}, 1012},
+      {"a member sold", [](Me& me) { me.cardBagList.erase(me.cardBagList.begin() + 1); }, {"5", "", "", "", ""}, 1391},
+  };
+  ASSERT_NE(frameOf(1391), frameOf(1012));
+  const auto team = Boot();
+  ASSERT_TRUE(team);
+  const auto root = WorldScreensWorld::MainRoot();
+  auto* me = Obj_MyselfPlayer::GetMe();
+  // Each case changes the fixture's team, drawn by the showing before.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    root->ActiveWindow(Index::Hero);
+    me->cardBagList = {Owned(11, 1391, 5, 2), Owned(12, 1009, 3, 4), Owned(13, 1012, 1, 1), Owned(14, 1190, 9, 3)};
+    me->teamCards = {11, 12, 99, -1, -1};
+    root->ActiveWindow(Index::Main);
+    root->ActiveWindow(Index::Hero);
+    ASSERT_FALSE(team->gameObject()->activeSelf());
+    c.apply(*me);
+    root->ActiveWindow(Index::Main);
+    for (size_t slot = 0; slot < c.levels.size(); ++slot) {
+      const auto content = team->teamSlots[slot]->transform()->Find(TeamController::SlotContentChild);
+      EXPECT_EQ(content->gameObject()->activeSelf(), !c.levels[slot].empty()) << slot;
+      if (!c.levels[slot].empty())
+        EXPECT_EQ(WorldScreensWorld::Text(content->Find(TeamController::SlotLevelChild)->gameObject()), c.levels[slot])
+            << slot;
+    }
+    const auto frame = team->teamSlots[0]
+                           ->transform()
+                           ->Find(TeamController::SlotContentChild)
+                           ->Find(TeamController::SlotFrameChild)
+                           ->gameObject()
+                           ->GetComponent<UISprite>();
+    EXPECT_EQ(frame->spriteName(), frameOf(c.leaderTemplate));
+    EXPECT_EQ(WorldScreensWorld::Text(team->costLabel),
+              std::to_string(TeamCards::TeamCost(me->cardBagList, me->teamCards)) + "/30");
+  }
 }
 
 TEST_F(TeamControllerTest, ButtonsCountTheirUsageAndOpenTheirWindow) {
