@@ -30,6 +30,9 @@ using QvGame::Table::TableManager;
 
 constexpr int32_t kTemplates[] = {1001, 1002, 1003};
 constexpr int32_t kStages = 30;
+// The rows take turns, run by run, and each counts its median: the shared machine's speed drifts
+// within a second, more than the goal's margin.
+constexpr int kRuns = 15;
 
 msg::CardInfo MakeCard(int64_t guid) {
   msg::CardInfo card;
@@ -125,7 +128,7 @@ void BM_BareParseUserData(benchmark::State& state) {
   }
   SetCounters(state);
 }
-BENCHMARK(BM_BareParseUserData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareParseUserData)->Unit(benchmark::kMillisecond)->Repetitions(kRuns)->ReportAggregatesOnly(true);
 
 void BM_ApplyUserData(benchmark::State& state) {
   BenchClient::StartUp(false);
@@ -144,7 +147,7 @@ void BM_ApplyUserData(benchmark::State& state) {
   BenchClient::ShutDown();
   if (cards != CardsInReply()) state.SkipWithError("the bag does not hold the reply's cards");
 }
-BENCHMARK(BM_ApplyUserData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyUserData)->Unit(benchmark::kMillisecond)->Repetitions(kRuns)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -153,6 +156,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "reply_apply_bench: %s\n", missing.c_str());
     return 1;
   }
+  // Ahead of the caller's arguments, which may turn it off again.
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, interleave.data());
   RatioReporter reporter({{"BM_ApplyUserData", "BM_BareParseUserData", 2.0}}, {});
-  return reporter.Main(argc, argv);
+  return reporter.Main(static_cast<int>(args.size()), args.data());
 }
