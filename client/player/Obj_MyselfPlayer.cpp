@@ -1,13 +1,14 @@
 #include "player/Obj_MyselfPlayer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
-#include <functional>
-#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "battle/BattleRoundData.h"
 #include "core/roots/BoxManager.h"
@@ -153,6 +154,25 @@ std::optional<int32_t> StepAfterStageReport(int32_t finished) {
   }
 }
 
+// The Card rows of one bag, each looked up once: a bag holds many cards of a few templates. A
+// template whose slot another one took is looked up again.
+class CardRows {
+ public:
+  const QvGame::Table::Tab_Card* Find(int32_t templateId) {
+    Slot& slot = slots_[static_cast<uint32_t>(templateId) % slots_.size()];
+    if (!slot.filled || slot.templateId != templateId) slot = {true, templateId, TableManager::GetCardByID(templateId)};
+    return slot.row;
+  }
+
+ private:
+  struct Slot {
+    bool filled = false;
+    int32_t templateId = 0;
+    const QvGame::Table::Tab_Card* row = nullptr;
+  };
+  std::array<Slot, 256> slots_{};
+};
+
 }  // namespace
 
 std::unique_ptr<Obj_MyselfPlayer> Obj_MyselfPlayer::instance_;
@@ -295,18 +315,25 @@ void Obj_MyselfPlayer::SetUserBagData(const kelgame::message::PBUserBagData& bag
   const auto chosenBefore = updateMaterials;
   updateMaterials = {};
   size_t rechosen = 0;
+  const size_t count = static_cast<size_t>(bag.cardInfoCount());
+  // The bag's cards share one block: allocating and then freeing each card on its own took a
+  // third of a full bag's apply. Each card owns a share of the block, so a card a screen holds
+  // stays valid, with the values it had, after the next bag (which is all new cards).
+  const auto block = std::make_shared<UserCardItem[]>(count);
   std::vector<Ptr<UserCardItem>> cards;
-  cards.reserve(static_cast<size_t>(bag.cardInfoCount()));
+  cards.reserve(count);
+  CardRows rows;
   BadRecords unknownTemplates("cards name a template that has no Card row", "they are kept without their star",
                               eng::LogType::Error);
 
-  for (const auto& info : bag.cardInfoList()) {
-    auto card = std::make_shared<UserCardItem>();
+  for (size_t i = 0; i < count; ++i) {
+    const auto& info = bag.cardInfoList()[i];
+    Ptr<UserCardItem> card(block, &block[i]);
     card->cardGuid = info.CardId();
     card->templateID = info.TemplateId();
     card->level = info.Level();
     card->fightIndex = info.FightIndex();
-    if (const auto* row = TableManager::GetCardByID(info.TemplateId())) {
+    if (const auto* row = rows.Find(info.TemplateId())) {
       card->star = row->get_Star();
     } else {
       unknownTemplates.Add(
@@ -625,13 +652,25 @@ void Obj_MyselfPlayer::AddCardToBag(const Ptr<UserCardItem>& card) {
 
 void Obj_MyselfPlayer::FillBag(std::vector<Ptr<UserCardItem>> cards) {
   // A bag holds few distinct stars, so each card is put straight in its place among the cards of
-  // its star: sorting a full bag took as long as parsing it.
-  std::map<int32_t, size_t, std::greater<>> starts;
-  for (const auto& card : cards) ++starts[card->star];
+  // its star: sorting a full bag took as long as parsing it. The stars are kept in a short list,
+  // highest first, each with the place of its next card.
+  std::vector<std::pair<int32_t, size_t>> starts;
+  const auto startOf = [&](int32_t star) {
+    return std::find_if(starts.begin(), starts.end(), [&](const auto& entry) { return entry.first <= star; });
+  };
+  for (const auto& card : cards) {
+    const auto at = startOf(card->star);
+    if (at != starts.end() && at->first == card->star) {
+      ++at->second;
+    } else {
+      starts.insert(at, {card->star, 1});
+    }
+  }
   size_t next = 0;
   for (auto& [star, start] : starts) next += std::exchange(start, next);
   std::vector<Ptr<UserCardItem>> bag(cards.size());
-  for (auto card = cards.rbegin(); card != cards.rend(); ++card) bag[starts[(*card)->star]++] = std::move(*card);
+  for (auto card = cards.rbegin(); card != cards.rend(); ++card)
+    bag[startOf((*card)->star)->second++] = std::move(*card);
   cardBagList = std::move(bag);
 }
 

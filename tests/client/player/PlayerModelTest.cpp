@@ -242,6 +242,44 @@ TEST_F(PlayerModelTest, ChosenMaterialsAreReResolvedPackedInReplyOrder) {
   EXPECT_EQ(old2->cardGuid, 2);           // the old object is still usable
 }
 
+// The cards of a bag share one allocation; a card held past the next bag must keep its own
+// values and stay readable (ASan) after every bag it came with is gone.
+TEST_F(PlayerModelTest, HeldCardKeepsItsValuesWhileTheNextBagShowsTheNewOnes) {
+  Me().SetUserBagData(Bag({Card(1, 1001, 0, 5), Card(2, 1002, -1, 6), Card(3, 1003, -1, 7)}));
+  const auto held = Me().GetUserCardByGUID(1);
+  const auto removed = Me().GetUserCardByGUID(2);
+  ASSERT_NE(held, nullptr);
+  ASSERT_NE(removed, nullptr);
+
+  Me().SetUserBagData(Bag({Card(3, 1003, -1, 8), Card(1, 1002, 0, 9)}));
+  const auto fresh = Me().GetUserCardByGUID(1);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, held);
+  EXPECT_EQ(fresh->level, 9);
+  EXPECT_EQ(fresh->templateID, 1002);
+  EXPECT_EQ(fresh->star, 5);
+  EXPECT_EQ(Me().GetUserCardByGUID(3)->level, 8);
+  EXPECT_EQ(Me().GetUserCardByGUID(2), nullptr);
+  ASSERT_EQ(Me().cardBagList.size(), 2u);
+  EXPECT_EQ(Me().cardBagList[0], fresh);  // star 5 before star 4
+
+  Me().SetUserBagData(Bag({Card(4, 1001)}));
+  Player::ReleaseMe();
+  EXPECT_EQ(held->level, 5);
+  EXPECT_EQ(held->templateID, 1001);
+  EXPECT_EQ(held->star, 3);
+  EXPECT_EQ(removed->level, 6);
+}
+
+// Templates are looked up once a bag; one whose memo slot another took must still get its own row.
+TEST_F(PlayerModelTest, TemplatesSharingAMemoSlotGetTheirOwnRows) {
+  Me().SetUserBagData(Bag({Card(1, 1001), Card(2, 1001 + 256), Card(3, 1001), Card(4, 1001 + 256)}));
+  std::map<int64_t, int32_t> stars;
+  for (const auto& card : Me().cardBagList) stars[card->cardGuid] = card->star;
+  EXPECT_EQ(stars, (std::map<int64_t, int32_t>{{1, 3}, {2, 0}, {3, 3}, {4, 0}}));
+  EXPECT_EQ(ErrorCount(), 1u);
+}
+
 TEST_F(PlayerModelTest, ProtectedMarksAndBadEntries) {
   GameManager::get_Instance()->saveProtectedCardsID({"abc", "2", "", "3x", " 4", "-5", "8589934593"});
   Me().SetUserBagData(Bag({Card(1, 1001), Card(2, 1001), Card(3, 1001), Card(4, 1001), Card(-5, 1001),
