@@ -124,9 +124,10 @@ TEST_F(TeamControllerTest, ShowingTheTabAgainDrawsTheTeamAsItIsNow) {
     for (size_t slot = 0; slot < c.levels.size(); ++slot) {
       const auto content = team->teamSlots[slot]->transform()->Find(TeamController::SlotContentChild);
       EXPECT_EQ(content->gameObject()->activeSelf(), !c.levels[slot].empty()) << slot;
-      if (!c.levels[slot].empty())
+      if (!c.levels[slot].empty()) {
         EXPECT_EQ(WorldScreensWorld::Text(content->Find(TeamController::SlotLevelChild)->gameObject()), c.levels[slot])
             << slot;
+      }
     }
     const auto frame = team->teamSlots[0]
                            ->transform()
