@@ -115,14 +115,15 @@ TEST_F(NewPlayerWalkTest, FollowsEveryLessonToTheMainScreenAtStep900) {
   EXPECT_EQ(out.find("walk failed"), std::string::npos) << out;
   EXPECT_EQ(out.find("\nerror: "), std::string::npos) << out;
 
-  // The card choice; the leader and the member; the friend asked at 104; the draw; the drawn
-  // card into the team; the feed; the claim; and a fight with its close for each stage.
+  // The user data the login's step 0 asks for before the story (it holds no cards); the card
+  // choice; the leader and the member; the friend asked at 104; the draw; the drawn card into
+  // the team; the feed; the claim; and a fight with its close for each stage.
   const std::vector<int32_t> lessons =
       Asked({kLessonUserData, kLessonTeamChange, kLessonFriendRequest, kLessonDraw, kLessonFeed, kLessonClaim});
-  ASSERT_GE(lessons.size(), 8u);
-  EXPECT_EQ(std::vector<int32_t>(lessons.begin(), lessons.begin() + 8),
-            (std::vector<int32_t>{kLessonUserData, kLessonTeamChange, kLessonTeamChange, kLessonFriendRequest,
-                                  kLessonDraw, kLessonTeamChange, kLessonFeed, kLessonClaim}));
+  ASSERT_GE(lessons.size(), 9u);
+  EXPECT_EQ(std::vector<int32_t>(lessons.begin(), lessons.begin() + 9),
+            (std::vector<int32_t>{kLessonUserData, kLessonUserData, kLessonTeamChange, kLessonTeamChange,
+                                  kLessonFriendRequest, kLessonDraw, kLessonTeamChange, kLessonFeed, kLessonClaim}));
   EXPECT_EQ(Count(kLessonFight), 6u * 3u);
   const auto requests = server.Requests();
   for (const auto& r : requests) {
