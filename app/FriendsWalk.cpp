@@ -171,14 +171,19 @@ std::vector<MainRoadWalk::Step> FriendsWalk::Steps() {
        }},
       {"mailbox", Index::Main,
        [this](MainUILogic& root) {
-         return Press(ChildOf(root.getController(Index::Main), TeamController::MailButtonChild), "mailbox");
+         const auto team = Window<TeamController>(root, Index::Main);
+         // The mailbox shows no unread count: the main window's badge does, hidden at none.
+         out_ << "  unread: "
+              << (Shown(team->mailBadge) ? TextOf(team->mailBadge, TeamController::BadgeCountChild) : "no badge")
+              << "\n";
+         return Press(ChildOf(team->gameObject(), TeamController::MailButtonChild), "mailbox");
        }},
       {"read a mail", Index::Mail,
-       [this, me, read = mailStep(M::ItemReadChild, "read ")](MainUILogic& root) {
+       [this, read = mailStep(M::ItemReadChild, "read ")](MainUILogic& root) {
          const auto box = Window<MailController>(root, Index::Mail);
          if (box->showFriendApply) return false;
-         out_ << "  unread " << me->noReadMail << ", applications " << TextOf(box->applyBadge, M::BadgeCountChild)
-              << ", " << box->countLabel->text() << "\n";
+         out_ << "  applications " << TextOf(box->applyBadge, M::BadgeCountChild) << ", " << box->countLabel->text()
+              << "\n";
          for (const auto& item : box->items)
            out_ << "  mail: " << TextOf(item, M::ItemFromChild) << ", " << TextOf(item, M::ItemDateChild) << ", "
                 << TextOf(item, M::ItemContentChild) << "\n";

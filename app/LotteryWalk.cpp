@@ -40,9 +40,10 @@ std::vector<MainRoadWalk::Step> LotteryWalk::Steps() {
          out_ << "  one draw: " << lottery->oneCostLabel->text() << ", ten draws: " << lottery->secondLabel->text()
               << ", affordable: " << lottery->affordableLabel->text() << ", diamonds "
               << BarText(root, &MainController::diamondLabelObject) << "\n";
-         // Said at once in the game's terms, not at the walk's time limit.
+         // Said at once in the game's terms, not at the walk's time limit: the screen refuses a
+         // draw by the player model's diamonds, so the reason names those.
          if (me->dollar < lottery->diamondOneCost) {
-           Fail("no diamonds for a draw: " + std::to_string(me->dollar) + " of " +
+           Fail("no diamonds for a draw: the player model holds " + std::to_string(me->dollar) + ", one draw costs " +
                 std::to_string(lottery->diamondOneCost));
            return false;
          }

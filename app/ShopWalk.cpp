@@ -1,6 +1,7 @@
 #include "ShopWalk.h"
 
 #include <ostream>
+#include <string>
 
 #include "battle/screens/PVPController.h"
 #include "core/roots/BoxManager.h"
@@ -128,19 +129,20 @@ std::vector<MainRoadWalk::Step> ShopWalk::Steps() {
          return Press(ChildOf(root.getController(Index::PVP), PVPController::ShopButtonChild), "ranked shop");
        }},
       {"a row the score buys", Index::PvPShop,
-       [this, me](MainUILogic& root) {
+       [this](MainUILogic& root) {
          const auto shop = Window<PvPShopControl>(root, Index::PvPShop);
-         out_ << "  score " << me->pvpScore << "\n";
+         const std::string score = ScreenText::Label(shop->scoreLabel);
+         out_ << "  score " << score << "\n";
          // The first row the score covers: rows 1 to 4 come first, each with its pop-up.
          for (const auto& row : shop->items)
            if (Buyable(row)) return Press(ChildOf(row, PvPShopControl::BuyButtonChild), "row " + row->name());
-         Fail("the ranked score " + std::to_string(me->pvpScore) + " buys no row");
+         Fail("the ranked score " + score + " buys no row");
          return false;
        }},
       {"the row bought", Index::PvPShop,
-       [this, me](MainUILogic&) {
+       [this](MainUILogic& root) {
          if (!ScreenText::OpenBox() || !Press(BoxManager::getYesButton(), "OK")) return false;
-         out_ << "  score " << me->pvpScore << "\n";
+         out_ << "  score " << ScreenText::Label(Window<PvPShopControl>(root, Index::PvPShop)->scoreLabel) << "\n";
          return true;
        },
        false, true},

@@ -1,6 +1,7 @@
 #include "TasksWalk.h"
 
 #include <ostream>
+#include <string>
 
 #include "core/roots/AudioManager.h"
 #include "core/roots/BoxManager.h"
@@ -52,7 +53,6 @@ void TasksWalk::LookAtLoginScene() {
 }
 
 std::vector<MainRoadWalk::Step> TasksWalk::Steps() {
-  auto* me = Obj_MyselfPlayer::GetMe();
   const auto more = [](MainUILogic& root) { return BarButton(root, MainController::HelpButtonChild); };
   const auto menu = [](MainUILogic& root) { return Window<Help>(root, Index::Help)->gameObject(); };
   // A page of the menu, closed once it shows, then the menu's next button.
@@ -97,13 +97,18 @@ std::vector<MainRoadWalk::Step> TasksWalk::Steps() {
        [this](MainUILogic&) { return BoxManager::getYesButton() && Press(BoxManager::getYesButton(), "yes"); }, false,
        true},
       {"back from the tasks", Index::TaskInfo,
-       [this, me](MainUILogic& root) {
-         out_ << "  tasks to claim: " << me->noGetQuest << "\n";
+       [this](MainUILogic& root) {
          return Press(ChildOf(root.getController(Index::TaskInfo), TaskController::BackButtonChild), "back");
        }},
       {"gift", Index::Main,
        [this](MainUILogic& root) {
-         return Press(ChildOf(root.getController(Index::Main), TeamController::GiftButtonChild), "gift");
+         const auto team = Window<TeamController>(root, Index::Main);
+         // The task window shows no count: the main window's badge does, hidden at none.
+         out_ << "  tasks to claim: "
+              << (Shown(team->taskBadge) ? ScreenText::Label(team->taskBadge, TeamController::BadgeCountChild)
+                                         : "no badge")
+              << "\n";
+         return Press(ChildOf(team->gameObject(), TeamController::GiftButtonChild), "gift");
        }},
       {"redeem a gift code", Index::Main,
        [this](MainUILogic& root) {

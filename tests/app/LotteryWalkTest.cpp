@@ -36,9 +36,9 @@ TEST_F(LotteryWalkWithoutTopUpTest, ASecondRunStopsAtOnceWithTooFewDiamonds) {
   std::string out;
   ASSERT_EQ(Walk("--walk=lottery", out, 30), 0) << out;
   EXPECT_EQ(Walk("--walk=lottery", out, 30), 3) << out;
-  EXPECT_TRUE(InOrder(
-      out, {"window: Lottery\n", "  one draw: 280, ten draws: 2500, affordable: 0, diamonds 220\n",
-            "walk failed: no diamonds for a draw: 220 of 280\n", "walk stopped at scene MainScene, window Lottery;"}));
+  EXPECT_TRUE(InOrder(out, {"window: Lottery\n", "  one draw: 280, ten draws: 2500, affordable: 0, diamonds 220\n",
+                            "walk failed: no diamonds for a draw: the player model holds 220, one draw costs 280\n",
+                            "walk stopped at scene MainScene, window Lottery;"}));
   EXPECT_EQ(out.find("  press: one draw\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("in time"), std::string::npos) << out;
 }

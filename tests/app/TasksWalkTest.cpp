@@ -14,7 +14,8 @@ class TasksWalkTest : public WalkTest {
 TEST_F(TasksWalkTest, ClaimsATaskRedeemsACodeGoesThroughTheMenuAndLogsInAgain) {
   std::string out;
   ASSERT_EQ(Walk("--walk=tasks", out, 60), 0) << out;
-  EXPECT_TRUE(InOrder(out, {"main screen reached",
+  EXPECT_TRUE(InOrder(out, {"  tasks to claim: 2\n",
+                            "main screen reached",
                             "  notice: ",
                             "window: TaskInfo",
                             "  task: Collect 10 cards, ",
@@ -22,6 +23,7 @@ TEST_F(TasksWalkTest, ClaimsATaskRedeemsACodeGoesThroughTheMenuAndLogsInAgain) {
                             "  press: claim Collect 10 cards",
                             "pop-up: Task: You received 3 hit point items.",
                             "  press: back",
+                            "  tasks to claim: 1\n",
                             "  press: gift",
                             "window: GiftWindow",
                             "pop-up: Gift: Gift received! It has been added to your account.",
