@@ -59,6 +59,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool enabledFired_ = false;  // OnEnable ran and OnDisable has not yet
   bool started_ = false;
+  bool startQueued_ = false;  // in the engine's start list
   bool hasUpdate_ = true;
   bool hasLateUpdate_ = true;
   int executionOrder_ = 0;
