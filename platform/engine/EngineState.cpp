@@ -97,11 +97,11 @@ void EngineState::Reconcile(Component& c) {
   }
   const bool shouldBeEnabled = go.activeInHierarchy_ && c.enabled_;
   if (shouldBeEnabled && !c.enabledFired_) {
-    c.enabledFired_ = true;
+    SetEnabledFired(c, true);
     QueueStart(*m);
     Guard("OnEnable", &c, [m] { m->OnEnable(); });
   } else if (!shouldBeEnabled && c.enabledFired_) {
-    c.enabledFired_ = false;
+    SetEnabledFired(c, false);
     Guard("OnDisable", &c, [m] { m->OnDisable(); });
   }
 }
@@ -156,11 +156,13 @@ void EngineState::MarkForDestroy(Object& o) {
     // The whole tree goes; none of it updates again this frame.
     for (GameObject* n : go->Subtree(true)) {
       n->markedForDestroy_ = true;
-      for (auto& c : n->components_) c->markedForDestroy_ = true;
+      for (auto& c : n->components_) MarkComponent(*c);
     }
   } else if (dynamic_cast<Transform*>(&o)) {
     Debug::LogError("a transform cannot be destroyed; destroy its game object instead");
     return;
+  } else if (auto* c = dynamic_cast<Component*>(&o)) {
+    MarkComponent(*c);
   } else {
     o.markedForDestroy_ = true;
   }
@@ -184,7 +186,7 @@ void EngineState::TearDownObject(GameObject& root, bool callbacks) {
   for (GameObject* n : nodes) {
     n->tornDown_ = true;
     n->markedForDestroy_ = true;
-    for (auto& c : n->components_) c->markedForDestroy_ = true;
+    for (auto& c : n->components_) MarkComponent(*c);
   }
   for (GameObject* n : nodes) {
     for (size_t i = 0; i < n->components_.size(); ++i) {
@@ -192,7 +194,7 @@ void EngineState::TearDownObject(GameObject& root, bool callbacks) {
       if (!c.mono_) continue;
       KillCoroutinesOf(*c.mono_);
       if (c.enabledFired_) {
-        c.enabledFired_ = false;
+        SetEnabledFired(c, false);
         if (callbacks) Guard("OnDisable", &c, [m = c.mono_] { m->OnDisable(); });
       }
     }
@@ -212,7 +214,7 @@ void EngineState::TearDownObject(GameObject& root, bool callbacks) {
   for (GameObject* n : nodes) {
     for (auto& c : n->components_) {
       c->tornDown_ = true;
-      c->markedForDestroy_ = true;
+      MarkComponent(*c);
       if (c->mono_) KillCoroutinesOf(*c->mono_);
     }
     n->tornDown_ = true;
@@ -243,7 +245,7 @@ void EngineState::TearDownComponent(Component& c) {
   if (c.mono_) {
     KillCoroutinesOf(*c.mono_);
     if (c.enabledFired_) {
-      c.enabledFired_ = false;
+      SetEnabledFired(c, false);
       Guard("OnDisable", &c, [m = c.mono_] { m->OnDisable(); });
     }
     if (c.awoken_) {
@@ -546,12 +548,12 @@ void EngineState::Step(float realDt) {
   if (MainThreadQueue::Pending() > 0) MainThreadQueue::Drain();
   RunStarts();
   for (MonoBehaviour* m : updaters_)
-    if (m->enabledFired_ && !m->markedForDestroy_) Guard("Update", m, [m] { m->Update(); });
+    if (m->hooksRun_) Guard("Update", m, [m] { m->Update(); });
   RunCoroutines();
   AnimationSteppers::Run(Time::deltaTime());
   RunTimers();
   for (MonoBehaviour* m : lateUpdaters_)
-    if (m->enabledFired_ && !m->markedForDestroy_) Guard("LateUpdate", m, [m] { m->LateUpdate(); });
+    if (m->hooksRun_) Guard("LateUpdate", m, [m] { m->LateUpdate(); });
   EndFrame();
   inFrame_ = false;
 }
@@ -711,6 +713,16 @@ void EngineState::Reset() {
   quitRequested_ = false;
   quitting_ = false;
   inFrame_ = false;
+}
+
+void EngineState::SetEnabledFired(Component& c, bool fired) {
+  c.enabledFired_ = fired;
+  c.hooksRun_ = fired && !c.markedForDestroy_;
+}
+
+void EngineState::MarkComponent(Component& c) {
+  c.markedForDestroy_ = true;
+  c.hooksRun_ = false;
 }
 
 // Execution order first, then creation.

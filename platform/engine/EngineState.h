@@ -107,6 +107,9 @@ class EngineState {
   };
 
   static bool OrderLess(const MonoBehaviour* a, const MonoBehaviour* b);
+  // Set the flags that the frame's hook calls read as one.
+  static void SetEnabledFired(Component& c, bool fired);
+  static void MarkComponent(Component& c);
   // Not started, enabled on an active object, and staying.
   static bool CanStart(const MonoBehaviour& m);
   // Puts a script that can start into the start list at its place.
