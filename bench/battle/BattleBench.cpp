@@ -2,22 +2,29 @@
 // - a stage of three fights replayed against the local game server over loopback (nothing
 //   drawn, stand-in clip data, frames stepped as fast as they go but for the round trips,
 //   which are waited for): the game time it covers against the real time it took, which should
-//   be at least 1000 times;
+//   be at least 1000 times; a stage counts only when the replay asked for its three fights and
+//   the server recorded it won;
 // - a frame of the battle scene with twelve cards on the field, in a round of a fight the
-//   server's log builder computed, against a bare loop that makes the same script updates and
-//   stand-in animation steps with none of the frame's bookkeeping: at most three times.
-// The figures are printed after the rows. BATTLE_BENCH_ECHO set in the environment echoes the
-// game's log.
+//   server's log builder computed: the engine's whole frame (clock, start pass, every live
+//   script's Update, coroutines, the stand-in animation step, timers, every LateUpdate, the end
+//   of frame), against a bare loop from the same start that steps the clock and makes the same
+//   Update calls, animation steps and LateUpdate calls with none of the frame's bookkeeping: at
+//   most 1.3 times.
+// The program needs the sample tables (resources/tables of the checkout): without them it says
+// so and exits with 1. The figures are printed after the rows. BATTLE_BENCH_ECHO set in the
+// environment echoes the game's log.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -43,8 +50,10 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Scenes.h"
 #include "engine/Time.h"
+#include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/messages/Messages.h"
 #include "protocol/net/HTTPClientAPI.h"
@@ -136,14 +145,22 @@ ServerOptions StageServerOptions() {
 
 constexpr size_t kFightsPerStage = 3;
 constexpr int32_t kStrongCardLevel = 40;
-constexpr int32_t kCSBattleData = 20015;
 
-// The fight requests the server has answered so far.
-size_t FightsAsked(::GameServer& server) {
-  size_t n = 0;
-  for (const auto& r : server.Requests()) n += r.messageId == kCSBattleData ? 1 : 0;
-  return n;
-}
+// The fights a stage asked for: the first is asked before the battle scene loads, each later
+// one by the replay, which reports its requests here.
+class FightRequests : public BattleTrace {
+ public:
+  size_t asked = 0;
+  void RequestSent(float, std::string_view request) override { asked += request == "CSBattleData" ? 1 : 0; }
+};
+
+// The observer set while it lives.
+struct Observing {
+  explicit Observing(BattleTrace& observer) { BattleTrace::Set(&observer); }
+  ~Observing() { BattleTrace::Set(nullptr); }
+  Observing(const Observing&) = delete;
+  Observing& operator=(const Observing&) = delete;
+};
 
 // The first stage's three fights from the fight request to the main scene, at speed 3 with
 // auto-forward, as the pre-battle screen starts them.
@@ -157,6 +174,9 @@ void BM_StageOfThreeFights(benchmark::State& state) {
   if (Player::Card* strong = ready.team.empty() ? nullptr : ready.FindCard(ready.team.back()))
     strong->level = kStrongCardLevel;
   const int64_t guest = server.PutPlayer(ready);
+  // The device holds the guest's key, as its first login would have left it.
+  eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), std::to_string(guest));
+  eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestProofKey), server.AddDeviceKey(guest));
   if (!Deliver([&](auto done) { NetworkSender::Instance().Login(done, std::to_string(guest), 0); }) ||
       !Deliver([](auto done) { NetworkSender::Instance().GetUserInfo(done); })) {
     state.SkipWithError("the guest did not log in");
@@ -167,6 +187,8 @@ void BM_StageOfThreeFights(benchmark::State& state) {
     state.SkipWithError("the user data holds no stage");
     return;
   }
+  FightRequests laterFights;
+  const Observing observing(laterFights);
   double gameSeconds = 0;
   double realSeconds = 0;
   for (auto _ : state) {
@@ -176,7 +198,7 @@ void BM_StageOfThreeFights(benchmark::State& state) {
     player->power = kFullStamina;
     server.PutPlayer(*player);
     const int32_t clearedBefore = player->stages[me->normalCopys.front()->id];
-    const size_t fightsBefore = FightsAsked(server);
+    laterFights.asked = 0;
     eng::Debug::Clear();
     me->curSubCopy = me->normalCopys.front();
     me->battleSpeed = kTopSpeed;
@@ -207,7 +229,7 @@ void BM_StageOfThreeFights(benchmark::State& state) {
     }
     // Only a won stage of three fights counts: a stage lost early reaches the main scene too.
     state.PauseTiming();
-    const size_t fights = FightsAsked(server) - fightsBefore;
+    const size_t fights = 1 + laterFights.asked;
     const int32_t cleared = server.GetPlayer(guest)->stages[me->curSubCopy->id];
     if (fights != kFightsPerStage || cleared != clearedBefore + 1) {
       const std::string lost = "the stage was not won in three fights (" + std::to_string(fights) + " fought, " +
@@ -275,6 +297,8 @@ kelgame::message::SCBattleData TwelveCardFight() {
   battle.SetRound_count(1);
   kelgame::message::SCBattleData reply;
   reply.SetBattle(battle);
+  // A fight reply carries the stage progress; none is recorded by a round that ends no stage.
+  reply.SetCopyData(kelgame::message::PBUserCopyData{});
   return reply;
 }
 
@@ -391,11 +415,28 @@ void BM_BareBattleLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBattleLoop)->Iterations(kRoundFrames)->Repetitions(kRuns)->Unit(benchmark::kMicrosecond);
 
+// The server's fights and the twelve cards are the sample tables': without them nothing measured
+// would be the game's.
+bool TablesRead() {
+  try {
+    if (!GameTables(TablesDir()).Empty()) return true;
+    std::fprintf(stderr, "battle_bench: no table file in %s\n", TablesDir().c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "battle_bench: the tables in %s do not read: %s\n", TablesDir().c_str(), e.what());
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  RatioReporter reporter({{"BM_BattleFrameTwelveCards", "BM_BareBattleLoop"}},
+  if (!TablesRead()) return 1;
+  // The runs of both sides alternate, so that a busy machine weighs on both alike.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  RatioReporter reporter({{"BM_BattleFrameTwelveCards", "BM_BareBattleLoop", 1.3}},
                          {{"BM_StageOfThreeFights", "game_per_real", "stage: game time / real time",
                            RatioReporter::Figure::Bound::AtLeast, 1000}});
-  return reporter.Main(argc, argv);
+  return reporter.Main(static_cast<int>(args.size()), args.data());
 }

@@ -1,11 +1,14 @@
-// One frame of a scene of 2,000 active objects with one updating script each, beside a bare
-// loop that calls the same 2,000 Update functions directly. The frame should cost at most
-// three times the bare loop.
+// One frame of a scene of 2,000 active objects with one updating script each (the engine's
+// clock step, start pass, Update pass, coroutine, animation and timer phases and its end of
+// frame), beside a bare loop over the same objects that steps the clock and calls the same
+// 2,000 Update functions directly. The frame should cost at most 1.1 times the bare loop. The
+// program needs no data.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "RatioReporter.h"
@@ -33,6 +36,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 constexpr int kObjects = 2000;
+constexpr int kRuns = 5;
 
 class Mover : public eng::Script<Mover> {
  public:
@@ -44,43 +48,51 @@ class Mover : public eng::Script<Mover> {
   int frames = 0;
 };
 
-std::vector<eng::MonoBehaviour*> BuildScene() {
-  eng::ResetEngine();
-  std::vector<eng::MonoBehaviour*> scripts;
-  scripts.reserve(kObjects);
-  for (int i = 0; i < kObjects; ++i) {
-    auto go = eng::GameObject::Create("Object");
-    scripts.push_back(go->AddComponent<Mover>().get());
-  }
-  eng::Engine::Step(1.0f / 32.0f);  // every Start has run
+// The scene both sides run over, built once: the same objects at the same addresses.
+const std::vector<eng::MonoBehaviour*>& Scene() {
+  static const std::vector<eng::MonoBehaviour*> scripts = [] {
+    eng::ResetEngine();
+    std::vector<eng::MonoBehaviour*> made;
+    made.reserve(kObjects);
+    for (int i = 0; i < kObjects; ++i) {
+      auto go = eng::GameObject::Create("Object");
+      made.push_back(go->AddComponent<Mover>().get());
+    }
+    eng::Engine::Step(1.0f / 32.0f);  // every Start has run
+    return made;
+  }();
   return scripts;
 }
 
 void BM_EngineFrame(benchmark::State& state) {
-  BuildScene();
+  Scene();
   const long before = gAllocations.load();
   for (auto _ : state) eng::Engine::Step(1.0f / 32.0f);
   state.counters["allocations_per_frame"] =
       static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * kObjects);
-  eng::ResetEngine();
 }
-BENCHMARK(BM_EngineFrame);
+BENCHMARK(BM_EngineFrame)->Repetitions(kRuns);
 
+// The frame's clock step and each script's Update, called directly.
 void BM_BareUpdateLoop(benchmark::State& state) {
-  std::vector<eng::MonoBehaviour*> scripts = BuildScene();
+  const std::vector<eng::MonoBehaviour*>& scripts = Scene();
   for (auto _ : state) {
+    eng::Time::Advance(1.0f / 32.0f);
     for (eng::MonoBehaviour* s : scripts) s->Update();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kObjects);
-  eng::ResetEngine();
 }
-BENCHMARK(BM_BareUpdateLoop);
+BENCHMARK(BM_BareUpdateLoop)->Repetitions(kRuns);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  RatioReporter reporter({{"BM_EngineFrame", "BM_BareUpdateLoop"}}, {});
-  return reporter.Main(argc, argv);
+  // The runs of both sides alternate, so that a busy machine weighs on both alike.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  RatioReporter reporter({{"BM_EngineFrame", "BM_BareUpdateLoop", 1.1}}, {});
+  return reporter.Main(static_cast<int>(args.size()), args.data());
 }

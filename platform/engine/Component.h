@@ -58,7 +58,9 @@ class Component : public Object {
   bool enabled_ = true;
   bool awoken_ = false;
   bool enabledFired_ = false;  // OnEnable ran and OnDisable has not yet
+  bool hooksRun_ = false;      // enabledFired_ and not marked for destroy: the frame calls its hooks
   bool started_ = false;
+  bool startQueued_ = false;  // in the engine's start list
   bool hasUpdate_ = true;
   bool hasLateUpdate_ = true;
   int executionOrder_ = 0;

@@ -77,10 +77,11 @@ void EngineState::OnAttached(Component& c) {
 }
 
 void EngineState::RegisterAwoken(MonoBehaviour& m) {
-  needStart_.push_back(&m);
-  needStartSorted_ = false;
-  if (m.hasUpdate_) pendingUpdaters_.push_back(&m);
-  if (m.hasLateUpdate_) pendingLateUpdaters_.push_back(&m);
+  // Woken by a Start, it starts in the same pass after the ones before it, if it can by then.
+  if (inStartPass_) {
+    m.startQueued_ = true;
+    startList_.push_back(&m);
+  }
 }
 
 void EngineState::Reconcile(Component& c) {
@@ -96,10 +97,11 @@ void EngineState::Reconcile(Component& c) {
   }
   const bool shouldBeEnabled = go.activeInHierarchy_ && c.enabled_;
   if (shouldBeEnabled && !c.enabledFired_) {
-    c.enabledFired_ = true;
+    SetEnabledFired(c, true);
+    QueueStart(*m);
     Guard("OnEnable", &c, [m] { m->OnEnable(); });
   } else if (!shouldBeEnabled && c.enabledFired_) {
-    c.enabledFired_ = false;
+    SetEnabledFired(c, false);
     Guard("OnDisable", &c, [m] { m->OnDisable(); });
   }
 }
@@ -154,11 +156,13 @@ void EngineState::MarkForDestroy(Object& o) {
     // The whole tree goes; none of it updates again this frame.
     for (GameObject* n : go->Subtree(true)) {
       n->markedForDestroy_ = true;
-      for (auto& c : n->components_) c->markedForDestroy_ = true;
+      for (auto& c : n->components_) MarkComponent(*c);
     }
   } else if (dynamic_cast<Transform*>(&o)) {
     Debug::LogError("a transform cannot be destroyed; destroy its game object instead");
     return;
+  } else if (auto* c = dynamic_cast<Component*>(&o)) {
+    MarkComponent(*c);
   } else {
     o.markedForDestroy_ = true;
   }
@@ -182,7 +186,7 @@ void EngineState::TearDownObject(GameObject& root, bool callbacks) {
   for (GameObject* n : nodes) {
     n->tornDown_ = true;
     n->markedForDestroy_ = true;
-    for (auto& c : n->components_) c->markedForDestroy_ = true;
+    for (auto& c : n->components_) MarkComponent(*c);
   }
   for (GameObject* n : nodes) {
     for (size_t i = 0; i < n->components_.size(); ++i) {
@@ -190,7 +194,7 @@ void EngineState::TearDownObject(GameObject& root, bool callbacks) {
       if (!c.mono_) continue;
       KillCoroutinesOf(*c.mono_);
       if (c.enabledFired_) {
-        c.enabledFired_ = false;
+        SetEnabledFired(c, false);
         if (callbacks) Guard("OnDisable", &c, [m = c.mono_] { m->OnDisable(); });
       }
     }
@@ -210,7 +214,7 @@ void EngineState::TearDownObject(GameObject& root, bool callbacks) {
   for (GameObject* n : nodes) {
     for (auto& c : n->components_) {
       c->tornDown_ = true;
-      c->markedForDestroy_ = true;
+      MarkComponent(*c);
       if (c->mono_) KillCoroutinesOf(*c->mono_);
     }
     n->tornDown_ = true;
@@ -241,7 +245,7 @@ void EngineState::TearDownComponent(Component& c) {
   if (c.mono_) {
     KillCoroutinesOf(*c.mono_);
     if (c.enabledFired_) {
-      c.enabledFired_ = false;
+      SetEnabledFired(c, false);
       Guard("OnDisable", &c, [m = c.mono_] { m->OnDisable(); });
     }
     if (c.awoken_) {
@@ -280,11 +284,11 @@ void EngineState::FlushDestroyed() {
 void EngineState::ReleaseGraveyard() {
   if (graveyard_.empty()) return;
   auto gone = [](const MonoBehaviour* m) { return m->tornDown_; };
-  std::erase_if(needStart_, gone);
+  std::erase_if(startList_, gone);
   std::erase_if(updaters_, gone);
   std::erase_if(lateUpdaters_, gone);
-  std::erase_if(pendingUpdaters_, gone);
-  std::erase_if(pendingLateUpdaters_, gone);
+  std::erase_if(startedUpdaters_, gone);
+  std::erase_if(startedLateUpdaters_, gone);
   // Components may point at their torn-down object while they are freed together.
   std::vector<std::shared_ptr<Object>> gone_objects;
   gone_objects.swap(graveyard_);
@@ -411,36 +415,71 @@ void EngineState::TrackAudio(AudioSource& source) {
 
 // ---------------------------------------------------------------- frame
 
-void EngineState::MergePending() {
-  if (!pendingUpdaters_.empty()) {
-    updaters_.insert(updaters_.end(), pendingUpdaters_.begin(), pendingUpdaters_.end());
-    std::sort(updaters_.begin(), updaters_.end(), EngineState::OrderLess);
-    pendingUpdaters_.clear();
-  }
-  if (!pendingLateUpdaters_.empty()) {
-    lateUpdaters_.insert(lateUpdaters_.end(), pendingLateUpdaters_.begin(), pendingLateUpdaters_.end());
-    std::sort(lateUpdaters_.begin(), lateUpdaters_.end(), EngineState::OrderLess);
-    pendingLateUpdaters_.clear();
-  }
+void EngineState::MergeStarted(std::vector<MonoBehaviour*>& list, std::vector<MonoBehaviour*>& started) {
+  if (started.empty()) return;
+  // The pass started them nearly in order: only the few new ones are sorted.
+  std::sort(started.begin(), started.end(), EngineState::OrderLess);
+  const auto middle = list.insert(list.end(), started.begin(), started.end());
+  std::inplace_merge(list.begin(), middle, list.end(), EngineState::OrderLess);
+  started.clear();
+}
+
+bool EngineState::CanStart(const MonoBehaviour& m) {
+  return !m.started_ && !m.tornDown_ && m.enabledFired_ && !m.markedForDestroy_;
+}
+
+void EngineState::QueueStart(MonoBehaviour& m) {
+  if (m.startQueued_ || !CanStart(m)) return;
+  m.startQueued_ = true;
+  // During the pass, a script enabled by a Start takes its place among the ordered ones: it
+  // starts in this pass only when its place is still ahead.
+  const auto ordered =
+      startList_.begin() + static_cast<std::ptrdiff_t>(inStartPass_ ? startListOrdered_ : startList_.size());
+  const auto at = std::upper_bound(startList_.begin(), ordered, &m, EngineState::OrderLess);
+  const size_t index = static_cast<size_t>(at - startList_.begin());
+  startList_.insert(at, &m);
+  if (!inStartPass_) return;
+  ++startListOrdered_;
+  if (index <= startPassAt_) ++startPassAt_;
 }
 
 void EngineState::RunStarts() {
-  MergePending();
-  if (needStart_.empty()) return;
-  if (!needStartSorted_) {
-    std::sort(needStart_.begin(), needStart_.end(), EngineState::OrderLess);
-    needStartSorted_ = true;
-  }
-  bool anyStarted = false;
-  for (size_t i = 0; i < needStart_.size(); ++i) {
-    MonoBehaviour* m = needStart_[i];
-    if (m->started_ || m->tornDown_ || !m->enabledFired_ || m->markedForDestroy_) continue;
+  if (startList_.empty()) return;
+  inStartPass_ = true;
+  startListOrdered_ = startList_.size();
+  for (startPassAt_ = 0; startPassAt_ < startList_.size(); ++startPassAt_) {
+    MonoBehaviour* m = startList_[startPassAt_];
+    if (!CanStart(*m)) continue;
     m->started_ = true;
-    anyStarted = true;
+    if (m->hasUpdate_) startedUpdaters_.push_back(m);
+    if (m->hasLateUpdate_) startedLateUpdaters_.push_back(m);
     Guard("Start", m, [m] { m->Start(); });
   }
-  if (anyStarted) std::erase_if(needStart_, [](const MonoBehaviour* m) { return m->started_; });
-  MergePending();
+  inStartPass_ = false;
+  TidyStarts();
+  MergeStarted(updaters_, startedUpdaters_);
+  MergeStarted(lateUpdaters_, startedLateUpdaters_);
+}
+
+void EngineState::TidyStarts() {
+  size_t kept = 0;
+  size_t keptOrdered = 0;
+  for (size_t i = 0; i < startList_.size(); ++i) {
+    MonoBehaviour* m = startList_[i];
+    if (i == startListOrdered_) keptOrdered = kept;
+    if (CanStart(*m))
+      startList_[kept++] = m;
+    else
+      m->startQueued_ = false;
+  }
+  if (startListOrdered_ >= startList_.size()) keptOrdered = kept;
+  startList_.resize(kept);
+  // The ordered part kept its order (what is left of it was enabled behind the pass's place);
+  // the few woken ones left, enabled only after their turn, go to their places.
+  const auto middle = startList_.begin() + static_cast<std::ptrdiff_t>(keptOrdered);
+  if (middle == startList_.end()) return;
+  std::sort(middle, startList_.end(), EngineState::OrderLess);
+  std::inplace_merge(startList_.begin(), middle, startList_.end(), EngineState::OrderLess);
 }
 
 void EngineState::RunTimers() {
@@ -509,12 +548,12 @@ void EngineState::Step(float realDt) {
   if (MainThreadQueue::Pending() > 0) MainThreadQueue::Drain();
   RunStarts();
   for (MonoBehaviour* m : updaters_)
-    if (m->started_ && m->enabledFired_ && !m->markedForDestroy_) Guard("Update", m, [m] { m->Update(); });
+    if (m->hooksRun_) Guard("Update", m, [m] { m->Update(); });
   RunCoroutines();
   AnimationSteppers::Run(Time::deltaTime());
   RunTimers();
   for (MonoBehaviour* m : lateUpdaters_)
-    if (m->started_ && m->enabledFired_ && !m->markedForDestroy_) Guard("LateUpdate", m, [m] { m->LateUpdate(); });
+    if (m->hooksRun_) Guard("LateUpdate", m, [m] { m->LateUpdate(); });
   EndFrame();
   inFrame_ = false;
 }
@@ -642,11 +681,12 @@ void EngineState::Reset() {
   }
   coroutines_.clear();
   coroutinesDied_ = false;
-  needStart_.clear();
+  startList_.clear();
+  inStartPass_ = false;
   updaters_.clear();
   lateUpdaters_.clear();
-  pendingUpdaters_.clear();
-  pendingLateUpdaters_.clear();
+  startedUpdaters_.clear();
+  startedLateUpdaters_.clear();
   destroyQueue_.clear();
   destroyBatch_.clear();
   delayed_.clear();
@@ -673,6 +713,16 @@ void EngineState::Reset() {
   quitRequested_ = false;
   quitting_ = false;
   inFrame_ = false;
+}
+
+void EngineState::SetEnabledFired(Component& c, bool fired) {
+  c.enabledFired_ = fired;
+  c.hooksRun_ = fired && !c.markedForDestroy_;
+}
+
+void EngineState::MarkComponent(Component& c) {
+  c.markedForDestroy_ = true;
+  c.hooksRun_ = false;
 }
 
 // Execution order first, then creation.

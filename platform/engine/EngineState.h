@@ -107,10 +107,21 @@ class EngineState {
   };
 
   static bool OrderLess(const MonoBehaviour* a, const MonoBehaviour* b);
+  // Set the flags that the frame's hook calls read as one.
+  static void SetEnabledFired(Component& c, bool fired);
+  static void MarkComponent(Component& c);
+  // Not started, enabled on an active object, and staying.
+  static bool CanStart(const MonoBehaviour& m);
+  // Puts a script that can start into the start list at its place.
+  void QueueStart(MonoBehaviour& m);
+  // After the start pass: drops what started or can no longer start, and puts what the pass
+  // woke and did not start at its place.
+  void TidyStarts();
   // Active in the hierarchy by its parent and its own flag.
   bool ShouldBeActive(const GameObject& go) const;
   void RegisterAwoken(MonoBehaviour& m);
-  void MergePending();
+  // Merges the scripts the start pass started into an update list, in order.
+  static void MergeStarted(std::vector<MonoBehaviour*>& list, std::vector<MonoBehaviour*>& started);
   void RunStarts();
   void RunCoroutines();
   void RunTimers();
@@ -139,12 +150,19 @@ class EngineState {
   std::vector<GameObject*> activityWalk_;
   std::vector<GameObject*> activityChanged_;
 
-  std::vector<MonoBehaviour*> needStart_;
-  bool needStartSorted_ = true;
+  // The scripts that can start, in start order, each once. A script leaves it when it starts,
+  // or after a start pass when it can no longer start; it enters it again when it can. While
+  // the pass runs, the scripts it wakes follow, in the order they woke: they start in the same
+  // pass.
+  std::vector<MonoBehaviour*> startList_;
+  bool inStartPass_ = false;
+  size_t startPassAt_ = 0;       // the pass's place in the list
+  size_t startListOrdered_ = 0;  // during the pass, the list's ordered part; the woken follow it
+  // The started scripts whose class has the hook, in start order.
   std::vector<MonoBehaviour*> updaters_;
   std::vector<MonoBehaviour*> lateUpdaters_;
-  std::vector<MonoBehaviour*> pendingUpdaters_;
-  std::vector<MonoBehaviour*> pendingLateUpdaters_;
+  std::vector<MonoBehaviour*> startedUpdaters_;
+  std::vector<MonoBehaviour*> startedLateUpdaters_;
 
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<Ref<Object>> destroyBatch_;

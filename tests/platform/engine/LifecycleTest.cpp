@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "Probe.h"
 #include "engine/Application.h"
@@ -245,6 +246,58 @@ TEST_F(LifecycleTest, ComponentsRunInExecutionOrderThenCreationOrder) {
   world.Step();
   EXPECT_EQ(Journal(), (Events{"Early.Start", "Mid.Start", "Late.Start", "Early.Update", "Mid.Update", "Late.Update",
                                "Mid.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ScriptsStartInCreationOrderWhateverOrderTheyBecameActive) {
+  std::vector<eng::Ref<eng::GameObject>> holders;
+  for (const char* name : {"P0", "P1", "P2"}) {
+    auto holder = eng::GameObject::Create(name);
+    holder->SetActive(false);
+    holder->AddComponent<Probe>();
+    holders.push_back(holder);
+  }
+  holders[2]->SetActive(true);
+  holders[0]->SetActive(true);
+  holders[1]->SetActive(true);
+  Journal().clear();
+  world.Step();
+  EXPECT_EQ(Journal(), (Events{"P0.Start", "P1.Start", "P2.Start"}));
+}
+
+// A Start that enables a script whose place the pass has passed defers it to the next frame;
+// one ahead starts in the pass; one it wakes starts in the pass after all the others.
+TEST_F(LifecycleTest, AStartPassTakesInTheScriptsItsStartsEnableAndWake) {
+  struct Driver : eng::Script<Driver> {
+    eng::Ref<Probe> behind, ahead, stopped;
+    void Start() override {
+      Journal().push_back("Driver.Start");
+      behind->SetEnabled(true);
+      ahead->SetEnabled(true);
+      stopped->SetEnabled(false);
+      eng::GameObject::Create("Woken")->AddComponent<Probe>();
+    }
+  };
+  auto behind = eng::GameObject::Create("Behind")->AddComponent<Probe>();
+  behind->SetEnabled(false);
+  auto driver = eng::GameObject::Create("Driver")->AddComponent<Driver>();
+  auto ahead = eng::GameObject::Create("Ahead")->AddComponent<Probe>();
+  ahead->SetEnabled(false);
+  auto stopped = eng::GameObject::Create("Stopped")->AddComponent<Probe>();
+  eng::GameObject::Create("L")->AddComponent<Late>();
+  driver->behind = behind;
+  driver->ahead = ahead;
+  driver->stopped = stopped;
+  Journal().clear();
+  world.Step();
+  EXPECT_EQ(Journal(), (Events{"Driver.Start", "Behind.OnEnable", "Ahead.OnEnable", "Stopped.OnDisable", "Woken.Awake",
+                               "Woken.OnEnable", "Ahead.Start", "Late.Start", "Woken.Start", "Late.Update"}));
+  Journal().clear();
+  world.Step();
+  EXPECT_EQ(Journal(), (Events{"Behind.Start", "Late.Update"}));
+  Journal().clear();
+  stopped->SetEnabled(true);
+  world.Step();
+  EXPECT_EQ(Journal(), (Events{"Stopped.OnEnable", "Stopped.Start", "Late.Update"}));
 }
 
 // Hooks kept private still run; the loop only skips the engine's own no-ops.
