@@ -3,12 +3,13 @@
 // server, side by side in one loop, in the game's two patterns: one request at a time with the
 // transfer worker gone idle in between (the game applies replies on a one-second tick), and back
 // to back. Both open a fresh connection for every request and close it when the reply is in, as
-// the transport does (libcurl closes a connection it may not reuse at the transfer's end); both
-// free their libcurl handles after the timed span, the client on its worker once the reply is
-// queued, the bare POST once it is timed. The bare POST always runs alone, with no transfer of
-// the pool running. The same POST handed whole to a sleeping thread of its own is measured beside
-// them: what a transport pays that waits for its worker to wake before the request goes out,
-// which the client's does not. Every time is summarised by its median and its mean.
+// the transport does (libcurl closes a connection it may not reuse at the transfer's end), on
+// libcurl handles kept from the last request and reset; both free the request's header list after
+// the timed span, the client on its worker once the reply is queued, the bare POST once it is
+// timed. The bare POST always runs alone, with no transfer of the pool running. The same POST
+// handed whole to a sleeping thread of its own is measured beside them: what a transport pays
+// that waits for its worker to wake before the request goes out, which the client's does not.
+// Every time is summarised by its median and its mean.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
@@ -99,21 +100,24 @@ size_t Collect(char* data, size_t size, size_t count, void* out) {
   return size * count;
 }
 
-// Bare libcurl POSTs on the calling thread, each with a fresh handle and connection, as the
-// transport posts every request. The handle is freed by Close, after the timed span.
+// Bare libcurl POSTs on the calling thread, each on a fresh connection from one handle reset
+// between them, as the transport posts every request. Close frees the header list.
 class BarePoster {
  public:
   explicit BarePoster(std::string url)
       : url_(std::move(url)),
         idHeader_(std::string(HTTPClientAPI::MessageIdHeader) + ": " + std::to_string(kPurchaseRequest)),
         body_(Purchase()->ToByteArray()) {}
-  ~BarePoster() { Close(); }
+  ~BarePoster() {
+    Close();
+    curl_easy_cleanup(curl_);
+  }
   BarePoster(const BarePoster&) = delete;
   BarePoster& operator=(const BarePoster&) = delete;
 
   bool Post() {
     Close();
-    curl_ = curl_easy_init();
+    curl_easy_reset(curl_);
     std::string reply;
     headers_ = curl_slist_append(headers_, idHeader_.c_str());
     headers_ = curl_slist_append(headers_, (std::string(HTTPClientAPI::SessionHeader) + ";").c_str());
@@ -121,6 +125,8 @@ class BarePoster {
     curl_easy_setopt(curl_, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(curl_, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(curl_, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(curl_, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    curl_easy_setopt(curl_, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_POST, 1L);
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body_.data());
@@ -132,19 +138,17 @@ class BarePoster {
     benchmark::DoNotOptimize(reply);
     return ok && !reply.empty();
   }
-  // Frees the last POST's handle and headers; its connection closed as its reply came in.
+  // Frees the last POST's header list; its connection closed as its reply came in.
   void Close() {
     curl_slist_free_all(headers_);
     headers_ = nullptr;
-    if (curl_) curl_easy_cleanup(curl_);
-    curl_ = nullptr;
   }
 
  private:
   const std::string url_;
   const std::string idHeader_;
   const std::vector<uint8_t> body_;
-  CURL* curl_ = nullptr;
+  CURL* const curl_ = curl_easy_init();
   curl_slist* headers_ = nullptr;
 };
 
@@ -173,7 +177,7 @@ class BareWorker {
     while (!done_.load()) std::this_thread::yield();
     return ok_.load();
   }
-  // Frees the last POST's handle, on the caller's thread: the worker is idle once it is done.
+  // Frees the last POST's header list, on the caller's thread: the worker is idle once it is done.
   void Close() { poster_.Close(); }
 
  private:
