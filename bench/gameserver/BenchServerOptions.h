@@ -1,16 +1,15 @@
 #pragma once
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "BenchData.h"
 #include "ServerOptions.h"
 
-// The local game server as the benchmarks start it: the ready guest on, the project's sample
-// tables (PROJECT_SOURCE_DIR, else the working folder), and player files in the given folder.
+// The local game server as the benchmarks start it: the ready guest on, the checkout's sample
+// tables, and player files in the given folder.
 inline ServerOptions BenchServerOptions(const std::filesystem::path& folder) {
   ServerOptions options;
-  const char* source = std::getenv("PROJECT_SOURCE_DIR");
-  options.tablesDir = std::string(source ? source : ".") + "/resources/tables";
+  options.tablesDir = BenchData::ResourcesDir() + "/tables";
   options.dataDir = folder.string();
   options.readyGuest = true;
   return options;

@@ -37,6 +37,8 @@ class Accounts {
     login.SetMid("00:11:22:33:44:55");
     login.SetVersion("1.0.0.0");
     login.SetAccountId(std::to_string(reader));
+    // A guest is entered only with its device's key.
+    login.SetUid(server_->AddDeviceKey(reader));
     const std::vector<uint8_t> loginBytes = login.ToByteArray();
     const auto logged = http_->Post(GameServer::GamePath, {{GameServer::MessageIdHeader, "20002"}},
                                     std::string(loginBytes.begin(), loginBytes.end()), "application/octet-stream");

@@ -41,6 +41,8 @@ class Friends {
     login.SetMid("00:11:22:33:44:55");
     login.SetVersion("1.0.0.0");
     login.SetAccountId(std::to_string(me));
+    // A guest is entered only with its device's key.
+    login.SetUid(server_->AddDeviceKey(me));
     const auto reply = Post(WriteId::CSLogin, login.ToByteArray(), "");
     if (reply) session_ = reply->get_header_value(GameServer::SessionHeader);
   }

@@ -2,11 +2,14 @@
 // tick's one-second wait left out) against a bare libcurl POST of the same bytes to the same
 // server, side by side in one loop, in the game's two patterns: one request at a time with the
 // transfer worker gone idle in between (the game applies replies on a one-second tick), and back
-// to back. Both open a fresh connection for every request, as the transport does. The bare POST
-// always runs alone, with no transfer of the pool running. The same POST handed whole to a
-// sleeping thread of its own is measured beside them: what a transport pays that waits for its
-// worker to wake before the request goes out, which the client's does not. Every time is
-// summarised by its median and its mean.
+// to back. Both open a fresh connection for every request and close it when the reply is in, as
+// the transport does (libcurl closes a connection it may not reuse at the transfer's end), on
+// libcurl handles kept from the last request and reset; both free the request's header list after
+// the timed span, the client on its worker once the reply is queued, the bare POST once it is
+// timed. The bare POST always runs alone, with no transfer of the pool running. The same POST
+// handed whole to a sleeping thread of its own is measured beside them: what a transport pays
+// that waits for its worker to wake before the request goes out, which the client's does not.
+// Every time is summarised by its median and its mean.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
@@ -97,41 +100,56 @@ size_t Collect(char* data, size_t size, size_t count, void* out) {
   return size * count;
 }
 
-// Bare libcurl POSTs on the calling thread, each with a fresh handle and connection, as the
-// transport posts every request.
+// Bare libcurl POSTs on the calling thread, each on a fresh connection from one handle reset
+// between them, as the transport posts every request. Close frees the header list.
 class BarePoster {
  public:
   explicit BarePoster(std::string url)
       : url_(std::move(url)),
         idHeader_(std::string(HTTPClientAPI::MessageIdHeader) + ": " + std::to_string(kPurchaseRequest)),
         body_(Purchase()->ToByteArray()) {}
+  ~BarePoster() {
+    Close();
+    curl_easy_cleanup(curl_);
+  }
+  BarePoster(const BarePoster&) = delete;
+  BarePoster& operator=(const BarePoster&) = delete;
 
   bool Post() {
-    CURL* curl = curl_easy_init();
+    Close();
+    curl_easy_reset(curl_);
     std::string reply;
-    curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers, idHeader_.c_str());
-    headers = curl_slist_append(headers, (std::string(HTTPClientAPI::SessionHeader) + ";").c_str());
-    headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body_.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body_.size()));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    const bool ok = curl_easy_perform(curl) == CURLE_OK;
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    headers_ = curl_slist_append(headers_, idHeader_.c_str());
+    headers_ = curl_slist_append(headers_, (std::string(HTTPClientAPI::SessionHeader) + ";").c_str());
+    headers_ = curl_slist_append(headers_, "Expect:");
+    curl_easy_setopt(curl_, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(curl_, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(curl_, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(curl_, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    curl_easy_setopt(curl_, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl_, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body_.data());
+    curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE, static_cast<long>(body_.size()));
+    curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply);
+    const bool ok = curl_easy_perform(curl_) == CURLE_OK;
     benchmark::DoNotOptimize(reply);
     return ok && !reply.empty();
+  }
+  // Frees the last POST's header list; its connection closed as its reply came in.
+  void Close() {
+    curl_slist_free_all(headers_);
+    headers_ = nullptr;
   }
 
  private:
   const std::string url_;
   const std::string idHeader_;
   const std::vector<uint8_t> body_;
+  CURL* const curl_ = curl_easy_init();
+  curl_slist* headers_ = nullptr;
 };
 
 // The same bare POST run on a thread of its own that sleeps until it is handed the job, and
@@ -159,6 +177,8 @@ class BareWorker {
     while (!done_.load()) std::this_thread::yield();
     return ok_.load();
   }
+  // Frees the last POST's header list, on the caller's thread: the worker is idle once it is done.
+  void Close() { poster_.Close(); }
 
  private:
   void Run() {
@@ -249,8 +269,10 @@ void BM_SideBySide(benchmark::State& state) {
     state.ResumeTiming();
     gap();
     if (!bareTimes.Measure([&] { return bare.Post(); })) state.SkipWithError("bare POST failed");
+    bare.Close();
     gap();
     if (!workerTimes.Measure([&] { return worker.Post(); })) state.SkipWithError("bare POST on the worker failed");
+    worker.Close();
     gap();
     roundTripTimes.Measure([&] {
       RoundTrip(sender, callback);
@@ -288,13 +310,15 @@ BENCHMARK(BM_SideBySide)
     ->ReportAggregatesOnly(true);
 
 // By the medians of the repetitions, for each pattern: the round trip over the bare POST and over
-// the same POST on a woken thread, each by median and by mean.
+// the same POST on a woken thread, each by median and by mean. The goal is the game's pattern, one
+// request at a time, by median: at most a tenth over the bare POST.
 int main(int argc, char** argv) {
+  using Bound = RatioReporter::Figure::Bound;
   std::vector<RatioReporter::Figure> figures;
   for (const bool idle : {true, false}) {
     const std::string row = std::string("BM_SideBySide/idle:") + (idle ? "1" : "0");
     const std::string pattern = std::string(idle ? "one at a time" : "back to back") + ": round trip / ";
-    figures.push_back({row, "ratio", pattern + "bare, median"});
+    figures.push_back({row, "ratio", pattern + "bare, median", idle ? Bound::AtMost : Bound::None, 1.1});
     figures.push_back({row, "ratio_mean", pattern + "bare, mean"});
     figures.push_back({row, "ratio_to_bare_worker", pattern + "woken thread, median"});
     figures.push_back({row, "ratio_to_bare_worker_mean", pattern + "woken thread, mean"});

@@ -1,5 +1,6 @@
 #include "BenchClient.h"
 
+#include "BenchData.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/BoxPrefabs.h"
 #include "core/roots/StandInAssets.h"
@@ -18,9 +19,10 @@ namespace {
 constexpr const char* kEmptyScene = "BenchEmpty";
 }  // namespace
 
-std::string BenchClient::ResourcesDir() { return BENCH_RESOURCES; }
+std::string BenchClient::ResourcesDir() { return BenchData::ResourcesDir(); }
 
 void BenchClient::StartUp(bool echo) {
+  BenchData::Require("the sample tables", ResourcesDir() + "/tables");
   eng::ResetEngine();
   eng::Debug::SetEcho(echo);
   eng::PlayerPrefs::ResetForTests();

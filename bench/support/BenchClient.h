@@ -6,10 +6,11 @@
 // screens need on top.
 class BenchClient {
  public:
-  // The resources folder of the checkout (the sample tables are below it).
+  // The resources folder of the checkout (BenchData::ResourcesDir).
   static std::string ResourcesDir();
   // Resets the engine and the client's process-wide state, then registers the common assets.
-  // echo: the game's log goes to stderr as well.
+  // echo: the game's log goes to stderr as well. Ends the program when the sample tables are not
+  // there (BenchData::Require).
   static void StartUp(bool echo);
   // The camera the pop-ups open in front of, as every scene has one.
   static void AddMainCamera();

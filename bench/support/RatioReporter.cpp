@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -12,11 +13,11 @@ std::string RowName(const benchmark::BenchmarkReporter::Run& run) {
   return args.empty() ? run.run_name.function_name : run.run_name.function_name + "/" + args;
 }
 
-// "goal <= 1.5: met", or nothing for a figure without a goal.
-std::string GoalText(RatioReporter::Figure::Bound bound, double goal, double value) {
+// "goal <= 1.5: met", or nothing for a figure without a goal. A failed row's figure meets none.
+std::string GoalText(RatioReporter::Figure::Bound bound, double goal, std::optional<double> value) {
   using Bound = RatioReporter::Figure::Bound;
   if (bound == Bound::None) return "";
-  const bool met = bound == Bound::AtMost ? value <= goal : value >= goal;
+  const bool met = value && (bound == Bound::AtMost ? *value <= goal : *value >= goal);
   char text[64];
   std::snprintf(text, sizeof text, "  goal %s %g: %s", bound == Bound::AtMost ? "<=" : ">=", goal,
                 met ? "met" : "not met");
@@ -33,8 +34,11 @@ RatioReporter::RatioReporter(std::vector<Pair> pairs, std::vector<Figure> figure
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
   for (const Run& run : runs) {
-    if (run.error_occurred) continue;
     const std::string name = RowName(run);
+    if (run.error_occurred) {
+      failed_.emplace(name, run.error_message);
+      continue;
+    }
     const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
     if (run.run_type == Run::RT_Aggregate && !median) continue;
     if (!median && medians_.contains(name)) continue;
@@ -47,14 +51,27 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 
 void RatioReporter::Finalize() {
   ConsoleReporter::Finalize();
+  using Bound = Figure::Bound;
   for (const Pair& pair : pairs_) {
+    const Bound bound = pair.goal ? Bound::AtMost : Bound::None;
+    const double goal = pair.goal.value_or(0);
+    if (failed_.contains(pair.work) || failed_.contains(pair.bare)) {
+      std::printf("ratio %-26s / %-26s %6s%s\n", pair.work.c_str(), pair.bare.c_str(), "failed",
+                  GoalText(bound, goal, std::nullopt).c_str());
+      continue;
+    }
     auto& times = pair.realTime ? realTimes_ : times_;
     if (!times.contains(pair.work) || !times.contains(pair.bare) || times[pair.bare] <= 0) continue;
     const double ratio = times[pair.work] / times[pair.bare];
     std::printf("ratio %-26s / %-26s %6.2f%s\n", pair.work.c_str(), pair.bare.c_str(), ratio,
-                pair.goal ? GoalText(Figure::Bound::AtMost, *pair.goal, ratio).c_str() : "");
+                GoalText(bound, goal, ratio).c_str());
   }
   for (const Figure& figure : figures_) {
+    if (failed_.contains(figure.row)) {
+      std::printf("%-62s %8s%s\n", figure.text.c_str(), "failed",
+                  GoalText(figure.bound, figure.goal, std::nullopt).c_str());
+      continue;
+    }
     const auto row = counters_.find(figure.row);
     if (row == counters_.end()) continue;
     const auto it = row->second.find(figure.counter);
@@ -62,6 +79,7 @@ void RatioReporter::Finalize() {
     std::printf("%-62s %8.2f%s\n", figure.text.c_str(), it->second,
                 GoalText(figure.bound, figure.goal, it->second).c_str());
   }
+  for (const auto& [row, error] : failed_) std::printf("failed: %s: %s\n", row.c_str(), error.c_str());
 }
 
 int RatioReporter::Main(int argc, char** argv) {
@@ -69,5 +87,5 @@ int RatioReporter::Main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks(this);
   benchmark::Shutdown();
-  return 0;
+  return failed_.empty() ? 0 : 1;
 }

@@ -12,7 +12,8 @@
 // for a pair whose work runs on other threads or processes) with its goal and whether it is met,
 // then the named counters of rows, with theirs. A row is named by its function, followed by
 // "/<arguments>" when it has any ("BM_Read/10", "BM_Pair/step:1"); with repetitions its median
-// counts.
+// counts. A row that ended in an error fails the program: its ratios and figures print "failed",
+// its goals not met, and Main returns 1.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   struct Pair {
@@ -36,7 +37,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
 
-  // The benchmark program's main: runs the registered benchmarks through this reporter.
+  // The benchmark program's main: runs the registered benchmarks through this reporter; 1 when a
+  // row failed or an argument is unknown.
   int Main(int argc, char** argv);
 
  private:
@@ -45,5 +47,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times_;
   std::map<std::string, double> realTimes_;
   std::set<std::string> medians_;
+  std::map<std::string, std::string> failed_;                      // row -> its error
   std::map<std::string, std::map<std::string, double>> counters_;  // row -> counter -> value
 };

@@ -1,5 +1,6 @@
 // Loading a large table set against a bare loop that reads the same bytes and splits them on tabs
-// and line feeds. The load should stay within three times the bare loop.
+// and line feeds. The load should stay within three times the bare loop. Both are checked to have
+// read every row of the synthetic tables, so that neither side times a missing file.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -21,6 +22,8 @@ using QvGame::Table::TableManager;
 
 constexpr int kCards = 5000;
 constexpr int kTexts = 20000;
+constexpr size_t kCardColumns = 40;
+constexpr size_t kTextColumns = 3;
 
 // A resources folder with a synthetic Card and Language table, and an empty data folder.
 class SyntheticTables {
@@ -45,8 +48,8 @@ class SyntheticTables {
     std::string text;
     for (int id = 1; id <= kCards; ++id) {
       text += std::to_string(100000 + id) + "\tCard note " + std::to_string(id);
-      for (int column = 2; column <= 39; ++column)
-        text.append("\t").append(std::to_string((id * 31 + column * 7) % 5000 - 10));
+      for (size_t column = 2; column < kCardColumns; ++column)
+        text.append("\t").append(std::to_string((id * 31 + static_cast<int>(column) * 7) % 5000 - 10));
       text += "\n";
     }
     return text;
@@ -79,8 +82,14 @@ void BM_LoadCardAndLanguage(benchmark::State& state) {
     TableManager::ResetAll();
     eng::Debug::Clear();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(TableManager::GetCard().size());
-    benchmark::DoNotOptimize(TableManager::GetLanguage().size());
+    const size_t cards = TableManager::GetCard().size();
+    const size_t texts = TableManager::GetLanguage().size();
+    if (cards != static_cast<size_t>(kCards) || texts != static_cast<size_t>(kTexts)) {
+      state.SkipWithError(("loaded " + std::to_string(cards) + " cards and " + std::to_string(texts) + " texts, not " +
+                           std::to_string(kCards) + " and " + std::to_string(kTexts))
+                              .c_str());
+      break;
+    }
   }
   TableManager::ResetAll();
 }
@@ -107,7 +116,10 @@ void BM_ReadAndSplitSameBytes(benchmark::State& state) {
         }
       }
     }
-    benchmark::DoNotOptimize(total);
+    if (total != static_cast<size_t>(kCards) * kCardColumns + static_cast<size_t>(kTexts) * kTextColumns) {
+      state.SkipWithError(("split " + std::to_string(total) + " cells, not every one of the tables").c_str());
+      break;
+    }
   }
 }
 BENCHMARK(BM_ReadAndSplitSameBytes)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "http/HttpClient.h"
 
@@ -117,7 +118,7 @@ struct TransferPool::Transfer {
   explicit Transfer(std::shared_ptr<HttpClient> c) : client(std::move(c)) {}
   ~Transfer() {
     Detach();
-    connection.Close();
+    handles.Close();
     curl_slist_free_all(headers);
   }
   Transfer(const Transfer&) = delete;
@@ -126,21 +127,21 @@ struct TransferPool::Transfer {
   std::shared_ptr<HttpClient> client;
   HttpResult result;
   TransferState state{};
-  Connection connection;  // closed once the handler has run
+  Handles handles;  // given back to the pool once the transfer is over
   curl_slist* headers = nullptr;
   char errorText[CURL_ERROR_SIZE] = "";
   bool added = false;  // in its multi handle, so a worker has it to finish
   int running = 0;
 
   void Detach() {
-    if (added) curl_multi_remove_handle(connection.multi, connection.easy);
+    if (added) curl_multi_remove_handle(handles.multi, handles.easy);
     added = false;
   }
 };
 
-void TransferPool::Connection::Close() {
+void TransferPool::Handles::Close() {
   if (easy) curl_easy_cleanup(easy);
-  if (multi) curl_multi_cleanup(multi);  // closes the connection it held
+  if (multi) curl_multi_cleanup(multi);
   easy = nullptr;
   multi = nullptr;
 }
@@ -160,6 +161,7 @@ TransferPool::~TransferPool() {
   }
   wake_.notify_all();
   for (auto& worker : workers_) worker.join();
+  for (Handles& spare : spares_) spare.Close();
 }
 
 void TransferPool::Start(std::shared_ptr<HttpClient> client) {
@@ -168,10 +170,12 @@ void TransferPool::Start(std::shared_ptr<HttpClient> client) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (idle_ < jobs_.size() + beginning_ + 1 && workers_.size() < kMaxWorkers)
       workers_.emplace_back([this] { Run(); });
-    ++beginning_;  // after what may throw: a worker waits while it is above zero
+    ++beginning_;  // after what may throw
+    if (!spares_.empty()) {
+      transfer->handles = spares_.back();
+      spares_.pop_back();
+    }
   }
-  // The worker wakes while the request goes out, rather than after.
-  wake_.notify_one();
   try {
     Begin(*transfer);
   } catch (const std::exception& e) {
@@ -187,6 +191,8 @@ void TransferPool::Start(std::shared_ptr<HttpClient> client) {
     jobs_.push_back(std::move(transfer));
     ++active_;
   }
+  // Only now: the request is out, and a worker woken earlier would take a core from the caller and
+  // the server while it is sent. The wake overlaps the server's answer.
   wake_.notify_one();
 }
 
@@ -204,15 +210,7 @@ void TransferPool::Run() {
     std::unique_ptr<Transfer> transfer;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty() || beginning_ > 0; });
-        if (stopping_ || !jobs_.empty()) break;
-        // A transfer is being begun and is queued within moments: sleeping again would cost
-        // the wake that waking early saved.
-        lock.unlock();
-        while (beginning_.load() > 0) std::this_thread::yield();
-        lock.lock();
-      }
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
       if (stopping_) return;
       --idle_;
       transfer = std::move(jobs_.front());
@@ -251,12 +249,18 @@ void TransferPool::Run() {
         }
       }
     }
-    // Closing a connection is no part of the reply's way.
+    // The handles, out of their multi handle and reset (so that they point into no freed
+    // transfer), are kept for the next one; after the handler, as it is no part of the reply's way.
+    transfer->Detach();
+    Handles handles = std::exchange(transfer->handles, {});
+    if (handles) curl_easy_reset(handles.easy);
     transfer.reset();
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      if (handles && spares_.size() < kMaxWorkers) spares_.push_back(std::exchange(handles, {}));
       --active_;
     }
+    handles.Close();
     allDone_.notify_all();
   }
 }
@@ -266,9 +270,10 @@ void TransferPool::Begin(Transfer& transfer) {
   HttpResult& result = transfer.result;
   result.body.emplace();
   transfer.state = TransferState{&client, &aborting_, &result, client.maxReplyBytes_};
-  transfer.connection = Connection{curl_multi_init(), curl_easy_init()};
-  if (!transfer.connection.multi || !transfer.connection.easy) {
-    transfer.connection.Close();
+  Handles& handles = transfer.handles;
+  if (!handles) handles = Handles{curl_multi_init(), curl_easy_init()};
+  if (!handles.multi || !handles.easy) {
+    handles.Close();
     Fail(result, "cannot start a transfer");
     return;
   }
@@ -280,12 +285,16 @@ void TransferPool::Begin(Transfer& transfer) {
   // No "Expect: 100-continue" round trip before the body.
   transfer.headers = curl_slist_append(transfer.headers, "Expect:");
   transfer.headers = curl_slist_append(transfer.headers, "Content-Type: application/octet-stream");
-  CURL* curl = transfer.connection.easy;
+  CURL* curl = handles.easy;
   curl_easy_setopt(curl, CURLOPT_URL, client.uri_.c_str());
   // A connection of its own, closed when the transfer is done: libcurl sends a request again on a
   // new connection when a reused one proves dead under it, which a purchase must never meet.
   curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+  // Nor do kept handles carry anything else to the next transfer: no TLS session to resume, no
+  // address resolved before.
+  curl_easy_setopt(curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+  curl_easy_setopt(curl, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -302,22 +311,28 @@ void TransferPool::Begin(Transfer& transfer) {
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckStop);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer.state);
-  const CURLMcode added = curl_multi_add_handle(transfer.connection.multi, curl);
+  const CURLMcode added = curl_multi_add_handle(handles.multi, curl);
   if (added != CURLM_OK) {
     Fail(result, std::string("cannot start a transfer: ") + curl_multi_strerror(added));
     return;
   }
   transfer.added = true;
-  // One pass without waiting: it starts the connect; the worker waits for the rest.
-  curl_multi_perform(transfer.connection.multi, &transfer.running);
+  // Passes without waiting: the first starts the connect; when the connection is up at once (a
+  // near server), the second sends the request, so that it goes out before any worker is awake.
+  // The worker waits for the rest.
+  CURLM* multi = handles.multi;
+  if (curl_multi_perform(multi, &transfer.running) != CURLM_OK || !transfer.running) return;
+  int ready = 0;
+  if (curl_multi_poll(multi, nullptr, 0, 0, &ready) == CURLM_OK && ready > 0)
+    curl_multi_perform(multi, &transfer.running);
 }
 
 void TransferPool::Finish(Transfer& transfer) {
   HttpClient& client = *transfer.client;
   HttpResult& result = transfer.result;
   if (transfer.added) {
-    CURLM* multi = transfer.connection.multi;
-    CURL* curl = transfer.connection.easy;
+    CURLM* multi = transfer.handles.multi;
+    CURL* curl = transfer.handles.easy;
     CURLcode code = CURLE_OK;
     CURLMcode multiCode = CURLM_OK;
     bool lost = false;

@@ -17,10 +17,13 @@ namespace http {
 class HttpClient;
 
 // The worker threads that finish the transfers of every HttpClient. Each transfer has a connection
-// of its own, opened for it and closed after its handler: nothing is carried from one to the next.
-// A transfer starts on its caller's thread while a worker wakes: one pass of libcurl that starts
-// the connect, so that it does not wait for the wake; the worker then waits for the reply and calls
-// the handler. Process-wide; its destruction at exit aborts running transfers without calling
+// of its own, opened for it and closed as it ends: nothing is carried from one to the next. The
+// libcurl handles are kept and reset for the next transfer: making them anew costs the caller's
+// thread time on every post.
+// A transfer starts on its caller's thread without waiting: libcurl's passes start the connect and,
+// when the connection is up at once, send the request, so that it does not wait for a worker to
+// wake; a worker is woken once it is queued, then waits for the reply and calls the handler.
+// Process-wide; its destruction at exit aborts running transfers without calling
 // their handlers and joins the workers.
 class TransferPool {
  public:
@@ -33,8 +36,9 @@ class TransferPool {
   void WaitForAll();
 
  private:
-  // A libcurl transfer handle in a multi handle of its own, which holds the transfer's connection.
-  struct Connection {
+  // A libcurl transfer handle in a multi handle of its own. The transfer's connection is closed
+  // as the transfer ends; the handles are reset and kept for a later transfer.
+  struct Handles {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     explicit operator bool() const { return easy != nullptr; }
@@ -44,7 +48,7 @@ class TransferPool {
 
   TransferPool();
   void Run();
-  // On the caller's thread: sets the transfer up and makes one pass of libcurl without waiting.
+  // On the caller's thread: sets the transfer up and makes libcurl's passes that need no waiting.
   void Begin(Transfer& transfer);
   // On a worker: drives the transfer to its end and fills its result.
   void Finish(Transfer& transfer);
@@ -53,10 +57,11 @@ class TransferPool {
   std::condition_variable wake_;
   std::condition_variable allDone_;
   std::deque<std::unique_ptr<Transfer>> jobs_;
+  std::vector<Handles> spares_;  // of transfers that are over, reset; at most kMaxWorkers
   std::vector<std::thread> workers_;
   size_t idle_ = 0;
-  std::atomic<size_t> beginning_{0};  // on their callers' threads, to be queued; changed under mutex_
-  size_t active_ = 0;                 // queued or running
+  size_t beginning_ = 0;  // on their callers' threads, to be queued
+  size_t active_ = 0;     // queued or running
   bool stopping_ = false;
   std::atomic<bool> aborting_{false};
 };
