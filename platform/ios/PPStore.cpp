@@ -23,7 +23,8 @@ void PPStore::Login() {
 
 bool PPStore::Pay() {
   StoreCalls().push_back(kPayCall);
-  eng::Debug::LogWarning("PP store: this build has no PP store payment; buy with a build of another channel");
+  // The player is told by the purchase window's pop-up; on this build it is how the PP store answers.
+  eng::Debug::Log("PP store: this build has no PP store payment; buy with a build of another channel");
   return false;
 }
 

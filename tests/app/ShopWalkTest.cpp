@@ -205,9 +205,9 @@ TEST_F(ShopWalkTest, OnThePPStoreShowsTheRefusalAndGoesOn) {
   UseChannel(kPP);
   std::string out;
   ASSERT_EQ(Walk("--walk=shop", out, kShopSeconds), 0) << out;
-  EXPECT_TRUE(InOrder(out, {"window: Purchase\n", kPP.line, "  press: ", "PP store: this build has no PP store payment",
-                            "pop-up: The payment did not go through.\n", "  press: OK\n", "  diamonds 450 -> 450\n",
-                            "window: PvPShop\n", "shop walk done\n", "errors 0, warnings 1\n"}))
+  EXPECT_TRUE(InOrder(
+      out, {"window: Purchase\n", kPP.line, "  press: ", "pop-up: The payment did not go through.\n", "  press: OK\n",
+            "  diamonds 450 -> 450\n", "window: PvPShop\n", "shop walk done\n", "errors 0, warnings 0\n"}))
       << out;
   EXPECT_EQ(SettledPayments(), 0u);
 }

@@ -549,7 +549,7 @@ TEST_F(PurchaseScreenTest, APurchaseThatCannotStartOrWhosePaymentDoesNotOpenLeav
       {"a wares id that is not a number", kIAppPayChannel, false, 119},
       {"the PP store's payment does not open", kPPChannel, false, 120},
   };
-  world.ExpectLog(eng::LogType::Warning, "PP store: this build has no PP store payment");
+  world.ExpectLog(eng::LogType::Log, "PP store: this build has no PP store payment");
   for (const auto& c : cases) {
     world.UseChannel(c.channel, world.server.BaseUrl());
     world.server.ClearFaults();
