@@ -182,8 +182,8 @@ std::vector<MainRoadWalk::Step> FriendsWalk::Steps() {
        [this, read = mailStep(M::ItemReadChild, "read ")](MainUILogic& root) {
          const auto box = Window<MailController>(root, Index::Mail);
          if (box->showFriendApply) return false;
-         out_ << "  applications " << TextOf(box->applyBadge, M::BadgeCountChild) << ", " << box->countLabel->text()
-              << "\n";
+         out_ << "  applications " << TextOf(box->applyBadge, M::BadgeCountChild) << ", mails "
+              << box->countLabel->text() << "\n";
          for (const auto& item : box->items)
            out_ << "  mail: " << TextOf(item, M::ItemFromChild) << ", " << TextOf(item, M::ItemDateChild) << ", "
                 << TextOf(item, M::ItemContentChild) << "\n";
@@ -205,7 +205,7 @@ std::vector<MainRoadWalk::Step> FriendsWalk::Steps() {
       {"applications", Index::Mail,
        [this](MainUILogic& root) {
          const auto box = Window<MailController>(root, Index::Mail);
-         out_ << "  money " << BarText(root, &MainController::moneyLabelObject) << ", " << box->countLabel->text()
+         out_ << "  money " << BarText(root, &MainController::moneyLabelObject) << ", mails " << box->countLabel->text()
               << "\n";
          return Press(box->applyButton, "applications");
        }},
@@ -232,7 +232,7 @@ std::vector<MainRoadWalk::Step> FriendsWalk::Steps() {
       {"back home", Index::Mail,
        [this](MainUILogic& root) {
          const auto box = Window<MailController>(root, Index::Mail);
-         out_ << "  " << box->countLabel->text() << "\n";
+         out_ << "  mails " << box->countLabel->text() << "\n";
          return Press(ChildOf(box->gameObject(), M::BackButtonChild), "back");
        }},
       {"the main window", Index::Main,
