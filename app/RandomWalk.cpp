@@ -98,6 +98,8 @@ bool RandomWalk::Explained(const std::string& line) {
     const auto box = BoxManager::ErrorBoxOf(code);
     return error == std::errc() && end == line.data() + line.size() && box && box->popup != 0;
   }
+  // The stamina purchase's end without stamina is an error line, and its pop-up tells the player.
+  if (line == BoxManager::kBuyPowerFailedLine) return true;
   // The shop's stamina button logs stamina above the cap, which a friend's gift or a task's
   // reward may give and both sides keep: the shop's own rule, whose test goes on after the line.
   if (line.rfind(kStaminaLine, 0) == 0) {

@@ -616,8 +616,11 @@ void BattlePlayer::SendClose() {
 }
 
 void BattlePlayer::OnClearDataRet(bool ok) {
-  // A refusal is concluded by WatchRequest once its pop-up is closed.
-  if (!ok) return;
+  // Concluded by WatchRequest once its pop-up is closed.
+  if (!ok) {
+    closeFailed_ = true;
+    return;
+  }
   awaiting_ = Awaiting::None;
   ReturnToMainScene();
 }
@@ -632,14 +635,16 @@ void BattlePlayer::WatchRequest() {
   if (ended == Awaiting::NextFight) {
     OnAskContinueBattleRet(false);
   } else {
-    eng::Debug::LogError("the close was not answered; the stage is left as it stands");
+    // Its pop-up has told the player; the model is what the server last said.
+    eng::Debug::Log("the close was not done as asked; the stage is left as it stands");
+    closeFailed_ = true;
     ReturnToMainScene();
   }
 }
 
 void BattlePlayer::ReturnToMainScene() {
   auto* me = Me();
-  if (battleRoundData) {
+  if (battleRoundData && !closeFailed_) {
     // A reply without a bag record left the empty record, which changes nothing.
     if (battleRoundData->bagData.cardInfoCount() > 0) me->SetUserBagData(battleRoundData->bagData);
     if (battleRoundData->hasCopyData) me->SetUserCopyData(battleRoundData->copyData);
@@ -734,7 +739,8 @@ void BattlePlayer::OnAskContinueBattleRet(bool ok) {
   forwardInFlight_ = false;
   awaiting_ = Awaiting::None;
   if (!ok) {
-    eng::Debug::LogError("the next fight was refused");
+    // The refusal's pop-up, or the lost answer's, has told the player.
+    eng::Debug::Log("the next fight was not given");
     return;
   }
   ++roundIndex;

@@ -793,20 +793,23 @@ TEST_F(StageRoadTest, AStageKilledDuringFightTwoEndsAfterARestartAsItWouldHave) 
 }
 
 // The close is refused (an error reply), gets no answer, or gets a reply that cannot be applied;
-// the player gets on, told in a pop-up when there is something to say or to send again.
+// the player gets on, told in a pop-up, and the close is never sent again.
 TEST_F(StageRoadTest, CloseFailuresEndInTheMainScene) {
   struct Case {
     const char* name;
     Fault fault;
     size_t closes;
     bool told;
+    // The fight's result waits in the main scene; else the player's data asked again holds the
+    // stage still open, which the next login takes up.
+    bool pending;
   };
   const Case cases[] = {
-      {"refused", Fault::Error(19).Times(1), 1, true},
-      {"no answer", Fault::Silent().Times(1), 2, true},
-      // Its request ends at once; the pop-up says the close may have been done, and it is not
-      // sent again.
-      {"cut reply", Fault::Cut().Times(1), 1, true},
+      {"refused", Fault::Error(19).Times(1), 1, true, true},
+      // The pop-up's button asks for the player's data: the close may have been done.
+      {"no answer", Fault::Silent().Times(1), 1, true, false},
+      // Its request ends at once; the pop-up says the close may have been done.
+      {"cut reply", Fault::Cut().Times(1), 1, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -832,7 +835,9 @@ TEST_F(StageRoadTest, CloseFailuresEndInTheMainScene) {
     }
     ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
     EXPECT_EQ(CloseRequests().size(), before + c.closes);
-    EXPECT_TRUE(me->battleRoundData->resultPending);
+    ASSERT_TRUE(me->battleRoundData);
+    EXPECT_EQ(me->battleRoundData->resultPending, c.pending);
+    EXPECT_EQ(me->battleRoundData->isLastBattle, !c.pending);
     server.ClearFaults();
   }
 }

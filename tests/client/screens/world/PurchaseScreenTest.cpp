@@ -169,8 +169,7 @@ class VerificationTest : public PurchaseScreenTest, public ::testing::WithParamI
 TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
   const PayChannel& channel = GetParam();
   const std::string noAnswer = "The server did not answer. Tap OK to try again.";
-  const std::string unreadable =
-      "The server's answer could not be read, so this may have been done. Please check before doing it again.";
+  const std::string unreadable = "The server's answer could not be read. Try again?";
   const struct {
     const char* why;
     std::optional<Fault> fault;     // none: the ledger decides
@@ -190,8 +189,9 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
       {"pending", std::nullopt, -2, false, false, Tip(126), true, 6},
       {"an unknown code", std::nullopt, 7, false, false, Tip(123), true, 6},
       {"no result at all", std::nullopt, PurchaseHelper::kNoResult, false, false, Tip(123), true, 6},
-      // A reply that cannot be applied ends its request at once and says it may have been done,
-      // without sending it again; the order is kept.
+      // A reply that cannot be applied ends its request at once, without a second credit: the
+      // server tells a verification asked again by its order id, so the box offers to send it
+      // again; the order is kept.
       {"a cut reply", Fault::Cut().Times(1), std::nullopt, true, false, unreadable, true, 1},
       {"no reply", Fault::Silent().Times(1), std::nullopt, true, false, noAnswer, true, 1},
   };
