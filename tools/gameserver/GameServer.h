@@ -22,10 +22,10 @@
 #include "UpdatePackage.h"
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
+class BoundedHttpServer;
 
 // The local game server on 127.0.0.1: the server list, the update server's files (with an
 // update folder: the next resource version, built from it; see UpdatePackage), the game
@@ -144,7 +144,7 @@ class GameServer {
   void ServeTracking(const std::string& event, httplib::Response& res);
   // The account of the session as base::AccountView shows it (a seeded test player's check).
   void ServeAccountView(const std::string& session, httplib::Response& res);
-  void ServeGame(const httplib::Request& req, httplib::Response& res);
+  void ServeGame(const httplib::Request& req, const std::string& body, httplib::Response& res);
   Answer Handle(int32_t id, const std::string& session, const std::vector<uint8_t>& body);
   std::optional<Fault> TakeFault(int32_t id);
   void Log(const std::string& line);
@@ -155,7 +155,7 @@ class GameServer {
   GameRules rules_;
   PlayerStore store_;
   HandlerTable handlers_;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<BoundedHttpServer> server_;
   std::thread thread_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
