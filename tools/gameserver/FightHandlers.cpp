@@ -284,7 +284,7 @@ Exchange::Reply StageFight(Exchange& ex) {
     battle.SetGetFriendPoint(won ? kAssistPoints : 0);
     battle.SetIsFriend(ex.me.FindFriend(assist->accountId) ? 0 : 1);
   }
-  fight.log = battle.ToByteArray();
+  fight.log = Snapshot::KeptLog(battle);
   return Exchange::Answer(static_cast<int32_t>(ID::SCBattleData), StageReply(ex, battle));
 }
 

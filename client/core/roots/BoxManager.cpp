@@ -392,6 +392,12 @@ constexpr ErrorRun kErrorRuns[] = {
     {160, 161, 262, 1, ErrorFollowUp::AskBag},
     // The local server's refusal of a game login to a guest without its device's proof.
     {150, 150, 251, 1, ErrorFollowUp::ForgetGuest},
+    // Its refusals of a name the names rule refuses, of a mail past the sender's share of a
+    // mailbox, of a friend or mail request before the player has a name, and of a fight too large
+    // to keep.
+    {330, 330, 330},
+    {331, 331, 331, 1, ErrorFollowUp::None, false, base::Limits::kMailsPerSender},
+    {332, 333, 332},
 };
 
 }  // namespace
