@@ -400,6 +400,10 @@ TEST(ChangeNameRulesTest, CompNameCountsIdeographsTwiceAndRefusesOtherCharacters
            {"ab\xF0\xA0\x80\x80", C::kNameBadCharacter},  // outside the BMP
            {"\xE9\xBE\xBF", C::kNameValid},               // U+9FBF, the last ideograph counted
            {"\xE9\xBF\x80", C::kNameBadCharacter},        // U+9FC0
+           // What the server's names rule refuses, the form refuses too.
+           {"  ", C::kNameBadCharacter},
+           {"ab\xE2\x80\xAE", C::kNameBadCharacter},  // a right-to-left override
+           {"ab\x07", C::kNameBadCharacter},
        }) {
     EXPECT_EQ(C::CompName(c.name), c.code) << c.name;
   }
