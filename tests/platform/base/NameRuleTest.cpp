@@ -11,6 +11,11 @@ namespace {
 
 using base::NameRule;
 
+// U+202E and U+2067 in UTF-8, spelt by their bytes: a literal holding one would turn the text
+// around it.
+const std::string kRightToLeftOverride{'\xE2', '\x80', '\xAE'};
+const std::string kRightToLeftIsolate{'\xE2', '\x81', '\xA7'};
+
 std::string Times(const std::string& piece, int32_t count) {
   std::string text;
   for (int32_t i = 0; i < count; ++i) text += piece;
@@ -41,10 +46,11 @@ TEST(NameRuleTest, ANameIsPrintableNotBlankWithinItsBoundAndWithoutDirectionCont
            {"a line break", "A\nda", NameRule::BadCharacter},
            {"delete", "Ada\x7F", NameRule::BadCharacter},
            {"a C1 control", "Ada\u0085", NameRule::BadCharacter},
-           {"a right-to-left override", "Ada\u202E", NameRule::BadCharacter},
+           {"a right-to-left override", "Ada" + kRightToLeftOverride, NameRule::BadCharacter},
            {"a right-to-left mark", "Ada\u200F", NameRule::BadCharacter},
            {"the Arabic letter mark", "Ada\u061C", NameRule::BadCharacter},
            {"a first-strong isolate", "\u2068Ada\u2069", NameRule::BadCharacter},
+           {"a right-to-left isolate", "Ada" + kRightToLeftIsolate, NameRule::BadCharacter},
            {"a zero-width space", "A\u200Bda", NameRule::BadCharacter},
            {"the byte-order mark", "\uFEFFAda", NameRule::BadCharacter},
            {"a soft hyphen", "A\u00ADda", NameRule::BadCharacter},

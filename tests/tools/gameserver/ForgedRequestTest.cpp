@@ -22,6 +22,11 @@ std::pair<ID, std::string> Body(ID id, const T& request) {
   return {id, std::string(bytes.begin(), bytes.end())};
 }
 
+// U+202E and U+2067 in UTF-8, spelt by their bytes: a literal holding one would turn the text
+// around it.
+const std::string kRightToLeftOverride{'\xE2', '\x80', '\xAE'};
+const std::string kRightToLeftIsolate{'\xE2', '\x81', '\xA7'};
+
 // An account in its saved form, but for the time of its last request (a refused one sets it).
 std::string Held(GameServer& server, int64_t id) {
   Player p = *server.GetPlayer(id);
@@ -97,10 +102,11 @@ TEST(ForgedRequestTest, EachIsRefusedWithItsCodeAndChangesNoAccount) {
   } cases[] = {
       {"a new player's name of spaces", nameless, newPlayer("   "), Refusal::kBadName},
       {"a new player's name of ideographic spaces", nameless, newPlayer("\u3000\u3000"), Refusal::kBadName},
-      {"a new player's name turning the text right to left", nameless, newPlayer("Eve\u202Elin"), Refusal::kBadName},
+      {"a new player's name turning the text right to left", nameless, newPlayer("Eve" + kRightToLeftOverride + "lin"),
+       Refusal::kBadName},
       {"a new player's name holding a line break", nameless, newPlayer("Eve\nlin"), Refusal::kBadName},
       {"a new player's name of bytes that are not UTF-8", nameless, newPlayer("Eve\xC3"), Refusal::kBadName},
-      {"a rename to a direction isolate", b, rename("Bo\u2067"), Refusal::kBadName},
+      {"a rename to a direction isolate", b, rename("Bo" + kRightToLeftIsolate), Refusal::kBadName},
       {"a rename to a zero-width space", b, rename("\u200B"), Refusal::kBadName},
       {"a mail past the sender's share of the mailbox", b, mail(idA), Refusal::kSenderMailsFull},
       {"a friend request before the name", nameless, add(idA), Refusal::kNameNeeded},
