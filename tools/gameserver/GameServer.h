@@ -38,7 +38,9 @@ class BoundedHttpServer;
 // in SessionHeader. The login (20002) opens a session; every other request needs the current
 // one, or is answered SCErrorMsg 7 (log in again). An id without a handler, or a body that does
 // not parse, is answered SCErrorMsg 8. A refused request is answered SCErrorMsg with the
-// reason's code (Refusal) and changes nothing.
+// reason's code (Refusal) and changes nothing. A body past ServerOptions::maxBodyBytes, chunked
+// or not, is answered 413 unread, and a connection that keeps the server waiting past
+// ServerOptions::connectionDeadline is closed (BoundedHttpServer).
 //
 // Test interface, in the test's own process:
 //   GameServer server(options);                  // options.tablesDir = the sample tables
