@@ -229,7 +229,7 @@ void CheckOffered(const GameRules& rules, const Player& me, const Tab_Copydetail
 
 // What a stage's logs say of its lender: the lender's own at the stage's start, the last log's
 // after it, so that a later fight does not depend on the lender's account of now.
-struct Lender {
+struct LenderFields {
   uint64_t guid = 0;
   std::string name;
   int32_t level = 0;
@@ -237,12 +237,12 @@ struct Lender {
   int32_t isFriend = 0;
 };
 
-Lender LenderAtStart(Player& me, const Player& assist, const Player::Card& lent) {
+LenderFields LenderAtStart(Player& me, const Player& assist, const Player::Card& lent) {
   return {static_cast<uint64_t>(assist.accountId), Snapshot::Bounded(assist.name, base::Limits::kNameChars),
           assist.level, lent.id != 0 ? lent.level : 1, me.FindFriend(assist.accountId) ? 0 : 1};
 }
 
-Lender LenderOf(const msg::DataBattle& last) {
+LenderFields LenderOf(const msg::DataBattle& last) {
   return {last.Friendguid(), last.Friendname(), last.Friendlevel(), last.FriendCardLev(), last.IsFriend()};
 }
 
@@ -284,7 +284,7 @@ Sides SidesOf(const Exchange& ex, const Player::Fight& fight, const msg::DataBat
 // Fights the open stage's next fight with the sides as the request places them, and moves the
 // stage's record on to it: its log is kept, its drops and experience added.
 Exchange::Reply Play(Exchange& ex, const Tab_Copydetail& row, int32_t round, std::vector<BattleLog::Fighter> sides,
-                     const Lender& lender) {
+                     const LenderFields& lender) {
   const GameTables& tables = ex.rules.tables();
   Player::Fight& fight = ex.me.fight;
   const int32_t stage = fight.missionId;
@@ -362,7 +362,7 @@ Exchange::Reply BeginStage(Exchange& ex, const msg::CSBattleData& request, const
   fight.friendId = assist ? assist->accountId : 0;
   fight.side = std::move(own);
   fight.lent = lent;
-  return Play(ex, row, 1, std::move(sides), assist ? LenderAtStart(ex.me, *assist, lent) : Lender{});
+  return Play(ex, row, 1, std::move(sides), assist ? LenderAtStart(ex.me, *assist, lent) : LenderFields{});
 }
 
 // A later fight of the open stage, the one after the fight it is at, won: checked against and
