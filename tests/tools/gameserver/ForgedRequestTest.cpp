@@ -28,7 +28,7 @@ const std::string kRightToLeftOverride{'\xE2', '\x80', '\xAE'};
 const std::string kRightToLeftIsolate{'\xE2', '\x81', '\xA7'};
 
 // An account in its saved form, but for the time of its last request (a refused one sets it).
-std::string Held(GameServer& server, int64_t id) {
+std::string Saved(GameServer& server, int64_t id) {
   Player p = *server.GetPlayer(id);
   p.lastSeen = 0;
   return PlayerFile::ToText(p);
@@ -118,11 +118,11 @@ TEST(ForgedRequestTest, EachIsRefusedWithItsCodeAndChangesNoAccount) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     std::vector<std::string> before;
-    for (const int64_t id : {idA, idB, idN}) before.push_back(Held(server, id));
+    for (const int64_t id : {idA, idB, idN}) before.push_back(Saved(server, id));
     EXPECT_EQ(ServerTestClient::ErrorOf(c.from.SendRaw(static_cast<int32_t>(c.request.first), c.request.second)),
               c.code);
     std::vector<std::string> after;
-    for (const int64_t id : {idA, idB, idN}) after.push_back(Held(server, id));
+    for (const int64_t id : {idA, idB, idN}) after.push_back(Saved(server, id));
     EXPECT_EQ(after, before);
   }
 }
