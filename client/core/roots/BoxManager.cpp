@@ -395,6 +395,12 @@ constexpr ErrorRun kErrorRuns[] = {
     // A stage's fight asked for ahead of or behind the one the server has the stage at: the battle
     // scene leaves the fight once the box is closed.
     {290, 290, 290},
+    // Its refusals of a name the names rule refuses, of a mail past the sender's share of a
+    // mailbox, of a friend or mail request before the player has a name, and of a fight too large
+    // to keep.
+    {330, 330, 330},
+    {331, 331, 331, 1, ErrorFollowUp::None, false, base::Limits::kMailsPerSender},
+    {332, 333, 332},
 };
 
 }  // namespace

@@ -243,6 +243,11 @@ const DocumentedRow kDocumentedErrors[] = {
     {"150", "251", BoxManager::ErrorFollowUp::ForgetGuest},
     {"160, 161", "262, 263", BoxManager::ErrorFollowUp::AskBag},
     {"290", "290"},
+    // A name the names rule refuses, a mail past the sender's share of a mailbox (the share named),
+    // a friend or mail request before the player has a name, a fight too large to keep.
+    {"330", "330"},
+    {"331", "331", BoxManager::ErrorFollowUp::None, false, {"5"}},
+    {"332, 333", "332, 333"},
 };
 
 // "a", "a, b" or "a to b" as the list of numbers it names.
