@@ -233,6 +233,8 @@ void Obj_MyselfPlayer::setUserInfo(const kelgame::message::SCAskUserData& data) 
     LogMissingCopyRecord("User data");
   }
   FillHeroInfoList();
+  // The step the login restored may be behind what the player has done.
+  GuideManager::get_Instance()->SkipLessonsDone();
 }
 
 void Obj_MyselfPlayer::LogMissingCopyRecord(std::string_view reply) {
@@ -462,6 +464,8 @@ void Obj_MyselfPlayer::SetClearBattleData(const kelgame::message::SCClearBattleD
     SetUserCopyData(reply.CopyData());
   else
     LogMissingCopyRecord("The end of stage's reply");
+  // A server whose step is behind the stages cleared would send the lesson round again.
+  GuideManager::get_Instance()->SkipLessonsDone();
 }
 
 void Obj_MyselfPlayer::setFriendsData(const kelgame::message::SCFriendsList& reply, int32_t, int32_t friendsMax) {
