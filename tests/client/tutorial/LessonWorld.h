@@ -110,6 +110,8 @@ class LessonWorld : public CardScreensWorld {
     Step();
   }
 
+  // FightAndReturn's step after the fight: the one the end-of-stage reply left.
+  static constexpr int32_t kAsReported = -1;
   // A stage's fights asked for over the wire, as the pre-battle screen does, with the stranger
   // "Lender" beside the team, and the close; then the main scene again, on the result window.
   // The fight leaves no card pages: the result's button goes on to the friendship window.
@@ -149,8 +151,10 @@ class LessonWorld : public CardScreensWorld {
     me->SetUserCopyData(me->battleRoundData->copyData);
     me->heroDetailIdList.clear();
     // The stage lesson finished its step as the fight was granted.
-    GuideManager::get_Instance()->guideStep = stepAfter;
-    GuideManager::get_Instance()->guideShowing = false;
+    if (stepAfter != kAsReported) {
+      GuideManager::get_Instance()->guideStep = stepAfter;
+      GuideManager::get_Instance()->guideShowing = false;
+    }
     Boot(SceneNames::MainScene);
     Step();
     ASSERT_EQ(Current(), Index::BattleEnd);

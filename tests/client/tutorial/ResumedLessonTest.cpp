@@ -67,11 +67,25 @@ INSTANTIATE_TEST_SUITE_P(FromEachServerStep, ResumedLessonTest,
                              // Stage 4 cleared: the draw and the second member lesson behind too.
                              Resume{105, 109, 109},
                              // A card fed: the level-up lesson behind.
-                             Resume{106, 110, 110}, Resume{108, 110, 110},
+                             Resume{106, 110, 110}, Resume{107, 110, 110}, Resume{108, 110, 110},
                              // Stage 5 cleared; the gift leaves no mark of its own, so it is not passed by.
                              Resume{109, 111, 111}, Resume{110, 112, 111},
                              // The last lesson's stage cleared: the tutorial is over.
                              Resume{111, 900, 900}));
+
+// A stage fought again while the server's step is behind it (its first clear moved nothing): the
+// end-of-stage reply reports the step before that stage, and the tutorial goes on to the talk
+// after it rather than back to the stage.
+TEST(StageReportTest, AStageClearedBeforeIsNotFoughtAgainInALoop) {
+  LessonWorld world;
+  world.Enter(world.Newcomer(GuideManager::GUIDE_COPY1_1_END, GuideManager::GUIDE_COPY1_3));
+  // The stage lesson of stage 2 finished its step as the fight was granted.
+  W::Guide().guideStep = GuideManager::GUIDE_COPY1_2;
+  W::Guide().FinishedStep(GuideManager::GUIDE_COPY1_2);
+  ASSERT_NO_FATAL_FAILURE(world.FightAndReturn(2, 3, LessonWorld::kAsReported));
+  EXPECT_EQ(world.server.GetPlayer(world.account)->finishStep, GuideManager::GUIDE_COPY1_1_END);
+  EXPECT_EQ(W::Guide().guideStep, GuideManager::GUIDE_COPY1_2_END);
+}
 
 // A request of a lesson answered 150: the session ends at the login, every account key kept.
 struct Refused {
