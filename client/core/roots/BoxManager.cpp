@@ -394,6 +394,9 @@ constexpr ErrorRun kErrorRuns[] = {
     // A server that does not open the account for this device, on a request after the login:
     // the session ends at the login, every saved account kept (the login's own box below).
     {150, 150, 311, 1, ErrorFollowUp::EndSessionAtLogin},
+    // A stage's fight asked for ahead of or behind the one the server has the stage at: the battle
+    // scene leaves the fight once the box is closed.
+    {290, 290, 290},
 };
 
 // The login's own boxes: what the player can do about a refused login, and a login text where
