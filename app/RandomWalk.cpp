@@ -371,7 +371,12 @@ void RandomWalk::ReadLog() {
 
 bool RandomWalk::ModelSettled() const {
   if (Busy()) return false;
-  return !lossy_ || (!dataAsked_ && !BoxManager::getCurrentBox());
+  if (!lossy_) return true;
+  if (dataAsked_ || BoxManager::getCurrentBox()) return false;
+  // The member picker edits the model's team until it is confirmed or cancelled; on a lossy
+  // network a late reply may come in meanwhile.
+  const auto root = eng::Object::FindObjectOfType<MainUILogic>();
+  return !root || root->getCurrentWindowIndex() != Index::SelectMember;
 }
 
 void RandomWalk::CheckModel() {

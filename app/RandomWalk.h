@@ -100,8 +100,8 @@ class RandomWalk : public MainRoadWalk {
   // Whether an error line is one the walk expects: a server's refusal that the player is shown,
   // the shop's line on stamina above the cap.
   bool Explained(const std::string& line) const;
-  // Whether the model may be checked now: nothing in flight, and in the lossy mode no pop-up up
-  // and no change whose end the player's data has yet to tell.
+  // Whether the model may be checked now: nothing in flight, and in the lossy mode no pop-up up,
+  // no change whose end the player's data has yet to tell and no team being picked.
   bool ModelSettled() const;
 
   // One frame of the player, once the main screen was reached.

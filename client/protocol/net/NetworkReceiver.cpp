@@ -223,9 +223,10 @@ void NetworkReceiver::applyError(const std::vector<uint8_t>& data) {
   const msg::SCErrorMsg reply = Parse<msg::SCErrorMsg>(data);
   eng::Debug::LogError("server error " + std::to_string(reply.Type()));
   NetworkSender::Instance().sendFinish(true);
-  // The refusal's pop-up takes the waiting box's place; then the caller hears it was refused.
+  // The refusal's pop-up takes the waiting box's place (a refused login has boxes of its own,
+  // BoxManager::ErrorBoxOf); then the caller hears it was refused.
   CloseWaitingBox();
-  BoxManager::showErrorMessage(reply.Type());
+  BoxManager::showErrorMessage(reply.Type(), NetworkSender::Instance().currentMessageId());
   UIListener::Instance().OnReceiveMsg(false);
 }
 
