@@ -944,6 +944,47 @@ TEST_F(StageRoadTest, AFightAnsweredLateIsAskedAgainAndTheServerAnswersAsItPlaye
   EXPECT_EQ(closed->fight.missionId, 0);
 }
 
+// Fight 2's reply comes cut short: the request ends at once, its box's button asks again, and the
+// server answers with the reply it kept. The stage goes on, charged once.
+TEST_F(StageRoadTest, AFightWhoseReplyIsCutIsAskedAgainAndTheServerAnswersAsItPlayedIt) {
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+  auto* me = Obj_MyselfPlayer::GetMe();
+  me->battleSpeed = 3;
+  me->autoForward = false;
+  auto guest = server.GetPlayer(me->accountID);
+  guest->FindCard(guest->team.back())->level = kStrongLevel;
+  server.PutPlayer(*guest);
+  const int32_t stage = FirstStage();
+  const int32_t clearedBefore = guest->stages.at(stage);
+  StartFight(stage);
+  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::WaitingCmd; }, 60.0f));
+  const int32_t power = server.GetPlayer(me->accountID)->power;
+
+  server.SetFault(kCSBattleData, Fault::Cut().Times(1));
+  Press();
+  const std::string again =
+      QvGame::Table::TableManager::GetPopupByID(BoxManager::kUnreadableAnswerPopup)->get_Content();
+  ASSERT_TRUE(StepUntil([&] { return LoginWorld::OpenBoxText() == again; }, 60.0f)) << LoginWorld::OpenBoxText();
+  const Player played = *server.GetPlayer(me->accountID);
+  ASSERT_EQ(played.fight.round, 2) << "the server has played fight 2";
+  ASSERT_TRUE(world->Tap(BoxManager::getYesButton()));
+  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::TroopForward; }, 10.0f));
+  msg::DataBattle kept;
+  kept.ParseFrom(played.fight.log);
+  EXPECT_EQ(me->battleRoundData->battleRound.turns.size(), static_cast<size_t>(kept.roundsCount()))
+      << "fight 2 as the server played it";
+
+  me->autoForward = true;
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 90.0f));
+  std::vector<int32_t> rounds;
+  for (const auto& f : FightRequests()) rounds.push_back(f.Round());
+  EXPECT_EQ(rounds, (std::vector<int32_t>{1, 2, 2, 3}));
+  const auto closed = server.GetPlayer(me->accountID);
+  EXPECT_EQ(closed->power, power) << "the stage's stamina was charged at its start only";
+  EXPECT_EQ(closed->stages.at(stage), clearedBefore + 1);
+}
+
 // The server's player holds an open fight whose fight number is outside the stage's fights (a
 // file edited by hand, or an older server's): the login does not resume it but says so, and the
 // player lands on the main screen with the stage not cleared.
