@@ -168,16 +168,18 @@ int UpdateModule::checkRefusal(int refused) {
 int UpdateModule::checkWorkFolder() {
   // What the check and the download write: the fetched version file, the checksum file, the
   // archive, the installed files.
+  const auto notWritable = [this](const std::string& folder, int error) {
+    _log.log("UPDATE_ERROR: the work folder %s cannot be written (%s); nothing can be updated.", folder.c_str(),
+             std::strerror(error));
+    return kWorkFolderNotWritable;
+  };
+  if (!orvek_writable(_update_res_path)) return notWritable(_update_res_path, errno);
   if (!orvek_clear_for_folder(_res_cache)) {
-    return checkRefusal(refusedWrite(errno, "cannot make the cache folder", _res_cache, kFolderNotWritable));
+    const int error = errno;
+    if (refusalOf(error, kFolderNotWritable) == kFolderNotWritable) return notWritable(_res_cache, error);
+    return checkRefusal(refusedWrite(error, "cannot make the cache folder", _res_cache, kFolderNotWritable));
   }
-  for (const std::string& folder : {_update_res_path, _res_cache}) {
-    if (!orvek_writable(folder)) {
-      _log.log("UPDATE_ERROR: the work folder %s cannot be written (%s); nothing can be updated.", folder.c_str(),
-               std::strerror(errno));
-      return kWorkFolderNotWritable;
-    }
-  }
+  if (!orvek_writable(_res_cache)) return notWritable(_res_cache, errno);
   Room room;
   if (!orvek_room(_update_res_path, room)) return 0;
   if (room.countsInodes && room.freeInodes < kOwnFilesMinInodes) {

@@ -80,6 +80,8 @@ class InstallFaults : public UpdaterFixture {
     outsideBefore = OutsideNow();
   }
   void TearDown() override {
+    // The worker, if a failed check left one running, ends before the calls it makes change.
+    Exit();
     orvek::setFaultHookForTests({});
     orvek::setFileSystemCallsForTests(orvek::FileSystemCalls::System());
     WriteProtect(work() + "shared", false);
