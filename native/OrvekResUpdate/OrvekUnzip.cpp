@@ -125,7 +125,7 @@ bool directoryAgrees(const char* archivePath, std::string& why) {
   if (!file) return disagrees("the archive cannot be read again");
   struct Closer {
     FILE* f;
-    ~Closer() { std::fclose(f); }
+    ~Closer() { static_cast<void>(std::fclose(f)); }
   } closer{file};
   if (fseeko(file, 0, SEEK_END) != 0) return disagrees("the archive's size is unknown");
   const uint64_t fileSize = static_cast<uint64_t>(ftello(file));

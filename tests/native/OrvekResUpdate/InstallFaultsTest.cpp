@@ -96,7 +96,7 @@ class InstallFaults : public UpdaterFixture {
   // Makes a folder read-only; running as root, where its mode does not stop a write, its writes
   // are refused through the file-system calls as well.
   void WriteProtect(const std::string& folder, bool on) {
-    if (Exists(folder)) chmod(folder.c_str(), on ? 0555 : 0755);
+    if (Exists(folder)) static_cast<void>(chmod(folder.c_str(), on ? 0555 : 0755));
     if (geteuid() == 0) refusedFolder = on ? WithoutSlash(folder) : "";
   }
 
