@@ -287,7 +287,10 @@ TEST_F(UpdateInstall, AStopDuringTheMovesReturnsOnceTheVersionIsWhole) {
 // procedure ticks.
 TEST_F(UpdateInstall, WhileAnArchiveIsInstalledTheNewestEventSaysSoAndThePercentageFollowsIt) {
   std::vector<ZipEntry> entries;
-  for (int i = 0; i < 100; ++i) entries.push_back({"f" + std::to_string(i) + ".txt", "file " + std::to_string(i)});
+  for (int i = 0; i < 100; ++i) {
+    const std::string number = std::to_string(i);
+    entries.push_back({std::string("f").append(number).append(".txt"), std::string("file ").append(number)});
+  }
   fs::remove_all(work());
   SetDeviceVersion("1.2.3.8.a");
   SetServerVersion("1.2.3.9.a");
