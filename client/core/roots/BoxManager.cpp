@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Limits.h"
+#include "base/Ranges.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
 #include "core/TextConvert.h"
@@ -392,6 +393,11 @@ constexpr ErrorRun kErrorRuns[] = {
     {160, 161, 262, 1, ErrorFollowUp::AskBag},
     // The local server's refusal of a game login to a guest without its device's proof.
     {150, 150, 251, 1, ErrorFollowUp::ForgetGuest},
+    // Its refusals of what would take the money, the diamonds or a held count past the top of
+    // its range: the client's figures were behind the server's.
+    {280, 280, 280, 1, ErrorFollowUp::AskBag, false, base::Ranges::kMoney.max},
+    {281, 281, 281, 1, ErrorFollowUp::AskBag, false, base::Ranges::kDiamonds.max},
+    {282, 282, 282, 1, ErrorFollowUp::AskBag, false, base::Ranges::kCount.max},
 };
 
 }  // namespace
