@@ -511,15 +511,16 @@ std::vector<std::string> GameRules::KeepInRange(Player& player) const {
   keep("diamonds bought", player.purchaseDollar, Ranges::kDiamonds);
   keep("bag room", player.bagCapacity, Ranges::kBagSlots);
   keep("friend slots", player.friendMax, Ranges::kFriendSlots);
-  for (Player::Card& card : player.cards) {
-    const std::string name = "card " + std::to_string(card.id) + "'s ";
+  const auto keepCard = [&](const std::string& whose, Player::Card& card) {
+    const std::string name = whose + "card " + std::to_string(card.id) + "'s ";
     const int32_t maxLevel = GameTables::Or(tables_.Card().Find(card.templateId), 0, &Tab_Card::get_MaxLevel);
     keep(name + "level", card.level, {Ranges::kCardLevel.min, maxLevel >= 1 ? maxLevel : Ranges::kCardLevel.max});
     keep(name + "experience", card.exp, Ranges::kCardExperience);
     keep(name + "skill level", card.skillLevel, Ranges::kSkillLevel);
     keep(name + "attack trainings", card.attackTimes, Ranges::kTrainings);
     keep(name + "hit point trainings", card.hpTimes, Ranges::kTrainings);
-  }
+  };
+  for (Player::Card& card : player.cards) keepCard("", card);
   for (auto& [item, count] : player.items) keep("item " + std::to_string(item) + "'s count", count, Ranges::kCount);
   for (Player::Mail& mail : player.mails)
     if (mail.itemType == kMailGoodsMoney || mail.itemType == kMailGoodsDiamonds)
@@ -530,6 +531,8 @@ std::vector<std::string> GameRules::KeepInRange(Player& player) const {
     keep("friend " + std::to_string(link.id) + "'s stamina waiting", link.giftWaiting, Ranges::kStamina);
     keep("friend " + std::to_string(link.id) + "'s friendship", link.friendship, Ranges::kPoints);
   }
+  for (Player::Card& card : player.fight.side) keepCard("open fight's ", card);
+  if (player.fight.lent.id != 0) keepCard("open fight's lent ", player.fight.lent);
   keep("open fight's money", player.fight.money, Ranges::kMoney);
   keep("open fight's experience", player.fight.exp, Ranges::kExperience);
   keep("open fight's friendship points", player.fight.friendPoints, Ranges::kPoints);

@@ -2,7 +2,11 @@
 
 #include <json/json.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -11,7 +15,7 @@
 namespace {
 
 constexpr const char* kFolder = "players";
-constexpr mode_t kFileMode = 0644;
+constexpr mode_t kFileMode = 0600;
 constexpr const char* kHexDigits = "0123456789abcdef";
 
 std::string HexOf(const std::vector<uint8_t>& bytes) {
@@ -213,6 +217,10 @@ std::string PlayerFile::ToText(const Player& player) {
   FightFields(Out{fight}, player.fight);
   fight["log"] = HexOf(player.fight.log);
   fight["drops"] = ListOut(player.fight.drops, [](Out o, const Player::Drop& d) { DropFields(o, d); });
+  fight["side"] = ListOut(player.fight.side, [](Out o, const Player::Card& c) { CardFields(o, c); });
+  Json::Value lent(Json::objectValue);
+  CardFields(Out{lent}, player.fight.lent);
+  fight["lent"] = lent;
   v["fight"] = fight;
   Json::StreamWriterBuilder writer;
   writer["indentation"] = " ";
@@ -254,6 +262,9 @@ std::optional<Player> PlayerFile::FromText(const std::string& text, std::string&
     FightFields(In{fight}, player.fight);
     if (fight.isMember("log") && fight["log"].isString()) player.fight.log = Unhex(fight["log"].asString());
     ListIn(fight, "drops", player.fight.drops, [](In i, Player::Drop& d) { DropFields(i, d); });
+    // Files of older servers have neither: the open fight's next round records its sides.
+    ListIn(fight, "side", player.fight.side, [](In i, Player::Card& c) { CardFields(i, c); });
+    if (fight.isMember("lent") && fight["lent"].isObject()) CardFields(In{fight["lent"]}, player.fight.lent);
   }
   return player;
 }
@@ -275,6 +286,15 @@ bool PlayerFile::WriteFile(const std::string& path, const std::string& text, std
   const auto written = base::SafeFile::WriteSynced(path, text, kFileMode);
   error = written.error;
   return written.Written();
+}
+
+bool PlayerFile::KeepPrivate(const std::string& path, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || ((st.st_mode & 0077) != 0 && ::chmod(path.c_str(), kFileMode) != 0)) {
+    error = "cannot make " + path + " its owner's alone (" + std::strerror(errno) + ")";
+    return false;
+  }
+  return true;
 }
 
 std::optional<Player> PlayerFile::Load(const std::string& path, std::string& error) {

@@ -398,6 +398,15 @@ constexpr ErrorRun kErrorRuns[] = {
     {280, 280, 280, 1, ErrorFollowUp::AskBag, false, base::Ranges::kMoney.max},
     {281, 281, 281, 1, ErrorFollowUp::AskBag, false, base::Ranges::kDiamonds.max},
     {282, 282, 282, 1, ErrorFollowUp::AskBag, false, base::Ranges::kCount.max},
+    // A stage's fight asked for ahead of or behind the one the server has the stage at: the battle
+    // scene leaves the fight once the box is closed.
+    {290, 290, 290},
+    // Its refusals of a name the names rule refuses, of a mail past the sender's share of a
+    // mailbox, of a friend or mail request before the player has a name, and of a fight too large
+    // to keep.
+    {330, 330, 330},
+    {331, 331, 331, 1, ErrorFollowUp::None, false, base::Limits::kMailsPerSender},
+    {332, 333, 332},
 };
 
 }  // namespace

@@ -124,6 +124,7 @@ void BuildFriendAddWindow(const PrefabParts& b) {
   c->pageLabel = b.Label(root, C::PageLabelChild);
   c->ownIdLabel = b.Label(root, C::OwnIdLabelChild);
   c->input = b.Child(root, C::InputChild)->AddComponent<UIInput>();
+  c->input->characterLimit = C::kSearchFieldLimit;
   b.Button(root, C::SearchButtonChild, root, C::kSearchFriend);
   b.Button(root, C::BackButtonChild, root, C::kBackToPreviousWindow);
 }
@@ -196,6 +197,8 @@ void BuildSendMailWindow(const PrefabParts& b) {
   const auto root = b.Root(std::string(MainUILogic::ChildIndexName(MainUILogic::ChildIndex::SendMail)));
   auto c = root->AddComponent<SendMailController>();
   c->contentInput = b.Child(root, M::InputChild)->AddComponent<UIInput>();
+  // The field keeps what the server takes; the counter still counts down to 0.
+  c->contentInput->characterLimit = c->maxLength;
   c->contentLabel = b.Label(c->contentInput->gameObject(), M::ContentLabelChild);
   c->restLabel = b.Label(root, M::RestLabelChild);
   c->targetLabel = b.Label(root, M::TargetLabelChild);

@@ -242,6 +242,16 @@ const DocumentedRow kDocumentedErrors[] = {
     {"116", "216"},
     {"150", "251", BoxManager::ErrorFollowUp::ForgetGuest},
     {"160, 161", "262, 263", BoxManager::ErrorFollowUp::AskBag},
+    // Money, diamonds and a held count that would pass their tops (the top named).
+    {"280", "280", BoxManager::ErrorFollowUp::AskBag, false, {"2147483647"}},
+    {"281", "281", BoxManager::ErrorFollowUp::AskBag, false, {"2147483647"}},
+    {"282", "282", BoxManager::ErrorFollowUp::AskBag, false, {"2147483647"}},
+    {"290", "290"},
+    // A name the names rule refuses, a mail past the sender's share of a mailbox (the share named),
+    // a friend or mail request before the player has a name, a fight too large to keep.
+    {"330", "330"},
+    {"331", "331", BoxManager::ErrorFollowUp::None, false, {"5"}},
+    {"332, 333", "332, 333"},
 };
 
 // "a", "a, b" or "a to b" as the list of numbers it names.
@@ -274,7 +284,7 @@ TEST(ServerErrorTableTest, EveryCodeShowsTheDocumentedBox) {
     }
   }
   // Every other code, negative ones and those past the last included, has no row of its own.
-  for (int32_t code = -3; code <= 170; ++code) {
+  for (int32_t code = -3; code <= 360; ++code) {
     SCOPED_TRACE(code);
     const auto it = documented.find(code);
     const std::optional<BoxManager::ErrorBox> box = BoxManager::ErrorBoxOf(code);

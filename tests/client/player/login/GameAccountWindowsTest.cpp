@@ -385,6 +385,8 @@ TEST_F(GameAccountWindowsTest, TheRegistrationWindowsBackToLoginOpensTheGamesBin
 
 TEST(ChangeNameRulesTest, CompNameCountsIdeographsTwiceAndRefusesOtherCharacters) {
   using C = ChangeNameController;
+  // U+202E in UTF-8, spelt by its bytes: a literal holding it would turn this line around.
+  const std::string kRightToLeftOverride{'\xE2', '\x80', '\xAE'};
   struct Case {
     std::string name;
     int32_t code;
@@ -400,6 +402,10 @@ TEST(ChangeNameRulesTest, CompNameCountsIdeographsTwiceAndRefusesOtherCharacters
            {"ab\xF0\xA0\x80\x80", C::kNameBadCharacter},  // outside the BMP
            {"\xE9\xBE\xBF", C::kNameValid},               // U+9FBF, the last ideograph counted
            {"\xE9\xBF\x80", C::kNameBadCharacter},        // U+9FC0
+           // What the server's names rule refuses, the form refuses too.
+           {"  ", C::kNameBadCharacter},
+           {std::string("ab") + kRightToLeftOverride, C::kNameBadCharacter},
+           {"ab\x07", C::kNameBadCharacter},
        }) {
     EXPECT_EQ(C::CompName(c.name), c.code) << c.name;
   }
