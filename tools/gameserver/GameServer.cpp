@@ -255,8 +255,8 @@ void GameServer::ServeList(httplib::Response& res) {
     res.set_content("busy", "text/plain");
     return;
   }
-  const std::string line = "1\t" + std::string(ServerName) + "\t" + BaseUrl() + GamePath + "\t" +
-                           std::to_string(options_.serverState) + "\n";
+  const std::string line = std::to_string(ServerListId) + "\t" + std::string(ServerName) + "\t" + BaseUrl() + GamePath +
+                           "\t" + std::to_string(options_.serverState) + "\n";
   res.set_content(line, "text/plain");
 }
 

@@ -73,6 +73,8 @@ class GameServer {
   // The strategy page the more menu opens (the strategy_url login setting): a small static page.
   static constexpr const char* StrategyPath = "/strategy.html";
   static constexpr const char* ServerName = "Local";
+  // The id of its one row in the server list.
+  static constexpr int32_t ServerListId = 1;
   // The resource versions: the one the client ships and the one an update folder makes.
   static constexpr const char* InstalledVersion = "1.0.0.0.a";
   static constexpr const char* UpdateVersion = "1.0.0.1.a";

@@ -26,6 +26,7 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserFriend.h"
 #include "player/login/AccountManager.h"
+#include "protocol/messages/MessageID.h"
 #include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
 
@@ -391,10 +392,11 @@ constexpr ErrorRun kErrorRuns[] = {
     // A draw that needs more room than the bag has, and an activity stage with no runs left: the
     // client's bag or stage list was out of date.
     {160, 161, 262, 1, ErrorFollowUp::AskBag},
-    // The local server's refusal of a game login to a guest without its device's proof.
-    {150, 150, 251, 1, ErrorFollowUp::ForgetGuest},
-    // Its refusals of what would take the money, the diamonds or a held count past the top of
-    // its range: the client's figures were behind the server's.
+    // A server that does not open the account for this device, on a request after the login:
+    // the session ends at the login, every saved account kept (the login's own box below).
+    {150, 150, 311, 1, ErrorFollowUp::EndSessionAtLogin},
+    // The local server's refusals of what would take the money, the diamonds or a held count
+    // past the top of its range: the client's figures were behind the server's.
     {280, 280, 280, 1, ErrorFollowUp::AskBag, false, base::Ranges::kMoney.max},
     {281, 281, 281, 1, ErrorFollowUp::AskBag, false, base::Ranges::kDiamonds.max},
     {282, 282, 282, 1, ErrorFollowUp::AskBag, false, base::Ranges::kCount.max},
@@ -409,9 +411,27 @@ constexpr ErrorRun kErrorRuns[] = {
     {332, 333, 332},
 };
 
+// The login's own boxes: what the player can do about a refused login, and a login text where
+// the table's box speaks of another request.
+struct LoginErrorBox {
+  int32_t code;
+  int32_t popup;
+  ErrorFollowUp followUp = ErrorFollowUp::None;
+};
+constexpr int32_t kLoginRequest = static_cast<int32_t>(kelgame::message::MessageID::CSLogin);
+constexpr LoginErrorBox kLoginErrors[] = {
+    {0, 313},
+    // This device cannot open the account on this server: a new guest, or the account login.
+    {150, 310, ErrorFollowUp::ChooseGuestOrLogin},
+};
+
 }  // namespace
 
-std::optional<BoxManager::ErrorBox> BoxManager::ErrorBoxOf(int32_t code) {
+std::optional<BoxManager::ErrorBox> BoxManager::ErrorBoxOf(int32_t code, int32_t requestId) {
+  if (requestId == kLoginRequest) {
+    for (const LoginErrorBox& login : kLoginErrors)
+      if (login.code == code) return ErrorBox{login.popup, login.followUp, false, {}};
+  }
   for (const ErrorRun& run : kErrorRuns) {
     if (code < run.firstCode || code > run.lastCode) continue;
     const int32_t popup = run.firstPopup + run.popupStep * (code - run.firstCode);
@@ -423,8 +443,8 @@ std::optional<BoxManager::ErrorBox> BoxManager::ErrorBoxOf(int32_t code) {
   return std::nullopt;
 }
 
-void BoxManager::showErrorMessage(int32_t code) {
-  const std::optional<ErrorBox> found = ErrorBoxOf(code);
+void BoxManager::showErrorMessage(int32_t code, int32_t requestId) {
+  const std::optional<ErrorBox> found = ErrorBoxOf(code, requestId);
   // The request has ended without its callback: a bare screen would leave the player guessing.
   // The receiver's error line has named the code already.
   if (!found || !QvGame::Table::TableManager::GetPopupByID(found->popup)) {
@@ -446,7 +466,11 @@ void BoxManager::showErrorMessage(int32_t code) {
     case ErrorFollowUp::ReturnLogin: AddYesHandler(&BoxManager::ReturnLoginScene); break;
     case ErrorFollowUp::BuyPower: AddYesHandler(&BoxManager::BuyPower); break;
     case ErrorFollowUp::AskFriends: AddYesHandler(&BoxManager::AskFriendsAgain); break;
-    case ErrorFollowUp::ForgetGuest: AccountManager::get_Instance()->ForgetGuest(); break;
+    case ErrorFollowUp::ChooseGuestOrLogin:
+      AddYesHandler(&AccountManager::NewGuestChosen);
+      if (const auto no = getNoButton()) UIEventListener::Get(no)->onClick += &AccountManager::AccountLoginChosen;
+      break;
+    case ErrorFollowUp::EndSessionAtLogin: AddYesHandler(&AccountManager::EndSessionAtLogin); break;
     case ErrorFollowUp::AskBag: {
       // In a lesson the window shown again would take the lesson a step on as if the request had
       // passed; a refused lesson stays where it is, and the next login starts it anew.

@@ -197,8 +197,6 @@ void BuildSendMailWindow(const PrefabParts& b) {
   const auto root = b.Root(std::string(MainUILogic::ChildIndexName(MainUILogic::ChildIndex::SendMail)));
   auto c = root->AddComponent<SendMailController>();
   c->contentInput = b.Child(root, M::InputChild)->AddComponent<UIInput>();
-  // The field keeps what the server takes; the counter still counts down to 0.
-  c->contentInput->characterLimit = c->maxLength;
   c->contentLabel = b.Label(c->contentInput->gameObject(), M::ContentLabelChild);
   c->restLabel = b.Label(root, M::RestLabelChild);
   c->targetLabel = b.Label(root, M::TargetLabelChild);

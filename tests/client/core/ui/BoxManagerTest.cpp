@@ -240,7 +240,7 @@ const DocumentedRow kDocumentedErrors[] = {
     {"114", "214", BoxManager::ErrorFollowUp::None, false, {"5", "16"}},
     {"115", "215", BoxManager::ErrorFollowUp::None, false, {"4", "16"}},
     {"116", "216"},
-    {"150", "251", BoxManager::ErrorFollowUp::ForgetGuest},
+    {"150", "311", BoxManager::ErrorFollowUp::EndSessionAtLogin},
     {"160, 161", "262, 263", BoxManager::ErrorFollowUp::AskBag},
     // Money, diamonds and a held count that would pass their tops (the top named).
     {"280", "280", BoxManager::ErrorFollowUp::AskBag, false, {"2147483647"}},
@@ -292,6 +292,21 @@ TEST(ServerErrorTableTest, EveryCodeShowsTheDocumentedBox) {
     if (box) {
       EXPECT_EQ(*box, it->second) << "shows " << box->popup << ", documented " << it->second.popup;
     }
+  }
+}
+
+// The login has boxes of its own for a few codes; every other code shows what it shows after
+// any request.
+TEST(ServerErrorTableTest, TheLoginsOwnCodesShowTheLoginsBoxes) {
+  constexpr int32_t kCSLogin = 20002;
+  const std::map<int32_t, BoxManager::ErrorBox> login = {
+      {0, {313, BoxManager::ErrorFollowUp::None, false, {}}},
+      {150, {310, BoxManager::ErrorFollowUp::ChooseGuestOrLogin, false, {}}},
+  };
+  for (int32_t code = -3; code <= 360; ++code) {
+    SCOPED_TRACE(code);
+    const auto it = login.find(code);
+    EXPECT_EQ(BoxManager::ErrorBoxOf(code, kCSLogin), it != login.end() ? it->second : BoxManager::ErrorBoxOf(code));
   }
 }
 

@@ -15,7 +15,6 @@
 #include "engine/Transform.h"
 #include "ngui/UICheckbox.h"
 #include "ngui/UIInput.h"
-#include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
 #include "player/login/AccountNameSuffix.h"
@@ -161,7 +160,10 @@ TEST_F(GameAccountWindowsTest, ARegistrationBindsTheGuestAndEndsOnTheBoundAccoun
   const auto success = Window<BindSuccessController>(Index::BindSuccess);
   EXPECT_EQ(WorldScreensWorld::Text(success->transform()->Find(BindSuccessController::NameLabelChild)->gameObject()),
             full);
-  EXPECT_FALSE(PlayerPrefs::HasKey(std::string(AccountPrefKeys::GuestAccountIdKey)));
+  // A guest no more: its keys are kept aside.
+  EXPECT_EQ(AccountManager::GuestIdOf(AccountManager::LoginServer()), "");
+  ASSERT_EQ(AccountManager::GuestsAside(AccountManager::LoginServer()).size(), 1u);
+  EXPECT_EQ(AccountManager::GuestsAside(AccountManager::LoginServer())[0].first, std::to_string(guest));
   EXPECT_EQ(PlayerPrefs::GetString(card_net::NetPrefKeys::LastServerAccountIdKey), std::to_string(guest));
   ASSERT_TRUE(Accounts()->CurAccount());
   EXPECT_EQ(Accounts()->CurAccount()->accountId, guest);
@@ -361,7 +363,7 @@ TEST_F(GameAccountWindowsTest, TheRegistrationWindowsCancelWaitsForTheBinding) {
   ASSERT_TRUE(Settle());
   EXPECT_EQ(TakeBox(), Popup(25));
   EXPECT_TRUE(Window<BindSuccessController>(Index::BindSuccess));
-  EXPECT_FALSE(PlayerPrefs::HasKey(std::string(AccountPrefKeys::GuestAccountIdKey)));
+  EXPECT_EQ(AccountManager::GuestIdOf(AccountManager::LoginServer()), "");
   EXPECT_EQ(Accounts()->GetLoginAccountID(), std::to_string(Guest()));
   // Bound now: the cancel goes straight to window 20.
   root->OnRegisterController();

@@ -61,10 +61,10 @@ size_t Count(const std::vector<std::shared_ptr<MailInfo>>& mails, int32_t type) 
   return static_cast<size_t>(std::count_if(mails.begin(), mails.end(), [&](const auto& m) { return m->type == type; }));
 }
 
-// Each text field keeps at most what the server takes for it (a paste past the bound is cut
-// between whole characters), so the player learns it while typing; the same input one over its
-// bound from another client is refused by the server with the pop-up naming the bound, and no
-// account changes.
+// The search and gift-code fields keep at most what the server takes (a paste past the bound is
+// cut between whole characters); the mail composer's counter only reports and goes below 0, as
+// its screen says. Each input one over its bound is refused by the server with the pop-up naming
+// the bound, and no account changes.
 TEST(BoundsRoadTest, AFieldKeepsWhatTheServerTakesAndAnInputOverItIsRefusedNamingTheBound) {
   FriendsWorld world;
   const int64_t ann = world.AddFriend("Ann", 1009, 1);
@@ -78,6 +78,11 @@ TEST(BoundsRoadTest, AFieldKeepsWhatTheServerTakesAndAnInputOverItIsRefusedNamin
   root->OnSendMailWindow();
   const auto composer = world.WaitFor<SendMailController>(Index::SendMail);
   ASSERT_TRUE(composer);
+  const std::string longMail = Wide(L::kMailChars + 1);
+  composer->contentInput->SetText(longMail);
+  world.Step();
+  EXPECT_EQ(composer->contentInput->text(), longMail);
+  EXPECT_EQ(composer->restLabel->text(), "-1");
   root->OnFriendAddWindow();
   const auto search = world.WaitFor<FriendAddController>(Index::FriendAdd);
   ASSERT_TRUE(search);
@@ -85,7 +90,6 @@ TEST(BoundsRoadTest, AFieldKeepsWhatTheServerTakesAndAnInputOverItIsRefusedNamin
   world.Step();
   const auto gift = GiftWindow::OpenWindow(WorldScreensWorld::Team()->gameObject());
   ASSERT_TRUE(gift);
-  const std::string longMail = Wide(L::kMailChars + 1);
   const std::string longCode(L::kGiftCodeChars + 1, 'W');
   const std::string longName = Wide(L::kNameChars + 1);
   struct Field {
@@ -93,8 +97,7 @@ TEST(BoundsRoadTest, AFieldKeepsWhatTheServerTakesAndAnInputOverItIsRefusedNamin
     eng::Ref<UIInput> input;
     std::string typed;
   };
-  for (const Field& f : {Field{"the mail", composer->contentInput, longMail},
-                         Field{"the search", search->input, std::string(L::kSearchChars + 1, '7')},
+  for (const Field& f : {Field{"the search", search->input, std::string(L::kSearchChars + 1, '7')},
                          Field{"the gift code", gift->codeInput, longCode}}) {
     SCOPED_TRACE(f.what);
     ASSERT_TRUE(f.input);
