@@ -6,7 +6,9 @@
 
 // A player's file in the server's data folder: "<data>/players/<account id>.json", one JSON
 // object whose keys are the Player fields' names. A test may write one by hand; keys left out
-// keep Player's defaults.
+// keep Player's defaults. The payment ledger is "payments", a list of {orderId, productId,
+// goodsId, price, diamonds, credited}; the ledger entries earlier servers kept among
+// "usedCodes" read as payments whose price and diamonds are not known.
 class PlayerFile {
  public:
   static std::string PathOf(const std::string& dataDir, int64_t accountId);
