@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/FightRule.h"
 #include "engine/Debug.h"
 #include "player/AssistFriend.h"
 #include "player/Obj_MyselfPlayer.h"
@@ -78,6 +79,15 @@ void BattleRoundData::SetPVPBattleData(const msg::SCPVPBattleData& reply) {
 }
 
 void BattleRoundData::SetLastBattleData(const msg::DataBattle& battle) {
+  // Resumed at fight 0 the next fight asked for would begin the stage again; past the last, the
+  // stage would close after the fight it shows.
+  if (battle.Round_count() < 1 || battle.Round_count() > base::FightRule::kFightsPerStage) {
+    Debug::LogError("Unfinished fight of stage " + std::to_string(battle.MissionID()) + " not resumed: its fight " +
+                    std::to_string(battle.Round_count()) + " is not one of the stage's fights 1 to " +
+                    std::to_string(base::FightRule::kFightsPerStage));
+    isLastBattle = false;
+    return;
+  }
   Debug::Log("Unfinished fight restored: stage " + std::to_string(battle.MissionID()) + ", fight " +
              std::to_string(battle.Round_count()));
   ClearBattleData();

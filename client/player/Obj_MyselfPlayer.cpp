@@ -767,9 +767,20 @@ void Obj_MyselfPlayer::RefreshBattleArray() {
       if (position != -1 && i != assistIndex && !inTeam(position)) position = -1;
     }
   }
-  if (assistIndex >= 0 && assistIndex < kBattlePositions) {
+  const bool assistPlaced = assistIndex >= 0 && assistIndex < kBattlePositions;
+  if (assistPlaced) {
     auto& assistPosition = battleArray[static_cast<size_t>(assistIndex)];
     assistPosition = (!isPVPMode && curAssistFriend) ? curAssistFriend->cardGuid : -1;
+  }
+  // A card goes into a fight once (base::FightRule): saved at two positions it keeps the first, and
+  // the assist's card stays at the assist position.
+  for (int i = 0; i < kBattlePositions; ++i) {
+    auto& position = battleArray[static_cast<size_t>(i)];
+    if (i == assistIndex || position == -1) continue;
+    const auto before = battleArray.begin() + i;
+    if (std::find(battleArray.begin(), before, position) != before ||
+        (assistPlaced && battleArray[static_cast<size_t>(assistIndex)] == position))
+      position = -1;
   }
   for (const int64_t guid : teamCards) {
     if (guid == -1) continue;

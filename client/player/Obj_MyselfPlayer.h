@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/FightRule.h"
 #include "player/CopyType.h"
 #include "player/DropBag.h"
 #include "player/HeroInfo.h"
@@ -93,8 +94,8 @@ class Obj_MyselfPlayer : public Obj_Character {
   static constexpr std::string_view MainWindowTag = "MainWindow";
   static constexpr std::string_view RefreshTopBarMessage = "refreshTopBar";
 
-  static constexpr int kTeamSlots = 5;
-  static constexpr int kBattlePositions = 6;
+  static constexpr int kTeamSlots = base::FightRule::kTeamSlots;
+  static constexpr int kBattlePositions = base::FightRule::kPositions;
   static constexpr int kUpdateMaterialSlots = 6;
   static constexpr int kEvolutionMaterialSlots = 5;
   // Shown when the server answers a friend request with state 2 or 3.

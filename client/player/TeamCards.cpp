@@ -96,6 +96,18 @@ void RemoveMember(Team& team, int64_t id) {
   Compact(team);
 }
 
+base::FightRule::Fault FormationFault(const std::vector<CardPtr>& cards, const Formation& formation, const Team& team,
+                                      int64_t lent) {
+  std::vector<base::FightRule::Placed> side;
+  for (size_t place = 0; place < formation.size(); ++place) {
+    const int64_t id = formation[place];
+    if (id == kEmpty) continue;
+    const bool borrowed = lent != kEmpty && id == lent;
+    if (borrowed || Find(cards, id)) side.push_back({id, static_cast<int32_t>(place), borrowed});
+  }
+  return base::FightRule::CheckSide(side, std::vector<int64_t>(team.begin(), team.end()), lent);
+}
+
 int32_t MaxStar(int32_t templateId) {
   std::set<int32_t> seen;
   const auto* row = TableManager::GetCardByID(templateId);

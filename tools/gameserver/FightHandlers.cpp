@@ -8,6 +8,7 @@
 #include "HandlerTable.h"
 #include "Refusal.h"
 #include "Snapshot.h"
+#include "base/FightRule.h"
 #include "base/Limits.h"
 #include "protocol/messages/Messages.h"
 
@@ -16,6 +17,7 @@ using ID = msg::MessageID;
 
 namespace {
 
+using base::FightRule;
 using QvGame::Table::Tab_Copy;
 using QvGame::Table::Tab_Copydetail;
 using QvGame::Table::Tab_PvpShop;
@@ -25,7 +27,7 @@ constexpr int32_t (Tab_Copydetail::*kFightEnemies[])(int) const = {
     &Tab_Copydetail::GetFight1byIndex, &Tab_Copydetail::GetFight2byIndex, &Tab_Copydetail::GetFight3byIndex};
 constexpr int kFightSlots = Tab_Copydetail::kFight1Length;
 
-constexpr int32_t kFightsPerStage = 3;
+constexpr int32_t kFightsPerStage = FightRule::kFightsPerStage;
 constexpr int32_t kRevivePrice = 1000;
 constexpr int32_t kAssistPoints = 10;
 constexpr int32_t kRankedRound = 3;
@@ -57,38 +59,53 @@ BattleLog::Fighter FromCard(const Player::Card& card, int32_t place, bool isFrie
   return f;
 }
 
-// The player's side from the request: own cards and the assist friend's lent leader.
-std::vector<BattleLog::Fighter> OwnSide(Exchange& ex, const std::vector<msg::BattleCard>& info, const Player* assist) {
+// The request's side refused unless the rule allows it: each card once on a position of its own,
+// own cards from the team, a borrowed card only the lent one (none: FightRule::kNoCard).
+void CheckSide(const std::vector<msg::BattleCard>& info, const std::vector<int64_t>& team, int64_t lent) {
+  std::vector<FightRule::Placed> side;
+  for (const auto& card : info)
+    side.push_back({static_cast<int64_t>(card.Cardguid()), card.Place_idx(), card.Isfriend() != 0});
+  if (FightRule::CheckSide(side, team, lent) != FightRule::Fault::None) throw Refusal(Refusal::kCardNotUsable);
+}
+
+// The player's own cards the request places, as the bag holds them now.
+std::vector<Player::Card> OwnCards(const Player& me, const std::vector<msg::BattleCard>& info) {
+  std::vector<Player::Card> own;
+  for (const auto& card : info) {
+    if (card.Isfriend() != 0) continue;
+    const Player::Card* owned = me.FindCard(static_cast<int64_t>(card.Cardguid()));
+    if (!owned) throw Refusal(Refusal::kCardNotUsable);
+    own.push_back(*owned);
+  }
+  return own;
+}
+
+// The player's side as the request places it and states it, each card as given: the own cards
+// and the lent one (id 0: none).
+std::vector<BattleLog::Fighter> Fighters(const std::vector<msg::BattleCard>& info, const std::vector<Player::Card>& own,
+                                         const Player::Card& lent) {
   std::vector<BattleLog::Fighter> side;
   for (const auto& card : info) {
-    if (card.Place_idx() < 0 || card.Place_idx() >= BattleLog::kFirstEnemySlot) throw Refusal(Refusal::kCardNotUsable);
     const auto guid = static_cast<int64_t>(card.Cardguid());
-    const Player::Card* owned = nullptr;
+    const Player::Card* found = nullptr;
     if (card.Isfriend() != 0) {
-      if (!assist || assist->team.empty() || assist->team.front() != guid) throw Refusal(Refusal::kCardNotUsable);
-      owned = assist->FindCard(guid);
+      if (lent.id != 0 && lent.id == guid) found = &lent;
     } else {
-      owned = ex.me.FindCard(guid);
+      const auto at = std::find_if(own.begin(), own.end(), [guid](const Player::Card& c) { return c.id == guid; });
+      if (at != own.end()) found = &*at;
     }
-    if (!owned) throw Refusal(Refusal::kCardNotUsable);
-    BattleLog::Fighter f = FromCard(*owned, card.Place_idx(), card.Isfriend() != 0);
+    if (!found) throw Refusal(Refusal::kCardNotUsable);
+    BattleLog::Fighter f = FromCard(*found, card.Place_idx(), card.Isfriend() != 0);
     f.dead = card.State() == 1;
     side.push_back(f);
   }
-  if (side.empty()) throw Refusal(Refusal::kCardNotUsable);
   return side;
 }
 
 // What the revives between the last fight and this one cost: the request's Cost_money, which
 // must pay for every card that was down as the last log ended and is sent alive again (the k-th
 // revive costing kRevivePrice x k). Cards sent dead stay down, revived or not.
-int32_t Revives(const Player::Fight& fight, const std::vector<BattleLog::Fighter>& sides, int32_t paid) {
-  msg::DataBattle last;
-  try {
-    last.ParseFrom(fight.log);
-  } catch (const std::exception&) {
-    // No readable log: no card is known to be down.
-  }
+int32_t Revives(const msg::DataBattle& last, const std::vector<BattleLog::Fighter>& sides, int32_t paid) {
   const std::set<uint64_t> fallen = BattleLog::Fallen(last);
   int32_t revived = 0;
   for (const auto& f : sides)
@@ -210,30 +227,67 @@ void CheckOffered(const GameRules& rules, const Player& me, const Tab_Copydetail
   if (static_cast<int64_t>(row.get_CopyLimit()) - clears == 0) throw Refusal(Refusal::kNoRunsLeft);
 }
 
-Exchange::Reply StageFight(Exchange& ex) {
-  const auto request = ex.Request<msg::CSBattleData>();
-  const GameTables& tables = ex.rules.tables();
-  const auto stage = static_cast<int32_t>(request.MissionID());
-  const int32_t round = request.Round();
-  const Tab_Copydetail* row = tables.Copydetail().Find(stage);
-  if (!row) throw Refusal(Refusal::kStageLocked);
-  CheckOffered(ex.rules, ex.me, *row, stage);
-  if (round < 1 || round > kFightsPerStage) throw Refusal(Refusal::kFightEnded);
-  Player::Fight& fight = ex.me.fight;
-  if (round > 1 && (fight.missionId != stage || fight.round != round - 1 || !fight.won))
-    throw Refusal(Refusal::kFightEnded);
-  const Player* assist = nullptr;
-  if (request.Friendguid() != 0) {
-    assist = ex.store.Find(static_cast<int64_t>(request.Friendguid()));
-    if (!assist || assist->accountId == ex.me.accountId) throw Refusal(Refusal::kNoSuchPlayer);
-  }
-  std::vector<BattleLog::Fighter> sides = OwnSide(ex, request.infoList(), assist);
-  ex.rules.Regain(ex.me, ex.now);
-  const int32_t stamina = row->get_CostValue();
-  if (round == 1 && ex.me.power < stamina) throw Refusal(Refusal::kNoStamina);
-  const int32_t revive = round == 1 ? 0 : Revives(fight, sides, request.Cost_money());
-  if (ex.me.money < revive) throw Refusal(Refusal::kNoGold);
+// What a stage's logs say of its lender: the lender's own at the stage's start, the last log's
+// after it, so that a later fight does not depend on the lender's account of now.
+struct LenderFields {
+  uint64_t guid = 0;
+  std::string name;
+  int32_t level = 0;
+  int32_t cardLevel = 1;
+  int32_t isFriend = 0;
+};
 
+LenderFields LenderAtStart(Player& me, const Player& assist, const Player::Card& lent) {
+  return {static_cast<uint64_t>(assist.accountId), Snapshot::Bounded(assist.name, base::Limits::kNameChars),
+          assist.level, lent.id != 0 ? lent.level : 1, me.FindFriend(assist.accountId) ? 0 : 1};
+}
+
+LenderFields LenderOf(const msg::DataBattle& last) {
+  return {last.Friendguid(), last.Friendname(), last.Friendlevel(), last.FriendCardLev(), last.IsFriend()};
+}
+
+// The open stage's last log; an empty one when it does not parse (no card is known to be down).
+msg::DataBattle LastLog(const Player::Fight& fight) {
+  msg::DataBattle last;
+  try {
+    last.ParseFrom(fight.log);
+  } catch (const std::exception&) {
+    last = msg::DataBattle{};
+  }
+  return last;
+}
+
+// The sides a stage is checked against and fought with after its start: its record, or for a
+// stage an older server began, which kept none, what its last log places: each own card from the
+// bag and the borrowed one from the lender's, as they are now.
+struct Sides {
+  std::vector<Player::Card> own;
+  Player::Card lent;  // id 0: none
+};
+
+Sides SidesOf(const Exchange& ex, const Player::Fight& fight, const msg::DataBattle& last) {
+  if (!fight.side.empty() || fight.lent.id != 0) return {fight.side, fight.lent};
+  Sides sides;
+  const Player* lender = fight.friendId != 0 ? ex.store.Find(fight.friendId) : nullptr;
+  for (const auto& card : last.userCardList()) {
+    if (card.Place_idx() >= BattleLog::kFirstEnemySlot) continue;
+    const auto guid = static_cast<int64_t>(card.Cardguid());
+    if (card.Isfriend() == 0) {
+      if (const Player::Card* owned = ex.me.FindCard(guid)) sides.own.push_back(*owned);
+    } else if (const Player::Card* lent = lender ? lender->FindCard(guid) : nullptr) {
+      sides.lent = *lent;
+    }
+  }
+  return sides;
+}
+
+// Fights the open stage's next fight with the sides as the request places them, and moves the
+// stage's record on to it: its log is kept, its drops and experience added.
+Exchange::Reply Play(Exchange& ex, const Tab_Copydetail& row, int32_t round, std::vector<BattleLog::Fighter> sides,
+                     const LenderFields& lender) {
+  const GameTables& tables = ex.rules.tables();
+  Player::Fight& fight = ex.me.fight;
+  const int32_t stage = fight.missionId;
   std::vector<BattleLog::Fighter> enemies = Enemies(tables, stage, round);
   if (ex.rules.TutorialFight(ex.me, stage)) {
     // A lesson's fight is short and won: one enemy that falls at the first blow.
@@ -247,13 +301,6 @@ Exchange::Reply StageFight(Exchange& ex) {
   const bool won = battle.Win_idx() == 0;
   const bool last = !won || round == kFightsPerStage;
 
-  if (round == 1) {
-    ex.rules.SpendPower(ex.me, stamina, ex.now);
-    fight = Player::Fight{};
-    fight.missionId = stage;
-    fight.friendId = assist ? assist->accountId : 0;
-  }
-  ex.me.money -= revive;
   fight.round = round;
   fight.won = won;
   // The stage's last log lists the whole stage's drops, as the result window shows them.
@@ -268,24 +315,107 @@ Exchange::Reply StageFight(Exchange& ex) {
     bag.SetValue(drop.value);
     battle.AddDrops(std::move(bag));
   }
-  const int32_t exp = won && last ? row->get_CopyExprience() : 0;
+  const int32_t exp = won && last ? row.get_CopyExprience() : 0;
   fight.exp += exp;
   battle.SetMissionID(stage);
   battle.SetRound_count(round);
   battle.SetAdd_exp(exp);
-  if (assist) {
+  if (fight.friendId != 0) {
     fight.friendPoints = kAssistPoints;
-    battle.SetFriendguid(static_cast<uint64_t>(assist->accountId));
-    battle.SetFriendname(Snapshot::Bounded(assist->name, base::Limits::kNameChars));
-    battle.SetFriendlevel(assist->level);
-    const Player::Card* lent = assist->team.empty() ? nullptr : assist->FindCard(assist->team.front());
-    battle.SetFriendCardLev(lent ? lent->level : 1);
+    battle.SetFriendguid(lender.guid);
+    battle.SetFriendname(lender.name);
+    battle.SetFriendlevel(lender.level);
+    battle.SetFriendCardLev(lender.cardLevel);
     // A lost fight earns the assist nothing.
     battle.SetGetFriendPoint(won ? kAssistPoints : 0);
-    battle.SetIsFriend(ex.me.FindFriend(assist->accountId) ? 0 : 1);
+    battle.SetIsFriend(lender.isFriend);
   }
   fight.log = battle.ToByteArray();
   return Exchange::Answer(static_cast<int32_t>(ID::SCBattleData), StageReply(ex, battle));
+}
+
+// The first fight of a stage begins it: the sides it is fought with are recorded as they are now
+// (the player's own cards, the lender's leader) and its stamina is charged. An open stage before
+// it is closed as it stands first, as its close would have closed it.
+Exchange::Reply BeginStage(Exchange& ex, const msg::CSBattleData& request, const Tab_Copydetail& row, int32_t stage) {
+  CheckOffered(ex.rules, ex.me, row, stage);
+  const Player* assist = nullptr;
+  Player::Card lent;
+  if (request.Friendguid() != 0) {
+    assist = ex.store.Find(static_cast<int64_t>(request.Friendguid()));
+    if (!assist || assist->accountId == ex.me.accountId) throw Refusal(Refusal::kNoSuchPlayer);
+    if (const Player::Card* leader = assist->team.empty() ? nullptr : assist->FindCard(assist->team.front()))
+      lent = *leader;
+  }
+  CheckSide(request.infoList(), ex.me.team, lent.id != 0 ? lent.id : FightRule::kNoCard);
+  std::vector<Player::Card> own = OwnCards(ex.me, request.infoList());
+  std::vector<BattleLog::Fighter> sides = Fighters(request.infoList(), own, lent);
+  ex.rules.Regain(ex.me, ex.now);
+  const int32_t stamina = row.get_CostValue();
+  if (ex.me.power < stamina) throw Refusal(Refusal::kNoStamina);
+
+  if (ex.me.fight.missionId != 0) Settle(ex.rules, ex.me, &ex.store, ex.now);
+  ex.rules.SpendPower(ex.me, stamina, ex.now);
+  Player::Fight& fight = ex.me.fight;
+  fight = Player::Fight{};
+  fight.missionId = stage;
+  fight.friendId = assist ? assist->accountId : 0;
+  fight.side = std::move(own);
+  fight.lent = lent;
+  return Play(ex, row, 1, std::move(sides), assist ? LenderAtStart(ex.me, *assist, lent) : LenderFields{});
+}
+
+// A later fight of the open stage, the one after the fight it is at, won: checked against and
+// fought with the sides the stage began with, whatever the lender's team is now; the revives
+// since the last fight are paid with it.
+Exchange::Reply NextFight(Exchange& ex, const msg::CSBattleData& request, const Tab_Copydetail& row, int32_t stage,
+                          int32_t round) {
+  Player::Fight& fight = ex.me.fight;
+  if (round < 1 || round > kFightsPerStage) throw Refusal(Refusal::kRoundNotOpen);
+  if (fight.missionId != stage) throw Refusal(Refusal::kFightEnded);
+  if (round != fight.round + 1) throw Refusal(Refusal::kRoundNotOpen);
+  if (!fight.won) throw Refusal(Refusal::kFightEnded);
+  const msg::DataBattle last = LastLog(fight);
+  Sides sides = SidesOf(ex, fight, last);
+  std::vector<int64_t> team;
+  for (const Player::Card& card : sides.own) team.push_back(card.id);
+  CheckSide(request.infoList(), team, sides.lent.id != 0 ? sides.lent.id : FightRule::kNoCard);
+  std::vector<BattleLog::Fighter> fighters = Fighters(request.infoList(), sides.own, sides.lent);
+  const int32_t revive = Revives(last, fighters, request.Cost_money());
+  if (ex.me.money < revive) throw Refusal(Refusal::kNoGold);
+
+  fight.side = std::move(sides.own);
+  fight.lent = sides.lent;
+  ex.me.money -= revive;
+  return Play(ex, row, round, std::move(fighters), LenderOf(last));
+}
+
+// The fight the open stage is at, asked for again (its reply lost, late or cut short): the reply
+// it had, from the kept log; nothing is fought or charged again.
+Exchange::Reply Repeat(const Exchange& ex) {
+  if (ex.me.fight.log.empty()) throw Refusal(Refusal::kServerError);
+  msg::DataBattle battle;
+  try {
+    battle.ParseFrom(ex.me.fight.log);
+  } catch (const std::exception&) {
+    throw Refusal(Refusal::kServerError);
+  }
+  return Exchange::Answer(static_cast<int32_t>(ID::SCBattleData), StageReply(ex, battle));
+}
+
+// A stage fight is told by its stage and its fight number: the open stage's own fight is a
+// repeat, fight 1 begins a stage, any other fight goes on from the open stage.
+Exchange::Reply StageFight(Exchange& ex) {
+  const auto request = ex.Request<msg::CSBattleData>();
+  const auto stage = static_cast<int32_t>(request.MissionID());
+  const int32_t round = request.Round();
+  if (request.MissionID() != stage) throw Refusal(Refusal::kStageLocked);
+  const Player::Fight& fight = ex.me.fight;
+  if (fight.missionId != 0 && fight.missionId == stage && fight.round == round) return Repeat(ex);
+  const Tab_Copydetail* row = ex.rules.tables().Copydetail().Find(stage);
+  if (!row) throw Refusal(Refusal::kStageLocked);
+  if (round == 1) return BeginStage(ex, request, *row, stage);
+  return NextFight(ex, request, *row, stage, round);
 }
 
 Exchange::Reply CloseFight(Exchange& ex) {
@@ -308,7 +438,12 @@ Exchange::Reply RankedFight(Exchange& ex) {
   const Player* opponent = request.Guid() == ex.me.accountId ? nullptr : ex.store.Find(request.Guid());
   if (!opponent || opponent->team.empty()) throw Refusal(Refusal::kNoSuchPlayer);
   if (ex.me.pvpLeft <= 0) throw Refusal(Refusal::kServerError);
-  std::vector<BattleLog::Fighter> sides = OwnSide(ex, request.infoList(), nullptr);
+  CheckSide(request.infoList(), ex.me.team, FightRule::kNoCard);
+  const std::vector<Player::Card> own = OwnCards(ex.me, request.infoList());
+  // Card ids are unique across accounts: one on both sides comes from a file edited by hand.
+  for (const Player::Card& card : own)
+    if (opponent->InTeam(card.id)) throw Refusal(Refusal::kCardNotUsable);
+  std::vector<BattleLog::Fighter> sides = Fighters(request.infoList(), own, Player::Card{});
   for (size_t i = 0; i < opponent->team.size(); ++i) {
     if (const Player::Card* card = opponent->FindCard(opponent->team[i]))
       sides.push_back(FromCard(*card, BattleLog::kFirstEnemySlot + static_cast<int32_t>(i), false));

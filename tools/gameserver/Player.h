@@ -55,7 +55,9 @@ struct Player {
     int32_t diamonds = -1;  // what it gives; -1: not known (see PurchaseHandlers::CompleteLedger)
     bool credited = false;
   };
-  // A stage fight asked for and not yet closed; its log is kept as sent.
+  // A stage fight asked for and not yet closed. It goes on as it began: its sides are recorded
+  // at its start, and every later fight of the stage is checked against and fought with them.
+  // The last fight's log is kept as sent; that fight asked for again is answered from it.
   struct Fight {
     int32_t missionId = 0;
     int32_t round = 0;
@@ -66,6 +68,10 @@ struct Player {
     int32_t exp = 0;
     int32_t money = 0;
     int32_t friendPoints = 0;
+    // The player's own cards the stage began with, as they were then; empty in a fight an older
+    // server began, whose next fight records them from its log.
+    std::vector<Card> side;
+    Card lent;  // the lender's card as it was lent; id 0: none
   };
 
   int64_t accountId = 0;

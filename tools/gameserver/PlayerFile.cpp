@@ -273,6 +273,10 @@ std::string PlayerFile::ToText(const Player& player) {
   FightFields(Out{fight}, player.fight);
   fight["log"] = HexOf(player.fight.log);
   fight["drops"] = ListOut(player.fight.drops, [](Out o, const Player::Drop& d) { DropFields(o, d); });
+  fight["side"] = ListOut(player.fight.side, [](Out o, const Player::Card& c) { CardFields(o, c); });
+  Json::Value lent(Json::objectValue);
+  CardFields(Out{lent}, player.fight.lent);
+  fight["lent"] = lent;
   v["fight"] = fight;
   Json::StreamWriterBuilder writer;
   writer["indentation"] = " ";
@@ -316,6 +320,9 @@ std::optional<Player> PlayerFile::FromText(const std::string& text, std::string&
     FightFields(In{fight}, player.fight);
     if (fight.isMember("log") && fight["log"].isString()) player.fight.log = Unhex(fight["log"].asString());
     ListIn(fight, "drops", player.fight.drops, [](In i, Player::Drop& d) { DropFields(i, d); });
+    // Files of older servers have neither: the open fight's next round records its sides.
+    ListIn(fight, "side", player.fight.side, [](In i, Player::Card& c) { CardFields(i, c); });
+    if (fight.isMember("lent") && fight["lent"].isObject()) CardFields(In{fight["lent"]}, player.fight.lent);
   }
   return player;
 }

@@ -71,6 +71,9 @@ class Refusal : public std::runtime_error {
   static constexpr int32_t kBagRoomShort = 160;
   // An activity stage fought as often as its CopyLimit allows.
   static constexpr int32_t kNoRunsLeft = 161;
+  // A stage's fight asked for ahead of or behind the one the open stage is at (or outside the
+  // stage's fights): the client's box leads out of the fight, which closes as the server has it.
+  static constexpr int32_t kRoundNotOpen = 290;
 
   explicit Refusal(int32_t code) : std::runtime_error("refused with " + std::to_string(code)), code_(code) {}
   int32_t code() const { return code_; }

@@ -170,6 +170,7 @@ void BattlePlayer::InitPlayer() {
   roundIndex = 1;
   turnIndex = stepIndex = 0;
   closeSent_ = false;
+  leftEarly_ = false;
   awaiting_ = Awaiting::None;
   setBattleData();
   me->reviveTimes = 0;
@@ -625,27 +626,71 @@ void BattlePlayer::OnClearDataRet(bool ok) {
 void BattlePlayer::WatchRequest() {
   if (awaiting_ == Awaiting::None) return;
   // The waiting box, an error or no-answer pop-up (whose button may send again), or the
-  // request itself still being out: the answer may yet come.
-  if (BoxManager::getCurrentBox() || card_net::NetworkSender::Instance().busy.load()) return;
+  // request itself still being out: the answer may yet come. A box's button that leaves the
+  // scene (to the login) has the last word.
+  if (BoxManager::getCurrentBox() || card_net::NetworkSender::Instance().busy.load() || SceneLeaving()) return;
   const Awaiting ended = awaiting_;
   awaiting_ = Awaiting::None;
-  if (ended == Awaiting::NextFight) {
-    OnAskContinueBattleRet(false);
-  } else {
-    eng::Debug::LogError("the close was not answered; the stage is left as it stands");
-    ReturnToMainScene();
+  switch (ended) {
+    case Awaiting::None: break;
+    case Awaiting::NextFight: OnAskContinueBattleRet(false); break;
+    case Awaiting::Close:
+      eng::Debug::LogError("the close was not answered; the stage is left as it stands");
+      ReturnToMainScene();
+      break;
+    case Awaiting::PlayerData:
+      eng::Debug::LogError(
+          "the player's data was not answered after the fight was left; the main scene shows the "
+          "data as it was");
+      LoadMainScene();
+      break;
   }
+}
+
+bool BattlePlayer::SceneLeaving() {
+  const auto game = GameManager::get_Instance();
+  return game && game->asyncOperation && !game->asyncOperation->isDone();
 }
 
 void BattlePlayer::ReturnToMainScene() {
   auto* me = Me();
+  if (leftEarly_) {
+    // The server may have played a fight whose reply never came: its data says what it kept.
+    awaiting_ = Awaiting::PlayerData;
+    eng::Ref<BattlePlayer> self(this);
+    card_net::NetworkSender::Instance().GetUserInfo([self](bool) {
+      if (!self) return;
+      self->awaiting_ = Awaiting::None;
+      self->LoadMainScene();
+    });
+    return;
+  }
   if (battleRoundData) {
     // A reply without a bag record left the empty record, which changes nothing.
     if (battleRoundData->bagData.cardInfoCount() > 0) me->SetUserBagData(battleRoundData->bagData);
     if (battleRoundData->hasCopyData) me->SetUserCopyData(battleRoundData->copyData);
   }
+  LoadMainScene();
+}
+
+void BattlePlayer::LoadMainScene() {
   BattleTrace::SceneLoad(SceneNames::MainScene);
   GameManager::get_Instance()->LoadLevel(SceneNames::MainScene);
+}
+
+void BattlePlayer::LeaveFight() {
+  if (closeSent_) return;
+  // The refusal or the missing answer has its own line already.
+  eng::Debug::Log("the next fight was not played; the stage ends as the server has it");
+  leftEarly_ = true;
+  auto* me = Me();
+  if (forwardButton) SetShown(forwardButton->gameObject(), false);
+  SetShown(accelerateButton, false);
+  SetShown(autoForwardButton, false);
+  me->RemoveFriendFromBattleArray();
+  me->OnBattleEnd();
+  EnterPhase(BattlePhase::BattleEnd);
+  SendClose();
 }
 
 void BattlePlayer::ResetPlayer() {
@@ -734,7 +779,9 @@ void BattlePlayer::OnAskContinueBattleRet(bool ok) {
   forwardInFlight_ = false;
   awaiting_ = Awaiting::None;
   if (!ok) {
-    eng::Debug::LogError("the next fight was refused");
+    // Asked again, the next fight would meet the same refusal: the player would be held in the
+    // fight.
+    LeaveFight();
     return;
   }
   ++roundIndex;

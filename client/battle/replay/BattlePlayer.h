@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/FightRule.h"
 #include "battle/ActionBag.h"
 #include "battle/field/BattleCard.h"
 #include "engine/GameObject.h"
@@ -120,7 +121,7 @@ class BattlePlayer : public eng::Script<BattlePlayer> {
   static constexpr int32_t kSpeedLevel = 10;
   static constexpr int32_t kSpeedLevelPopup = 111;
   static constexpr float kForwardDebounceSeconds = 3.0f;
-  static constexpr int32_t kLastFight = 3;
+  static constexpr int32_t kLastFight = base::FightRule::kFightsPerStage;
 
   static void Messages(eng::MessageTable<BattlePlayer>& t);
 
@@ -191,10 +192,17 @@ class BattlePlayer : public eng::Script<BattlePlayer> {
   eng::Ref<eng::GameObject> MakePrompt(std::string_view path, eng::Vector3 position, float scale);
   void SendClose();
   void SetSpeedHintBlinking(bool on);
-  // The kept records applied, then the main scene.
+  // The kept records applied, then the main scene; after a fight left early, the player's data
+  // asked for in their place.
   void ReturnToMainScene();
+  void LoadMainScene();
+  // A next fight that ended without its fight (refused, not answered, its answer unreadable)
+  // ends the stage as the server has it: its close, then the main scene, without the result.
+  void LeaveFight();
   // Concludes a request that ended without its callback, once no pop-up is up.
   void WatchRequest();
+  // A scene load is under way (a box's button took the player to the login).
+  static bool SceneLeaving();
 
   // Manual presses restart the debounce window, automatic calls do not.
   void ForwardPress(bool automatic);
@@ -208,8 +216,10 @@ class BattlePlayer : public eng::Script<BattlePlayer> {
   bool forwardInFlight_ = false;
   // One close request per stage end.
   bool closeSent_ = false;
+  // The stage ended before its last fight was played (LeaveFight).
+  bool leftEarly_ = false;
   // The request out whose callback has not run. An error reply runs none, so a request that
   // ended with no pop-up left up is concluded as refused.
-  enum class Awaiting { None, NextFight, Close };
+  enum class Awaiting { None, NextFight, Close, PlayerData };
   Awaiting awaiting_ = Awaiting::None;
 };

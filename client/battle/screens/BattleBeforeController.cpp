@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/roots/BoxManager.h"
 #include "core/roots/CardLarge.h"
 #include "core/roots/LanguageManger.h"
 #include "core/roots/MainUILogic.h"
@@ -13,6 +14,7 @@
 #include "player/AssistFriend.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/PVPPlayerInfo.h"
+#include "player/TeamCards.h"
 #include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
 #include "tutorial/StageGuideSteps.h"
@@ -27,6 +29,8 @@ using QvGame::Table::TableManager;
 constexpr int64_t kEmpty = -1;
 constexpr int32_t kNoSkill = -1;
 constexpr int32_t kFirstRound = 1;
+// "This card cannot be used here.", the server's refusal of such a side.
+constexpr int32_t kCardNotUsablePopup = 7;
 
 void SetLabel(const eng::Ref<eng::GameObject>& holder, const std::string& text) {
   if (auto label = holder ? holder->GetComponent<UILabel>() : eng::Ref<UILabel>()) label->SetText(text);
@@ -143,6 +147,15 @@ void BattleBeforeController::OnStartBattle() {
   auto done = [self = eng::Ref<BattleBeforeController>(this)](bool ok) {
     if (self) self->OnAskBattleDataRet(ok);
   };
+  // The server holds a side to the same rule: what it would refuse is not sent.
+  const int64_t lent = !me->isPVPMode && me->curAssistFriend ? me->curAssistFriend->cardGuid : TeamCards::kEmpty;
+  const auto fault = TeamCards::FormationFault(me->cardBagList, me->battleArray, me->teamCards, lent);
+  if (fault != base::FightRule::Fault::None) {
+    eng::Debug::LogError("BattleBeforeController: the formation holds " + std::string(base::FightRule::NameOf(fault)) +
+                         "; the fight is not asked for");
+    BoxManager::showMessageByID(kCardNotUsablePopup);
+    return;
+  }
   if (me->isPVPMode) {
     if (!me->curPvpEnemy) {
       eng::Debug::LogError("BattleBeforeController: no ranked opponent chosen; choose one on the ranked-fight screen");

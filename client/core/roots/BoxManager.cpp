@@ -392,6 +392,9 @@ constexpr ErrorRun kErrorRuns[] = {
     {160, 161, 262, 1, ErrorFollowUp::AskBag},
     // The local server's refusal of a game login to a guest without its device's proof.
     {150, 150, 251, 1, ErrorFollowUp::ForgetGuest},
+    // A stage's fight asked for ahead of or behind the one the server has the stage at: the battle
+    // scene leaves the fight once the box is closed.
+    {290, 290, 290},
 };
 
 }  // namespace

@@ -331,6 +331,29 @@ TEST_F(BattleRoundDataTest, ResumedFightMakesTheAssistFriendAndPlacesItsCard) {
   EXPECT_EQ(Data().troopData.selfMembers.size(), 3u);
 }
 
+// A resumed fight number outside the stage's fights would ask for the wrong fight (0 begins the
+// stage again) or close the stage after the fight shown: such a fight is not resumed, with an
+// error line that names the number, and the formation is left alone.
+TEST_F(BattleRoundDataTest, OnlyAFightNumberOfTheStagesFightsIsResumed) {
+  Data().SetBattleData(StageReply(0));
+  for (const int32_t fight : {INT32_MIN, -1, 0, 1, 3, 4, INT32_MAX}) {
+    SCOPED_TRACE(fight);
+    Me().battleArray = {1, 2, 3, -1, -1, -1};
+    msg::DataBattle battle = Log(0);
+    battle.SetRound_count(fight);
+    Data().isLastBattle = false;
+    eng::Debug::Clear();
+    Data().SetLastBattleData(Parsed(battle));
+    const bool inStage = fight >= 1 && fight <= 3;
+    EXPECT_EQ(Data().isLastBattle, inStage);
+    EXPECT_EQ(ErrorsWith("its fight " + std::to_string(fight) + " is not one of the stage's fights 1 to 3"),
+              inStage ? 0u : 1u);
+    if (!inStage) {
+      EXPECT_EQ(Me().battleArray, (Formation{1, 2, 3, -1, -1, -1}));
+    }
+  }
+}
+
 TEST_F(BattleRoundDataTest, ResumedFightKeepsAChosenFriendButTakesItsCard) {
   Me().curAssistFriend = Friend();
   msg::DataBattle battle = Log(0);

@@ -260,8 +260,9 @@ TEST_F(StageRoadTest, AStageOfThreeFightsClosesOverLoopbackAndGoesToTheMainScene
   ASSERT_TRUE(me->battleRoundData->isWin) << "the ready guest wins the first fight";
   const auto afterFight1 = OwnStates();
 
-  // A refused next fight stays; presses at 2 and 4.5 s fall in the window each restarts.
-  server.SetFault(kCSBattleData, Fault::Error(kNoStamina).Times(1));
+  // Presses at 2 and 4.5 s fall in the window each restarts, while the first press's request is
+  // out; no answer comes, and the box's button asks again.
+  server.SetFault(kCSBattleData, Fault::Silent().Times(1));
   Press();
   ASSERT_TRUE(StepUntil([&] { return FightRequests().size() == 2; }, 5.0f));
   RunRealSeconds(2.0f);
@@ -271,28 +272,19 @@ TEST_F(StageRoadTest, AStageOfThreeFightsClosesOverLoopbackAndGoesToTheMainScene
   RunRealSeconds(0.5f);
   EXPECT_EQ(FightRequests().size(), 2u);
   EXPECT_EQ(PhaseNow(), Phase::WaitingCmd);
-  // Past the window the press goes out; fight 2 starts with the march.
-  while (BoxManager::getCurrentBox()) BoxManager::removeMessage();
-  RunRealSeconds(3.5f);
+  ASSERT_TRUE(StepUntil([] { return BoxManager::getCurrentBox() && BoxManager::getYesButton(); }, 60.0f));
   trace.events.clear();
-  Press();
+  ASSERT_TRUE(world->Tap(BoxManager::getYesButton()));
+  server.ClearFault(kCSBattleData);
   ASSERT_TRUE(StepUntil([&] { return FightRequests().size() == 3; }, 5.0f));
+  // Fight 2 starts with the march.
   ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::TroopForward; }, 5.0f));
-  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::WaitingCmd; }, 60.0f));
   ASSERT_FALSE(trace.events.empty());
-  EXPECT_EQ(trace.events[0], "request CSBattleData");
-  EXPECT_EQ(trace.events[1], "phase " + std::to_string(static_cast<int32_t>(Phase::TroopForward)));
+  EXPECT_EQ(trace.events[0], "phase " + std::to_string(static_cast<int32_t>(Phase::TroopForward)));
+  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::WaitingCmd; }, 60.0f));
   const auto afterFight2 = OwnStates();
 
-  // A refused press restarts the 3 s window; auto-forward, turned on within it, still asks for
-  // fight 3 once the window has passed, and only once.
-  server.SetFault(kCSBattleData, Fault::Error(kNoStamina).Times(1));
-  Press();
-  ASSERT_TRUE(StepUntil([&] { return FightRequests().size() == 4; }, 5.0f));
-  // The refusal's pop-up comes once the reply is in.
-  ASSERT_TRUE(StepUntil([] { return !card_net::NetworkSender::Instance().busy.load(); }, 5.0f));
-  RunRealSeconds(0.5f);
-  while (BoxManager::getCurrentBox()) BoxManager::removeMessage();
+  // Auto-forward asks for fight 3, once.
   me->autoForward = true;
   // The stage's stage count as the records applied at the load hold it.
   int32_t clearedAtLoad = -1;
@@ -303,10 +295,10 @@ TEST_F(StageRoadTest, AStageOfThreeFightsClosesOverLoopbackAndGoesToTheMainScene
   };
   ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 90.0f));
   const auto fights = FightRequests();
-  ASSERT_EQ(fights.size(), 5u);
+  ASSERT_EQ(fights.size(), 4u);
   std::vector<int32_t> rounds;
   for (const auto& f : fights) rounds.push_back(f.Round());
-  EXPECT_EQ(rounds, (std::vector<int32_t>{1, 2, 2, 3, 3}));
+  EXPECT_EQ(rounds, (std::vector<int32_t>{1, 2, 2, 3}));
   for (const auto& f : fights) {
     EXPECT_EQ(f.MissionID(), stage);
     EXPECT_EQ(f.Cost_money(), 0);
@@ -317,9 +309,9 @@ TEST_F(StageRoadTest, AStageOfThreeFightsClosesOverLoopbackAndGoesToTheMainScene
     return states;
   };
   for (const auto& [place, state] : statesOf(fights[0])) EXPECT_EQ(state, 0) << place;
+  EXPECT_EQ(statesOf(fights[1]), afterFight1);
   EXPECT_EQ(statesOf(fights[2]), afterFight1);
   EXPECT_EQ(statesOf(fights[3]), afterFight2);
-  EXPECT_EQ(statesOf(fights[4]), afterFight2);
 
   const auto closes = CloseRequests();
   ASSERT_EQ(closes.size(), 1u);
@@ -834,6 +826,153 @@ TEST_F(StageRoadTest, CloseFailuresEndInTheMainScene) {
     EXPECT_EQ(CloseRequests().size(), before + c.closes);
     EXPECT_TRUE(me->battleRoundData->resultPending);
     server.ClearFaults();
+  }
+}
+
+// Whatever the server refuses the next fight with, the box's button leads out of the fight: the
+// stage is closed as the server has it (its first fight, not cleared), the player's data is asked
+// for, and the main screen opens without a result. Nothing is asked again.
+TEST_F(StageRoadTest, EveryRefusalOfTheNextFightLeadsOutWithTheStageAsTheServerHasIt) {
+  constexpr int32_t kRoundNotOpen = 290;
+  constexpr int32_t kNoRow = 299;
+  const std::pair<const char*, int32_t> cases[] = {
+      {"a card the server does not take", 15},
+      {"a locked stage", 16},
+      {"a fight that has ended", 19},
+      {"revives not paid for", 20},
+      {"a lender the server does not know", 3},
+      {"a request the server cannot read", 8},
+      {"a fight the server's stage is not at", kRoundNotOpen},
+      {"a code without a row of its own", kNoRow},
+      {"no stamina, with its purchase offer", kNoStamina},
+  };
+  std::optional<Player> fresh;
+  for (const auto& [why, code] : cases) {
+    SCOPED_TRACE(why);
+    if (fresh) server.PutPlayer(*fresh);
+    ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+    ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+    auto* me = Obj_MyselfPlayer::GetMe();
+    if (!fresh) fresh = server.GetPlayer(me->accountID);
+    me->battleSpeed = 3;
+    me->autoForward = false;
+    auto guest = server.GetPlayer(me->accountID);
+    guest->FindCard(guest->team.back())->level = kStrongLevel;
+    server.PutPlayer(*guest);
+    const int32_t stage = FirstStage();
+    const size_t fightsBefore = FightRequests().size();
+    const size_t closesBefore = CloseRequests().size();
+    StartFight(stage);
+    ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::WaitingCmd; }, 60.0f));
+    server.SetFault(kCSBattleData, Fault::Error(code).Times(1));
+    Press();
+    // Each box's button, the purchase offer's included, until the main scene.
+    for (int boxes = 0; boxes < 4 && !InScene(SceneNames::MainScene); ++boxes) {
+      ASSERT_TRUE(StepUntil(
+          [] { return InScene(SceneNames::MainScene) || (BoxManager::getCurrentBox() && BoxManager::getYesButton()); },
+          30.0f));
+      if (!InScene(SceneNames::MainScene)) {
+        EXPECT_TRUE(InScene(SceneNames::BattleScene)) << "nothing moves while the box is up";
+        ASSERT_TRUE(world->Tap(BoxManager::getYesButton()));
+      }
+    }
+    ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+    EXPECT_EQ(FightRequests().size(), fightsBefore + 2) << "fights 1 and 2, none asked again";
+    EXPECT_EQ(CloseRequests().size(), closesBefore + 1);
+    std::vector<int32_t> order;
+    for (const auto& r : server.Requests())
+      if (r.messageId == kCSClearBattleData || r.messageId == static_cast<int32_t>(msg::MessageID::CSAskUserData))
+        order.push_back(r.messageId);
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[order.size() - 2], kCSClearBattleData);
+    EXPECT_EQ(order.back(), static_cast<int32_t>(msg::MessageID::CSAskUserData)) << "the player's data after the close";
+    const auto closed = server.GetPlayer(me->accountID);
+    EXPECT_EQ(closed->fight.missionId, 0) << "closed on the server";
+    EXPECT_EQ(closed->stages.at(stage), fresh->stages.at(stage)) << "not cleared";
+    EXPECT_EQ(me->money, closed->money);
+    EXPECT_EQ(me->cardBagList.size(), closed->cards.size());
+    EXPECT_FALSE(me->battleRoundData && me->battleRoundData->resultPending) << "no result window";
+    server.ClearFaults();
+  }
+}
+
+// Fight 2's reply comes after the waiting box has given up: its button asks again, and the
+// server, which has played fight 2, answers with the reply it kept instead of refusing it. The
+// stage goes on, charged once, and the late reply, let go after the fight, changes nothing.
+TEST_F(StageRoadTest, AFightAnsweredLateIsAskedAgainAndTheServerAnswersAsItPlayedIt) {
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+  auto* me = Obj_MyselfPlayer::GetMe();
+  me->battleSpeed = 3;
+  me->autoForward = false;
+  auto guest = server.GetPlayer(me->accountID);
+  guest->FindCard(guest->team.back())->level = kStrongLevel;
+  server.PutPlayer(*guest);
+  const int32_t stage = FirstStage();
+  const int32_t clearedBefore = guest->stages.at(stage);
+  StartFight(stage);
+  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::WaitingCmd; }, 60.0f));
+  const int32_t power = server.GetPlayer(me->accountID)->power;
+
+  server.SetFault(kCSBattleData, Fault::Delay(10 * 60 * 1000).Times(1));
+  Press();
+  ASSERT_TRUE(StepUntil([] { return BoxManager::getCurrentBox() && BoxManager::getYesButton(); }, 60.0f));
+  const Player played = *server.GetPlayer(me->accountID);
+  ASSERT_EQ(played.fight.round, 2) << "the server has played fight 2";
+  ASSERT_TRUE(world->Tap(BoxManager::getYesButton()));
+  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::TroopForward; }, 10.0f));
+  msg::DataBattle kept;
+  kept.ParseFrom(played.fight.log);
+  EXPECT_EQ(me->battleRoundData->battleRound.turns.size(), static_cast<size_t>(kept.roundsCount()))
+      << "fight 2 as the server played it";
+  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::WaitingCmd; }, 60.0f));
+  server.ClearFault(kCSBattleData);
+
+  me->autoForward = true;
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 90.0f));
+  std::vector<int32_t> rounds;
+  for (const auto& f : FightRequests()) rounds.push_back(f.Round());
+  EXPECT_EQ(rounds, (std::vector<int32_t>{1, 2, 2, 3}));
+  const auto closed = server.GetPlayer(me->accountID);
+  EXPECT_EQ(closed->power, power) << "the stage's stamina was charged at its start only";
+  EXPECT_EQ(closed->stages.at(stage), clearedBefore + 1);
+  EXPECT_EQ(closed->fight.missionId, 0);
+}
+
+// The server's player holds an open fight whose fight number is outside the stage's fights (a
+// file edited by hand, or an older server's): the login does not resume it but says so, and the
+// player lands on the main screen with the stage not cleared.
+TEST_F(StageRoadTest, AResumedFightOutsideTheStagesFightsLandsOnTheMainScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+  const int64_t account = Obj_MyselfPlayer::GetMe()->accountID;
+  const int32_t stage = FirstStage();
+  for (const int32_t fight : {0, -1, 4}) {
+    SCOPED_TRACE(fight);
+    Player guest = *server.GetPlayer(account);
+    const int32_t cleared = guest.stages.at(stage);
+    msg::DataBattle battle;
+    battle.SetWin_idx(0);
+    battle.SetMissionID(stage);
+    battle.SetRound_count(fight);
+    msg::BattleCard card;
+    card.SetCardguid(static_cast<uint64_t>(guest.team.front()));
+    card.SetPlace_idx(0);
+    card.SetState(0);
+    battle.AddUserCard(card);
+    guest.fight = {};
+    guest.fight.missionId = stage;
+    guest.fight.round = fight;
+    guest.fight.won = true;
+    guest.fight.log = battle.ToByteArray();
+    server.PutPlayer(guest);
+    const size_t fights = FightRequests().size();
+    ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+    ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+    EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Error, "its fight " + std::to_string(fight) + " is not one"),
+              1u);
+    EXPECT_EQ(FightRequests().size(), fights);
+    EXPECT_EQ(server.GetPlayer(account)->stages.at(stage), cleared);
   }
 }
 

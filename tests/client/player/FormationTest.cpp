@@ -56,6 +56,8 @@ TEST_F(FormationTest, RefitKeepsArrangedCardsDropsLeaversAndFillsGaps) {
       {"arranged cards stay", {B, -1, A, -1, -1, -1}, {A, B, C, -1, -1}, {B, C, A, -1, -1, -1}},
       {"a leaver's place is refilled", {B, X, A, -1, -1, -1}, {A, B, C, -1, -1}, {B, C, A, -1, -1, -1}},
       {"every team card gets a place", {A, B, C, -1, -1, -1}, {A, B, C, 14, 15}, {A, B, C, 14, 15, -1}},
+      // A fight takes each card once: the server refuses a side that lists one twice.
+      {"a card saved twice keeps its first place", {B, A, B, -1, A, -1}, {A, B, C, -1, -1}, {B, A, C, -1, -1, -1}},
       // An empty team (every entry -1 or 0) prunes nothing.
       {"empty team keeps the saved cards", {X, -1, A, -1, -1, -1}, {-1, 0, -1, 0, -1}, {X, 0, A, -1, -1, -1}},
   };
@@ -90,6 +92,14 @@ TEST_F(FormationTest, AssistPositionHoldsTheFriendOrStaysFree) {
   Save({-1, -1, -1, F, -1, -1}, 3);
   Me().RefreshBattleArray();
   EXPECT_EQ(Me().battleArray[3], -1);
+
+  // The friend's card saved at another place too, which an empty team does not prune: only the
+  // assist position keeps it.
+  Me().teamCards = {-1, -1, -1, -1, -1};
+  ChooseAssist(F);
+  Save({F, -1, -1, X, -1, -1}, 3);
+  Me().RefreshBattleArray();
+  EXPECT_EQ(Me().battleArray, (Formation{-1, -1, -1, F, -1, -1}));
 }
 
 TEST_F(FormationTest, RemoveFriendKeepsPositionZero) {

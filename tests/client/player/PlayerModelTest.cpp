@@ -91,6 +91,7 @@ TEST_F(PlayerModelTest, BaseDataCopiesEveryCounterAndZeroesAbsentOnes) {
   Me().SetUserBaseData(base, 0);
   EXPECT_FALSE(Me().battleRoundData->isLastBattle);
   base.MutableLastBattleData().SetMissionID(1001);
+  base.MutableLastBattleData().SetRound_count(1);
   Me().SetUserBaseData(base, 0);
   EXPECT_TRUE(Me().battleRoundData->isLastBattle);
   EXPECT_EQ(Me().battleRoundData->missionId, 1001);

@@ -103,7 +103,7 @@ TEST(FightTest, AnUnfinishedFightComesBackAndTheCloseAppliesIt) {
   const auto firstDrops = ServerTestClient::Parse<msg::SCBattleData>(first).Battle().dropsList();
   ASSERT_GE(firstDrops.size(), 1u);
   // The next fight must follow the last one: fight 3 before fight 2 is refused.
-  EXPECT_EQ(ServerTestClient::ErrorOf(f.Fight(3)), 19);
+  EXPECT_EQ(ServerTestClient::ErrorOf(f.Fight(3)), Refusal::kRoundNotOpen);
   msg::SCAskUserData data = f.client.UserData();
   EXPECT_EQ(data.BaseData().LastBattleData().MissionID(), 1);
   EXPECT_EQ(data.BaseData().LastBattleData().Round_count(), 1);
@@ -115,7 +115,7 @@ TEST(FightTest, AnUnfinishedFightComesBackAndTheCloseAppliesIt) {
   for (size_t i = 0; i < firstDrops.size(); ++i)
     EXPECT_EQ(data.BaseData().beforeDropsList()[i].ToByteArray(), firstDrops[i].ToByteArray()) << i;
   ASSERT_EQ(f.Fight(3).id, static_cast<int32_t>(ID::SCBattleData));
-  EXPECT_EQ(ServerTestClient::ErrorOf(f.Fight(4)), 19);
+  EXPECT_EQ(ServerTestClient::ErrorOf(f.Fight(4)), Refusal::kRoundNotOpen);
   const Player before = *server.GetPlayer(f.id);
   ASSERT_TRUE(before.fight.won);
   msg::CSClearBattleData close;

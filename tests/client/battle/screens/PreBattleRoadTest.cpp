@@ -229,6 +229,20 @@ TEST_F(PreBattleRoadTest, StartWithoutAChosenStageSendsNothing) {
   EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::BattleBefore);
 }
 
+// The server holds a fight's side to the rule the formation is checked by before it is sent:
+// a card at two positions (here put there after the screen's refit) sends nothing and says why.
+TEST_F(PreBattleRoadTest, AFormationTheFightRuleRefusesSendsNothing) {
+  const auto screen = world.OpenBattleBefore();
+  auto* me = Obj_MyselfPlayer::GetMe();
+  me->battleArray[4] = me->battleArray[1];
+  world.ExpectLog(eng::LogType::Error, "the formation holds a card twice");
+  ASSERT_TRUE(world.Tap(PreBattleWorld::ChildOf(screen->gameObject(), C::StartButtonChild)));
+  world.Settle();
+  EXPECT_TRUE(world.server.Sent(kCSBattleData).empty());
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), "This card cannot be used here.");
+  EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::BattleBefore);
+}
+
 TEST_F(PreBattleRoadTest, TheTutorialFixUpMovesPosition4To1OnlyWhen1IsEmpty) {
   const auto screen = world.OpenBattleBefore();
   const int64_t L = world.leader, A = world.member1, F = world.lent;

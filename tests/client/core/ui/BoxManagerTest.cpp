@@ -242,6 +242,7 @@ const DocumentedRow kDocumentedErrors[] = {
     {"116", "216"},
     {"150", "251", BoxManager::ErrorFollowUp::ForgetGuest},
     {"160, 161", "262, 263", BoxManager::ErrorFollowUp::AskBag},
+    {"290", "290"},
 };
 
 // "a", "a, b" or "a to b" as the list of numbers it names.
@@ -274,7 +275,7 @@ TEST(ServerErrorTableTest, EveryCodeShowsTheDocumentedBox) {
     }
   }
   // Every other code, negative ones and those past the last included, has no row of its own.
-  for (int32_t code = -3; code <= 170; ++code) {
+  for (int32_t code = -3; code <= 360; ++code) {
     SCOPED_TRACE(code);
     const auto it = documented.find(code);
     const std::optional<BoxManager::ErrorBox> box = BoxManager::ErrorBoxOf(code);

@@ -60,6 +60,33 @@ TEST(TeamCardsTest, ListShowsTheTeamThenCostTemplateAndLevel) {
   EXPECT_EQ(TeamCards::TeamCost(cards, team), 4 + 3);
 }
 
+// The side a formation sends, judged by the server's rule: a position whose card is neither owned
+// nor lent is not sent, so it is no fault.
+TEST(TeamCardsTest, AFormationSendsEachCardOnceFromTheTeamOrTheLender) {
+  const std::vector<TeamCards::CardPtr> cards{CardOf(1, 1003, 1), CardOf(2, 1012, 1), CardOf(3, 1190, 1)};
+  const Team team{1, 2, E, E, E};
+  constexpr int64_t kLent = 500;
+  using Fault = base::FightRule::Fault;
+  struct Case {
+    const char* why;
+    TeamCards::Formation formation;
+    int64_t lent;
+    Fault fault;
+  };
+  const Case cases[] = {
+      {"the team and the lent card", {2, E, 1, kLent, E, E}, kLent, Fault::None},
+      {"a card neither owned nor lent", {1, 2, 999, E, E, E}, kLent, Fault::None},
+      {"a card at two positions", {1, E, 1, kLent, E, E}, kLent, Fault::CardTwice},
+      {"an owned card outside the team", {1, 3, E, E, E, E}, kLent, Fault::NotInTeam},
+      {"the lent card in a ranked fight", {1, kLent, E, E, E, E}, E, Fault::None},
+      {"nothing to send", {E, 999, E, E, E, E}, E, Fault::Empty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(TeamCards::FormationFault(cards, c.formation, team, c.lent), c.fault);
+  }
+}
+
 TEST(TeamCardsTest, MaxStarFollowsTheEvolution) {
   WorldScreensWorld world;
   EXPECT_EQ(TeamCards::MaxStar(1008), 4);  // 1008 evolves into 1009
