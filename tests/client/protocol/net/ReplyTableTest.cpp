@@ -153,7 +153,7 @@ Bytes VerificationBytes(int32_t result, int32_t dollars) {
 }
 
 // The order the verification replies name is the one being verified.
-void Verifying(Obj_MyselfPlayer&) { PurchaseHelper::Instance().order.orderId = "o"; }
+void Verifying(Obj_MyselfPlayer&) { PurchaseHelper::Instance().order.orderId = std::string("o"); }
 
 // A fight reply carrying only its battle log: the snapshot records stay off the wire.
 Bytes FightReplyBytes(int32_t winIdx, int32_t addExp) {
