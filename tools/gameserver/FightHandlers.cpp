@@ -10,6 +10,7 @@
 #include "Snapshot.h"
 #include "base/FightRule.h"
 #include "base/Limits.h"
+#include "base/Ranges.h"
 #include "protocol/messages/Messages.h"
 
 namespace msg = kelgame::message;
@@ -37,7 +38,6 @@ constexpr int32_t kDropCard = 2;
 constexpr int32_t kDropItem = 3;
 constexpr int32_t kMailCard = 3;  // a system mail's goods: a card
 constexpr int32_t kClosed = 0;
-constexpr int32_t kNotClosed = 1;
 
 // One engine per fight, seeded from the server's seed and the fight, so that a fight's log does
 // not depend on what other accounts did before it.
@@ -168,9 +168,11 @@ void GiveBags(const GameTables& tables, int32_t stage, int32_t round, std::vecto
 void Settle(const GameRules& rules, Player& me, PlayerStore* store, int64_t now) {
   const GameTables& tables = rules.tables();
   Player::Fight& fight = me.fight;
-  me.money += fight.money;
+  // A fight always closes: what it pays past the top of a total's range stops there.
+  using base::Ranges;
+  me.money = Ranges::kMoney.Clamp(int64_t{me.money} + fight.money);
   for (const auto& drop : fight.drops) {
-    if (drop.type == kDropItem) ++me.items[drop.value];
+    if (drop.type == kDropItem) me.items[drop.value] = Ranges::kCount.Clamp(int64_t{me.items[drop.value]} + 1);
     if (drop.type != kDropCard || !tables.Card().Contains(drop.value)) continue;
     if (static_cast<int32_t>(me.cards.size()) < me.bagCapacity) {
       me.AddCard(drop.value);
@@ -186,14 +188,17 @@ void Settle(const GameRules& rules, Player& me, PlayerStore* store, int64_t now)
     }
   }
   if (fight.won && fight.round == kFightsPerStage) {
-    const bool first = me.stages[fight.missionId]++ == 0;
+    int32_t& clears = me.stages[fight.missionId];
+    const bool first = clears == 0;
+    clears = Ranges::kCount.Clamp(int64_t{clears} + 1);
     if (const int32_t next = rules.NextStage(fight.missionId)) me.stages.emplace(next, 0);
     rules.CountTask(me, GameRules::kQuestStages, 1);
     if (first) rules.AdvanceTutorial(me, GameRules::TutorialEvent::StageCleared, fight.missionId);
   }
   if (fight.friendId != 0 && fight.won) {
-    me.friendPoint += fight.friendPoints;
-    if (Player::Friend* link = me.FindFriend(fight.friendId)) link->friendship += fight.friendPoints;
+    me.friendPoint = Ranges::kPoints.Clamp(int64_t{me.friendPoint} + fight.friendPoints);
+    if (Player::Friend* link = me.FindFriend(fight.friendId))
+      link->friendship = Ranges::kPoints.Clamp(int64_t{link->friendship} + fight.friendPoints);
   }
   rules.GainExp(me, fight.exp);
   fight = Player::Fight{};
@@ -295,6 +300,9 @@ Exchange::Reply Play(Exchange& ex, const Tab_Copydetail& row, int32_t round, std
     for (auto& enemy : enemies) enemy.hitPoints = 1;
   }
   GiveBags(tables, stage, round, enemies);
+  for (BattleLog::Fighter& f : sides)
+    if (ex.rules.feebleCards.count(static_cast<int64_t>(f.guid)))
+      f.hpTimes = f.attackTimes = GameRules::kFeebleTrainings;
   sides.insert(sides.end(), enemies.begin(), enemies.end());
   std::mt19937 random = FightRandom(ex, stage, round);
   msg::DataBattle battle = BattleLog::Fight(tables, sides, random);
@@ -420,13 +428,12 @@ Exchange::Reply StageFight(Exchange& ex) {
 
 Exchange::Reply CloseFight(Exchange& ex) {
   // The client's CopyDetial is always 1, whatever the stage: the account's open fight closes.
+  // With no stage open there is nothing to settle: the close was asked again after its reply was
+  // lost, or follows a ranked fight, whose end the client closes too. It is answered as the first
+  // close was, with the account as it stands.
   ex.Request<msg::CSClearBattleData>();
   msg::SCClearBattleData reply;
-  if (ex.me.fight.missionId == 0) {
-    reply.SetResult(kNotClosed);
-    return Exchange::Answer(static_cast<int32_t>(ID::SCClearBattleData), reply);
-  }
-  Settle(ex.rules, ex.me, &ex.store, ex.now);
+  if (ex.me.fight.missionId != 0) Settle(ex.rules, ex.me, &ex.store, ex.now);
   reply.SetResult(kClosed);
   reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
   reply.SetCopyData(Snapshot::Copy(ex.me, ex.rules));
@@ -452,7 +459,8 @@ Exchange::Reply RankedFight(Exchange& ex) {
   msg::DataBattle battle = BattleLog::Fight(ex.rules.tables(), sides, random);
   battle.SetRound_count(kRankedRound);
   const bool won = battle.Win_idx() == 0;
-  ex.me.pvpScore = won ? ex.me.pvpScore + GameRules::kPvpWin : std::max(0, ex.me.pvpScore - GameRules::kPvpLoss);
+  ex.me.pvpScore =
+      base::Ranges::kPoints.Clamp(int64_t{ex.me.pvpScore} + (won ? GameRules::kPvpWin : -GameRules::kPvpLoss));
   ++ex.me.pvpTimes;
   --ex.me.pvpLeft;
   if (won) ex.rules.CountTask(ex.me, GameRules::kQuestPvpWins, 1);
@@ -529,9 +537,14 @@ Exchange::Reply RankedShop(Exchange& ex) {
   // The client reads no result: a purchase turned down is an error reply.
   if (!goods || (type != GameRules::kPvpShopItems && type != GameRules::kPvpShopDiamonds) || ex.me.pvpScore < price)
     throw Refusal(Refusal::kCannotBuy);
+  if (type == GameRules::kPvpShopItems) {
+    const auto held = ex.me.items.find(GameRules::kAttackItem);
+    ex.me.items[GameRules::kAttackItem] = GameRules::AddWithin(held == ex.me.items.end() ? 0 : held->second, count,
+                                                               base::Ranges::kCount, Refusal::kHoldingAtMost);
+  }
+  if (type == GameRules::kPvpShopDiamonds)
+    ex.me.dollar = GameRules::AddWithin(ex.me.dollar, count, base::Ranges::kDiamonds, Refusal::kDiamondsAtMost);
   ex.me.pvpScore -= price;
-  if (type == GameRules::kPvpShopItems) ex.me.items[GameRules::kAttackItem] += count;
-  if (type == GameRules::kPvpShopDiamonds) ex.me.dollar += count;
   reply.SetResult(0);
   reply.SetBaseBagData(Snapshot::Bag(ex.me));
   reply.SetNScore(ex.me.pvpScore);

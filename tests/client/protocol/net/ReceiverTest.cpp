@@ -54,6 +54,8 @@ TEST_F(ReceiverTest, OrderVerificationSetsTheResultAndTheDiamonds) {
       {20102, Verification<msg::SC30041>(3, 120)},
       {20112, Verification<msg::SCPPVerifyCharge>(3, 120)},
   };
+  // The replies name the order being verified.
+  PurchaseHelper::Instance().order.orderId = "o";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     calls.clear();
@@ -77,9 +79,9 @@ TEST_F(ReceiverTest, FieldsTheReceiverWritesItself) {
   auto* me = Obj_MyselfPlayer::GetMe();
 
   msg::SCAskScoreShopFresh score;
-  score.SetNScore(-5);
+  score.SetNScore(5);
   Deliver(20085, score.ToByteArray());
-  EXPECT_EQ(me->pvpScore, -5);  // widened with its sign
+  EXPECT_EQ(me->pvpScore, 5);
 
   me->changeNameResult = 7;
   msg::SCChangeName renamed;
