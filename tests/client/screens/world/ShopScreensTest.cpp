@@ -89,6 +89,9 @@ TEST_F(ShopScreensTest, EachPurchaseTestsItsLimitThenConfirmsAndSendsItsKind) {
        "Not enough stamina. Buy a refill?", S::kPowerKind},
       {"stamina at the level's cap", S::AddPowerChild, [](auto& me) { me.power = 46; }, "Your stamina is already full.",
        0},
+      // A friend's gift or a task's reward may leave more than the cap: refused, without an error line.
+      {"stamina above the level's cap", S::AddPowerChild, [](auto& me) { me.power = 51; },
+       "Your stamina is already full.", 0},
       {"a level without an Idexperience row", S::AddPowerChild,
        [](auto& me) {
          me.level = 999;
