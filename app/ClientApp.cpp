@@ -30,6 +30,7 @@
 #include "core/SceneNames.h"
 #include "core/roots/Transfers.h"
 #include "engine/Application.h"
+#include "engine/DataFolderLock.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/File.h"
@@ -100,6 +101,19 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
     std::error_code there;
     if (made && !fs::exists(data, there)) problem = made.message();
     err << "cardclient: cannot use the data folder '" << data << "': " << problem << "\n";
+    return ClientOptions::UsageError;
+  }
+  // Two clients on one folder would each make a guest of their own and save over each other's
+  // keys: the second start ends before it reads the preferences.
+  eng::DataFolderLock folderLock;
+  if (const auto lock = folderLock.Take(data); lock.outcome != eng::DataFolderLock::Outcome::Taken) {
+    if (lock.outcome == eng::DataFolderLock::Outcome::InUse) {
+      err << "cardclient: the data folder '" << data << "' is in use by another client"
+          << (lock.detail.empty() ? std::string() : " (process " + lock.detail + ")")
+          << "; end that client first, or give this one another folder with --data\n";
+      return FolderInUse;
+    }
+    err << "cardclient: cannot use the data folder '" << data << "': " << lock.detail << "\n";
     return ClientOptions::UsageError;
   }
   // Normal events stay in the kept log; the log's lines and the walk's share one stream, in the

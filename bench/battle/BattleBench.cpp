@@ -50,11 +50,10 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
-#include "engine/PlayerPrefs.h"
 #include "engine/Scenes.h"
 #include "engine/Time.h"
-#include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/login/AccountManager.h"
 #include "protocol/messages/Messages.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
@@ -175,8 +174,7 @@ void BM_StageOfThreeFights(benchmark::State& state) {
     strong->level = kStrongCardLevel;
   const int64_t guest = server.PutPlayer(ready);
   // The device holds the guest's key, as its first login would have left it.
-  eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), std::to_string(guest));
-  eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestProofKey), server.AddDeviceKey(guest));
+  AccountManager::KeepGuest(AccountManager::CurrentServer(), guest, server.AddDeviceKey(guest));
   if (!Deliver([&](auto done) { NetworkSender::Instance().Login(done, std::to_string(guest), 0); }) ||
       !Deliver([](auto done) { NetworkSender::Instance().GetUserInfo(done); })) {
     state.SkipWithError("the guest did not log in");

@@ -19,7 +19,6 @@
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Reset.h"
-#include "player/AccountPrefKeys.h"
 #include "player/AssistFriend.h"
 #include "player/BadRecords.h"
 #include "player/FormationKeys.h"
@@ -235,6 +234,8 @@ void Obj_MyselfPlayer::setUserInfo(const kelgame::message::SCAskUserData& data) 
     LogMissingCopyRecord("User data");
   }
   FillHeroInfoList();
+  // The step the login restored may be behind what the player has done.
+  GuideManager::get_Instance()->SkipLessonsDone();
 }
 
 void Obj_MyselfPlayer::LogMissingCopyRecord(std::string_view reply) {
@@ -389,11 +390,12 @@ void Obj_MyselfPlayer::SetLoginData(const kelgame::message::SCLoginRet& login) {
   Debug::Log("Game login: result " + std::to_string(loginRetCode) + ", account " + std::to_string(accountID));
 
   isVisitor = login.State() == 1;
+  if (login.HasUid()) AccountManager::KeepLoginUid();
   if (isVisitor) {
     Debug::Log("Guest login");
-    PlayerPrefs::SetString(Key(AccountPrefKeys::GuestAccountIdKey), std::to_string(accountID));
-    // The proof the next login of this guest brings: the device's own key, as the server took it.
-    if (login.HasUid()) PlayerPrefs::SetString(Key(AccountPrefKeys::GuestProofKey), login.Uid());
+    // The guest of the server the login went to, with the proof the next login of it brings:
+    // the device's own key, as the server took it.
+    AccountManager::KeepGuest(AccountManager::LoginServer(), accountID, login.HasUid() ? login.Uid() : std::string());
   }
 
   if (login.HasUid() && login.HasUsername()) {
@@ -408,6 +410,7 @@ void Obj_MyselfPlayer::SetLoginData(const kelgame::message::SCLoginRet& login) {
 }
 
 void Obj_MyselfPlayer::SetVeloLoginData(const kelgame::message::SCLoginRet& login) {
+  if (login.HasUid()) AccountManager::KeepLoginUid();
   loginType = login.Type();
   loginRetCode = login.RetCode();
   loginAccountId = login.AccountId();
@@ -462,6 +465,8 @@ void Obj_MyselfPlayer::SetClearBattleData(const kelgame::message::SCClearBattleD
     SetUserCopyData(reply.CopyData());
   else
     LogMissingCopyRecord("The end of stage's reply");
+  // A server whose step is behind the stages cleared would send the lesson round again.
+  GuideManager::get_Instance()->SkipLessonsDone();
 }
 
 void Obj_MyselfPlayer::setFriendsData(const kelgame::message::SCFriendsList& reply, int32_t, int32_t friendsMax) {

@@ -1,5 +1,7 @@
 #include "tutorial/GuideManager.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/Debug.h"
@@ -7,7 +9,12 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Transform.h"
 #include "ngui/TweenScale.h"
+#include "player/Obj_MyselfPlayer.h"
+#include "player/SubCopy.h"
+#include "player/UserCardItem.h"
+#include "tables/TableManager.h"
 #include "tutorial/GuideDirector.h"
+#include "tutorial/StageGuideSteps.h"
 
 namespace {
 
@@ -17,6 +24,53 @@ using eng::PlayerPrefs;
 eng::Ref<GuideManager> g_instance;
 
 std::string TempletKey() { return std::string(GuideManager::SelectedTempletIdKey); }
+
+using Me = Games::CharacterLogic::Obj_MyselfPlayer;
+
+// The steps of the lessons after the card choice, up to the last.
+bool IsLessonStep(int32_t step) {
+  return (step >= GuideManager::GUIDE_LEADER && step <= GuideManager::GUIDE_COPY2_1) ||
+         (step >= GuideManager::GUIDE_COPY1_1 && step <= GuideManager::GUIDE_COPY1_3);
+}
+
+bool StageCleared(const Me& me, int32_t stageId) {
+  return std::any_of(me.normalCopys.begin(), me.normalCopys.end(),
+                     [&](const auto& stage) { return stage && stage->id == stageId && stage->count > 0; });
+}
+
+// A card with experience in its level, or above the level its template starts at: only a feed
+// grows a card in the lessons' time.
+bool CardGrown(const Me& me) {
+  return std::any_of(me.cardBagList.begin(), me.cardBagList.end(), [](const auto& card) {
+    if (!card) return false;
+    if (card->curLevExp > 0) return true;
+    if (card->level <= 1) return false;
+    const auto* row = QvGame::Table::TableManager::GetCardByID(card->templateID);
+    return card->level > (row ? row->get_LevelBase() : 1);
+  });
+}
+
+// What the data shows of the lesson of a step: done or not, or nothing for a lesson that leaves
+// no mark of its own.
+std::optional<bool> MarkOf(const Me& me, int32_t step) {
+  if (StageGuideSteps::StageOf(step)) {
+    const bool anyCleared = std::any_of(me.normalCopys.begin(), me.normalCopys.end(),
+                                        [](const auto& stage) { return stage && stage->count > 0; });
+    if (!anyCleared) return false;
+    const std::optional<int32_t> stage = StageGuideSteps::StageIdOf(step);
+    return stage && StageCleared(me, *stage);
+  }
+  if (step == GuideManager::GUIDE_UPDATE) return CardGrown(me);
+  return std::nullopt;
+}
+
+// A lesson without a mark is done when the next lesson that has one is.
+bool ShownDone(const Me& me, int32_t step) {
+  for (int32_t at = step; IsLessonStep(at); at = GuideManager::Successor(at, at)) {
+    if (const std::optional<bool> mark = MarkOf(me, at)) return *mark;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -83,6 +137,17 @@ void GuideManager::FinishedStep(GUIDE_STEP step) {
   guideShowing = false;
   guideStep = Successor(step, guideStep);
   Debug::Log("Tutorial step now " + std::to_string(guideStep));
+  SkipLessonsDone();
+}
+
+void GuideManager::SkipLessonsDone() {
+  if (guideShowing || !IsLessonStep(guideStep)) return;
+  const Me& me = *Me::GetMe();
+  const int32_t from = guideStep;
+  while (IsLessonStep(guideStep) && ShownDone(me, guideStep)) guideStep = Successor(guideStep, guideStep);
+  if (guideStep != from)
+    Debug::Log("Tutorial step " + std::to_string(from) + " resumed at " + std::to_string(guideStep) +
+               ": the player's data shows the lessons between done");
 }
 
 void GuideManager::guideTimeOut(int32_t keep) {

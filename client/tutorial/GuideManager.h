@@ -56,8 +56,17 @@ class GuideManager : public eng::Script<GuideManager> {
   // Starts the overlay of the current step once; false when one shows already or the step has
   // none to show (0, 900).
   bool checkGuideState(int32_t sub);
-  // The step `step` is done: the step moves to its successor (unknown steps stay).
+  // The step `step` is done: the step moves to its successor (unknown steps stay), and on past
+  // the lessons the player's data shows done (SkipLessonsDone).
   void FinishedStep(GUIDE_STEP step);
+  // Moves the step on past each lesson the player's data shows done, one after another from the
+  // step of now: a stage lesson whose stage is cleared, the level-up lesson once a card of the
+  // bag has grown by feeding. A lesson that leaves no mark of its own in the data (a talk after a
+  // stage, a team lesson, the draw, the gift) counts as done when the next one does. So a
+  // tutorial resumed from a step behind the data never fights a stage again and again, nor feeds
+  // a second card for one lesson. Nothing while a lesson shows, nor outside the lessons between
+  // the card choice and the end.
+  void SkipLessonsDone();
   void guideTimeOut(int32_t keep);
   bool needPrelude() const;
   bool isEnd() const;

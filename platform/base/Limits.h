@@ -45,6 +45,20 @@ struct Limits {
   static constexpr int32_t kMailsPerReply = 50;  // player and system mails
   static constexpr int32_t kApplicationsPerReply = 50;
   static constexpr int32_t kAssistCandidatesPerReply = 5;
+
+  // What one sender may hold in another player's mailbox, so that no one fills it for everyone:
+  // a few mails (the next is refused until the owner deletes one), and one application (asked
+  // again while it waits, it stands). A mailbox full of applications from many drops the oldest
+  // for a new one; a mailbox full of mails refuses the next.
+  static constexpr int32_t kMailsPerSender = 5;
+  static constexpr int32_t kApplicationsPerSender = 1;
+
+  // A stage fight's log, kept for its resume, rides in every user-data reply beside the base
+  // record (20 numbers and a name: under 300 bytes, and the stage's drops), the bag (at most
+  // 300 cards of at most 102 bytes: 30,600, and its items) and the stage records: together far
+  // under a tenth of the reply limit. The kept log gets a quarter of it; a fight whose log is
+  // larger is refused before it is kept.
+  static constexpr size_t kFightLogBytes = kReplyBytes / 4;
 };
 
 }  // namespace base

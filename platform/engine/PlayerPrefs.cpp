@@ -25,7 +25,9 @@ namespace {
 // entry: "<type>\t<escaped key>\t<value>", each line ended by a tab and the CRC-32 of the line
 // before it in eight hex digits, so that a changed byte is never read as a value that was written.
 // Types: i (int), f (float), s (escaped string), and in the kept file n, a kept key that holds
-// nothing (its value empty). Escaping covers backslash, tab, line feed, carriage return and NUL,
+// nothing (its value empty). An entry of a type this build does not know (a newer build's) is
+// kept as it was read and written back so: a checked line of any type name, its value as it
+// stands. Escaping covers backslash, tab, line feed, carriage return and NUL,
 // so any bytes round-trip and a raw CR can only be a line end another tool added. The entry count
 // catches a file cut short at a line boundary; the save serial, the same in the two files of one
 // save, tells which copy is newer. Version 2 files (no serial) and version 1 files (no checks)
@@ -46,7 +48,15 @@ constexpr const char* kDamagedSuffix = ".txt";
 constexpr size_t kNamedFlaws = 5;
 constexpr size_t kNamedKeyLength = 40;
 
-using Value = std::variant<int32_t, float, std::string>;
+// An entry of a type this build does not know: its type name and its value text as the file
+// holds them (escaped), both written back unchanged.
+struct Unknown {
+  std::string type;
+  std::string text;
+  bool operator==(const Unknown&) const = default;
+};
+
+using Value = std::variant<int32_t, float, std::string, Unknown>;
 // An entry as a file gives it: a value, or a kept key recorded as holding nothing.
 using Entry = std::optional<Value>;
 
@@ -178,7 +188,11 @@ void AppendHeader(std::string& out, size_t count, uint64_t serial) {
 // One entry line; a null value records a kept key that holds nothing.
 void AppendEntry(std::string& out, const std::string& key, const Value* value) {
   const size_t lineStart = out.size();
-  out += value ? "ifs"[value->index()] : 'n';
+  const auto* unknown = value ? std::get_if<Unknown>(value) : nullptr;
+  if (unknown)
+    out += unknown->type;
+  else
+    out += value ? "ifs"[value->index()] : 'n';
   out += '\t';
   Escape(key, out);
   out += '\t';
@@ -188,6 +202,8 @@ void AppendEntry(std::string& out, const std::string& key, const Value* value) {
     AppendNumber(*i, out);
   else if (auto f = std::get_if<float>(value))
     AppendNumber(*f, out);
+  else if (unknown)
+    out += unknown->text;
   else
     Escape(std::get<std::string>(*value), out);
   AppendCheck(out, lineStart);
@@ -240,11 +256,13 @@ std::string KeyOf(std::string_view line) {
 }
 
 // One entry line, "<type>\t<key>\t<value>" (its check already taken off); an error text when it
-// is malformed.
-std::optional<std::string> ParseEntry(std::string_view line, std::string& key, Entry& entry) {
+// is malformed. Only a checked line can be of a type this build does not know: without a check,
+// an unknown type is damage.
+std::optional<std::string> ParseEntry(std::string_view line, bool checked, std::string& key, Entry& entry) {
   const size_t tab1 = line.find('\t');
   const size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-  if (tab1 != 1 || tab2 == std::string_view::npos) return "malformed entry";
+  if (tab1 == 0 || tab1 == std::string_view::npos || tab2 == std::string_view::npos) return "malformed entry";
+  if (tab1 != 1 && !checked) return "malformed entry";
   const std::string_view raw = line.substr(tab2 + 1);
   // The writer escapes these, so a raw one is damage.
   if (raw.find_first_of(std::string_view("\t\r\0", 3)) != std::string_view::npos ||
@@ -253,21 +271,24 @@ std::optional<std::string> ParseEntry(std::string_view line, std::string& key, E
   auto readKey = Unescape(line.substr(tab1 + 1, tab2 - tab1 - 1));
   if (!readKey) return "bad escape in key";
   key = std::move(*readKey);
-  if (line[0] == 'i') {
+  const std::string_view type = line.substr(0, tab1);
+  if (type == "i") {
     auto v = ParseNumber<int32_t>(raw);
     if (!v) return "bad integer";
     entry = *v;
-  } else if (line[0] == 'f') {
+  } else if (type == "f") {
     auto v = ParseNumber<float>(raw);
     if (!v) return "bad float";
     entry = *v;
-  } else if (line[0] == 's') {
+  } else if (type == "s") {
     auto v = Unescape(raw);
     if (!v) return "bad escape in value";
     entry = std::move(*v);
-  } else if (line[0] == 'n') {
+  } else if (type == "n") {
     if (!raw.empty()) return "a value for a key that holds nothing";
     entry = std::nullopt;
+  } else if (checked) {
+    entry = Unknown{std::string(type), std::string(raw)};
   } else {
     return "unknown value type";
   }
@@ -343,7 +364,8 @@ Parsed Parse(std::string_view text) {
       continue;
     }
     std::string_view body = line;
-    if (header ? header->checked : !uncheckedDamagedHeader) {
+    const bool checked = header ? header->checked : !uncheckedDamagedHeader;
+    if (checked) {
       auto sound = Checked(line);
       if (!sound) {
         out.lost.push_back(where + KeyOf(line) + ": damaged (check does not match)");
@@ -353,7 +375,7 @@ Parsed Parse(std::string_view text) {
     }
     std::string key;
     Entry entry;
-    if (auto error = ParseEntry(body, key, entry)) {
+    if (auto error = ParseEntry(body, checked, key, entry)) {
       out.lost.push_back(where + KeyOf(body) + ": " + *error);
       continue;
     }

@@ -21,7 +21,9 @@ namespace eng {
 // be read gives none. Either way it is moved aside, never to be overwritten, as
 // "prefs.damaged-<n>.txt" in the same folder (n one above the last kept one), an error log names
 // the kept copy, the count of flaws and the first few of them, and what was salvaged is saved at
-// once. Lines ending in CR LF read as with LF.
+// once. Lines ending in CR LF read as with LF. An entry of a type this build does not know (one a
+// newer build wrote) is kept as it was read and written back so by every save, until it is set
+// or deleted; a Get of it answers the caller's default.
 //
 // Kept keys (KeepSecondCopy) have a second copy in "prefs.kept.txt", written by the same Save
 // right after the main file, in the same safe way, and numbered with it, so that the loss of any

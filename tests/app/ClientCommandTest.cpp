@@ -2,11 +2,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/DataFolderLock.h"
 
 namespace {
 
@@ -139,6 +142,50 @@ TEST_F(ClientCommandTest, HeadlessRunReachesTheLoginSceneAndTheNextRunFindsItsPr
   EXPECT_NE(third.out.find("no run count in the preferences at " + (data / "prefs.txt").string() + "; run 1"),
             std::string::npos)
       << third.out;
+}
+
+// Two clients on one data folder: the second start says which process holds it and ends with
+// its own status, touching nothing; a holder that was killed leaves the folder free.
+TEST_F(ClientCommandTest, ASecondClientOnADataFolderEndsWithItsOwnStatusAndAKilledOneLeavesNoLock) {
+  const fs::path data = temp / "data";
+  fs::create_directories(data);
+  {
+    eng::DataFolderLock first;
+    ASSERT_EQ(first.Take(data.string()).outcome, eng::DataFolderLock::Outcome::Taken);
+    const Outcome second = Run("--data " + data.string() + " --frames 2");
+    EXPECT_EQ(second.status, 4) << second.err;
+    EXPECT_NE(second.err.find("the data folder '" + data.string() + "' is in use by another client (process " +
+                              std::to_string(::getpid()) + ")"),
+              std::string::npos)
+        << second.err;
+    EXPECT_EQ(second.out, "");
+    EXPECT_FALSE(fs::exists(data / "prefs.txt")) << "the second start read and wrote nothing";
+  }
+
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    eng::DataFolderLock lock;
+    const char taken = lock.Take(data.string()).outcome == eng::DataFolderLock::Outcome::Taken ? 'y' : 'n';
+    if (::write(ready[1], &taken, 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char taken = 0;
+  ASSERT_EQ(::read(ready[0], &taken, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(taken, 'y');
+  EXPECT_EQ(Run("--data " + data.string() + " --frames 2").status, 4);
+  ::kill(holder, SIGKILL);
+  int raw = 0;
+  ASSERT_EQ(::waitpid(holder, &raw, 0), holder);
+  ASSERT_TRUE(fs::exists(data / eng::DataFolderLock::kFileName));
+  const Outcome after = Run("--data " + data.string() + " --frames 2");
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_NE(after.out.find("; run 1"), std::string::npos) << after.out;
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
 #include "engine/WWW.h"
 #include "http/HttpClient.h"
 #include "native/NativeBridge.h"
-#include "player/AccountPrefKeys.h"
+#include "player/login/AccountManager.h"
 #include "player/login/ServerListDownloader.h"
 #include "protocol/messages/CSLogin.h"
 #include "protocol/net/NetManager.h"
@@ -159,7 +159,8 @@ TEST_F(KillAtEverySaveTest, TheRestartLogsInAsTheGuestTheKilledRunHadOnDisk) {
       // Once this copy of the main file is in place, a kill leaves the guest on disk.
       const bool main =
           fs::path(temporary).filename() == fs::path(eng::PlayerPrefs::FilePath()).filename().string() + ".tmp";
-      if (main && eng::PlayerPrefs::HasKey(std::string(AccountPrefKeys::GuestAccountIdKey))) guestSaved = true;
+      if (main && eng::PlayerPrefs::HasKey(AccountManager::GuestIdKeyOf(AccountManager::CurrentServer())))
+        guestSaved = true;
       return true;
     });
     // Once, while the first login is in flight: the server has made the guest, the game has not
@@ -173,7 +174,7 @@ TEST_F(KillAtEverySaveTest, TheRestartLogsInAsTheGuestTheKilledRunHadOnDisk) {
     ASSERT_TRUE(game.WalkToMainScreen(duringLogin)) << game.out.str();
     snapshots.push_back(Take(client, serverData, "at the main screen", guestSaved));
     eng::PlayerPrefs::SetCommitHookForTests(nullptr);
-    guest = eng::PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey));
+    guest = AccountManager::GuestIdOf(AccountManager::CurrentServer());
     ASSERT_EQ(LoginAccountIds(server), std::vector<std::string>{""});
   }
   ASSERT_FALSE(guest.empty());
@@ -198,7 +199,7 @@ TEST_F(KillAtEverySaveTest, TheRestartLogsInAsTheGuestTheKilledRunHadOnDisk) {
     // One guest, whatever the moment: the killed run's, when its login had reached the server.
     EXPECT_EQ(PlayerFiles(shot.folder / "server"), 1u);
     if (accounts == 1) {
-      EXPECT_EQ(eng::PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey)), guest);
+      EXPECT_EQ(AccountManager::GuestIdOf(AccountManager::CurrentServer()), guest);
     }
     fs::remove_all(shot.folder);
   }

@@ -12,6 +12,7 @@
 #include "base/AccountRule.h"
 #include "base/DeviceKey.h"
 #include "base/Limits.h"
+#include "base/NameRule.h"
 #include "base/Utf16.h"
 #include "protocol/messages/Messages.h"
 
@@ -42,6 +43,17 @@ int32_t Low32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>
 // Refuses a text over its bound before anything is stored.
 void Bound(const std::string& text, int32_t units, int32_t refusal) {
   if (base::Utf16::Units(text) > static_cast<size_t>(units)) throw Refusal(refusal);
+}
+
+// A player's name is stored only as the names rule takes it, the rule of the client's forms.
+void CheckName(const std::string& name) {
+  switch (base::NameRule::Check(name)) {
+    case base::NameRule::Valid: return;
+    case base::NameRule::TooLong: throw Refusal(Refusal::kNameTooLong);
+    case base::NameRule::Blank:
+    case base::NameRule::BadCharacter: throw Refusal(Refusal::kBadName);
+  }
+  throw Refusal(Refusal::kBadName);
 }
 
 // A registration or a binding stores only the names and passwords the client's account forms
@@ -134,7 +146,7 @@ Exchange::Reply AskUserData(Exchange& ex) {
     // every new player sends the same placeholder, and only a rename the player types is checked.
     if (!ex.me.cards.empty() || !ex.me.name.empty()) throw Refusal(Refusal::kServerError);
     if (request.UserName().empty()) throw Refusal(Refusal::kServerError);
-    Bound(request.UserName(), base::Limits::kNameChars, Refusal::kNameTooLong);
+    CheckName(request.UserName());
     if (!ex.rules.tables().Card().Contains(request.CardTempletId())) throw Refusal(Refusal::kCardNotUsable);
     ex.me.name = request.UserName();
     ex.me.team = {ex.me.AddCard(request.CardTempletId())};
@@ -163,7 +175,8 @@ Exchange::Reply Guide(Exchange& ex) {
 
 Exchange::Reply ChangeName(Exchange& ex) {
   const auto request = ex.Request<msg::CSChangeName>();
-  Bound(request.Name(), base::Limits::kNameChars, Refusal::kNameTooLong);
+  // An empty name is answered as a rename refused, as it always was.
+  if (!request.Name().empty()) CheckName(request.Name());
   msg::SCChangeName reply;
   const Player* holder = ex.store.FindByName(request.Name());
   if (request.Name().empty()) {

@@ -330,7 +330,7 @@ Exchange::Reply Play(Exchange& ex, const Tab_Copydetail& row, int32_t round, std
     battle.SetGetFriendPoint(won ? kAssistPoints : 0);
     battle.SetIsFriend(lender.isFriend);
   }
-  fight.log = battle.ToByteArray();
+  fight.log = Snapshot::KeptLog(battle);
   return Exchange::Answer(static_cast<int32_t>(ID::SCBattleData), StageReply(ex, battle));
 }
 

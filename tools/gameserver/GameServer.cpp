@@ -8,6 +8,7 @@
 #include <random>
 
 #include "AccountHandlers.h"
+#include "BoundedHttpServer.h"
 #include "PurchaseHandlers.h"
 #include "Refusal.h"
 #include "base/AccountView.h"
@@ -23,6 +24,8 @@ constexpr const char* kChecksumName = "md5.ru";
 constexpr const char* kArchiveSuffix = ".zip";
 constexpr const char* kBodyType = "application/octet-stream";
 constexpr auto kSilenceLimit = std::chrono::seconds(30);
+// A request's line and header lines: room for what any client sends, far past the game's few.
+constexpr size_t kRequestHeadBytes = size_t{64} << 10;
 constexpr const char* kStrategyPage =
     "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Strategy</title></head>\n"
     "<body><h1>Strategy</h1><p>The local game server's strategy page.</p></body></html>\n";
@@ -53,7 +56,8 @@ GameServer::GameServer(ServerOptions options, int port)
       rules_(tables_, options_.seed),
       store_(options_.dataDir, options_.firstGuestId),
       handlers_(HandlerTable::Full()),
-      server_(std::make_unique<httplib::Server>()),
+      server_(std::make_unique<BoundedHttpServer>(BoundedHttpServer::Bounds{
+          options_.connectionDeadline, options_.maxBodyBytes + kRequestHeadBytes, options_.workers})),
       faults_(options_.faults) {
   rules_.giftCodes = options_.giftCodes;
   store_.DieAtSaveStep(options_.dieAtSaveStep);
@@ -72,7 +76,7 @@ GameServer::GameServer(ServerOptions options, int port)
                  options_.tablesDir.c_str());
   // Loopback replies are small: waiting to fill a segment only adds delay.
   server_->set_tcp_nodelay(true);
-  // Refused from the length header, before the body is read.
+  // Refused from the length header; what the body brings is dropped within the request's bytes.
   server_->set_payload_max_length(options_.maxBodyBytes);
   server_->Get(ServerListPath, [this](const httplib::Request&, httplib::Response& res) { ServeList(res); });
   // The updater writes its request line with the whole address (absolute form).
@@ -86,10 +90,18 @@ GameServer::GameServer(ServerOptions options, int port)
                [this](const httplib::Request& req, httplib::Response& res) { ServeTracking(req.matches[1], res); });
   server_->Get(StrategyPath,
                [](const httplib::Request&, httplib::Response& res) { res.set_content(kStrategyPage, "text/html"); });
-  server_->Post(GamePath, [this](const httplib::Request& req, httplib::Response& res) { ServeGame(req, res); });
-  server_->Post(std::string(base::AccountView::kPath), [this](const httplib::Request& req, httplib::Response& res) {
-    ServeAccountView(req.get_header_value(SessionHeader), res);
-  });
+  // Bodies are read only up to the limit, however they are sent.
+  server_->Post(GamePath,
+                [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                  std::string body;
+                  if (BoundedHttpServer::ReadBody(reader, options_.maxBodyBytes, body, res)) ServeGame(req, body, res);
+                });
+  server_->Post(std::string(base::AccountView::kPath),
+                [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                  std::string body;
+                  if (BoundedHttpServer::ReadBody(reader, options_.maxBodyBytes, body, res))
+                    ServeAccountView(req.get_header_value(SessionHeader), res);
+                });
   // The pay channels' stand-ins take the money here: the ledger's paid entry.
   server_->Get(std::string(PaymentPath) + "([0-9]+)/([A-Za-z0-9_.-]+)/([A-Za-z0-9_.-]+)",
                [this](const httplib::Request& req, httplib::Response& res) {
@@ -114,7 +126,7 @@ GameServer::~GameServer() {
     stopping_ = true;
   }
   faultsChanged_.notify_all();
-  server_->stop();
+  server_->Stop();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -223,8 +235,8 @@ void GameServer::ServeList(httplib::Response& res) {
     res.set_content("busy", "text/plain");
     return;
   }
-  const std::string line = "1\t" + std::string(ServerName) + "\t" + BaseUrl() + GamePath + "\t" +
-                           std::to_string(options_.serverState) + "\n";
+  const std::string line = std::to_string(ServerListId) + "\t" + std::string(ServerName) + "\t" + BaseUrl() + GamePath +
+                           "\t" + std::to_string(options_.serverState) + "\n";
   res.set_content(line, "text/plain");
 }
 
@@ -296,7 +308,7 @@ int32_t GameServer::HeldGameRequests() const {
   return heldGameRequest_ == gameRequests_ ? heldGameRequests_.load() : 0;
 }
 
-void GameServer::ServeGame(const httplib::Request& req, httplib::Response& res) {
+void GameServer::ServeGame(const httplib::Request& req, const std::string& body, httplib::Response& res) {
   const uint64_t number = ++gameRequests_;
   int32_t id = 0;
   const std::string idText = req.get_header_value(MessageIdHeader);
@@ -305,10 +317,9 @@ void GameServer::ServeGame(const httplib::Request& req, httplib::Response& res) 
   const std::string session = req.get_header_value(SessionHeader);
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    requests_.push_back({id, session, req.body});
+    requests_.push_back({id, session, body});
     while (requests_.size() > options_.requestLogLength) requests_.pop_front();
   }
-  const std::vector<uint8_t> body(req.body.begin(), req.body.end());
   Answer answer;
   const std::optional<Fault> fault = idOk ? TakeFault(id) : std::nullopt;
   if (!idOk) {
@@ -326,7 +337,7 @@ void GameServer::ServeGame(const httplib::Request& req, httplib::Response& res) 
     res.status = 500;
     return;
   } else {
-    answer = Handle(id, session, body);
+    answer = Handle(id, session, std::vector<uint8_t>(body.begin(), body.end()));
     if (fault && fault->kind == Fault::Kind::CutBody) answer.body.resize(answer.body.size() / 2);
     // The request has run; only its reply waits (cut short when the fault is cleared or the server stops).
     if (fault && fault->kind == Fault::Kind::Late) {

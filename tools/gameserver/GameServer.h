@@ -22,10 +22,10 @@
 #include "UpdatePackage.h"
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
+class BoundedHttpServer;
 
 // The local game server on 127.0.0.1: the server list, the update server's files (with an
 // update folder: the next resource version, built from it; see UpdatePackage), the game
@@ -38,7 +38,9 @@ struct Response;
 // in SessionHeader. The login (20002) opens a session; every other request needs the current
 // one, or is answered SCErrorMsg 7 (log in again). An id without a handler, or a body that does
 // not parse, is answered SCErrorMsg 8. A refused request is answered SCErrorMsg with the
-// reason's code (Refusal) and changes nothing.
+// reason's code (Refusal) and changes nothing. A body past ServerOptions::maxBodyBytes, chunked
+// or not, is answered 413 unread, and a connection that keeps the server waiting past
+// ServerOptions::connectionDeadline is closed (BoundedHttpServer).
 //
 // Test interface, in the test's own process:
 //   GameServer server(options);                  // options.tablesDir = the sample tables
@@ -71,6 +73,8 @@ class GameServer {
   // The strategy page the more menu opens (the strategy_url login setting): a small static page.
   static constexpr const char* StrategyPath = "/strategy.html";
   static constexpr const char* ServerName = "Local";
+  // The id of its one row in the server list.
+  static constexpr int32_t ServerListId = 1;
   // The resource versions: the one the client ships and the one an update folder makes.
   static constexpr const char* InstalledVersion = "1.0.0.0.a";
   static constexpr const char* UpdateVersion = "1.0.0.1.a";
@@ -144,7 +148,7 @@ class GameServer {
   void ServeTracking(const std::string& event, httplib::Response& res);
   // The account of the session as base::AccountView shows it (a seeded test player's check).
   void ServeAccountView(const std::string& session, httplib::Response& res);
-  void ServeGame(const httplib::Request& req, httplib::Response& res);
+  void ServeGame(const httplib::Request& req, const std::string& body, httplib::Response& res);
   Answer Handle(int32_t id, const std::string& session, const std::vector<uint8_t>& body);
   std::optional<Fault> TakeFault(int32_t id);
   void Log(const std::string& line);
@@ -155,7 +159,7 @@ class GameServer {
   GameRules rules_;
   PlayerStore store_;
   HandlerTable handlers_;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<BoundedHttpServer> server_;
   std::thread thread_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};

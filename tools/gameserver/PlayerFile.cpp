@@ -2,7 +2,11 @@
 
 #include <json/json.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -11,7 +15,7 @@
 namespace {
 
 constexpr const char* kFolder = "players";
-constexpr mode_t kFileMode = 0644;
+constexpr mode_t kFileMode = 0600;
 constexpr const char* kHexDigits = "0123456789abcdef";
 
 std::string HexOf(const std::vector<uint8_t>& bytes) {
@@ -282,6 +286,15 @@ bool PlayerFile::WriteFile(const std::string& path, const std::string& text, std
   const auto written = base::SafeFile::WriteSynced(path, text, kFileMode);
   error = written.error;
   return written.Written();
+}
+
+bool PlayerFile::KeepPrivate(const std::string& path, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || ((st.st_mode & 0077) != 0 && ::chmod(path.c_str(), kFileMode) != 0)) {
+    error = "cannot make " + path + " its owner's alone (" + std::strerror(errno) + ")";
+    return false;
+  }
+  return true;
 }
 
 std::optional<Player> PlayerFile::Load(const std::string& path, std::string& error) {

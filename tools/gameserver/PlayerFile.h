@@ -6,7 +6,8 @@
 
 // A player's file in the server's data folder: "<data>/players/<account id>.json", one JSON
 // object whose keys are the Player fields' names. A test may write one by hand; keys left out
-// keep Player's defaults.
+// keep Player's defaults. It holds the password's hash and salt, the device proofs and the paid
+// orders, so it is written for its owner alone (mode 600), as the client's own files are.
 class PlayerFile {
  public:
   static std::string PathOf(const std::string& dataDir, int64_t accountId);
@@ -17,6 +18,9 @@ class PlayerFile {
   // Writes the text to the path and syncs it to the disk, for a file renamed into place later; on
   // failure error names the file and the step, and nothing is left there.
   [[nodiscard]] static bool WriteFile(const std::string& path, const std::string& text, std::string& error);
+  // Takes the rights of everyone but the owner from a file an older server wrote (mode 644);
+  // false with the reason when they cannot be taken.
+  [[nodiscard]] static bool KeepPrivate(const std::string& path, std::string& error);
   // Nothing when the file is missing or not a player; error then says why.
   [[nodiscard]] static std::optional<Player> Load(const std::string& path, std::string& error);
 

@@ -33,6 +33,8 @@ PlayerStore::PlayerStore(std::string dataDir, int64_t firstAccountId)
       loadErrors_.push_back(error);
       continue;
     }
+    if (!PlayerFile::KeepPrivate(it->path().string(), error))
+      std::fprintf(stderr, "gameserver: warning: %s; other users of the machine can read it\n", error.c_str());
     nextAccountId_ = std::max(nextAccountId_, player->accountId + 1);
     for (const auto& mail : player->mails) nextMailId_ = std::max(nextMailId_, mail.id + 1);
     players_[player->accountId] = std::move(*player);

@@ -74,6 +74,15 @@ class Refusal : public std::runtime_error {
   // A stage's fight asked for ahead of or behind the one the open stage is at (or outside the
   // stage's fights): the client's box leads out of the fight, which closes as the server has it.
   static constexpr int32_t kRoundNotOpen = 290;
+  // A name the names rule refuses as blank or for a character it holds (base::NameRule).
+  static constexpr int32_t kBadName = 330;
+  // A mail to a mailbox that holds as many of the sender's mails as one sender may keep there
+  // (base::Limits::kMailsPerSender); the client's pop-up names the bound.
+  static constexpr int32_t kSenderMailsFull = 331;
+  // A friend or mail request from an account that has not chosen its name and first card yet.
+  static constexpr int32_t kNameNeeded = 332;
+  // A stage fight whose log would be too large to keep for its resume (base::Limits::kFightLogBytes).
+  static constexpr int32_t kFightTooLarge = 333;
 
   explicit Refusal(int32_t code) : std::runtime_error("refused with " + std::to_string(code)), code_(code) {}
   int32_t code() const { return code_; }

@@ -75,7 +75,8 @@ std::string ServerOptions::Help() {
          "  --gift-codes A,B    the gift codes honoured, comma-separated (default WELCOME)\n"
          "  --fault SPEC        a fault for a request id, repeatable: ID:error:CODE, ID:silent,\n"
          "                      ID:late:MS, ID:cut or ID:stored:REPLYID:FILE\n"
-         "  --max-body N        refuse game request bodies over N bytes (default 1048576)\n"
+         "  --max-body N        refuse game request bodies over N bytes, chunked or not\n"
+         "                      (default 1048576)\n"
          "  --help              print this text\n";
 }
 

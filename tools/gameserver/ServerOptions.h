@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -47,8 +48,15 @@ struct ServerOptions {
   std::set<std::string> giftCodes{"WELCOME"};
   // Faults by request id (see Fault).
   std::map<int32_t, Fault> faults;
-  // A game request body larger than this is refused (status 413) before it is read.
+  // A game request body larger than this, chunked or not, is refused (status 413) without being
+  // read whole; any request is held to it, and its head to BoundedHttpServer's allowance.
   size_t maxBodyBytes = size_t{1} << 20;
+  // Requests served at once; more wait for a worker in the order they came.
+  size_t workers = 8;
+  // How long one connection may keep the server waiting on it in all, for its requests to arrive
+  // and its replies to be taken: past it the connection is closed, so that an idle or slow client
+  // frees its worker for the other players (BoundedHttpServer).
+  std::chrono::milliseconds connectionDeadline{2000};
   // The request log (GameServer::Requests) keeps the latest requests, at most this many.
   size_t requestLogLength = 4096;
   // For crash tests: the server kills itself at this step of saving a change to several

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Refusal.h"
 #include "base/Limits.h"
 #include "base/Utf16.h"
 
@@ -21,6 +22,12 @@ constexpr int32_t kGoodsCard = 3;  // a system mail's goods: a card
 
 std::string Snapshot::Bounded(std::string_view text, int32_t units) {
   return std::string(base::Utf16::Within(text, static_cast<size_t>(std::max(0, units))));
+}
+
+std::vector<uint8_t> Snapshot::KeptLog(const msg::DataBattle& battle) {
+  std::vector<uint8_t> log = battle.ToByteArray();
+  if (log.size() > base::Limits::kFightLogBytes) throw Refusal(Refusal::kFightTooLarge);
+  return log;
 }
 
 msg::PBUserBaseData Snapshot::Base(const Player& player, const GameRules& rules, int64_t now) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "GameRules.h"
 #include "Player.h"
@@ -23,4 +24,7 @@ class Snapshot {
                                              int64_t now);
   // sender: the account that sent it, null for system mail or a sender gone.
   static kelgame::message::PBMail MailRecord(const Player::Mail& mail, const Player* sender, const GameTables& tables);
+  // The fight's log as it is kept for a resume, in which it rides in every user-data reply:
+  // refused (Refusal::kFightTooLarge) when it is larger than base::Limits::kFightLogBytes.
+  static std::vector<uint8_t> KeptLog(const kelgame::message::DataBattle& battle);
 };

@@ -80,8 +80,26 @@ void DropApplications(Player& one, Player& other) {
   drop(other, one.accountId);
 }
 
+// The sender's mails in the mailbox, or its applications.
+int32_t CountFrom(const Player& player, int64_t sender, bool applications) {
+  return static_cast<int32_t>(std::count_if(player.mails.begin(), player.mails.end(), [&](const Player::Mail& m) {
+    return m.fromId == sender && IsApplication(m) == applications;
+  }));
+}
+
+// One sender holds at most its share of a mailbox (base::Limits): a mail past it is refused, and
+// an application waits once (AddFriend answers one asked again as sent). A mailbox holding its
+// bound of mails refuses the next; one holding its bound of applications drops its oldest for
+// the new one, so that applicants made in numbers cannot keep every other one out.
 void Deliver(Exchange& ex, Player& to, Player::Mail mail) {
-  if (CountLike(to, mail) >= BoundOf(mail)) throw Refusal(Refusal::kMailboxFull);
+  if (IsApplication(mail)) {
+    while (CountLike(to, mail) >= BoundOf(mail))
+      to.mails.erase(std::find_if(to.mails.begin(), to.mails.end(), IsApplication));
+  } else {
+    if (CountFrom(to, ex.me.accountId, false) >= base::Limits::kMailsPerSender)
+      throw Refusal(Refusal::kSenderMailsFull);
+    if (CountLike(to, mail) >= BoundOf(mail)) throw Refusal(Refusal::kMailboxFull);
+  }
   mail.id = ex.store.NextMailId();
   mail.fromId = ex.me.accountId;
   mail.from = ex.me.name;
@@ -155,9 +173,7 @@ Exchange::Reply AddFriend(Exchange& ex) {
   reply.SetState(kAddSent);
   // A request still waiting for its answer stands: it is not sent twice, nor refused (what was
   // asked for is under way); an answered one has left the mailbox.
-  const bool waiting = std::any_of(other->mails.begin(), other->mails.end(), [&](const Player::Mail& m) {
-    return m.type == GameRules::kMailFriendRequest && m.fromId == ex.me.accountId;
-  });
+  const bool waiting = CountFrom(*other, ex.me.accountId, true) >= base::Limits::kApplicationsPerSender;
   if (waiting) return Exchange::Answer(static_cast<int32_t>(ID::SCADDFriend), reply);
   if (static_cast<int32_t>(ex.me.friends.size()) >= ex.me.friendMax) throw Refusal(Refusal::kFriendListFull);
   Player::Mail mail;
@@ -437,19 +453,27 @@ void SocialHandlers::GiveCompany(PlayerStore& store, const GameRules& rules, Pla
 }
 
 void SocialHandlers::Register(HandlerTable& table) {
-  table.Add(static_cast<int32_t>(ID::CSFriendsList), FriendsList);
-  table.Add(static_cast<int32_t>(ID::CSSearchFriend), Search);
-  table.Add(static_cast<int32_t>(ID::CSGiveFriendPower), GivePower);
-  table.Add(static_cast<int32_t>(ID::CSGetFriendPower), GetPower);
-  table.Add(static_cast<int32_t>(ID::CSADDFriend), AddFriend);
-  table.Add(static_cast<int32_t>(ID::CSDeleteFriend), DeleteFriend);
-  table.Add(static_cast<int32_t>(ID::CSGetRandomAssistanceList), Assistance);
-  table.Add(static_cast<int32_t>(ID::CSMailList), MailList);
-  table.Add(static_cast<int32_t>(ID::CSMailDelete), DeleteMail);
-  table.Add(static_cast<int32_t>(ID::CSMailSend), SendMail);
-  table.Add(static_cast<int32_t>(ID::CSMailFriend), AnswerFriendRequest);
-  table.Add(static_cast<int32_t>(ID::CSMailSystem), CollectGoods);
-  table.Add(static_cast<int32_t>(ID::CSMailRead), ReadMail);
+  // Friends and mail meet other players: an account takes part once it has its name, which the
+  // card choice gives it.
+  const auto social = [&](ID id, Exchange::Reply (*handler)(Exchange&)) {
+    table.Add(static_cast<int32_t>(id), [handler](Exchange& ex) {
+      if (ex.me.name.empty()) throw Refusal(Refusal::kNameNeeded);
+      return handler(ex);
+    });
+  };
+  social(ID::CSFriendsList, FriendsList);
+  social(ID::CSSearchFriend, Search);
+  social(ID::CSGiveFriendPower, GivePower);
+  social(ID::CSGetFriendPower, GetPower);
+  social(ID::CSADDFriend, AddFriend);
+  social(ID::CSDeleteFriend, DeleteFriend);
+  social(ID::CSGetRandomAssistanceList, Assistance);
+  social(ID::CSMailList, MailList);
+  social(ID::CSMailDelete, DeleteMail);
+  social(ID::CSMailSend, SendMail);
+  social(ID::CSMailFriend, AnswerFriendRequest);
+  social(ID::CSMailSystem, CollectGoods);
+  social(ID::CSMailRead, ReadMail);
   table.Add(static_cast<int32_t>(ID::CSTaskList), TaskList);
   table.Add(static_cast<int32_t>(ID::CSFinishTask), FinishTask);
 }

@@ -45,15 +45,8 @@ std::optional<int32_t> StageName(int32_t chapterId, int slot) {
 
 // Whether the running lesson points at a stage of this name.
 bool StageLessonPointsAt(int32_t copyName) {
-  constexpr std::array<std::pair<int, int32_t>, 5> kLessons{{{0, GuideManager::GUIDE_COPY1_1},
-                                                             {1, GuideManager::GUIDE_COPY1_2},
-                                                             {2, GuideManager::GUIDE_COPY1_3},
-                                                             {3, GuideManager::GUIDE_COPY1_4},
-                                                             {4, GuideManager::GUIDE_COPY1_5}}};
-  const int32_t step = GuideManager::get_Instance()->guideStep;
-  for (const auto& [slot, lessonStep] : kLessons)
-    if (step == lessonStep && StageName(S::kLessonChapter, slot) == copyName) return true;
-  return step == GuideManager::GUIDE_COPY2_1 && StageName(S::kLastLessonChapter, 0) == copyName;
+  const auto lesson = StageGuideSteps::StageOf(GuideManager::get_Instance()->guideStep);
+  return lesson && StageName(lesson->chapter, lesson->slot) == copyName;
 }
 
 }  // namespace

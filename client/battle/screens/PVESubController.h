@@ -59,10 +59,6 @@ class PVESubController : public eng::Script<PVESubController> {
   static constexpr int32_t kStaminaKind = 2;
   static constexpr int32_t kOfferPrice = 50;
 
-  // Lessons: the stages of copy 1 (by their place) and the first of copy 2.
-  static constexpr int32_t kLessonChapter = 1;
-  static constexpr int32_t kLastLessonChapter = 2;
-
   eng::Ref<eng::GameObject> grid;
   eng::Ref<UISprite> titleSprite;
   eng::Ref<UIScrollBar> scrollBar;

@@ -25,6 +25,7 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserFriend.h"
 #include "player/login/AccountManager.h"
+#include "protocol/messages/MessageID.h"
 #include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
 
@@ -390,16 +391,41 @@ constexpr ErrorRun kErrorRuns[] = {
     // A draw that needs more room than the bag has, and an activity stage with no runs left: the
     // client's bag or stage list was out of date.
     {160, 161, 262, 1, ErrorFollowUp::AskBag},
-    // The local server's refusal of a game login to a guest without its device's proof.
-    {150, 150, 251, 1, ErrorFollowUp::ForgetGuest},
+    // A server that does not open the account for this device, on a request after the login:
+    // the session ends at the login, every saved account kept (the login's own box below).
+    {150, 150, 311, 1, ErrorFollowUp::EndSessionAtLogin},
     // A stage's fight asked for ahead of or behind the one the server has the stage at: the battle
     // scene leaves the fight once the box is closed.
     {290, 290, 290},
+    // Its refusals of a name the names rule refuses, of a mail past the sender's share of a
+    // mailbox, of a friend or mail request before the player has a name, and of a fight too large
+    // to keep.
+    {330, 330, 330},
+    {331, 331, 331, 1, ErrorFollowUp::None, false, base::Limits::kMailsPerSender},
+    {332, 333, 332},
+};
+
+// The login's own boxes: what the player can do about a refused login, and a login text where
+// the table's box speaks of another request.
+struct LoginErrorBox {
+  int32_t code;
+  int32_t popup;
+  ErrorFollowUp followUp = ErrorFollowUp::None;
+};
+constexpr int32_t kLoginRequest = static_cast<int32_t>(kelgame::message::MessageID::CSLogin);
+constexpr LoginErrorBox kLoginErrors[] = {
+    {0, 313},
+    // This device cannot open the account on this server: a new guest, or the account login.
+    {150, 310, ErrorFollowUp::ChooseGuestOrLogin},
 };
 
 }  // namespace
 
-std::optional<BoxManager::ErrorBox> BoxManager::ErrorBoxOf(int32_t code) {
+std::optional<BoxManager::ErrorBox> BoxManager::ErrorBoxOf(int32_t code, int32_t requestId) {
+  if (requestId == kLoginRequest) {
+    for (const LoginErrorBox& login : kLoginErrors)
+      if (login.code == code) return ErrorBox{login.popup, login.followUp, false, {}};
+  }
   for (const ErrorRun& run : kErrorRuns) {
     if (code < run.firstCode || code > run.lastCode) continue;
     const int32_t popup = run.firstPopup + run.popupStep * (code - run.firstCode);
@@ -411,8 +437,8 @@ std::optional<BoxManager::ErrorBox> BoxManager::ErrorBoxOf(int32_t code) {
   return std::nullopt;
 }
 
-void BoxManager::showErrorMessage(int32_t code) {
-  const std::optional<ErrorBox> found = ErrorBoxOf(code);
+void BoxManager::showErrorMessage(int32_t code, int32_t requestId) {
+  const std::optional<ErrorBox> found = ErrorBoxOf(code, requestId);
   // The request has ended without its callback: a bare screen would leave the player guessing.
   // The receiver's error line has named the code already.
   if (!found || !QvGame::Table::TableManager::GetPopupByID(found->popup)) {
@@ -434,7 +460,11 @@ void BoxManager::showErrorMessage(int32_t code) {
     case ErrorFollowUp::ReturnLogin: AddYesHandler(&BoxManager::ReturnLoginScene); break;
     case ErrorFollowUp::BuyPower: AddYesHandler(&BoxManager::BuyPower); break;
     case ErrorFollowUp::AskFriends: AddYesHandler(&BoxManager::AskFriendsAgain); break;
-    case ErrorFollowUp::ForgetGuest: AccountManager::get_Instance()->ForgetGuest(); break;
+    case ErrorFollowUp::ChooseGuestOrLogin:
+      AddYesHandler(&AccountManager::NewGuestChosen);
+      if (const auto no = getNoButton()) UIEventListener::Get(no)->onClick += &AccountManager::AccountLoginChosen;
+      break;
+    case ErrorFollowUp::EndSessionAtLogin: AddYesHandler(&AccountManager::EndSessionAtLogin); break;
     case ErrorFollowUp::AskBag: {
       // In a lesson the window shown again would take the lesson a step on as if the request had
       // passed; a refused lesson stays where it is, and the next login starts it anew.

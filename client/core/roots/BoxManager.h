@@ -112,9 +112,11 @@ class BoxManager {
   // its waiting box would take the box's place before it is read); the player's data asked for
   // again at once without a waiting box and the window redrawn from it, after a refusal that
   // means the client's cards or money were out of date (not in a lesson).
-  // ForgetGuest: the saved guest goes at once (AccountManager::ForgetGuest), so that the next
-  // login makes a new one.
-  enum class ErrorFollowUp { None, ReturnLogin, BuyPower, AskFriends, AskBag, ForgetGuest };
+  // ChooseGuestOrLogin (a login this device cannot prove): yes starts a new guest, the saved
+  // one kept aside, and no opens the account login (AccountManager::NewGuestChosen and
+  // AccountLoginChosen). EndSessionAtLogin: yes ends the session at the login, forgetting no
+  // saved account (AccountManager::EndSessionAtLogin).
+  enum class ErrorFollowUp { None, ReturnLogin, BuyPower, AskFriends, AskBag, ChooseGuestOrLogin, EndSessionAtLogin };
   struct ErrorBox {
     int32_t popup = 0;
     ErrorFollowUp followUp = ErrorFollowUp::None;
@@ -122,11 +124,13 @@ class BoxManager {
     std::vector<std::string> args;  // the row's {0} and {1}: the bound a refusal names
     bool operator==(const ErrorBox&) const = default;
   };
-  // The box of a code from the one table of codes; empty for a code that has none.
-  static std::optional<ErrorBox> ErrorBoxOf(int32_t code);
+  // The box of a code from the one table of codes, for the request it answers (its message id;
+  // 0 when not known): the login has boxes of its own for a few codes. Empty for a code that
+  // has none.
+  static std::optional<ErrorBox> ErrorBoxOf(int32_t code, int32_t requestId = 0);
   // A server error code becomes its Popup row; a code without one (in the table of codes or in
   // the Popup table) is logged and shown as a generic text that names it.
-  static void showErrorMessage(int32_t code);
+  static void showErrorMessage(int32_t code, int32_t requestId = 0);
 
   static eng::Ref<eng::GameObject> getYesButton();
   // Puts a caller's own handler on the open box's yes button in place of the ready-made ones

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/AccountRule.h"
@@ -70,20 +71,80 @@ class AccountManager : public eng::Script<AccountManager> {
   // Registers the account keys with the preference store's second copy, then loads the saved
   // accounts.
   void initAccount();
-  // The preference keys that tie this device to the player's accounts: the guest id and its
-  // proof, the last login's server account and platform user ids, the current and the recent
-  // maker accounts.
+  // The preference keys that tie this device to the player's accounts: the guest id and proof
+  // of each server named, the last login's server account, platform user id and its server,
+  // the current and the recent maker accounts. Without servers, those of the server of now.
   static std::vector<std::string> AccountKeys();
-  // Every account key is on disk as it is in memory.
+  static std::vector<std::string> AccountKeys(const std::vector<std::string>& servers);
+  // Every account key of the server of now is on disk as it is in memory.
   [[nodiscard]] static bool AccountSaved();
-  // What a game login for the account id sends as its Uid: for the saved guest its proof (the
-  // last login's Uid for a guest an older build saved without one), for a first login (no id)
-  // the device's guest key, made and set, not saved, when there is none yet (empty when the
-  // system gives no random bytes); else the last login's Uid.
+
+  // Saved guests are kept for each game server, by its identity in the server list: the row's
+  // id and the host its address names ("<id>@<host>"), so that a list that gives the id to
+  // another machine (a list fetched over plain HTTP can be changed on its way) gets none of the
+  // guest's keys, while the server's port or path may change. A server chosen from no row (the
+  // built-in address) has id 0. A login to one server reads, sends and changes only that
+  // server's guest.
+  // A preference file an older build saved holds one guest under the bare keys, and a last Uid
+  // without its server: they belong to the server that build last logged in to (the address
+  // SplashController::LastServerAddressKey held when this build first read the file, kept in
+  // AccountPrefKeys::OldKeysAddressKey). They move under the keys of the list row of that
+  // address (ServersListed), or of the first row of its host when no row has it, else of the
+  // first server of its host logged in to; without that record the guest is kept aside, never
+  // sent.
+  static std::string ServerOf(int32_t listId, const std::string& address);
+  // The list row the login screen chose, for the identity of the server of now.
+  static void ChooseServer(int32_t listId, const std::string& address);
+  // The server the client logs in to now: the chosen row's identity while the transport posts to
+  // its address, else that of the transport's address with id 0.
+  static std::string CurrentServer();
+  // The server list is read: an older build's keys go to the row they belong to.
+  static void ServersListed(const std::vector<std::pair<int32_t, std::string>>& rows);
+  static std::string GuestIdKeyOf(const std::string& server);
+  static std::string GuestProofKeyOf(const std::string& server);
+  static std::string GuestsAsideKeyOf(const std::string& server);
+  // The saved guest id of the server of now, for a request about to go there.
+  static std::string GuestIdForRequest();
+  // The server's saved guest id and proof; empty when there is none.
+  static std::string GuestIdOf(const std::string& server);
+  static std::string GuestProofOf(const std::string& server);
+  // The guests kept aside for the server, oldest first: {id, proof}.
+  static std::vector<std::pair<std::string, std::string>> GuestsAside(const std::string& server);
+  // Saves the guest a login reply opened or made on the server, with its proof when given.
+  static void KeepGuest(const std::string& server, int64_t accountId, const std::string& proof);
+  // A login to the server of now goes out: its reply's keys are kept for this server.
+  static void BeginLogin();
+  // The server of the login sent last (the server of now when none was).
+  static std::string LoginServer();
+  // The login reply just applied gave the device a Uid (NetPrefKeys::LastUidKey): it proves the
+  // device only to the server of that login.
+  static void KeepLoginUid();
+  // What a game login for the account id sends as its Uid, to the server of now only: for that
+  // server's saved guest its proof, for a first login (no id) the device's key for that server,
+  // made and set, not saved, when there is none yet (empty when the system gives no random
+  // bytes); for another account the last login's Uid when that server gave it, else nothing.
   static std::string LoginProof(const std::string& accountId);
-  // The server will not open the saved guest for this device: its id and proof go, so that the
-  // next login makes a new guest.
-  void ForgetGuest();
+  // Whether a login with the account id would name the server's saved guest without a proof to
+  // send: the server would not open it.
+  static bool GuestWithoutProof(const std::string& server, const std::string& accountId);
+  // The guest of the server goes aside, kept, with the current maker account's id and Uid when
+  // that server gave it (the current account is set to none; the recent list keeps it), so
+  // that the next login there makes a new guest.
+  void SetGuestAside(const std::string& server);
+  // A guest bound to a maker account is a guest no more: its keys go aside, kept.
+  void GuestBound();
+
+  // Tells the player, with a Popup row of yes and no, that this device cannot open the saved
+  // account here: yes starts a new guest (NewGuestChosen), no the account login
+  // (AccountLoginChosen).
+  static void OfferNewGuestOrLogin(int32_t popupId);
+  // Box handlers. A new guest: the guest of the server of the login refused (LoginServer) goes
+  // aside and, on the login screen, the login goes at once. The account login: the login form. Away from the login
+  // screen each ends the session at the login first.
+  static void NewGuestChosen(eng::Ref<eng::GameObject> button);
+  static void AccountLoginChosen(eng::Ref<eng::GameObject> button);
+  // The session ends and the login scene starts afresh, forgetting no saved account.
+  static void EndSessionAtLogin(eng::Ref<eng::GameObject> button);
   const AccountPtr& CurAccount() const { return curAccount_; }
   // A record saves it as the current account (and heads the recent list); null deletes it.
   void SetCurAccount(AccountPtr account);

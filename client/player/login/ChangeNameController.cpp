@@ -1,5 +1,6 @@
 #include "player/login/ChangeNameController.h"
 
+#include "base/NameRule.h"
 #include "core/LogText.h"
 #include "core/TextConvert.h"
 #include "core/roots/BoxManager.h"
@@ -59,7 +60,9 @@ int32_t ChangeNameController::CompName(std::string_view name) {
     }
   }
   if (count > kMaxNameCount) return kNameTooLong;
-  return name.empty() ? kNameEmpty : kNameValid;
+  if (name.empty()) return kNameEmpty;
+  // The window's own characters keep within the rule; should they ever grow, the rule still holds.
+  return base::NameRule::Check(name) == base::NameRule::Valid ? kNameValid : kNameBadCharacter;
 }
 
 void ChangeNameController::Change() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Limits.h"
 #include "engine/GameObject.h"
 #include "engine/Script.h"
 
@@ -30,9 +31,9 @@ class ChangeNameController : public eng::Script<ChangeNameController> {
   static constexpr int32_t kNameBadCharacter = 2;
   static constexpr int32_t kNameValid = 3;
   static constexpr int32_t kMaxNameCount = 12;
-  // The name field's bound: room past the longest name (12 letters), so that a longer one is
-  // refused as too long rather than cut down to a valid name.
-  static constexpr int32_t kNameFieldLimit = 24;
+  // The name field keeps what the server takes; that is past the longest name (12 letters), so
+  // that a longer one is refused as too long rather than cut down to a valid name.
+  static constexpr int32_t kNameFieldLimit = base::Limits::kNameChars;
 
   static void Messages(eng::MessageTable<ChangeNameController>& t);
 
@@ -48,7 +49,8 @@ class ChangeNameController : public eng::Script<ChangeNameController> {
   void Cancel();
   void Change();
   void ChangeDone(bool ok);
-  // Ideographs count 2, ASCII letters and digits 1; any other character refuses the name.
+  // Ideographs count 2, ASCII letters and digits 1; any other character refuses the name, as does
+  // whatever the server's names rule refuses (base::NameRule).
   static int32_t CompName(std::string_view name);
   void RandomName();
   static std::string RandomFirstName();

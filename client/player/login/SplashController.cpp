@@ -1,5 +1,8 @@
 #include "player/login/SplashController.h"
 
+#include <utility>
+#include <vector>
+
 #include "battle/BattleRoundData.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
@@ -14,7 +17,6 @@
 #include "ngui/UIEventListener.h"
 #include "ngui/UILabel.h"
 #include "ngui/UIPopupList.h"
-#include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
 #include "player/login/ServerListDownloader.h"
@@ -67,7 +69,9 @@ void SplashController::UIForLoadServer(bool loading) {
   } else {
     accounts->ShowCurAccountUI();
     // Before the player logs in: a login without the saved account would open another one.
-    if (PlayerPrefs::TakeKeptKeysInDoubt(AccountManager::AccountKeys()))
+    std::vector<std::string> servers = {AccountManager::CurrentServer()};
+    for (const ServerDetail& row : serverList) servers.push_back(AccountManager::ServerOf(row.id, row.address));
+    if (PlayerPrefs::TakeKeptKeysInDoubt(AccountManager::AccountKeys(servers)))
       BoxManager::showMessageByID(kSavedAccountUnreadablePopup);
   }
   for (const auto& widget : {progressSlider, progressLabel, progressIcon}) {
@@ -80,8 +84,10 @@ void SplashController::DownloadListFinish() {
   std::string selected;
   std::string fallback;
   int32_t best = 0;
+  std::vector<std::pair<int32_t, std::string>> listed;
   for (ServerDetail& row : serverList) {
     if (row.state == ServerDetail::Hidden) continue;
+    listed.emplace_back(row.id, row.address);
     if (row.state >= 1 && row.state <= 4) row.name += StateSuffixes[row.state];
     if (row.id > best) {
       best = row.id;
@@ -90,6 +96,7 @@ void SplashController::DownloadListFinish() {
     if (serverPopup) serverPopup->items.push_back(row.name);
     if (!last.empty() && row.address == last) selected = row.name;
   }
+  AccountManager::ServersListed(listed);
   if (serverPopup) serverPopup->SetSelection(!selected.empty() ? selected : fallback);
 }
 
@@ -103,6 +110,7 @@ void SplashController::OnServerChange(std::string serverName) {
     isMaintenance = row.state == ServerDetail::Maintenance;
     // The list keeps only servers with a usable address (ServerDetail::ParseList).
     card_net::HTTPClientAPI::serverUri = row.address;
+    AccountManager::ChooseServer(row.id, row.address);
     Debug::Log("Game server: " + row.address);
     return;
   }
@@ -121,12 +129,12 @@ void SplashController::PPLogin() {
     return;
   }
   eng::Ref<SplashController> self(this);
+  AccountManager::BeginLogin();
   card_net::NetworkSender::Instance().VeloLogin(
       [self](bool ok) {
         if (self) self->Ret_PPAccountVarify(ok);
       },
-      kPPLoginType, "", PPHelper::tokenKey,
-      PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey), ""));
+      kPPLoginType, "", PPHelper::tokenKey, AccountManager::GuestIdForRequest());
 }
 
 void SplashController::Ret_PPAccountVarify(bool ok) {
@@ -162,6 +170,15 @@ void SplashController::SendGameLogin() {
   const std::string accountId = DeviceHelper::GetChannelID() == DeviceHelper::PPChannelID
                                     ? std::to_string(Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID)
                                     : AccountManager::get_Instance()->GetLoginAccountID();
+  // Sent without its proof, the saved guest would be refused: the player is told first, and the
+  // guest is kept.
+  if (AccountManager::GuestWithoutProof(AccountManager::CurrentServer(), accountId)) {
+    AccountManager::BeginLogin();  // the login the player's choice is about
+    Debug::LogWarning("the proof of the saved guest " + accountId + " of server " + AccountManager::CurrentServer() +
+                      " cannot be read; the guest is kept and the player chooses a new guest or the account login");
+    AccountManager::OfferNewGuestOrLogin(kGuestProofUnreadablePopup);
+    return;
+  }
   // A first login goes only once the device's guest key is on disk: sent again after a kill, the
   // same key finds the guest the first one made.
   if (accountId.empty()) static_cast<void>(AccountManager::LoginProof(accountId));

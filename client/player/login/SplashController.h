@@ -34,6 +34,8 @@ class SplashController : public eng::Script<SplashController> {
   // The account keys cannot be saved: the login waits, before it is sent or before the game is
   // entered, until a save holds; OK tries again.
   static constexpr int32_t kCannotKeepAccountPopup = 250;
+  // The saved guest's proof cannot be read: a new guest (the saved one kept) or the account login.
+  static constexpr int32_t kGuestProofUnreadablePopup = 312;
 
   static void Messages(eng::MessageTable<SplashController>& t);
 

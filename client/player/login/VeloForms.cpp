@@ -4,8 +4,6 @@
 
 #include "core/TextConvert.h"
 #include "core/roots/BoxManager.h"
-#include "engine/PlayerPrefs.h"
-#include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
 #include "player/login/AccountNameSuffix.h"
@@ -132,9 +130,7 @@ std::string VeloForms::FullUserName(std::string_view typed) {
   return typed.empty() ? std::string() : std::string(typed) + std::string(AccountNameSuffix);
 }
 
-std::string VeloForms::GuestId() {
-  return eng::PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey));
-}
+std::string VeloForms::GuestId() { return AccountManager::GuestIdForRequest(); }
 
 bool VeloForms::Busy() { return card_net::NetworkSender::Instance().busy; }
 
@@ -158,6 +154,7 @@ void VeloForms::ForgetFormation() {
 void VeloForms::Send(Request request, const std::string& encodedName, const std::string& encodedPassword,
                      Answer answer) {
   auto& sender = card_net::NetworkSender::Instance();
+  if (request != Request::Binding) AccountManager::BeginLogin();
   switch (request) {
     case Request::Login:
       sender.VeloLogin(std::move(answer), kLoginType, encodedName, encodedPassword, GuestId());
@@ -212,9 +209,8 @@ void VeloForms::BindAnswered(bool ok, Table table, const eng::Ref<eng::GameObjec
     const auto accounts = AccountManager::get_Instance();
     accounts->SetCurAccount(std::make_shared<Games::CharacterLogic::AccountInfo>(
         encodedName, Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID));
-    eng::PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestAccountIdKey));
     // A guest bound is a guest no more: a later guest gets a key of its own.
-    eng::PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestProofKey));
+    accounts->GuestBound();
     if (form) form->SetActive(false);
     accounts->onBindComplete.Invoke();
     BoxManager::showMessageByID(kBindDonePopup);

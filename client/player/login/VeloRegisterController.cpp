@@ -6,7 +6,6 @@
 #include "engine/PlayerPrefs.h"
 #include "ngui/UICheckbox.h"
 #include "ngui/UIInput.h"
-#include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
 #include "player/login/VeloForms.h"
@@ -69,9 +68,8 @@ void VeloRegisterController::OnLoginRet(bool ok) {
     const auto accounts = AccountManager::get_Instance();
     accounts->SetCurAccount(std::make_shared<AccountInfo>(encodedName, me->accountID));
     eng::PlayerPrefs::SetString(card_net::NetPrefKeys::LastServerAccountIdKey, std::to_string(me->accountID));
-    eng::PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestAccountIdKey));
     // A guest bound is a guest no more: a later guest gets a key of its own.
-    eng::PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestProofKey));
+    accounts->GuestBound();
     accounts->onBindComplete.Invoke();
   }
   VeloForms::Forget(encodedName, encodedPassword);

@@ -223,7 +223,8 @@ void NetworkReceiver::applyError(const std::vector<uint8_t>& data) {
   eng::Debug::LogError("server error " + std::to_string(reply.Type()));
   UIListener::Instance().OnReceiveMsg(false);
   NetworkSender::Instance().sendFinish(true);
-  BoxManager::showErrorMessage(reply.Type());
+  // A refused login has boxes of its own (BoxManager::ErrorBoxOf).
+  BoxManager::showErrorMessage(reply.Type(), NetworkSender::Instance().currentMessageId());
 }
 
 }  // namespace card_net

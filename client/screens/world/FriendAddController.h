@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Limits.h"
 #include "engine/GameObject.h"
 #include "engine/Script.h"
 #include "ngui/UIInput.h"
@@ -37,6 +38,8 @@ class FriendAddController : public eng::Script<FriendAddController> {
   static constexpr std::string_view kBackToPreviousWindow = "backToPreviousWindow";
   static constexpr std::string_view kOnFriendWindow = "OnFriendWindow";
   static constexpr int32_t kEmptyPopup = 48;
+  // The search field keeps what the server reads (an id's digits, or a command and its number).
+  static constexpr int32_t kSearchFieldLimit = base::Limits::kSearchChars;
   static constexpr int32_t kOwnIdPopup = 49;
   static constexpr int32_t kNotAnIdPopup = 50;
   static constexpr int32_t kNoSuchPlayerPopup = 15;  // as the server's refusal of an id nobody has

@@ -124,6 +124,7 @@ void BuildFriendAddWindow(const PrefabParts& b) {
   c->pageLabel = b.Label(root, C::PageLabelChild);
   c->ownIdLabel = b.Label(root, C::OwnIdLabelChild);
   c->input = b.Child(root, C::InputChild)->AddComponent<UIInput>();
+  c->input->characterLimit = C::kSearchFieldLimit;
   b.Button(root, C::SearchButtonChild, root, C::kSearchFriend);
   b.Button(root, C::BackButtonChild, root, C::kBackToPreviousWindow);
 }

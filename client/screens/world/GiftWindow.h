@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/Limits.h"
 #include "engine/GameObject.h"
 #include "engine/Script.h"
 #include "ngui/UIInput.h"
@@ -21,8 +22,8 @@ class GiftWindow : public eng::Script<GiftWindow> {
   static constexpr std::string_view kOnGet = "OnGet";
   static constexpr std::string_view kCloseWindow = "CloseWindow";
 
-  // The code field's bound: operators hand out codes of a few words at most.
-  static constexpr int32_t kCodeFieldLimit = 64;
+  // The code field keeps what the server takes.
+  static constexpr int32_t kCodeFieldLimit = base::Limits::kGiftCodeChars;
   static constexpr int32_t kEmptyCodePopup = 146;
   static constexpr int32_t kReceivedPopup = 150;
 

@@ -1,7 +1,6 @@
 #include "PlayerTestFixture.h"
 #include "engine/GameObject.h"
 #include "engine/Script.h"
-#include "player/AccountPrefKeys.h"
 #include "player/login/AccountManager.h"
 #include "protocol/messages/MissionInfo.h"
 #include "protocol/messages/PBUserCopyData.h"
@@ -46,7 +45,7 @@ std::vector<uint8_t> Field(uint8_t tag, const std::vector<uint8_t>& record) {
 class AccountRepliesTest : public PlayerTestFixture {
  protected:
   static std::string GuestPref() {
-    return eng::PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey), "absent");
+    return eng::PlayerPrefs::GetString(AccountManager::GuestIdKeyOf(AccountManager::LoginServer()), "absent");
   }
   static GuideManager& Guide() { return *GuideManager::get_Instance(); }
 };
@@ -121,7 +120,7 @@ TEST_F(AccountRepliesTest, GameLoginStoresIdsAndTheGuestAccount) {
   EXPECT_EQ(Me().loginRetCode, 3);
   EXPECT_EQ(GuestPref(), std::to_string(wide));
 
-  eng::PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestAccountIdKey));
+  eng::PlayerPrefs::DeleteKey(AccountManager::GuestIdKeyOf(AccountManager::LoginServer()));
   login.SetState(0);
   Me().SetLoginData(Parsed(login));
   EXPECT_FALSE(Me().isVisitor);

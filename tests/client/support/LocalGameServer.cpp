@@ -5,6 +5,7 @@
 #include "core/SceneNames.h"
 #include "engine/PlayerPrefs.h"
 #include "player/AccountPrefKeys.h"
+#include "player/login/AccountManager.h"
 #include "player/login/SplashController.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetPrefKeys.h"
@@ -36,11 +37,13 @@ void LocalGameServer::ProveDevice(GameServer& server, int64_t account) {
   // Another server's account: that server gives the proof.
   if (!player) return;
   const std::string key = server.AddDeviceKey(account);
+  // Kept for the server the transport posts to, as a login to it keeps them.
+  const std::string address = AccountManager::CurrentServer();
   if (player->username.empty()) {
-    eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), std::to_string(account));
-    eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestProofKey), key);
+    AccountManager::KeepGuest(address, account, key);
   } else {
     eng::PlayerPrefs::SetString(card_net::NetPrefKeys::LastUidKey, key);
+    eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::LastUidServerKey), address);
   }
 }
 

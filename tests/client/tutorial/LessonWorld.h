@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,10 +58,25 @@ class LessonWorld : public CardScreensWorld {
     BattleStandInAssets::Register();
   }
 
-  // A player in the tutorial whose finished step the server reports: leader 1016 and member
-  // 1012, three cards beside the team, the first five stages open, money, diamonds for one
-  // draw and stamina; task 1009 finished, its reward not yet claimed.
-  Player Newcomer(int32_t finishStep) {
+  // The lessons' steps in the order a player meets them, and the stage each stage lesson fights.
+  static constexpr std::array<int32_t, 16> kRoad = {101, 102, 201, 103, 202, 104, 203, 105,
+                                                    106, 107, 108, 109, 110, 111, 112, 900};
+  static constexpr std::array<std::pair<int32_t, int32_t>, 6> kLessonStages = {
+      {{201, 1}, {202, 2}, {203, 3}, {108, 4}, {110, 5}, {112, 6}}};
+  static size_t RoadPlace(int32_t step) {
+    return static_cast<size_t>(std::find(kRoad.begin(), kRoad.end(), step) - kRoad.begin());
+  }
+  // The step a login's finished step resumes the tutorial at.
+  static int32_t ResumedStep(int32_t finishStep) { return GuideManager::Successor(finishStep, finishStep); }
+
+  // A player in the tutorial whose finished step the server reports, with the data of a player
+  // who has gone that far: leader 1016 and member 1012, three cards beside the team, the first
+  // five stages open and those of the lessons before the step cleared, the leader grown once the
+  // level-up lesson is behind, money, diamonds for one draw and stamina; task 1009 finished, its
+  // reward not yet claimed.
+  Player Newcomer(int32_t finishStep) { return Newcomer(finishStep, ResumedStep(finishStep)); }
+  // The same with the data of a player who has gone as far as step `doneUpTo`.
+  Player Newcomer(int32_t finishStep, int32_t doneUpTo) {
     Player p = server.NewPlayer();
     p.name = "Newcomer";
     p.level = 5;
@@ -71,11 +87,13 @@ class LessonWorld : public CardScreensWorld {
     p.friendMax = 20;
     p.finishStep = finishStep;
     leader = p.AddCard(kLeaderTemplate);
-    p.FindCard(leader)->level = 3;
+    if (RoadPlace(doneUpTo) > RoadPlace(GuideManager::GUIDE_UPDATE)) p.FindCard(leader)->level = 3;
     member = p.AddCard(1012);
     p.team = {leader, member};
     beside = {p.AddCard(1190), p.AddCard(1001), p.AddCard(1002)};
-    p.stages = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}};
+    p.stages = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}};
+    for (const auto& [lesson, stage] : kLessonStages)
+      if (RoadPlace(lesson) < RoadPlace(doneUpTo)) p.stages[stage] = 1;
     auto gift = std::find_if(p.tasks.begin(), p.tasks.end(), [](const auto& t) { return t.templateId == kGiftTask; });
     if (gift == p.tasks.end()) gift = p.tasks.insert(p.tasks.end(), Player::Task{kGiftTask, 0, 0});
     gift->progress = 5;
@@ -92,6 +110,8 @@ class LessonWorld : public CardScreensWorld {
     Step();
   }
 
+  // FightAndReturn's step after the fight: the one the end-of-stage reply left.
+  static constexpr int32_t kAsReported = -1;
   // A stage's fights asked for over the wire, as the pre-battle screen does, with the stranger
   // "Lender" beside the team, and the close; then the main scene again, on the result window.
   // The fight leaves no card pages: the result's button goes on to the friendship window.
@@ -131,8 +151,10 @@ class LessonWorld : public CardScreensWorld {
     me->SetUserCopyData(me->battleRoundData->copyData);
     me->heroDetailIdList.clear();
     // The stage lesson finished its step as the fight was granted.
-    GuideManager::get_Instance()->guideStep = stepAfter;
-    GuideManager::get_Instance()->guideShowing = false;
+    if (stepAfter != kAsReported) {
+      GuideManager::get_Instance()->guideStep = stepAfter;
+      GuideManager::get_Instance()->guideShowing = false;
+    }
     Boot(SceneNames::MainScene);
     Step();
     ASSERT_EQ(Current(), Index::BattleEnd);

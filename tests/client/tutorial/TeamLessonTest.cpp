@@ -32,7 +32,8 @@ constexpr int32_t kSessionDroppedReply = 20001;
 
 class TeamLessonTest : public ::testing::Test {
  protected:
-  // An account in the tutorial after `finishStep` with the team and the cards beside it.
+  // An account in the tutorial after `finishStep` with the team and the cards beside it, the
+  // stages of the lessons before the step cleared and the next one open.
   Player Pupil(int32_t finishStep, const std::vector<int32_t>& team, const std::vector<int32_t>& beside) {
     Player p = world.server.NewPlayer();
     p.name = "Pupil";
@@ -42,7 +43,10 @@ class TeamLessonTest : public ::testing::Test {
     p.team.clear();
     for (const int32_t t : team) p.team.push_back(p.AddCard(t));
     for (const int32_t t : beside) p.AddCard(t);
-    p.stages = {{1, 1}, {2, 1}, {3, 1}, {4, 0}};
+    p.stages = {{1, 0}, {2, 0}, {3, 0}, {4, 0}};
+    const size_t resumed = LessonWorld::RoadPlace(LessonWorld::ResumedStep(finishStep));
+    for (const auto& [lesson, stage] : LessonWorld::kLessonStages)
+      if (LessonWorld::RoadPlace(lesson) < resumed) p.stages[stage] = 1;
     return p;
   }
   static eng::Ref<eng::GameObject> Slot(size_t i) { return WorldScreensWorld::Team()->teamSlots[i]; }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -123,6 +125,57 @@ TEST_F(PlayerPrefsTest, AwkwardKeysAndValuesSurviveARestart) {
   }
   EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("nan")));
   EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 0u);
+}
+
+// A line of the store's file with its check, as the store writes one.
+std::string CheckedLine(const std::string& body) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const unsigned char byte : body) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  char check[9];
+  std::snprintf(check, sizeof check, "%08x", ~crc);
+  return body + "\t" + check + "\n";
+}
+
+// A newer build's entry types: each line kept as it was read, in the main file and in the second
+// copy, through saves of other changes and a restart; a Get of one answers the default, and only
+// a Set replaces it.
+TEST_F(PlayerPrefsTest, AnEntryOfANewerTypeIsWrittenBackAsItWasRead) {
+  const std::vector<std::string> newer = {CheckedLine("b\tflag\t1"), CheckedLine("i64\tbig\t9000000000"),
+                                          CheckedLine("list\tcards\t1001,1002\\t3")};
+  fs::create_directories(dataDir_);
+  const auto files = [&](const std::string& serial) {
+    std::string text = CheckedLine("cardclient-prefs 3 4 " + serial) + CheckedLine("i\tmusic\t1");
+    for (const std::string& line : newer) text += line;
+    return text;
+  };
+  WriteFile(file(), files("7"));
+  WriteFile(dataDir_ / "prefs.kept.txt", files("7"));
+
+  EXPECT_EQ(PlayerPrefs::GetInt("flag", -1), -1);
+  EXPECT_EQ(PlayerPrefs::GetString("big", "default"), "default");
+  EXPECT_TRUE(PlayerPrefs::HasKey("cards"));
+  PlayerPrefs::SetInt("music", 0);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  for (const fs::path& written : {file(), dataDir_ / "prefs.kept.txt"}) {
+    const std::string text = ReadFile(written);
+    for (const std::string& line : newer) EXPECT_NE(text.find(line), std::string::npos) << written << ": " << line;
+  }
+  EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 0u) << FirstError();
+  EXPECT_FALSE(fs::exists(dataDir_ / "prefs.damaged-1.txt"));
+
+  Restart();
+  EXPECT_EQ(PlayerPrefs::GetInt("music", -1), 0);
+  PlayerPrefs::SetInt("flag", 5);
+  PlayerPrefs::DeleteKey("big");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  Restart();
+  EXPECT_EQ(PlayerPrefs::GetInt("flag"), 5);
+  EXPECT_FALSE(PlayerPrefs::HasKey("big"));
+  EXPECT_NE(ReadFile(file()).find(newer[2]), std::string::npos);
+  EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 0u) << FirstError();
 }
 
 TEST_F(PlayerPrefsTest, UnsavedChangesAndMemoryOnlyModeLeaveTheFileAlone) {

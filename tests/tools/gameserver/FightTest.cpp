@@ -7,7 +7,10 @@
 #include <set>
 
 #include "GuideBattle.h"
+#include "Refusal.h"
 #include "ServerTestClient.h"
+#include "Snapshot.h"
+#include "base/Limits.h"
 
 namespace {
 
@@ -70,6 +73,55 @@ TEST(FightTest, TheSameSeedGivesTheSameLogAndAnotherTeamAnother) {
   Fighter other(third, {1001, 1002});
   const auto log3 = ServerTestClient::Parse<msg::SCBattleData>(other.Fight(1)).Battle().ToByteArray();
   EXPECT_NE(log1, log3);
+}
+
+// A kept fight log rides in every user-data reply: one past its bound is refused before it is
+// kept, and one at it, beside the fullest bag, leaves the user data within the client's reply
+// limit.
+TEST(FightTest, AKeptLogPastItsBoundIsRefusedAndOneAtItLeavesTheUserDataWithinTheReplyLimit) {
+  msg::DataBattle atBound;
+  atBound.SetWin_idx(0);
+  atBound.SetMissionID(1);
+  atBound.SetRound_count(1);
+  msg::BattleCard card;
+  card.SetCardguid(UINT64_MAX);
+  card.SetCardID(1391);
+  card.SetState(0);
+  // As many cards as the bound takes, each of the same size.
+  const size_t empty = atBound.ToByteArray().size();
+  msg::DataBattle one = atBound;
+  one.AddUserCard(card);
+  const size_t each = one.ToByteArray().size() - empty;
+  for (size_t i = 0; i < (base::Limits::kFightLogBytes - empty) / each; ++i) atBound.AddUserCard(card);
+  msg::DataBattle past = atBound;
+  past.AddUserCard(card);
+  ASSERT_GT(past.ToByteArray().size(), base::Limits::kFightLogBytes);
+  try {
+    static_cast<void>(Snapshot::KeptLog(past));
+    ADD_FAILURE() << "a log of " << past.ToByteArray().size() << " bytes was kept";
+  } catch (const Refusal& refusal) {
+    EXPECT_EQ(refusal.code(), Refusal::kFightTooLarge);
+  }
+
+  GameServer server(TestOptions());
+  Player p = server.NewPlayer();
+  p.name = std::string(base::Limits::kNameChars, 'n');
+  p.bagCapacity = GameRules::kMaxBag;
+  while (static_cast<int32_t>(p.cards.size()) < GameRules::kMaxBag) p.AddCard(1391);
+  p.team = {p.cards[0].id};
+  p.fight.missionId = 1;
+  p.fight.round = 1;
+  p.fight.won = true;
+  p.fight.log = Snapshot::KeptLog(atBound);
+  ServerTestClient client(server);
+  client.Login(std::to_string(server.PutPlayer(p)));
+  msg::CSAskUserData ask;
+  ask.SetIsNewUser(2);
+  const ServerTestClient::Reply data = client.Send(ID::CSAskUserData, ask);
+  ASSERT_EQ(data.id, static_cast<int32_t>(ID::SCAskUserData));
+  EXPECT_LE(data.body.size(), base::Limits::kReplyBytes);
+  EXPECT_EQ(ServerTestClient::Parse<msg::SCAskUserData>(data).BaseData().LastBattleData().userCardCount(),
+            atBound.userCardCount());
 }
 
 TEST(FightTest, ALogShowsHitsDeathsAndDrops) {

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +22,7 @@
 
 #include "GameRules.h"
 #include "GameTables.h"
+#include "PlayerFile.h"
 #include "ServerTestClient.h"
 #include "base/AccountView.h"
 
@@ -286,6 +294,130 @@ TEST(GameServerTest, AnOverLimitBodyIsRefusedAndTheRequestLogKeepsOnlyTheLatest)
   for (const GameServer::Request& r : kept) {
     EXPECT_EQ(r.messageId, static_cast<int32_t>(ID::CSAskUserData));
     EXPECT_LE(r.body.size(), options.maxBodyBytes);
+  }
+}
+
+// A connection of the test's own to the server, sending what a client that means harm would.
+// A read waits at most the time given, which the test takes from the server's own deadline.
+class RawConnection {
+ public:
+  RawConnection(int port, std::chrono::milliseconds readLimit) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const timeval limit{readLimit.count() / 1000, static_cast<suseconds_t>(readLimit.count() % 1000 * 1000)};
+    connected_ = fd_ >= 0 && ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0 &&
+                 ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawConnection() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool connected() const { return connected_; }
+  [[nodiscard]] bool Send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+  // What the server sends until it closes the connection; nullopt when the read limit passed
+  // first.
+  std::optional<std::string> ReadToEnd() {
+    std::string got;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (n == 0 || (n < 0 && errno == ECONNRESET)) return got;
+      if (n < 0) return std::nullopt;
+      got.append(buffer, static_cast<size_t>(n));
+    }
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+std::string Chunk(const std::string& data) {
+  char size[16];
+  std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+  return size + data + "\r\n";
+}
+
+// A body sent in chunks is held to the limit as one with its length: within it, it is served;
+// past it, the request is refused as soon as the limit is passed, without waiting for the rest
+// (here the client never ends it), and the game never sees it.
+TEST(GameServerTest, AChunkedBodyPastTheLimitIsRefusedWithoutBeingReadWhole) {
+  ServerOptions options = TestOptions();
+  options.maxBodyBytes = 1024;
+  GameServer server(options);
+  const auto readLimit = options.connectionDeadline * 10;
+  const auto head = [](int32_t id) {
+    return "POST " + std::string(GameServer::GamePath) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+           GameServer::MessageIdHeader + ": " + std::to_string(id) +
+           "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+  };
+
+  msg::CSLogin login;
+  login.SetMid("00:11:22:33:44:55");
+  login.SetVersion("1.0.0.0");
+  const std::vector<uint8_t> bytes = login.ToByteArray();
+  const std::string body(bytes.begin(), bytes.end());
+  RawConnection within(server.port(), readLimit);
+  ASSERT_TRUE(within.connected());
+  ASSERT_TRUE(within.Send(head(static_cast<int32_t>(ID::CSLogin)) + Chunk(body.substr(0, 5)) + Chunk(body.substr(5)) +
+                          "0\r\n\r\n"));
+  const std::optional<std::string> served = within.ReadToEnd();
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->rfind("HTTP/1.1 200", 0), 0u) << *served;
+  EXPECT_NE(served->find(std::string(GameServer::MessageIdHeader) + ": " +
+                         std::to_string(static_cast<int32_t>(ID::SCLoginRet))),
+            std::string::npos)
+      << *served;
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests().back().body, body);
+
+  RawConnection past(server.port(), readLimit);
+  ASSERT_TRUE(past.connected());
+  const std::string piece(512, 'x');
+  ASSERT_TRUE(past.Send(head(static_cast<int32_t>(ID::CSAskUserData)) + Chunk(piece) + Chunk(piece) + Chunk(piece)));
+  const std::optional<std::string> refused = past.ReadToEnd();
+  ASSERT_TRUE(refused) << "no answer before the test's limit";
+  EXPECT_EQ(refused->rfind("HTTP/1.1 413", 0), 0u) << *refused;
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+// Connections that send nothing, or a request that never ends, hold their workers only until
+// the server's deadline: every worker held so, another client's request is still answered,
+// within a few deadlines (the HTTP library alone would have held them until its read time-out
+// of 5 s), and the held connections are closed.
+TEST(GameServerTest, IdleAndSlowConnectionsHoldNoWorkerPastTheDeadline) {
+  ServerOptions options = TestOptions();
+  options.workers = 2;
+  options.connectionDeadline = std::chrono::milliseconds(300);
+  GameServer server(options);
+  const auto readLimit = options.connectionDeadline * 10;
+  RawConnection idle(server.port(), readLimit);
+  RawConnection slow(server.port(), readLimit);
+  ASSERT_TRUE(idle.connected());
+  ASSERT_TRUE(slow.connected());
+  ASSERT_TRUE(slow.Send("POST " + std::string(GameServer::GamePath) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+
+  httplib::Client other("127.0.0.1", server.port());
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(readLimit).count();
+  other.set_read_timeout(seconds);
+  other.set_write_timeout(seconds);
+  const auto answered = other.Get(GameServer::ServerListPath);
+  ASSERT_TRUE(answered) << httplib::to_string(answered.error());
+  EXPECT_EQ(answered->status, 200);
+  for (RawConnection* held : {&idle, &slow}) {
+    const std::optional<std::string> rest = held->ReadToEnd();
+    ASSERT_TRUE(rest) << "still open after the test's limit";
   }
 }
 
@@ -564,6 +696,37 @@ TEST(GameServerTest, AReadWritesNoFileAndAChangeWritesItsPlayers) {
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(server.GetPlayer(account)->team, change.cardguidListList());
   std::filesystem::remove_all(data);
+}
+
+// A player file holds the password's hash and the device proofs: the server writes each for its
+// owner alone, and takes the others' rights from one an older server left readable.
+TEST(GameServerTest, PlayerFilesAreTheirOwnersAlone) {
+  namespace fs = std::filesystem;
+  const fs::path data = fs::temp_directory_path() / ("gameserver-mode-test-" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  Player older;
+  older.accountId = 10001;
+  older.name = "Older";
+  const fs::path olderFile = PlayerFile::PathOf(data.string(), older.accountId);
+  fs::create_directories(olderFile.parent_path());
+  {
+    std::ofstream out(olderFile);
+    out << PlayerFile::ToText(older);
+  }
+  fs::permissions(olderFile,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  ServerOptions options = TestOptions();
+  options.dataDir = data.string();
+  {
+    GameServer server(options);
+    ServerTestClient client(server);
+    const int64_t guest = client.Login().AccountId();
+    for (const fs::path& file : {olderFile, fs::path(PlayerFile::PathOf(data.string(), guest))}) {
+      SCOPED_TRACE(file.string());
+      EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+  }
+  fs::remove_all(data);
 }
 
 TEST(GameServerTest, TheAccountViewShowsTheSessionsAccountWithStaminaRegainedAndStoresNothing) {

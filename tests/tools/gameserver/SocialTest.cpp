@@ -306,8 +306,19 @@ TEST_F(SocialTest, ARefusedFriendOrMailRequestNamesItsReasonAndChangesNoAccount)
       {"an empty mail", [] {}, mail(idA, ""), Refusal::kEmptyMail},
       {"a request to a friend", [] {}, add(idA), Refusal::kAlreadyFriend},
       {"a request with the own list full", [&] { fullList(idB); }, add(idC), Refusal::kFriendListFull},
-      {"a request to a mailbox full of requests", [&] { fullMailbox(idC, GameRules::kMailFriendRequest); }, add(idC),
-       Refusal::kMailboxFull},
+      {"a mail past the sender's share of the mailbox",
+       [&] {
+         Player p = *server.GetPlayer(idA);
+         for (int32_t i = 0; i < base::Limits::kMailsPerSender; ++i) {
+           Player::Mail mine;
+           mine.id = 5100 + i;
+           mine.type = GameRules::kMailPlayer;
+           mine.fromId = idB;
+           p.mails.push_back(mine);
+         }
+         server.PutPlayer(p);
+       },
+       mail(idA, "hi"), Refusal::kSenderMailsFull},
       {"agreeing with the own list full",
        [&] {
          cyApplied();
@@ -346,6 +357,53 @@ TEST_F(SocialTest, ARefusedFriendOrMailRequestNamesItsReasonAndChangesNoAccount)
     for (const int64_t id : {idA, idB, idC}) after.push_back(held(id));
     EXPECT_EQ(after, before);
   }
+}
+
+// One sender fills only its share of a mailbox: its mails past the share are refused while a
+// second friend's still arrive, and asking to be a friend again adds nothing. Applicants made
+// in numbers fill the applications, and each new one pushes out the oldest, so that the next
+// real applicant is still heard.
+TEST_F(SocialTest, AFloodByOneSenderOrByManyLeavesRoomForOthers) {
+  Befriend(idA, idB);
+  Befriend(idA, idC);
+  ServerTestClient c(server);
+  c.Login(std::to_string(idC));
+  const auto mail = [&](ServerTestClient& from, const char* text) {
+    msg::CSMailSend m;
+    m.SetFriend_id(idA);
+    m.SetContent(text);
+    return ServerTestClient::ErrorOf(from.Send(ID::CSMailSend, m));
+  };
+  for (int32_t i = 0; i < base::Limits::kMailsPerSender; ++i) ASSERT_EQ(mail(b, "a"), -1) << i;
+  EXPECT_EQ(mail(b, "a"), Refusal::kSenderMailsFull);
+  EXPECT_EQ(mail(c, "hello"), -1);
+  const auto add = [](ServerTestClient& from, int64_t to) {
+    msg::CSADDFriend m;
+    m.SetFriend_guid(to);
+    return from.Send(ID::CSADDFriend, m).id;
+  };
+  Player unfriended = *server.GetPlayer(idB);
+  unfriended.friends.clear();
+  server.PutPlayer(unfriended);
+  ASSERT_EQ(add(b, idC), static_cast<int32_t>(ID::SCADDFriend));
+  ASSERT_EQ(add(b, idC), static_cast<int32_t>(ID::SCADDFriend));
+  EXPECT_EQ(Mails(c, idC).pbMailCount(), 1);
+
+  // As many applicants again as the mailbox holds applications, and three more.
+  std::vector<int64_t> applicants;
+  for (int32_t i = 0; i < base::Limits::kApplicationsPerReply + 3; ++i) {
+    Player p = server.NewPlayer();
+    p.name = "Applicant" + std::to_string(i);
+    applicants.push_back(server.PutPlayer(p));
+    ServerTestClient applicant(server);
+    applicant.Login(std::to_string(applicants.back()));
+    ASSERT_EQ(add(applicant, idC), static_cast<int32_t>(ID::SCADDFriend)) << i;
+  }
+  std::vector<int64_t> waiting;
+  const Player cy = *server.GetPlayer(idC);
+  for (const Player::Mail& m : cy.mails)
+    if (m.type == GameRules::kMailFriendRequest) waiting.push_back(m.fromId);
+  EXPECT_EQ(waiting, std::vector<int64_t>(applicants.end() - base::Limits::kApplicationsPerReply, applicants.end()));
 }
 
 TEST_F(SocialTest, FriendsHoursCountFromTheirLastRequest) {

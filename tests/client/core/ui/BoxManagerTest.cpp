@@ -240,9 +240,14 @@ const DocumentedRow kDocumentedErrors[] = {
     {"114", "214", BoxManager::ErrorFollowUp::None, false, {"5", "16"}},
     {"115", "215", BoxManager::ErrorFollowUp::None, false, {"4", "16"}},
     {"116", "216"},
-    {"150", "251", BoxManager::ErrorFollowUp::ForgetGuest},
+    {"150", "311", BoxManager::ErrorFollowUp::EndSessionAtLogin},
     {"160, 161", "262, 263", BoxManager::ErrorFollowUp::AskBag},
     {"290", "290"},
+    // A name the names rule refuses, a mail past the sender's share of a mailbox (the share named),
+    // a friend or mail request before the player has a name, a fight too large to keep.
+    {"330", "330"},
+    {"331", "331", BoxManager::ErrorFollowUp::None, false, {"5"}},
+    {"332, 333", "332, 333"},
 };
 
 // "a", "a, b" or "a to b" as the list of numbers it names.
@@ -283,6 +288,21 @@ TEST(ServerErrorTableTest, EveryCodeShowsTheDocumentedBox) {
     if (box) {
       EXPECT_EQ(*box, it->second) << "shows " << box->popup << ", documented " << it->second.popup;
     }
+  }
+}
+
+// The login has boxes of its own for a few codes; every other code shows what it shows after
+// any request.
+TEST(ServerErrorTableTest, TheLoginsOwnCodesShowTheLoginsBoxes) {
+  constexpr int32_t kCSLogin = 20002;
+  const std::map<int32_t, BoxManager::ErrorBox> login = {
+      {0, {313, BoxManager::ErrorFollowUp::None, false, {}}},
+      {150, {310, BoxManager::ErrorFollowUp::ChooseGuestOrLogin, false, {}}},
+  };
+  for (int32_t code = -3; code <= 360; ++code) {
+    SCOPED_TRACE(code);
+    const auto it = login.find(code);
+    EXPECT_EQ(BoxManager::ErrorBoxOf(code, kCSLogin), it != login.end() ? it->second : BoxManager::ErrorBoxOf(code));
   }
 }
 

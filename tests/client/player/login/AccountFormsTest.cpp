@@ -6,6 +6,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "GameServer.h"
 #include "LoginWorld.h"
@@ -24,7 +27,6 @@
 #include "ngui/UIInput.h"
 #include "ngui/UILabel.h"
 #include "ngui/UIPopupList.h"
-#include "player/AccountPrefKeys.h"
 #include "player/FormationKeys.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
@@ -406,7 +408,7 @@ TEST_F(AccountFormsTest, EachFormShowsItsResultCodes) {
   Accounts()->ShowAccountBindUI();
   const auto bind = Form<VeloBind>(Accounts()->bindUI);
   ASSERT_TRUE(bind);
-  PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), "10001");
+  AccountManager::KeepGuest(AccountManager::CurrentServer(), 10001, "");
   for (const int32_t code : codes) {
     msg::SCBindAccount reply;
     reply.SetRetCode(code);
@@ -571,7 +573,8 @@ TEST_F(AccountFormsTest, ABindingDeletesTheGuestIdAndTheDumpMasksThePassword) {
   bool loggedIn = false;
   card_net::NetworkSender::Instance().Login([&](bool) { loggedIn = true; }, "", SplashController::kWindowLoginType);
   ASSERT_TRUE(world.StepUntil([&] { return loggedIn; }, 30.0f));
-  const std::string guest = PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey));
+  const std::string guest = AccountManager::GuestIdOf(AccountManager::LoginServer());
+  const std::string proof = AccountManager::GuestProofOf(AccountManager::LoginServer());
   ASSERT_FALSE(guest.empty());
 
   Accounts()->ShowAccountBindUI();
@@ -587,7 +590,10 @@ TEST_F(AccountFormsTest, ABindingDeletesTheGuestIdAndTheDumpMasksThePassword) {
   ASSERT_TRUE(Settle());
   EXPECT_EQ(TakeBox(), PopupText(25));
   EXPECT_EQ(completed, 1);
-  EXPECT_FALSE(PlayerPrefs::HasKey(std::string(AccountPrefKeys::GuestAccountIdKey)));
+  // A guest no more: its keys are kept aside, never sent again.
+  EXPECT_EQ(AccountManager::GuestIdOf(AccountManager::LoginServer()), "");
+  EXPECT_EQ(AccountManager::GuestsAside(AccountManager::LoginServer()),
+            (std::vector<std::pair<std::string, std::string>>{{guest, proof}}));
   ASSERT_TRUE(Accounts()->CurAccount());
   EXPECT_EQ(std::to_string(Accounts()->CurAccount()->accountId), guest);
   EXPECT_EQ(Accounts()->GetLoginAccountID(), guest);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -16,14 +17,18 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountInfo.h"
 #include "player/login/AccountManager.h"
+#include "player/login/SplashController.h"
 #include "protocol/messages/SCLoginRet.h"
+#include "protocol/net/HTTPClientAPI.h"
+#include "protocol/net/NetPrefKeys.h"
 
 namespace {
 
 using eng::PlayerPrefs;
 using Games::CharacterLogic::AccountInfo;
 
-const std::string kGuestKey(AccountPrefKeys::GuestAccountIdKey);
+// The guest id key of the server the client logs in to now.
+std::string GuestKey() { return AccountManager::GuestIdKeyOf(AccountManager::CurrentServer()); }
 
 std::shared_ptr<AccountInfo> Account(const std::string& name, int64_t id) {
   return std::make_shared<AccountInfo>(name, id);
@@ -139,7 +144,7 @@ TEST_F(AccountManagerWorld, ReusedAccountMovesToTheFrontWithItsNewId) {
 }
 
 TEST_F(AccountManagerWorld, LoadingReadsGuestCurrentAndSlotsAndDropsBadOnes) {
-  PlayerPrefs::SetString(kGuestKey, "900");
+  PlayerPrefs::SetString(GuestKey(), "900");
   PlayerPrefs::SetString(AccountManager::IdKey(-1), "7");
   PlayerPrefs::SetString(AccountManager::NameKey(-1), "cur");
   PlayerPrefs::SetString(AccountManager::IdKey(0), "7");
@@ -180,7 +185,7 @@ TEST_F(AccountManagerWorld, LoadingStopsAtTheFirstMissingSlot) {
 }
 
 TEST_F(AccountManagerWorld, LogoutFallsBackToTheGuestAndKeepsTheList) {
-  PlayerPrefs::SetString(kGuestKey, "55");
+  PlayerPrefs::SetString(GuestKey(), "55");
   manager->SetCurAccount(Account("maker", 8));
   EXPECT_EQ(manager->GetLoginAccountID(), "8");
 
@@ -189,22 +194,22 @@ TEST_F(AccountManagerWorld, LogoutFallsBackToTheGuestAndKeepsTheList) {
   EXPECT_FALSE(PlayerPrefs::HasKey(AccountManager::IdKey(-1)));
   EXPECT_EQ(SavedSlots().size(), 1u);
 
-  PlayerPrefs::DeleteKey(kGuestKey);
+  PlayerPrefs::DeleteKey(GuestKey());
   EXPECT_EQ(manager->GetLoginAccountID(), "");
   // An id that is not a number is never sent.
   for (const char* damaged : {"55\r", "5x5", "+"}) {
-    PlayerPrefs::SetString(kGuestKey, damaged);
+    PlayerPrefs::SetString(GuestKey(), damaged);
     EXPECT_EQ(manager->GetLoginAccountID(), "") << damaged;
   }
 }
 
 TEST_F(AccountManagerWorld, ClearingForgetsGuestCurrentAndTheSlotsUpToTheFirstGap) {
-  PlayerPrefs::SetString(kGuestKey, "55");
+  PlayerPrefs::SetString(GuestKey(), "55");
   manager->SetCurAccount(Account("one", 1));
   manager->SetCurAccount(Account("two", 2));
   PlayerPrefs::SetString(AccountManager::IdKey(3), "3");  // beyond a gap at slot 2
   manager->ClearAllAccount();
-  for (const std::string& key : {kGuestKey, AccountManager::IdKey(-1), AccountManager::NameKey(-1),
+  for (const std::string& key : {GuestKey(), AccountManager::IdKey(-1), AccountManager::NameKey(-1),
                                  AccountManager::IdKey(0), AccountManager::NameKey(0), AccountManager::IdKey(1)}) {
     EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
   }
@@ -213,7 +218,7 @@ TEST_F(AccountManagerWorld, ClearingForgetsGuestCurrentAndTheSlotsUpToTheFirstGa
 
 TEST_F(AccountManagerWorld, AccountsSwitchedOffDoNothing) {
   AccountManager::enableAccount = false;
-  PlayerPrefs::SetString(kGuestKey, "55");
+  PlayerPrefs::SetString(GuestKey(), "55");
   PlayerPrefs::SetString(AccountManager::IdKey(0), "1");
   PlayerPrefs::SetString(AccountManager::NameKey(0), "first");
   eng::Prefabs::Override(std::string(AccountManager::CurAccountUIPrefab),
@@ -238,6 +243,117 @@ TEST_F(AccountManagerWorld, LoginReplyWithAMakerAccountMakesItCurrent) {
   ASSERT_TRUE(manager->CurAccount());
   EXPECT_EQ(manager->CurAccount()->name, "fromReply");
   EXPECT_EQ(PlayerPrefs::GetString(AccountManager::IdKey(-1)), "31");
+}
+
+// The login screen chooses a list row, as its server pop-up does.
+void Choose(int32_t id, const std::string& address) {
+  card_net::HTTPClientAPI::serverUri = address;
+  AccountManager::ChooseServer(id, address);
+}
+
+TEST_F(AccountManagerWorld, EachServerOfTheListHasItsOwnGuestAndGetsOnlyItsOwnProofs) {
+  struct Identity {
+    int32_t id;
+    const char* address;
+    const char* server;
+  } identities[] = {
+      {1, "http://Game.Example:8080/game", "1@game.example"},
+      {1, "https://game.example/other", "1@game.example"},  // port and path may change
+      {2, "http://game.example:8080/game", "2@game.example"},
+      {1, "http://[::1]:8080/game", "1@[::1]"},
+      {0, "game.example/game", "0@game.example"},
+  };
+  for (const Identity& i : identities) EXPECT_EQ(AccountManager::ServerOf(i.id, i.address), i.server) << i.address;
+
+  const std::string a = "http://a.example:9000/game";
+  const std::string b = "http://b.example:9000/game";
+  Choose(1, a);
+  AccountManager::KeepGuest(AccountManager::CurrentServer(), 10, "proof-a");
+  PlayerPrefs::SetString(card_net::NetPrefKeys::LastUidKey, "uid-a");
+  AccountManager::KeepLoginUid();
+
+  // Another server, and a row that gives server A's id to another machine: neither reads, sends
+  // or changes A's guest, and neither gets A's proofs.
+  for (const auto& [id, address] : {std::pair{2, b}, std::pair{1, std::string("http://b.example:9000/game")}}) {
+    Choose(id, address);
+    EXPECT_EQ(manager->GetLoginAccountID(), "") << id;
+    const std::string key = AccountManager::LoginProof("");
+    EXPECT_FALSE(key.empty());
+    EXPECT_NE(key, "proof-a");
+    EXPECT_EQ(AccountManager::LoginProof("10"), "") << id;
+    AccountManager::KeepGuest(AccountManager::LoginServer(), 20 + id, key);
+    EXPECT_EQ(AccountManager::LoginServer(), AccountManager::ServerOf(id, address));
+    manager->SetGuestAside(AccountManager::LoginServer());
+  }
+  Choose(1, "https://A.example/game");
+  EXPECT_EQ(manager->GetLoginAccountID(), "10");
+  EXPECT_EQ(AccountManager::LoginProof("10"), "proof-a");
+  manager->SetCurAccount(Account("maker", 77));
+  EXPECT_EQ(AccountManager::LoginProof("77"), "uid-a");
+  Choose(2, b);
+  EXPECT_EQ(AccountManager::LoginProof("77"), "");  // the maker account's Uid is A's
+}
+
+// A file an older build saved: one guest under the bare keys, and the address of the last login
+// that build sent.
+TEST_F(AccountManagerWorld, AnOlderFileKeepsItsGuestForTheServerItWasLastUsedWith) {
+  using Rows = std::vector<std::pair<int32_t, std::string>>;
+  const std::string a = "http://a.example:9000/game";
+  struct Case {
+    const char* name;
+    const char* lastAddress;  // null: that build named none
+    const char* proof;        // null: older still, the last Uid was the guest's key
+    Rows rows;
+    std::string owner;  // the server that gets the guest; empty: kept aside
+  } cases[] = {
+      {"its own row", "http://a.example:9000/game", "key", {{1, "http://b.example/game"}, {2, a}}, "2@a.example"},
+      {"the first row of its host",
+       "http://a.example:9000/game",
+       "key",
+       {{3, "http://b.example/game"}, {4, "http://a.example:9100/game"}, {5, "http://a.example:9200/game"}},
+       "4@a.example"},
+      {"a guest whose key was its Uid", "http://a.example:9000/game", nullptr, {{2, a}}, "2@a.example"},
+      {"no server named", nullptr, "key", {{2, a}}, ""},
+  };
+  for (const Case& c : cases) {
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), "10");
+    if (c.proof) PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestProofKey), c.proof);
+    PlayerPrefs::SetString(card_net::NetPrefKeys::LastUidKey, "uid");
+    if (c.lastAddress) PlayerPrefs::SetString(std::string(SplashController::LastServerAddressKey), c.lastAddress);
+    manager->initAccount();
+    // A login of this build to another server changes the last address: the record of the old
+    // one holds.
+    PlayerPrefs::SetString(std::string(SplashController::LastServerAddressKey), "http://b.example/game");
+    AccountManager::ServersListed(c.rows);
+    for (const auto& [id, address] : c.rows) {
+      const std::string server = AccountManager::ServerOf(id, address);
+      EXPECT_EQ(AccountManager::GuestIdOf(server), server == c.owner ? "10" : "") << c.name << " " << server;
+      if (server == c.owner) {
+        EXPECT_EQ(AccountManager::GuestProofOf(server), c.proof ? c.proof : "uid") << c.name;
+      }
+    }
+    EXPECT_EQ(PlayerPrefs::GetString(std::string(AccountPrefKeys::LastUidServerKey)), c.owner) << c.name;
+    using Aside = std::vector<std::pair<std::string, std::string>>;
+    const Aside aside = c.owner.empty() ? Aside{{"10", "key"}} : Aside{};
+    EXPECT_EQ(AccountManager::GuestsAside(""), aside) << c.name;
+  }
+
+  // No row of its host: the first login to a server of that host opens it.
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), "10");
+  PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestProofKey), "key");
+  PlayerPrefs::SetString(std::string(SplashController::LastServerAddressKey), a);
+  manager->initAccount();
+  AccountManager::ServersListed({{1, "http://b.example/game"}});
+  Choose(1, "http://b.example/game");
+  EXPECT_EQ(manager->GetLoginAccountID(), "");
+  Choose(0, "http://a.example/game");
+  EXPECT_EQ(manager->GetLoginAccountID(), "10");
+  EXPECT_EQ(AccountManager::LoginProof("10"), "key");
+  for (const auto& key :
+       {AccountPrefKeys::GuestAccountIdKey, AccountPrefKeys::GuestProofKey, AccountPrefKeys::OldKeysAddressKey})
+    EXPECT_FALSE(PlayerPrefs::HasKey(std::string(key))) << key;
 }
 
 TEST_F(AccountManagerWorld, WindowsLoadUnderTheCameraAndGoWhenTheGameStarts) {

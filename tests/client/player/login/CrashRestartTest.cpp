@@ -12,7 +12,9 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "GameServer.h"
@@ -29,7 +31,6 @@
 #include "engine/Scenes.h"
 #include "engine/Transform.h"
 #include "http/HttpClient.h"
-#include "player/AccountPrefKeys.h"
 #include "player/login/AccountManager.h"
 #include "player/login/LoginPrefabs.h"
 #include "player/login/ServerListDownloader.h"
@@ -82,7 +83,9 @@ class Game {
       return false;
     return world.Tap(splash()->loginPanel->transform()->Find(LoginPrefabs::LoginButtonChild)->gameObject());
   }
-  static bool HasGuestId() { return eng::PlayerPrefs::HasKey(std::string(AccountPrefKeys::GuestAccountIdKey)); }
+  // The local server, as its list names it.
+  static std::string Server() { return AccountManager::ServerOf(GameServer::ServerListId, "http://127.0.0.1"); }
+  static bool HasGuestId() { return !AccountManager::GuestIdOf(Server()).empty(); }
   bool Settled() {
     return StepUntil([] { return !card_net::NetworkSender::Instance().busy.load(); }, 10.0f);
   }
@@ -155,7 +158,7 @@ TEST_F(CrashRestartTest, AGameKilledRightAfterTheLoginReplyLogsInAsTheSameGuestN
   ASSERT_EQ(LoginAccountIds(), std::vector<std::string>{""});  // a new guest
 
   Game game(server.BaseUrl(), data);
-  EXPECT_EQ(eng::PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey)), "10001");
+  EXPECT_EQ(AccountManager::GuestIdOf(Game::Server()), "10001");
   ASSERT_TRUE(game.PressLogin());
   ASSERT_TRUE(game.StepUntil([&] { return LoginAccountIds().size() == 2; }, 10.0f));
   EXPECT_EQ(LoginAccountIds()[1], "10001");
@@ -201,7 +204,7 @@ class FullDiskFirstStartTest : public CrashRestartTest {
   void ExpectTheSameGuestNextStart() {
     NewProcess();
     Game next(server.BaseUrl(), data);
-    EXPECT_EQ(eng::PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey)), "10001");
+    EXPECT_EQ(AccountManager::GuestIdOf(Game::Server()), "10001");
     const size_t logins = LoginAccountIds().size();
     ASSERT_TRUE(next.PressLogin());
     ASSERT_TRUE(next.StepUntil([&] { return LoginAccountIds().size() == logins + 1; }, 10.0f));
@@ -236,7 +239,7 @@ TEST_F(FullDiskFirstStartTest, TheFirstLoginWaitsForASaveThatHoldsAndTheSameGues
     ASSERT_TRUE(game.world.Tap(BoxManager::getYesButton()));
     ASSERT_TRUE(game.StepUntil(&FullDiskFirstStartTest::InGame, 10.0f));
     ASSERT_EQ(LoginAccountIds(), std::vector<std::string>{""});
-    EXPECT_EQ(eng::PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestProofKey)), LoginUids().front());
+    EXPECT_EQ(AccountManager::GuestProofOf(Game::Server()), LoginUids().front());
   }
   ExpectTheSameGuestNextStart();
 }
@@ -265,7 +268,7 @@ TEST_F(FullDiskFirstStartTest, ADiskThatFillsWhileTheFirstLoginIsAnsweredStopsTh
     // The first login sent again, with the same key: the guest it made, not a second one.
     ASSERT_EQ(LoginAccountIds(), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(LoginUids()[1], LoginUids()[0]);
-    EXPECT_EQ(eng::PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey)), "10001");
+    EXPECT_EQ(AccountManager::GuestIdOf(Game::Server()), "10001");
   }
   ExpectTheSameGuestNextStart();
 }
@@ -364,8 +367,9 @@ TEST_F(DamagedPreferencesTest, TheNextStartLogsInAsTheSavedAccountOrSaysItCouldN
     unreadable =
         QvGame::Table::TableManager::GetPopupByID(SplashController::kSavedAccountUnreadablePopup)->get_Content();
   }
-  // The guest and its proof, the last login's two ids, the current and the recent account.
-  ASSERT_EQ(saved.size(), 8u);
+  // The guest and its proof, the last login's two ids and the server of its Uid, the current
+  // and the recent account.
+  ASSERT_EQ(saved.size(), 9u);
   ASSERT_EQ(orders.size(), 4u);
   ASSERT_EQ(serial, 0);
   const fs::path mainFile = client() / "prefs.txt";
@@ -449,6 +453,47 @@ TEST_F(DamagedPreferencesTest, TheNextStartLogsInAsTheSavedAccountOrSaysItCouldN
       EXPECT_EQ(PlayerFiles(), players);
     }
   }
+}
+
+// A guest whose proof neither copy holds: the next start says the saved account could not be read,
+// the login goes only once the player has chosen, and the guest is kept.
+TEST_F(DamagedPreferencesTest, AGuestWhoseProofNeitherCopyHoldsIsKeptUntilThePlayerChooses) {
+  std::string guest;
+  {
+    Game game(server->BaseUrl(), client());
+    ASSERT_TRUE(game.PressLogin());
+    ASSERT_TRUE(game.StepUntil(&Game::HasGuestId, 10.0f));
+    ASSERT_TRUE(game.Settled());
+    guest = AccountManager::GuestIdOf(Game::Server());
+  }
+  for (const char* name : {"prefs.txt", "prefs.kept.txt"}) {
+    const std::string damaged =
+        WithLineDamaged(ReadFile(client() / name), AccountManager::GuestProofKeyOf(Game::Server()));
+    ASSERT_FALSE(damaged.empty()) << name;
+    WriteFile(client() / name, damaged);
+  }
+  const size_t logins = LoginAccountIds(*server).size();
+  NewProcess();
+  Game game(server->BaseUrl(), client());
+  game.world.AllowErrors();
+  const auto text = [](int32_t popup) { return QvGame::Table::TableManager::GetPopupByID(popup)->get_Content(); };
+  ASSERT_TRUE(game.StepUntil(
+      [&] { return LoginWorld::OpenBoxText() == text(SplashController::kSavedAccountUnreadablePopup); }, 5.0f));
+  ASSERT_TRUE(game.world.Tap(BoxManager::getYesButton()));
+  ASSERT_TRUE(game.PressLogin());
+  game.world.Steps(4);
+  EXPECT_EQ(LoginWorld::OpenBoxText(), text(SplashController::kGuestProofUnreadablePopup));
+  EXPECT_EQ(LoginAccountIds(*server).size(), logins);
+  EXPECT_EQ(AccountManager::GuestIdOf(Game::Server()), guest);
+
+  // A new guest: the old one kept aside, with what is left of its keys.
+  ASSERT_TRUE(game.world.Tap(BoxManager::getYesButton()));
+  ASSERT_TRUE(game.StepUntil([&] { return LoginAccountIds(*server).size() == logins + 1; }, 10.0f));
+  EXPECT_EQ(LoginAccountIds(*server).back(), "");
+  ASSERT_TRUE(game.Settled());
+  EXPECT_EQ(AccountManager::GuestsAside(Game::Server()),
+            (std::vector<std::pair<std::string, std::string>>{{guest, ""}}));
+  EXPECT_NE(AccountManager::GuestIdOf(Game::Server()), guest);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "native/NativeBridge.h"
 #include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/login/AccountManager.h"
 #include "player/login/LoginPrefabs.h"
 #include "player/login/ServerListDownloader.h"
 #include "player/login/SplashController.h"
@@ -224,10 +225,11 @@ TEST_F(PPLoginRoadTest, TheWindowsGameLoginOnTheStoreChannelSendsTheAccountTheSt
   world.Boot(SceneNames::LoginScene);
   ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
   // The store's login gave the model its account; the device also holds a guest account.
-  eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), std::to_string(guest));
+  AccountManager::KeepGuest(AccountManager::CurrentServer(), guest, server.AddDeviceKey(guest));
   Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID = account;
   // The store's login also answered the Uid that proves this device.
   eng::PlayerPrefs::SetString(card_net::NetPrefKeys::LastUidKey, server.AddDeviceKey(account));
+  eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::LastUidServerKey), AccountManager::CurrentServer());
   eng::Object::FindObjectOfType<SplashController>()->VEloLogin();
   ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
   const auto logins = Logins();

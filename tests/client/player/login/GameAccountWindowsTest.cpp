@@ -15,7 +15,6 @@
 #include "engine/Transform.h"
 #include "ngui/UICheckbox.h"
 #include "ngui/UIInput.h"
-#include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
 #include "player/login/AccountNameSuffix.h"
@@ -161,7 +160,10 @@ TEST_F(GameAccountWindowsTest, ARegistrationBindsTheGuestAndEndsOnTheBoundAccoun
   const auto success = Window<BindSuccessController>(Index::BindSuccess);
   EXPECT_EQ(WorldScreensWorld::Text(success->transform()->Find(BindSuccessController::NameLabelChild)->gameObject()),
             full);
-  EXPECT_FALSE(PlayerPrefs::HasKey(std::string(AccountPrefKeys::GuestAccountIdKey)));
+  // A guest no more: its keys are kept aside.
+  EXPECT_EQ(AccountManager::GuestIdOf(AccountManager::LoginServer()), "");
+  ASSERT_EQ(AccountManager::GuestsAside(AccountManager::LoginServer()).size(), 1u);
+  EXPECT_EQ(AccountManager::GuestsAside(AccountManager::LoginServer())[0].first, std::to_string(guest));
   EXPECT_EQ(PlayerPrefs::GetString(card_net::NetPrefKeys::LastServerAccountIdKey), std::to_string(guest));
   ASSERT_TRUE(Accounts()->CurAccount());
   EXPECT_EQ(Accounts()->CurAccount()->accountId, guest);
@@ -361,7 +363,7 @@ TEST_F(GameAccountWindowsTest, TheRegistrationWindowsCancelWaitsForTheBinding) {
   ASSERT_TRUE(Settle());
   EXPECT_EQ(TakeBox(), Popup(25));
   EXPECT_TRUE(Window<BindSuccessController>(Index::BindSuccess));
-  EXPECT_FALSE(PlayerPrefs::HasKey(std::string(AccountPrefKeys::GuestAccountIdKey)));
+  EXPECT_EQ(AccountManager::GuestIdOf(AccountManager::LoginServer()), "");
   EXPECT_EQ(Accounts()->GetLoginAccountID(), std::to_string(Guest()));
   // Bound now: the cancel goes straight to window 20.
   root->OnRegisterController();
@@ -385,6 +387,8 @@ TEST_F(GameAccountWindowsTest, TheRegistrationWindowsBackToLoginOpensTheGamesBin
 
 TEST(ChangeNameRulesTest, CompNameCountsIdeographsTwiceAndRefusesOtherCharacters) {
   using C = ChangeNameController;
+  // U+202E in UTF-8, spelt by its bytes: a literal holding it would turn this line around.
+  const std::string kRightToLeftOverride{'\xE2', '\x80', '\xAE'};
   struct Case {
     std::string name;
     int32_t code;
@@ -400,6 +404,10 @@ TEST(ChangeNameRulesTest, CompNameCountsIdeographsTwiceAndRefusesOtherCharacters
            {"ab\xF0\xA0\x80\x80", C::kNameBadCharacter},  // outside the BMP
            {"\xE9\xBE\xBF", C::kNameValid},               // U+9FBF, the last ideograph counted
            {"\xE9\xBF\x80", C::kNameBadCharacter},        // U+9FC0
+           // What the server's names rule refuses, the form refuses too.
+           {"  ", C::kNameBadCharacter},
+           {std::string("ab") + kRightToLeftOverride, C::kNameBadCharacter},
+           {"ab\x07", C::kNameBadCharacter},
        }) {
     EXPECT_EQ(C::CompName(c.name), c.code) << c.name;
   }

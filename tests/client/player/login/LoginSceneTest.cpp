@@ -22,7 +22,6 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Scenes.h"
 #include "engine/Transform.h"
-#include "player/AccountPrefKeys.h"
 #include "player/FormationKeys.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
@@ -102,14 +101,17 @@ class LoginSceneTest : public ::testing::Test {
                           static_cast<int32_t>(team[static_cast<size_t>(4 - i)]));
     PlayerPrefs::SetInt(std::string(FormationKeys::PositionKeys[5]), -1);
   }
-  // The server's guest account 10001, made now so that its card ids are known.
+  // The server's guest account 10001, made now so that its card ids are known, and kept for the
+  // server as its list names it.
   std::vector<int64_t> PutGuest(const std::function<void(Player&)>& change = {}) {
     Player guest = server.NewPlayer();
     if (change) change(guest);
     server.PutPlayer(guest);
-    PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), std::to_string(guest.accountId));
-    PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestProofKey), server.AddDeviceKey(guest.accountId));
+    AccountManager::KeepGuest(ListedServer(), guest.accountId, server.AddDeviceKey(guest.accountId));
     return guest.team;
+  }
+  std::string ListedServer() const {
+    return AccountManager::ServerOf(GameServer::ServerListId, server.BaseUrl() + GameServer::GamePath);
   }
   static std::vector<int32_t> SavedFormation() {
     std::vector<int32_t> positions;
@@ -145,7 +147,7 @@ TEST_F(LoginSceneTest, GuestLoginReachesTheMainSceneWithTheModelFilled) {
   EXPECT_FALSE(login.HasUsername());
   // The key the device made for its guest, kept as the guest's proof.
   EXPECT_TRUE(base::DeviceKey::IsWellFormed(login.Uid())) << login.Uid();
-  EXPECT_EQ(PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestProofKey)), login.Uid());
+  EXPECT_EQ(AccountManager::GuestProofOf(AccountManager::CurrentServer()), login.Uid());
   ASSERT_EQ(login.infoCount(), 1);
   EXPECT_EQ(login.infoList()[0].Id(), 5);
   EXPECT_EQ(login.infoList()[0].Value(), 2);
@@ -156,7 +158,8 @@ TEST_F(LoginSceneTest, GuestLoginReachesTheMainSceneWithTheModelFilled) {
   ASSERT_EQ(asks.size(), 1u);
   EXPECT_EQ(asks[0].session.size(), 32u);  // the session header of the login reply comes back
 
-  EXPECT_EQ(PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey)), "10001");
+  EXPECT_EQ(AccountManager::GuestIdOf(AccountManager::CurrentServer()), "10001");
+  EXPECT_EQ(AccountManager::CurrentServer(), "1@127.0.0.1") << "the list's row 1";
   EXPECT_EQ(PlayerPrefs::GetString(std::string(NetPrefKeys::LastServerAccountIdKey)), "10001");
   EXPECT_EQ(PlayerPrefs::GetString(std::string(NetPrefKeys::LastUidKey)), login.Uid());
   // The first login to a server dropped the saved formation; the user data saved the team's.
@@ -186,42 +189,6 @@ TEST_F(LoginSceneTest, ASecondLoginAsksWithTheGuestIdAndKeepsTheFormation) {
   inOrder.push_back(-1);
   EXPECT_NE(SavedFormation(), inOrder);
   EXPECT_EQ(SavedFormation()[1], team[3]);
-}
-
-// The saved guest logs in with the proof its device holds: the key an older build kept as the
-// last login's Uid still proves it; a device with the guest's id alone is refused, told so, and
-// its next login makes a new guest.
-TEST_F(LoginSceneTest, ASavedGuestIsEnteredOnlyWithItsDevicesProof) {
-  ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
-  PutGuest();
-  const std::string key = PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestProofKey));
-  // As an older build left the device: the key under the last login's Uid only.
-  PlayerPrefs::DeleteKey(std::string(AccountPrefKeys::GuestProofKey));
-  PlayerPrefs::SetString(std::string(NetPrefKeys::LastUidKey), key);
-  ASSERT_TRUE(PressLogin());
-  ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
-  ASSERT_EQ(Sent(kCSLogin).size(), 1u);
-  EXPECT_EQ(LoginRequest(Sent(kCSLogin)[0]).AccountId(), "10001");
-  EXPECT_EQ(LoginRequest(Sent(kCSLogin)[0]).Uid(), key);
-  EXPECT_EQ(PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestProofKey)), key);
-
-  // Another device that holds the guest's id and no proof.
-  PlayerPrefs::DeleteAll();
-  PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), "10001");
-  world.Boot(SceneNames::LoginScene);
-  ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
-  world.ExpectLog(eng::LogType::Error, "server error 150");
-  ASSERT_TRUE(PressLogin());
-  const std::string refused = QvGame::Table::TableManager::GetPopupByID(251)->get_Content();
-  ASSERT_TRUE(StepUntil([&] { return LoginWorld::OpenBoxText() == refused; }, 10.0f)) << LoginWorld::OpenBoxText();
-  EXPECT_EQ(LoginRequest(Sent(kCSLogin).back()).AccountId(), "10001");
-  EXPECT_FALSE(PlayerPrefs::HasKey(std::string(AccountPrefKeys::GuestAccountIdKey)));
-  EXPECT_EQ(eng::Application::loadedLevelName(), SceneNames::LoginScene);
-  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
-  ASSERT_TRUE(PressLogin());
-  ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
-  EXPECT_EQ(LoginRequest(Sent(kCSLogin).back()).AccountId(), "");
-  EXPECT_EQ(PlayerPrefs::GetString(std::string(AccountPrefKeys::GuestAccountIdKey)), "10002");
 }
 
 // A shop purchase whose waiting box gave up, then the menu's logout, then a login that times out

@@ -11,8 +11,8 @@
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "ngui/UIEventListener.h"
-#include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
+#include "player/login/AccountManager.h"
 #include "protocol/messages/Messages.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
@@ -142,7 +142,7 @@ TEST_F(BoxRoadTest, ServerErrorShowsItsPopupAndNeverCallsBack) {
 }
 
 TEST_F(BoxRoadTest, DroppedSessionLogsInAgainAndResendsTheRequestThatMetIt) {
-  eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), "555");
+  AccountManager::KeepGuest(AccountManager::CurrentServer(), 555, "");
   HTTPClientAPI::setSessionId("old-token");
   server.Answer(20084, {"20001", {}, "dropped-token"});
   NetworkSender::Instance().FreshPvPShopInfo(Recorder());

@@ -13,12 +13,12 @@
 #include "core/roots/MainUILogic.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Transform.h"
-#include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/PVPPlayerInfo.h"
 #include "player/PurchaseInfo.h"
 #include "player/UserFriend.h"
 #include "player/UserTask.h"
+#include "player/login/AccountManager.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
@@ -99,8 +99,7 @@ class LiveOperationsTest : public NetTest {
     Befriend(bo);
 
     // The device holds the guest's key, as its first login would have left it.
-    eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), std::to_string(self));
-    eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestProofKey), live.AddDeviceKey(self));
+    AccountManager::KeepGuest(AccountManager::CurrentServer(), self, live.AddDeviceKey(self));
     ASSERT_TRUE(Run([this](auto done) { NetworkSender::Instance().Login(done, std::to_string(self), 0); }));
   }
 

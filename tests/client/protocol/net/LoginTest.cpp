@@ -8,6 +8,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/iPhoneSettings.h"
 #include "native/DeviceHelper.h"
+#include "player/AccountPrefKeys.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountInfo.h"
 #include "player/login/AccountManager.h"
@@ -64,6 +65,8 @@ TEST_F(LoginTest, GameLoginSendsDeviceTextsCountersAndStoredIdsAndItsReplyResets
   PlayerPrefs::SetInt(PlayerPrefsX::ButtonStatKeyOf(58), 5);
   PlayerPrefs::SetString(NetPrefKeys::LastServerAccountIdKey, "321");
   PlayerPrefs::SetString(NetPrefKeys::LastUidKey, "uid-9");
+  // Given by the server the login goes to: a Uid proves the device to no other.
+  PlayerPrefs::SetString(std::string(AccountPrefKeys::LastUidServerKey), AccountManager::CurrentServer());
   PlayerPrefs::SetInt(std::string(LoginLogic::LoginClickKey), 4);
   AccountManager::enableAccount = true;
   AccountManager::get_Instance()->SetCurAccount(std::make_shared<AccountManager::AccountInfo>("maker", 321));

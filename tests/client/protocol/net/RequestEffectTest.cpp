@@ -17,12 +17,12 @@
 #include "PlayerFile.h"
 #include "base/AccountRule.h"
 #include "engine/PlayerPrefs.h"
-#include "player/AccountPrefKeys.h"
 #include "player/MailInfo.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/PurchaseInfo.h"
 #include "player/UserCardItem.h"
 #include "player/UserFriend.h"
+#include "player/login/AccountManager.h"
 #include "player/login/VeloForms.h"
 #include "protocol/messages/MessageID.h"
 #include "protocol/messages/PacketDistributed.h"
@@ -114,8 +114,7 @@ class RequestEffectTest : public NetTest {
 
   // The device holds the guest's key, as its first login would have left it.
   void ProveDevice(int64_t guest) {
-    eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), std::to_string(guest));
-    eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestProofKey), live.AddDeviceKey(guest));
+    AccountManager::KeepGuest(AccountManager::CurrentServer(), guest, live.AddDeviceKey(guest));
   }
 
   int64_t FriendNamed(const std::string& name) {

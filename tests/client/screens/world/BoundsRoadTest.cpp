@@ -17,11 +17,13 @@
 #include "Refusal.h"
 #include "ServerTestClient.h"
 #include "base/Limits.h"
+#include "base/Utf16.h"
 #include "core/roots/MainUILogic.h"
 #include "ngui/UIInput.h"
 #include "player/AssistFriend.h"
 #include "player/MailInfo.h"
 #include "player/UserFriend.h"
+#include "screens/world/FriendAddController.h"
 #include "screens/world/FriendController.h"
 #include "screens/world/GiftWindow.h"
 #include "screens/world/MailController.h"
@@ -59,80 +61,74 @@ size_t Count(const std::vector<std::shared_ptr<MailInfo>>& mails, int32_t type) 
   return static_cast<size_t>(std::count_if(mails.begin(), mails.end(), [&](const auto& m) { return m->type == type; }));
 }
 
-// Each input one over its bound is refused by the server with the pop-up naming the bound; the
-// screen that sent it stays open with what was typed, and no account changes.
-TEST(BoundsRoadTest, AnInputOverItsBoundIsRefusedNamingTheBoundAndNothingIsStored) {
+// The search and gift-code fields keep at most what the server takes (a paste past the bound is
+// cut between whole characters); the mail composer's counter only reports and goes below 0, as
+// its screen says. Each input one over its bound is refused by the server with the pop-up naming
+// the bound, and no account changes.
+TEST(BoundsRoadTest, AFieldKeepsWhatTheServerTakesAndAnInputOverItIsRefusedNamingTheBound) {
   FriendsWorld world;
   const int64_t ann = world.AddFriend("Ann", 1009, 1);
   ASSERT_NO_FATAL_FAILURE(world.LogIn());
   const auto root = world.MainRoot();
-  eng::Ref<SendMailController> composer;
-  eng::Ref<GiftWindow> gift;
+  auto target = std::make_shared<UserFriend>();
+  target->name = "Ann";
+  target->guid = ann;
+  root->mailTarget = target;
+  root->mailFromFriend = SendMailController::kMailFromDetail;
+  root->OnSendMailWindow();
+  const auto composer = world.WaitFor<SendMailController>(Index::SendMail);
+  ASSERT_TRUE(composer);
   const std::string longMail = Wide(L::kMailChars + 1);
+  composer->contentInput->SetText(longMail);
+  world.Step();
+  EXPECT_EQ(composer->contentInput->text(), longMail);
+  EXPECT_EQ(composer->restLabel->text(), "-1");
+  root->OnFriendAddWindow();
+  const auto search = world.WaitFor<FriendAddController>(Index::FriendAdd);
+  ASSERT_TRUE(search);
+  root->ReturnToMainUI();
+  world.Step();
+  const auto gift = GiftWindow::OpenWindow(WorldScreensWorld::Team()->gameObject());
+  ASSERT_TRUE(gift);
   const std::string longCode(L::kGiftCodeChars + 1, 'W');
+  const std::string longName = Wide(L::kNameChars + 1);
+  struct Field {
+    const char* what;
+    eng::Ref<UIInput> input;
+    std::string typed;
+  };
+  for (const Field& f : {Field{"the search", search->input, std::string(L::kSearchChars + 1, '7')},
+                         Field{"the gift code", gift->codeInput, longCode}}) {
+    SCOPED_TRACE(f.what);
+    ASSERT_TRUE(f.input);
+    f.input->SetText(f.typed);
+    EXPECT_EQ(f.input->text(), f.typed.substr(0, base::Utf16::PrefixWithin(f.typed, f.input->characterLimit)));
+    EXPECT_EQ(base::Utf16::Units(f.input->text()), static_cast<size_t>(f.input->characterLimit));
+  }
   struct Row {
     const char* what;
-    std::function<void()> open;
-    std::function<void()> press;
+    std::function<void()> send;
     int32_t error;
     const char* popup;
-    std::function<void()> kept;
   };
   const Row rows[] = {
-      {"a mail",
-       [&] {
-         auto target = std::make_shared<UserFriend>();
-         target->name = "Ann";
-         target->guid = ann;
-         root->mailTarget = target;
-         root->mailFromFriend = SendMailController::kMailFromDetail;
-         root->OnSendMailWindow();
-         composer = world.WaitFor<SendMailController>(Index::SendMail);
-         ASSERT_TRUE(composer);
-         composer->contentInput->SetText(longMail);
-         world.Step();
-       },
-       [&] {
-         ASSERT_TRUE(world.Tap(FriendsWorld::ChildOf(composer->gameObject(), SendMailController::SendButtonChild)));
-       },
-       Refusal::kMailTooLong, "A mail has at most 50 characters.",
-       [&] {
-         // The counter only reported; the composer keeps the text.
-         EXPECT_EQ(root->getCurrentWindowIndex(), Index::SendMail);
-         EXPECT_EQ(composer->contentInput->text(), longMail);
-         EXPECT_EQ(WorldScreensWorld::Text(composer->restLabel), "-1");
-       }},
-      {"a gift code",
-       [&] {
-         root->ReturnToMainUI();
-         world.Step();
-         gift = GiftWindow::OpenWindow(WorldScreensWorld::Team()->gameObject());
-         ASSERT_TRUE(gift);
-         gift->codeInput->SetText(longCode);
-       },
-       [&] { ASSERT_TRUE(world.Tap(FriendsWorld::ChildOf(gift->gameObject(), GiftWindow::GetButtonChild))); },
-       Refusal::kGiftCodeTooLong, "A gift code has at most 32 characters.",
-       [&] {
-         ASSERT_TRUE(gift);
-         EXPECT_EQ(gift->codeInput->text(), longCode);
-       }},
-      // The rename window's own check stops a name long before this; another client's request
-      // meets the server's.
-      {"a rename", [] {},
-       [&] { card_net::NetworkSender::Instance().sendChangeName([](bool) {}, Wide(L::kNameChars + 1)); },
-       Refusal::kNameTooLong, "A name has at most 16 characters.", [] {}},
+      {"a mail", [&] { card_net::NetworkSender::Instance().sendMail([](bool) {}, ann, longMail); },
+       Refusal::kMailTooLong, "A mail has at most 50 characters."},
+      {"a gift code", [&] { card_net::NetworkSender::Instance().VarifyActiveCode([](bool) {}, longCode); },
+       Refusal::kGiftCodeTooLong, "A gift code has at most 32 characters."},
+      // The rename window's own check stops a name long before this.
+      {"a rename", [&] { card_net::NetworkSender::Instance().sendChangeName([](bool) {}, longName); },
+       Refusal::kNameTooLong, "A name has at most 16 characters."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    ASSERT_NO_FATAL_FAILURE(row.open());
     const std::vector<std::string> before = {Held(world.server, world.self), Held(world.server, ann)};
     world.ExpectLog(eng::LogType::Error, "server error " + std::to_string(row.error));
-    ASSERT_NO_FATAL_FAILURE(row.press());
+    row.send();
     ASSERT_TRUE(world.Settle());
     world.Step();
     EXPECT_EQ(WorldScreensWorld::OpenBoxText(), row.popup);
     EXPECT_EQ((std::vector<std::string>{Held(world.server, world.self), Held(world.server, ann)}), before);
-    row.kept();
     BoxManager::removeMessage();
   }
 }

@@ -273,7 +273,6 @@ TEST_F(FriendsRoadTest, SearchTextsGiveAPopUpOrARequest) {
   me.developer = true;
   world.server.PutPlayer(me);
   world.ExpectLog(eng::LogType::Error, "server error 3");
-  world.ExpectLog(eng::LogType::Error, "server error 112");
   ASSERT_NO_FATAL_FAILURE(world.LogIn());
   world.MainRoot()->OnFriendAddWindow();
   const auto add = world.WaitFor<FriendAddController>(Index::FriendAdd);
@@ -302,9 +301,8 @@ TEST_F(FriendsRoadTest, SearchTextsGiveAPopUpOrARequest) {
       {"9223372036854775807", "This player could not be found.", kCSSearchFriend, "9223372036854775807"},
       {"9223372036854775808", "This player could not be found.", 0, ""},
       {std::string(100000, '7'), "This player could not be found.", 0, ""},
-      // A command past the search's bound is refused by the server, naming the bound.
-      {"#money " + std::string(40, '9'), "A search has at most 32 characters.", kCSGMcmds,
-       "#money " + std::string(40, '9')},
+      // The field keeps a text as long as the server's bound: a longer command goes cut to it.
+      {"#money " + std::string(40, '9'), "", kCSGMcmds, "#money " + std::string(25, '9')},
       {std::to_string(found), "", kCSSearchFriend, std::to_string(found)},
   };
   for (const Case& c : cases) {

@@ -25,7 +25,7 @@
 #include "ios/PurchaseKit.h"
 #include "ios/ScriptMessages.h"
 #include "ios/SynchronousLoad.h"
-#include "player/AccountPrefKeys.h"
+#include "player/login/AccountManager.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "screens/world/IAPHelper.h"
 #include "screens/world/PurchaseController.h"
@@ -101,8 +101,7 @@ TEST(PurchaseCrashFirstRun, DISABLED_KilledMidPurchase) {
   // A killed run never removes its own folder.
   std::filesystem::remove_all(world.data());
   // The device holds the account's key, as its first login left it.
-  eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestAccountIdKey), account);
-  eng::PlayerPrefs::SetString(std::string(AccountPrefKeys::GuestProofKey), key);
+  AccountManager::KeepGuest(AccountManager::CurrentServer(), std::stoll(account), key);
   const std::string where = point;
   const PayChannel& channel = ChannelOf(std::stoi(style));
   WriteStoreSettings(data, where == kPaymentOpen ? "hold" : "approve", server);
