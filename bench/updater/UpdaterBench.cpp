@@ -1,7 +1,9 @@
 // Downloading, verifying and unpacking one 50 MB archive over loopback: the updater's engine
 // beside the command-line tools doing the same work (curl, then md5sum, then unzip). Then one
-// archive of 100,000 small entries: how long its install takes, unpack and moves apart, and how
-// soon a stop in the middle of its moves returns.
+// archive of 100,000 small entries: its whole install (unpack into staging, moves into place)
+// beside the same tools unpacking it into a staging folder and a bare loop moving each file into
+// place, the install's unpack and moves apart, and how soon a stop asked for in the middle of its
+// moves returns (once they are done).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -109,6 +111,7 @@ constexpr int kManyEntries = 100000;
 struct ManySetup {
   TempDir dir;
   LoopbackServer server;
+  std::string archive = "/root/3.8.a/Bin/3.8.a.zip";
 
   ManySetup() {
     std::vector<ZipEntry> entries;
@@ -124,11 +127,13 @@ struct ManySetup {
     server.setFile("/root/3.8.a/Bin/md5.ru",
                    "{\"md5\": \"" + md5.toString() +
                        "\", \"res_size\": 1000, \"zip_size\": " + std::to_string(zip.size() / 1024.0) + "}");
-    server.setFile("/root/3.8.a/Bin/3.8.a.zip", zip);
+    server.setFile(archive, zip);
     LinuxSystem::setDocumentDirectory(dir.path());
     ALSystemFactory::createALSystem();
   }
   std::string work() const { return dir.path() + "/work/"; }
+  // The last entry of the archive, in place once an install is whole.
+  std::string lastEntry() const { return work() + "set99/e99999.txt"; }
 
   // A device at version 1.2.3.7.a and an engine checked against the server; the work folder of
   // an earlier round is removed first, outside the timing.
@@ -174,7 +179,7 @@ void BM_InstallOf100000Entries(benchmark::State& state) {
     state.PauseTiming();
     orvek::setFaultHookForTests({});
     manager.reset();
-    if (check != orvek::kNewerResourcesCan || result != orvek::kUpdateDone || !Exists(s.work() + "set99/e99999.txt")) {
+    if (check != orvek::kNewerResourcesCan || result != orvek::kUpdateDone || !Exists(s.lastEntry())) {
       state.SkipWithError(("install failed: check " + std::to_string(check) + ", result " + std::to_string(result) +
                            "; see " + s.dir.path() + "/update.log")
                               .c_str());
@@ -188,16 +193,46 @@ void BM_InstallOf100000Entries(benchmark::State& state) {
   state.counters["moves_s"] = benchmark::Counter(moves / static_cast<double>(state.iterations()));
 }
 
+// The same work with the command-line tools and a bare loop: download, check and unpack into a
+// staging folder, then each file renamed into its folder in the work folder.
+void BM_UnzipThenMoveOf100000Entries(benchmark::State& state) {
+  ManySetup& s = many();
+  const std::string out = s.dir.path() + "/cli";
+  const std::string command = "curl -s -f -o " + out + "/a.zip " + s.server.origin() + s.archive + " && md5sum " + out +
+                              "/a.zip > /dev/null && unzip -q -o " + out + "/a.zip -d " + out + "/staging";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(out);
+    fs::create_directories(out);
+    fs::remove_all(s.work());
+    fs::create_directories(s.work());
+    state.ResumeTiming();
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("curl, md5sum or unzip failed (are they installed?)");
+      break;
+    }
+    for (const auto& folder : fs::directory_iterator(out + "/staging")) {
+      const fs::path target = fs::path(s.work()) / folder.path().filename();
+      fs::create_directory(target);
+      for (const auto& file : fs::directory_iterator(folder.path()))
+        fs::rename(file.path(), target / file.path().filename());
+    }
+    state.PauseTiming();
+    if (!Exists(s.lastEntry())) state.SkipWithError("the peer did not move every file");
+    state.ResumeTiming();
+  }
+}
+
 // A stop asked for halfway through the moves, on the worker as the procedure runs it: the time
-// interrupt takes to return, the one ExitUpdate waits.
+// interrupt takes to return, the one ExitUpdate waits; the moves end first.
 void BM_StopDuringTheMovesOf100000Entries(benchmark::State& state) {
   ManySetup& s = many();
   double stop = 0;
   for (auto _ : state) {
     auto manager = s.Prepare();
     std::atomic<int> moved{0};
-    orvek::setFaultHookForTests([&](const char*, const std::string& path) {
-      if (s.GameFile(path)) ++moved;
+    orvek::setFaultHookForTests([&](const char* step, const std::string& path) {
+      if (std::string(step) == "rename" && s.GameFile(path)) ++moved;
     });
     if (manager->isNeedUpdate(6000) != orvek::kNewerResourcesCan) {
       state.SkipWithError("check failed");
@@ -210,7 +245,9 @@ void BM_StopDuringTheMovesOf100000Entries(benchmark::State& state) {
     const double took = Seconds(Clock::now() - asked);
     state.SetIterationTime(took);
     stop += took;
-    if (moved >= kManyEntries) state.SkipWithError("the moves ended before the stop");
+    if (!Exists(s.lastEntry()) || ReadFile(s.work() + "update.ru").find("1.2.3.8.a") == std::string::npos) {
+      state.SkipWithError("the stop left the install unfinished");
+    }
     orvek::setFaultHookForTests({});
     manager.reset();
   }
@@ -223,17 +260,22 @@ BENCHMARK(BM_UpdaterEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 BENCHMARK(BM_CurlMd5sumUnzip)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 // Each round writes 100,000 files: one round each.
 BENCHMARK(BM_InstallOf100000Entries)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_UnzipThenMoveOf100000Entries)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_StopDuringTheMovesOf100000Entries)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char** argv) {
   using Bound = RatioReporter::Figure::Bound;
   // The updater's own log lines stay in its file, not among the rows.
   orvek::Orvek_log::setEcho(false);
-  RatioReporter reporter({{"BM_UpdaterEngine", "BM_CurlMd5sumUnzip", 3.0, true}},
-                         {{"BM_InstallOf100000Entries", "fetch_s", "100,000 entries: check, download and unpack, s"},
-                          {"BM_InstallOf100000Entries", "moves_s", "100,000 entries: moves into place, s"},
-                          // A stop waits for no more than one of the check's network waits (6 s).
-                          {"BM_StopDuringTheMovesOf100000Entries", "stop_ms",
-                           "100,000 entries: a stop in the moves returns after, ms", Bound::AtMost, 6000}});
+  // The file system's work of making, writing and renaming 100,000 files is most of both; on a
+  // loaded machine that work alone moves the install's ratio between 1.7 and 2.9.
+  RatioReporter reporter(
+      {{"BM_UpdaterEngine", "BM_CurlMd5sumUnzip", 3.0, true},
+       {"BM_InstallOf100000Entries", "BM_UnzipThenMoveOf100000Entries", 3.0, true}},
+      {{"BM_InstallOf100000Entries", "fetch_s", "100,000 entries: check, download and unpack, s"},
+       {"BM_InstallOf100000Entries", "moves_s", "100,000 entries: moves into place, s"},
+       // A stop waits for no more than one of the check's network waits (6 s).
+       {"BM_StopDuringTheMovesOf100000Entries", "stop_ms",
+        "100,000 entries: a stop in the moves returns, once they are done, after, ms", Bound::AtMost, 6000}});
   return reporter.Main(argc, argv);
 }

@@ -66,10 +66,11 @@ std::string_view ResUpdate::EventMeaning(int event) {
     case ChecksumUnreadable: return "the checksum file could not be read";
     case ArchiveNotFound: return "the archive is not on the server";
     case ArchiveMismatch: return "the downloaded archive failed its MD5 check";
-    case VersionNotWritten: return "the installed version file could not be written";
+    case VersionNotWritten: return "the installed resources or their version file could not be written";
     case NothingToUpdate: return "nothing to update";
     case CheckGivenUp: return "the version check failed four times and was given up";
     case CheckRetried: return "the version check failed and is tried again";
+    case Installing: return "the downloaded resources are being installed";
   }
   return "an unknown event";
 }

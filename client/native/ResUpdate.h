@@ -26,6 +26,9 @@ class ResUpdate {
     NothingToUpdate = 10018,
     CheckGivenUp = 10019,
     CheckRetried = 10020,
+    // A downloaded archive is being installed (GetPercent is the install's): it is waited for
+    // whatever the caller's time limit, since a stop would leave the files it changes mixed.
+    Installing = 10021,
   };
   // What an event means, in a few words for the player; "an unknown event" for other ids.
   static std::string_view EventMeaning(int event);

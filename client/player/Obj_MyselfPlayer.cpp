@@ -298,7 +298,21 @@ void Obj_MyselfPlayer::SetUserBaseData(const kelgame::message::PBUserBaseData& b
   if (base.HasFreeCD()) freeLotteryCD = static_cast<double>(base.FreeCD());
 }
 
+void Obj_MyselfPlayer::CheckCardLevels(const kelgame::message::PBUserBagData& bag) {
+  CardRows rows;
+  for (const auto& info : bag.cardInfoList()) {
+    const auto* row = rows.Find(info.TemplateId());
+    // A row without a highest level (0) bounds nothing past the level's range.
+    if (row == nullptr || row->get_MaxLevel() < 1 || info.Level() <= row->get_MaxLevel()) continue;
+    throw std::runtime_error("card " + std::to_string(info.CardId()) + " of template " +
+                             std::to_string(info.TemplateId()) + " is at level " + std::to_string(info.Level()) +
+                             ", past its MaxLevel " + std::to_string(row->get_MaxLevel()) + " in " +
+                             QvGame::Table::Tab_Card::GetInstanceFile());
+  }
+}
+
 void Obj_MyselfPlayer::SetUserBagData(const kelgame::message::PBUserBagData& bag) {
+  CheckCardLevels(bag);
   if (bag.cardInfoCount() == 0) {
     Debug::LogError("Bag data without cards; the bag is left as it was");
     return;
@@ -446,6 +460,8 @@ void Obj_MyselfPlayer::RefreshMainWindow(std::string_view after) const {
 }
 
 void Obj_MyselfPlayer::SetBattleData(const kelgame::message::SCBattleData& reply) {
+  // Its bag is applied once the fight has closed: checked now, the reply is refused whole.
+  CheckCardLevels(reply.BagData());
   if (!battleRoundData) battleRoundData = std::make_shared<BattleRoundData>();
   battleRoundData->SetBattleData(reply);
 }
@@ -609,8 +625,8 @@ void Obj_MyselfPlayer::SetPVPPlayerInfoData(const kelgame::message::SCAskPVPList
 }
 
 void Obj_MyselfPlayer::SetPvPShopBuyRetData(const kelgame::message::SCPVPShopRet& reply) {
-  pvpScore = reply.NScore();  // widened with its sign
   SetUserBagData(reply.BaseBagData());
+  pvpScore = reply.NScore();  // widened with its sign
 }
 
 void Obj_MyselfPlayer::SetCardCombingData(const kelgame::message::SCCardCombiningRet& reply) {

@@ -118,13 +118,22 @@ class Obj_MyselfPlayer : public Obj_Character {
   // The reply's base record, when it has one; without one the player's base data is left as it
   // was, with an error line naming the reply (copied, the empty record would read name, level and
   // money 0).
+  // A bag the reply carries is checked first (CheckCardLevels), so that a reply whose bag cannot
+  // be applied changes nothing.
   template <class Reply>
   void ApplyBaseRecord(const Reply& reply, std::string_view name) {
+    if constexpr (requires { reply.BagData(); }) CheckCardLevels(reply.BagData());
     ApplyBaseRecord(reply.HasBaseData() ? &reply.BaseData() : nullptr, name);
   }
   void ApplyBaseRecord(const kelgame::message::PBUserBaseData* base, std::string_view name);
-  // A record without cards changes nothing.
+  // A record without cards changes nothing. One that CheckCardLevels refuses throws, changing
+  // nothing.
   void SetUserBagData(const kelgame::message::PBUserBagData& bag);
+  // A card's level lies in its range (the reader holds it there) and at most at its template's
+  // MaxLevel: a bag with a card past it throws std::runtime_error naming the card, so that its
+  // reply cannot be read and no screen prices or shows a level the card cannot have. A card
+  // without its Card row is let through (it is kept without its star).
+  static void CheckCardLevels(const kelgame::message::PBUserBagData& bag);
   void SetUserCopyData(const kelgame::message::PBUserCopyData& copy);
   // The error line of a reply that lacks the copy record it should carry (its Has flag clear):
   // the stage progress is left as it was.

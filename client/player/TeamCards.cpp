@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "base/Ranges.h"
 #include "engine/Debug.h"
 #include "tables/TableManager.h"
 
@@ -31,9 +32,11 @@ bool IsMember(const Team& team, int64_t id) {
 }
 
 int32_t TeamCost(const std::vector<CardPtr>& cards, const Team& team) {
+  // Each cost lies in its column's range; a bag listing a team card more than once still sums
+  // without wrapping, and a sum past 32 bits stops at their top, above any leadership.
   int32_t cost = 0;
   for (const auto& card : cards)
-    if (card && InTeam(team, card->cardGuid)) cost += CostOf(*card);
+    if (card && InTeam(team, card->cardGuid)) cost = base::SaturatingAdd(cost, CostOf(*card));
   return cost;
 }
 

@@ -1,5 +1,6 @@
 #include "player/UserCardItem.h"
 
+#include "base/Ranges.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "tables/TableManager.h"
 
@@ -10,10 +11,11 @@ namespace {
 using QvGame::Table::Tab_Card;
 using QvGame::Table::TableManager;
 
-// Two's-complement wrapping, as the server's 32-bit arithmetic does.
-int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t Sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-int32_t Mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+// Values in their ranges (base::Ranges) keep every formula within 32 bits; one that would pass
+// them (a card without its rows, a hand-made item) stops at their end instead of wrapping.
+using base::SaturatingAdd;
+using base::SaturatingMul;
+using base::SaturatingSub;
 
 int32_t ItemValue(int32_t itemId) {
   const auto* row = TableManager::GetItemByID(itemId);
@@ -48,37 +50,42 @@ const std::array<std::string, 8> UserCardItem::iconFrameNames2 = {"icon_frame_b_
 int32_t UserCardItem::GetHpBase() const {
   const Tab_Card* row = TableManager::GetCardByID(templateID);
   if (row == nullptr) return 0;
-  return Add(row->get_HpBase(), Mul(Sub(level, row->get_LevelBase()), row->get_HpGrow()));
+  return SaturatingAdd(row->get_HpBase(), SaturatingMul(SaturatingSub(level, row->get_LevelBase()), row->get_HpGrow()));
 }
 
-int32_t UserCardItem::GetHpAdd() const { return Mul(strengthenHpTimes, ItemValue(kHpTrainingItemId)); }
+int32_t UserCardItem::GetHpAdd() const { return SaturatingMul(strengthenHpTimes, ItemValue(kHpTrainingItemId)); }
 
-int32_t UserCardItem::GetHp() const { return Add(GetHpBase(), GetHpAdd()); }
+int32_t UserCardItem::GetHp() const { return SaturatingAdd(GetHpBase(), GetHpAdd()); }
 
 int32_t UserCardItem::GetAttackBase() const {
   const Tab_Card* row = TableManager::GetCardByID(templateID);
   if (row == nullptr) return 0;
-  return Add(row->get_AttackBase(), Mul(Sub(level, row->get_LevelBase()), row->get_AttackGrow()));
+  return SaturatingAdd(row->get_AttackBase(),
+                       SaturatingMul(SaturatingSub(level, row->get_LevelBase()), row->get_AttackGrow()));
 }
 
-int32_t UserCardItem::GetAttackAdd() const { return Mul(strengthenAttackTimes, ItemValue(kAttackTrainingItemId)); }
+int32_t UserCardItem::GetAttackAdd() const {
+  return SaturatingMul(strengthenAttackTimes, ItemValue(kAttackTrainingItemId));
+}
 
-int32_t UserCardItem::GetAttack() const { return Add(GetAttackBase(), GetAttackAdd()); }
+int32_t UserCardItem::GetAttack() const { return SaturatingAdd(GetAttackBase(), GetAttackAdd()); }
 
 int32_t UserCardItem::GetMoneyValue() const {
   const Tab_Card* row = TableManager::GetCardByID(templateID);
-  return row == nullptr ? 0 : Mul(level, row->get_SellBase());
+  return row == nullptr ? 0 : SaturatingMul(level, row->get_SellBase());
 }
 
 int32_t UserCardItem::GetStrengthAttackCostMoney() const {
-  return Mul(Add(strengthenAttackTimes, 1), kTrainingCostStep);
+  return SaturatingMul(SaturatingAdd(strengthenAttackTimes, 1), kTrainingCostStep);
 }
 
-int32_t UserCardItem::GetStrengthHpCostMoney() const { return Mul(Add(strengthenHpTimes, 1), kTrainingCostStep); }
+int32_t UserCardItem::GetStrengthHpCostMoney() const {
+  return SaturatingMul(SaturatingAdd(strengthenHpTimes, 1), kTrainingCostStep);
+}
 
 int32_t UserCardItem::GetProvidedExp() const {
   const Tab_Card* row = TableManager::GetCardByID(templateID);
-  return row == nullptr ? 0 : Mul(row->get_ExpBase(), level);
+  return row == nullptr ? 0 : SaturatingMul(row->get_ExpBase(), level);
 }
 
 bool UserCardItem::IsFullLevel() const {
@@ -116,19 +123,19 @@ bool UserCardItem::IsInFightArray() const {
 }
 
 int32_t UserCardItem::GetUpdateCostByOneMaterial(const UserCardItem& material) const {
-  const int32_t base = Mul(level, kLevelCostFactor);
+  const int32_t base = SaturatingMul(level, kLevelCostFactor);
   const int32_t att = material.strengthenAttackTimes;
   const int32_t hp = material.strengthenHpTimes;
-  if (Add(att, hp) == 0) return base;
+  if (SaturatingAdd(att, hp) == 0) return base;
   int32_t trainings;
   if (att == 0) {
-    trainings = Add(hp, strengthenHpTimes);
+    trainings = SaturatingAdd(hp, strengthenHpTimes);
   } else if (hp == 0) {
-    trainings = Add(att, strengthenAttackTimes);
+    trainings = SaturatingAdd(att, strengthenAttackTimes);
   } else {
-    trainings = Add(Add(att, hp), Add(strengthenAttackTimes, strengthenHpTimes));
+    trainings = SaturatingAdd(SaturatingAdd(att, hp), SaturatingAdd(strengthenAttackTimes, strengthenHpTimes));
   }
-  return Add(base, Mul(trainings, kTrainingFeedCost));
+  return SaturatingAdd(base, SaturatingMul(trainings, kTrainingFeedCost));
 }
 
 int32_t UserCardItem::GetUpDateCostMoney(const std::vector<std::shared_ptr<UserCardItem>>& materials) const {
@@ -138,7 +145,7 @@ int32_t UserCardItem::GetUpDateCostMoney(const std::vector<std::shared_ptr<UserC
 int32_t UserCardItem::SumCosts(const std::shared_ptr<UserCardItem>* materials, size_t count) const {
   int32_t total = 0;
   for (size_t i = 0; i < count; ++i) {
-    if (materials[i]) total = Add(total, GetUpdateCostByOneMaterial(*materials[i]));
+    if (materials[i]) total = SaturatingAdd(total, GetUpdateCostByOneMaterial(*materials[i]));
   }
   return total;
 }

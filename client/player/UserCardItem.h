@@ -8,8 +8,10 @@
 namespace Games::LogicObject {
 
 // One owned card, and the client-side card rules used to show values and check requests.
-// Every formula is 32-bit signed arithmetic that wraps like the server's; a template without a
-// Card row, or a missing training item row, counts as 0 so that the calling screen keeps working.
+// The values a reply and the tables hold lie in their ranges (base::Ranges), within which every
+// formula is exact in 32 bits, as the server's; a result that would still pass 32 bits stops at
+// their end rather than wrapping. A template without a Card row, or a missing training item
+// row, counts as 0 so that the calling screen keeps working.
 class UserCardItem {
  public:
   int64_t cardGuid = -1;

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "base/Ranges.h"
 #include "tables/TableManager.h"
 
 namespace QvGame::Table {
@@ -12,7 +13,9 @@ constexpr int32_t kNoNextCard = -1;
 }  // namespace
 
 int32_t CardEvolution::EvolveKey(int32_t star, int32_t element) {
-  return star < kElementKeyedStar ? star : star + element;
+  // An element outside 0 to 4 is read as it stands (it shows no sprite): the key stops at the top
+  // of 32 bits rather than wrapping onto another star's row.
+  return star < kElementKeyedStar ? star : base::SaturatingAdd(star, element);
 }
 
 const Tab_Evolve* CardEvolution::EvolveRowOf(const Tab_Card& card) {

@@ -41,6 +41,23 @@ Registered<Row>& Store() {
   return table;
 }
 
+// What a table must hold as a whole for the game to use it, beyond each row's own shape.
+template <class Row>
+std::optional<std::string> WholeTableFault(const TableMap<Row>&) {
+  return std::nullopt;
+}
+// The chapter list is laid out from the rows: without its first chapter it would open on a later
+// one that the player cannot enter.
+template <>
+std::optional<std::string> WholeTableFault(const TableMap<Tab_Copy>& rows) {
+  const std::string first = std::to_string(TableManager::kFirstChapterId);
+  const Tab_Copy* chapter = rows.Find(TableManager::kFirstChapterId);
+  if (!chapter) return "it has no row " + first + ", the first chapter of the stage list";
+  if (chapter->GetCopyTypebyIndex(0) != 0)
+    return "its row " + first + ", the first chapter of the stage list, is not a normal chapter";
+  return std::nullopt;
+}
+
 // Reads the table's file into rows through its row class's parser.
 template <class Row>
 bool LoadRows(Row& owner, TableMap<Row>& table, bool* fromUpdatedCopy) {
@@ -49,7 +66,8 @@ bool LoadRows(Row& owner, TableMap<Row>& table, bool* fromUpdatedCopy) {
   std::string failure;
   const bool read = TableManager::ReaderPList(
       file, [&owner, &table](TableValues values, std::string_view key) { owner.SerializableTable(values, key, table); },
-      [&table, before] { table.Truncate(before); }, &failure, fromUpdatedCopy);
+      [&table, before] { table.Truncate(before); }, &failure, fromUpdatedCopy,
+      [&table] { return WholeTableFault(table); });
   if (!read) throw TableException::ErrorReader(TableException::kReadFailure, {file, failure});
   return true;
 }
@@ -82,7 +100,8 @@ void TellDamagedInstall(const std::string& fileName, const std::string& fault) {
 
 // Hands the updated copy's rows to parser; why it cannot be used, or nothing once it was read
 // whole.
-std::optional<std::string> ReadUpdated(const std::string& path, const TableManager::SerializableTable& parser) {
+std::optional<std::string> ReadUpdated(const std::string& path, const TableManager::SerializableTable& parser,
+                                       const TableManager::WholeFault& wholeFault) {
   const eng::File::Content content = eng::File::Read(path);
   if (!content.text) return content.error;
   size_t rows = 0;
@@ -98,6 +117,7 @@ std::optional<std::string> ReadUpdated(const std::string& path, const TableManag
   }
   if (fault) return "it cannot be read whole (" + *fault + ")";
   if (rows == 0) return std::string("it holds no rows");
+  if (wholeFault) return wholeFault();
   return std::nullopt;
 }
 
@@ -182,7 +202,8 @@ std::string TableManager::BuiltInResourceName(std::string_view baseName) {
 void TableManager::SetDamagedInstallHandler(DamagedInstall handler) { DamagedInstallHandler() = std::move(handler); }
 
 bool TableManager::ReaderPList(const std::string& fileName, const SerializableTable& parser,
-                               const std::function<void()>& forgetRows, std::string* failure, bool* fromUpdatedCopy) {
+                               const std::function<void()>& forgetRows, std::string* failure, bool* fromUpdatedCopy,
+                               const WholeFault& wholeFault) {
   const std::string_view base = std::string_view(fileName).substr(0, fileName.find('.'));
   const std::string updated = UpdatedCopyPath(base);
   if (fromUpdatedCopy) *fromUpdatedCopy = false;
@@ -190,7 +211,7 @@ bool TableManager::ReaderPList(const std::string& fileName, const SerializableTa
   // named, not passed over.
   if (eng::File::Present(updated)) {
     eng::Debug::Log(kReadingUpdatedCopy);
-    const std::optional<std::string> fault = ReadUpdated(updated, parser);
+    const std::optional<std::string> fault = ReadUpdated(updated, parser, wholeFault);
     if (!fault) {
       if (fromUpdatedCopy) *fromUpdatedCopy = true;
       return true;
@@ -208,6 +229,10 @@ bool TableManager::ReaderPList(const std::string& fileName, const SerializableTa
     TellDamagedInstall(fileName, e.what());
     throw;
   }
+  if (!fault && wholeFault) {
+    // Kept, the rows would lay out what the game cannot use; without them each access asks again.
+    if ((fault = wholeFault())) forgetRows();
+  }
   if (!fault) return true;
   TellDamagedInstall(fileName, *fault);
   if (failure) *failure = std::move(*fault);
@@ -215,8 +240,8 @@ bool TableManager::ReaderPList(const std::string& fileName, const SerializableTa
 }
 
 // The row classes' loaders read the engine's files, so they live here rather than with the rows.
-#define TABLE_COL(kind, name, position)
-#define TABLE_ARR(kind, name, length, first, stride)
+#define TABLE_COL(kind, name, position, ...)
+#define TABLE_ARR(kind, name, length, first, stride, ...)
 #define TABLE_ROW(Name, count, columns) \
   bool Tab_##Name::LoadTable(TableMap<Tab_##Name>& table) { return LoadRows(*this, table, nullptr); }
 #include "tables/TableSchema.def"

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,9 +47,18 @@ class TableManager {
   // on the built-in copy propagates, of the same type, its message told the line and the copy it
   // was met on; a built-in copy that fails is told to the damaged-install handler first.
   // fromUpdatedCopy tells which copy the rows came from.
+  // wholeFault, when given, says what the copy's rows lack as a whole once it is read (a row the
+  // game builds a list from): an updated copy that lacks it is not used, as above; a built-in
+  // copy that lacks it is a damaged install, its rows are taken back and the result is false.
+  using WholeFault = std::function<std::optional<std::string>()>;
   [[nodiscard]] static bool ReaderPList(const std::string& fileName, const SerializableTable& parser,
                                         const std::function<void()>& forgetRows, std::string* failure = nullptr,
-                                        bool* fromUpdatedCopy = nullptr);
+                                        bool* fromUpdatedCopy = nullptr, const WholeFault& wholeFault = nullptr);
+
+  // The chapter the stage list starts with: a new account's first stage and the first lessons
+  // are in it. A Copy table without it as a normal chapter cannot lay out the stage list, and is
+  // read as damaged.
+  static constexpr int32_t kFirstChapterId = 1;
 
   // Told when a table is read from its built-in copy and that copy cannot be read (a damaged
   // install), with the file name and the fault, before the fault goes to the caller. The game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Ranges.h"
 #include "base/RuntimeText.h"
 #include "tables/DuplicateKeyException.h"
 #include "tables/TableException.h"
@@ -76,13 +77,22 @@ auto Converted(const CellPlace& at, Convert convert) {
   }
 }
 
-void ReadCell(int32_t& field, std::string_view cell, const CellPlace& at) {
+// The range an INT cell must lie in: its column's, or the whole of 32 bits.
+constexpr base::Range RangeOf() { return base::Ranges::kWhole; }
+constexpr base::Range RangeOf(base::Range range) { return range; }
+
+// A number outside its column's range does not fit the column, as one past 32 bits does not fit
+// the type: the same error, naming the cell and the range.
+void ReadCell(int32_t& field, std::string_view cell, const CellPlace& at, base::Range range) {
   field = Converted(at, [cell] { return base::RuntimeText::ParseInt32(cell); });
+  if (!range.Holds(field))
+    throw base::RuntimeText::OverflowException(Describe(at) + ": " + std::to_string(field) +
+                                               " is outside the column's range, " + range.Text());
 }
-void ReadCell(float& field, std::string_view cell, const CellPlace& at) {
+void ReadCell(float& field, std::string_view cell, const CellPlace& at, base::Range) {
   field = Converted(at, [cell] { return base::RuntimeText::ParseSingle(cell); });
 }
-void ReadCell(std::string& field, std::string_view cell, const CellPlace&) { field.assign(cell); }
+void ReadCell(std::string& field, std::string_view cell, const CellPlace&, base::Range) { field.assign(cell); }
 
 // The file name is only built when a row is refused. columnAt names the column at a position.
 void CheckShape(std::string (*file)(), std::string_view key, size_t valueCount, int columnCount,
@@ -109,8 +119,8 @@ void AddRow(TableMap<Row>& table, int32_t id, Row&& row, std::string (*file)()) 
 }  // namespace
 
 // Coverage checks, one per description.
-#define TABLE_COL(kind, name, position) ColumnSpan{position, 1, 1},
-#define TABLE_ARR(kind, name, length, first, stride) ColumnSpan{first, length, stride},
+#define TABLE_COL(kind, name, position, ...) ColumnSpan{position, 1, 1},
+#define TABLE_ARR(kind, name, length, first, stride, ...) ColumnSpan{first, length, stride},
 #define TABLE_ROW(Name, count, columns)                                                                   \
   namespace {                                                                                             \
   constexpr ColumnSpan k##Name##Spans[] = {columns};                                                      \
@@ -122,9 +132,9 @@ void AddRow(TableMap<Row>& table, int32_t id, Row&& row, std::string (*file)()) 
 #undef TABLE_COL
 
 // The column names by position, for column-count errors.
-#define TABLE_COL(kind, name, position) \
+#define TABLE_COL(kind, name, position, ...) \
   if (position == (p)) return #name;
-#define TABLE_ARR(kind, name, length, first, stride)                                              \
+#define TABLE_ARR(kind, name, length, first, stride, ...)                                         \
   if ((p) >= (first) && ((p) - (first)) % (stride) == 0 && ((p) - (first)) / (stride) < (length)) \
     return #name "[" + std::to_string(((p) - (first)) / (stride)) + "]";
 #define TABLE_ROW(Name, count, columns)                                   \
@@ -137,10 +147,13 @@ void AddRow(TableMap<Row>& table, int32_t id, Row&& row, std::string (*file)()) 
 #undef TABLE_COL
 
 // The parsers.
-#define TABLE_COL(kind, name, position) ReadCell(row.name##_, values[(position)-1], {&GetInstanceFile, key, #name});
-#define TABLE_ARR(kind, name, length, first, stride) \
-  for (size_t k = 0; k < (length); ++k)              \
-    ReadCell(row.name##_[k], values[(first)-1 + k * (stride)], {&GetInstanceFile, key, #name, static_cast<int>(k)});
+#define TABLE_RANGE(...) RangeOf(__VA_OPT__(base::Ranges::__VA_ARGS__))
+#define TABLE_COL(kind, name, position, ...) \
+  ReadCell(row.name##_, values[(position)-1], {&GetInstanceFile, key, #name}, TABLE_RANGE(__VA_ARGS__));
+#define TABLE_ARR(kind, name, length, first, stride, ...)                                                           \
+  for (size_t k = 0; k < (length); ++k)                                                                             \
+    ReadCell(row.name##_[k], values[(first)-1 + k * (stride)], {&GetInstanceFile, key, #name, static_cast<int>(k)}, \
+             TABLE_RANGE(__VA_ARGS__));
 #define TABLE_ROW(Name, count, columns)                                                                       \
   std::string Tab_##Name::GetInstanceFile() { return #Name ".txt"; }                                          \
                                                                                                               \
@@ -155,5 +168,6 @@ void AddRow(TableMap<Row>& table, int32_t id, Row&& row, std::string (*file)()) 
 #undef TABLE_ROW
 #undef TABLE_ARR
 #undef TABLE_COL
+#undef TABLE_RANGE
 
 }  // namespace QvGame::Table

@@ -24,14 +24,14 @@ const std::string& EmptyTableText();
 #define TABLE_OUTSIDE_INT (-1)
 #define TABLE_OUTSIDE_TEXT (EmptyTableText())
 
-#define TABLE_COL(kind, name, position)                      \
+#define TABLE_COL(kind, name, position, ...)                 \
  public:                                                     \
   TABLE_GETTER_##kind get_##name() const { return name##_; } \
                                                              \
  private:                                                    \
   TABLE_FIELD_##kind name##_{};
 
-#define TABLE_ARR(kind, name, length, first, stride)                                      \
+#define TABLE_ARR(kind, name, length, first, stride, ...)                                 \
  public:                                                                                  \
   static constexpr int k##name##Length = length;                                          \
   TABLE_GETTER_##kind Get##name##byIndex(int i) const {                                   \

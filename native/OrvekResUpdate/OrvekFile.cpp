@@ -1,6 +1,8 @@
 #include "OrvekResUpdate/OrvekFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +15,27 @@ namespace orvek {
 namespace {
 // The game reads the installed files; nothing of them is secret.
 constexpr mode_t kFileMode = 0644;
+
+FileSystemCalls& calls() {
+  static FileSystemCalls current = FileSystemCalls::System();
+  return current;
+}
+
+std::string withoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
 }  // namespace
+
+FileSystemCalls FileSystemCalls::System() {
+  return {[](const char* path, struct statvfs* out) { return ::statvfs(path, out); },
+          [](const char* path, int mode) { return ::access(path, mode); },
+          [](const char* from, const char* to) { return ::rename(from, to); },
+          [](const char* path, mode_t mode) { return ::mkdir(path, mode); },
+          [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }};
+}
+
+void setFileSystemCallsForTests(FileSystemCalls replacement) { calls() = std::move(replacement); }
 
 int orvek_mkdir(const char* path) {
   if (!path || !*path) return -1;
@@ -23,9 +45,12 @@ int orvek_mkdir(const char* path) {
     errno = EEXIST;
     return -1;
   }
-  if (mkdir(path, 0777) == 0) return 0;
+  if (calls().mkdir(path, 0777) == 0) return 0;
+  const int error = errno;
   // Another caller may have created it in between.
-  return (errno == EEXIST && stat(path, &st) == 0 && S_ISDIR(st.st_mode)) ? 0 : -1;
+  if (error == EEXIST && stat(path, &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+  errno = error;
+  return -1;
 }
 
 int orvek_mkpath(const char* path) {
@@ -42,12 +67,35 @@ int orvek_mkpath(const char* path) {
 
 int orvek_remove(const char* path) { return path ? std::remove(path) : -1; }
 
-bool orvek_clear_for_file(const std::string& path) {
+bool orvek_clear(const std::string& given) {
+  const std::string path = withoutTrailingSlash(given);
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode)) return unlink(path.c_str()) == 0 || errno == ENOENT;
+  // remove_all removes the links inside a folder, never what they point to.
   std::error_code ec;
-  auto status = std::filesystem::symlink_status(path, ec);
-  if (ec || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return true;
   std::filesystem::remove_all(path, ec);
+  if (ec) errno = ec.value();
   return !ec;
+}
+
+bool orvek_clear_for_file(const std::string& given) {
+  const std::string path = withoutTrailingSlash(given);
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+  return orvek_clear(path);
+}
+
+bool orvek_clear_for_folder(const std::string& given) {
+  const std::string path = withoutTrailingSlash(given);
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  if (!orvek_clear(path)) return false;
+  if (calls().mkdir(path.c_str(), 0777) == 0) return true;
+  const int error = errno;
+  const bool made = lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  errno = error;
+  return made;
 }
 
 bool orvek_write_synced(const std::string& path, const std::string& content) {
@@ -68,7 +116,41 @@ bool orvek_write_atomic(const std::string& path, const std::string& content) {
 
 bool orvek_rename(const std::string& from, const std::string& to) {
   faultPoint("rename", to);
-  return rename(from.c_str(), to.c_str()) == 0;
+  return calls().rename(from.c_str(), to.c_str()) == 0;
+}
+
+int orvek_create(const std::string& path, mode_t mode) {
+  return calls().open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+int orvek_open_own(const std::string& path, int flags, mode_t mode) {
+  // O_NONBLOCK: a FIFO opened for writing with no reader would wait for one.
+  const int fd = calls().open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | flags, mode);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  // The file's writes may block as any other file's.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool orvek_room(const std::string& path, Room& room) {
+  struct statvfs st {};
+  if (calls().statvfs(path.c_str(), &st) != 0) return false;
+  room.freeBytes = static_cast<unsigned long long>(st.f_frsize) * st.f_bavail;
+  room.freeInodes = st.f_favail;
+  // A file system that makes inodes as it needs them gives no total.
+  room.countsInodes = st.f_files != 0;
+  if (st.f_frsize != 0) room.blockSize = st.f_frsize;
+  return true;
+}
+
+bool orvek_writable(const std::string& folder) {
+  return calls().access(withoutTrailingSlash(folder).c_str(), W_OK | X_OK) == 0;
 }
 
 namespace {

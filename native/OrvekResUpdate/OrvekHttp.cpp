@@ -1,7 +1,9 @@
 #include "OrvekResUpdate/OrvekHttp.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "OrvekResUpdate/OrvekFile.h"
 
 namespace orvek {
 namespace {
@@ -269,6 +273,7 @@ int OrvekHttp::recvHeader(char* buffer, unsigned size, unsigned long timeoutMs) 
 }
 
 int OrvekHttp::doRecvFile(const char* path, unsigned long timeoutMs, bool keepHeader) {
+  _lastErrno = 0;
   if (!path) {
     _lastError = "error: doRecvFile() file path is 0.";
     return -10;
@@ -290,32 +295,50 @@ int OrvekHttp::doRecvFile(const char* path, unsigned long timeoutMs, bool keepHe
     _lastError = "state != 200";
     return -14;
   }
-  FILE* file = std::fopen(path, "wb+");
-  if (!file) {
+  // A link or a FIFO at the path is never written through or waited on.
+  const int fd = orvek_open_own(path, O_TRUNC);
+  if (fd < 0) {
+    _lastErrno = errno;
     _lastError = "error: doRecvFile() fopen return 0.";
-    return -12;
+    return kFileNotWritten;
   }
   long long total = keepHeader ? static_cast<long long>(headerLength) + contentLength : contentLength;
   const char* start = keepHeader ? block.data() : block.data() + headerLength;
   long long available = keepHeader ? received : received - headerLength;
-  long long written =
-      static_cast<long long>(std::fwrite(start, 1, static_cast<size_t>(std::min(available, total)), file));
+  long long written = 0;
+  // Writes what was received; false, with the reason kept, when the disk takes no more.
+  const auto store = [&](const char* data, long long size) {
+    while (size > 0) {
+      const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        _lastErrno = n < 0 ? errno : ENOSPC;
+        return false;
+      }
+      data += n;
+      size -= n;
+      written += n;
+    }
+    return true;
+  };
+  bool stored = store(start, std::min(available, total));
   int last = received;
-  while (last > 0 && written < total) {
+  while (stored && last > 0 && written < total) {
     last = doRecv(block.data(), kFileBlock, timeoutMs);
     if (last <= 0) break;
-    long long take = std::min<long long>(last, total - written);
-    written += static_cast<long long>(std::fwrite(block.data(), 1, static_cast<size_t>(take), file));
+    stored = store(block.data(), std::min<long long>(last, total - written));
   }
-  // The last buffered bytes reach the file only here: a full disk may show first at the close.
-  const bool closed = std::fclose(file) == 0;
+  if (::close(fd) != 0 && stored) {
+    stored = false;
+    _lastErrno = errno;
+  }
+  if (!stored) {
+    _lastError = std::string("error: doRecvFile() cannot write the file: ") + std::strerror(_lastErrno);
+    return kFileNotWritten;
+  }
   if (written != total) {
     _lastError = "download error, recv len NOT equals file size.";
     return -13;
-  }
-  if (!closed) {
-    _lastError = std::string("error: doRecvFile() cannot write the file: ") + std::strerror(errno);
-    return -12;
   }
   return static_cast<int>(total);
 }

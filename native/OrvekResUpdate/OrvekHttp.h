@@ -19,6 +19,8 @@ class OrvekHttp {
   static constexpr int kSocketNotWritable = -4;
   // Codes of doGet beyond the connection failures.
   static constexpr int kRefusedAddress = -6;
+  // doRecvFile: the file cannot be opened or written.
+  static constexpr int kFileNotWritten = -12;
 
   OrvekHttp();
   ~OrvekHttp();
@@ -41,8 +43,11 @@ class OrvekHttp {
   // stops sending: the bytes held, or -1 when the first receive failed.
   int recvHeader(char* buffer, unsigned size, unsigned long timeoutMs);
   // Receives a whole reply of status 200 into a file: the body length, or a negative code (-12:
-  // the file cannot be opened or written; -13: the reply ended short).
+  // the file cannot be opened or written, getLastErrno tells why; -13: the reply ended short).
+  // Whatever stands at the path and is not a plain file (a link, a FIFO) is refused, not used.
   [[nodiscard]] int doRecvFile(const char* path, unsigned long timeoutMs, bool keepHeader);
+  // The system's reason of the last doRecvFile that could not open or write its file; 0 otherwise.
+  int getLastErrno() const { return _lastErrno; }
 
   // Parses a reply header held in the first size bytes of text: the header's length (0 when
   // incomplete). status comes from the status line (-1 when it has none); contentLength is -1
@@ -74,6 +79,7 @@ class OrvekHttp {
   std::string _url;
   std::string _request;
   std::string _lastError;
+  int _lastErrno = 0;
   std::string _dstIP;
   long _dstPort = 0;
   void* _curl = nullptr;

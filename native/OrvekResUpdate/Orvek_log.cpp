@@ -1,10 +1,16 @@
 #include "OrvekResUpdate/Orvek_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 
+#include "OrvekResUpdate/OrvekFile.h"
 #include "OrvekResUpdate/OrvekMutex.h"
 
 namespace orvek {
@@ -54,13 +60,19 @@ void Orvek_log::log(const char* format, ...) {
     std::fflush(stdout);
   }
   if (_dir.empty()) return;
-  std::string file = _dir + kFileName;
-  if (FILE* f = std::fopen(file.c_str(), "a")) {
-    std::fputs(buffer, f);
-    std::fputc('\n', f);
-    // A log line the disk cannot take has nowhere else to be told; the update goes on without it.
-    static_cast<void>(std::fclose(f));
-  }
+  const std::string file = _dir + kFileName;
+  int fd = orvek_open_own(file, O_APPEND);
+  // Whatever stands at the log's path and is not a plain file (a link, a folder, a FIFO) gives
+  // way: the lines go to no other file.
+  const bool inTheWay = errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == EINVAL;
+  if (fd < 0 && inTheWay && orvek_clear(file)) fd = orvek_open_own(file, O_APPEND);
+  if (fd < 0) return;
+  // The line and its newline in one write, in place of the ending NUL.
+  const size_t length = std::min(static_cast<size_t>(n), kBufferSize - 1);
+  buffer[length] = '\n';
+  // A log line the disk cannot take has nowhere else to be told; the update goes on without it.
+  static_cast<void>(::write(fd, buffer, length + 1));
+  close(fd);
 }
 
 }  // namespace orvek

@@ -35,11 +35,11 @@ namespace {
 constexpr unsigned kArchiveBlock = 10240;
 constexpr size_t kCopyBlock = 10240;
 constexpr int kRangeNotSatisfiable = 416;
-const char* const kVersionFile = "update.ru";
 const char* const kChecksumFile = "md5.ru";
-const char* const kJournalFile = "install.ru";
-const char* const kStagingFolder = "staging/";
 const char* const kCacheFolder = "cache/";
+// What the updater's own small files (version and checksum files) need free at least.
+constexpr unsigned long long kOwnFilesMinBytes = 64 * 1024;
+constexpr unsigned long long kOwnFilesMinInodes = 8;
 
 using Guard = std::lock_guard<OrvekMutex>;
 
@@ -81,11 +81,6 @@ long long fileSize(const std::string& path) {
   return ec ? -1 : static_cast<long long>(size);
 }
 
-void removeTree(const std::string& path) {
-  std::error_code ec;
-  fs::remove_all(path, ec);
-}
-
 // The path relative to folder when it lies below it ("cache", "tables/update.ru"); empty when it
 // does not.
 std::string pathBelow(const std::string& path, const std::string& folder) {
@@ -96,81 +91,6 @@ std::string pathBelow(const std::string& path, const std::string& folder) {
   fs::path relative = p.lexically_relative(f);
   if (relative.empty() || relative == "." || *relative.begin() == "..") return "";
   return relative.generic_string();
-}
-
-struct Moved {
-  enum Result { Done, Stopped, Failed };
-  Result result = Done;
-  size_t entries = 0;  // files and folders of the staging tree
-  size_t moved = 0;
-  std::vector<std::string> skipped;  // staged entries on the updater's own paths, left out
-};
-
-// Moves every entry of the staging tree to the same place below target, in place of whatever
-// stands there: a file takes the place of a folder (removed whole), a folder that of a file or a
-// link, so nothing is written through a link. An entry on one of the reserved paths (staged by an
-// updater that did not refuse them) is left out. A set stop ends it between two entries. Running
-// it again after a cut or a stop finishes the move.
-Moved moveTree(const std::string& staging, const std::string& target, const std::vector<std::string>& reserved,
-               const std::atomic<bool>* stop) {
-  Moved out;
-  std::error_code ec;
-  if (!fs::is_directory(fs::symlink_status(staging, ec))) return out;
-  std::vector<fs::path> entries;
-  for (auto it = fs::recursive_directory_iterator(staging, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (stop && stop->load()) {
-      out.result = Moved::Stopped;
-      return out;
-    }
-    entries.push_back(it->path());
-  }
-  out.entries = entries.size();
-  if (ec) {
-    out.result = Moved::Failed;
-    return out;
-  }
-  for (const auto& entry : entries) {
-    if (stop && stop->load()) {
-      out.result = Moved::Stopped;
-      return out;
-    }
-    const std::string relative = entry.lexically_relative(staging).generic_string();
-    fs::path destination = fs::path(target) / relative;
-    auto status = fs::symlink_status(entry, ec);
-    if (ec) {
-      out.result = Moved::Failed;
-      return out;
-    }
-    if (landsOnReserved(relative, fs::is_directory(status), reserved)) {
-      // Below a skipped folder every entry is skipped too; only the first is named.
-      if (out.skipped.empty() || !landsOnReserved(relative, true, {out.skipped.back()})) {
-        out.skipped.push_back(relative);
-      }
-      continue;
-    }
-    auto existing = fs::symlink_status(destination, ec);
-    bool placed = true;
-    if (fs::is_directory(status)) {
-      if (fs::is_directory(existing)) {
-        ++out.moved;
-        continue;
-      }
-      if (fs::exists(existing) && !fs::remove(destination, ec)) placed = false;
-      if (placed && !fs::create_directory(destination, ec)) placed = false;
-    } else {
-      if (fs::is_directory(existing) && fs::remove_all(destination, ec) == static_cast<std::uintmax_t>(-1)) {
-        placed = false;
-      }
-      if (placed && !orvek_rename(entry.string(), destination.string())) placed = false;
-    }
-    if (!placed) {
-      out.result = Moved::Failed;
-      return out;
-    }
-    ++out.moved;
-  }
-  return out;
 }
 
 // The resource numbers (C, D) of a resource document name "C.D.x"; false when it has none.
@@ -231,14 +151,48 @@ UpdateModule::UpdateModule() {
 
 void UpdateModule::prepareFolders() {
   orvek_mkpath(_update_res_path.c_str());
-  // Every file the updater keeps is in the cache folder; whatever else stands there goes.
-  std::string cache = _res_cache.substr(0, _res_cache.size() - 1);
-  std::error_code ec;
-  if (auto status = fs::symlink_status(cache, ec); fs::exists(status) && !fs::is_directory(status)) {
-    _log.log("UPDATE: %s is not a folder; it is removed to make the cache.", cache.c_str());
-    removeTree(cache);
+  // Every file the updater keeps is in the cache folder; whatever else stands at its path goes.
+  if (!orvek_clear_for_folder(_res_cache)) {
+    _log.log("UPDATE_ERROR: cannot make the cache folder %s: %s.", _res_cache.c_str(), std::strerror(errno));
   }
-  orvek_mkpath(_res_cache.c_str());
+}
+
+int UpdateModule::checkRefusal(int refused) {
+  switch (refused) {
+    case kNoSpace: return kWorkFolderNoSpace;
+    case kNoInodes: return kWorkFolderNoInodes;
+    default: return kWorkFolderNotWritable;
+  }
+}
+
+int UpdateModule::checkWorkFolder() {
+  // What the check and the download write: the fetched version file, the checksum file, the
+  // archive, the installed files.
+  const auto notWritable = [this](const std::string& folder, int error) {
+    _log.log("UPDATE_ERROR: the work folder %s cannot be written (%s); nothing can be updated.", folder.c_str(),
+             std::strerror(error));
+    return kWorkFolderNotWritable;
+  };
+  if (!orvek_writable(_update_res_path)) return notWritable(_update_res_path, errno);
+  if (!orvek_clear_for_folder(_res_cache)) {
+    const int error = errno;
+    if (refusalOf(error, kFolderNotWritable) == kFolderNotWritable) return notWritable(_res_cache, error);
+    return checkRefusal(refusedWrite(error, "cannot make the cache folder", _res_cache, kFolderNotWritable));
+  }
+  if (!orvek_writable(_res_cache)) return notWritable(_res_cache, errno);
+  Room room;
+  if (!orvek_room(_update_res_path, room)) return 0;
+  if (room.countsInodes && room.freeInodes < kOwnFilesMinInodes) {
+    _log.log("UPDATE_ERROR: the file system of %s has %llu free inodes, the updater's own files need %llu.",
+             _update_res_path.c_str(), room.freeInodes, kOwnFilesMinInodes);
+    return kWorkFolderNoInodes;
+  }
+  if (room.freeBytes < kOwnFilesMinBytes) {
+    _log.log("UPDATE_ERROR: the disk of %s has %llu KiB free, the updater's own files need %llu KiB.",
+             _update_res_path.c_str(), room.freeBytes / 1024, kOwnFilesMinBytes / 1024);
+    return kWorkFolderNoSpace;
+  }
+  return 0;
 }
 
 std::vector<std::string> UpdateModule::ownPaths() const {
@@ -482,7 +436,7 @@ int UpdateModule::copyFile(const std::string& from, const std::string& to) {
 }
 
 void UpdateModule::removeFile(const std::string& path) {
-  if (orvek_remove(path.c_str()) == 0 || errno == ENOENT) return;
+  if (orvek_clear(path)) return;
   _log.log("UPDATE_ERROR: cannot remove %s: %s.", path.c_str(), std::strerror(errno));
 }
 
@@ -499,14 +453,16 @@ std::string UpdateModule::getCacheFileMD5(const std::string& path) {
 }
 
 unsigned long long UpdateModule::getSurplusSpace() {
-  struct statvfs st {};
-  if (statvfs(_update_res_path.c_str(), &st) != 0) return 0;
-  return static_cast<unsigned long long>(st.f_frsize) * st.f_bavail / 1024ULL;
+  Room room;
+  return orvek_room(_update_res_path, room) ? room.freeBytes / 1024ULL : 0ULL;
 }
 
 // --- network ----------------------------------------------------------------------------
 
 int UpdateModule::downFile(const std::string& url, const std::string& request, const std::string& path) {
+  // A folder, a link or a FIFO at the updater's own file is not written through and blocks no
+  // download for good.
+  if (!orvek_clear_for_file(path)) _log.log("UPDATE_ERROR: cannot clear %s: %s.", path.c_str(), std::strerror(errno));
   _http.setURL(url.c_str());
   _http.setRequest(request.c_str());
   int r = _http.doGet(nullptr, 0, _timeout, 0, 0);
@@ -535,6 +491,9 @@ void UpdateModule::reportArchiveSize(long long bytes, float kib) {
 
 int UpdateModule::downFileForBreak(const std::string& path, const std::string& request, float& kib, bool& verified) {
   verified = false;
+  if (!orvek_clear_for_file(path)) {
+    return refusedWrite(errno, "cannot clear the archive's path", path, kArchiveNotOpened);
+  }
   long long cached = std::max(0LL, fileSize(path));
   // The checksum file gives the archive's size in KiB; when that is a whole number of bytes,
   // a cached file of that size is complete and only needs its check.
@@ -601,10 +560,11 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
     bool append = cached > 0 && !restart;
     const long long base = append ? cached : 0;
     reportArchiveSize(base + length, kib);
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC), 0644);
+    int fd = orvek_open_own(path, append ? O_APPEND : O_TRUNC);
     if (fd < 0) {
+      const int error = errno;
       setLastError("error: doRecvFile() fopen return 0.");
-      return kArchiveNotOpened;
+      return refusedWrite(error, "cannot open the archive", path, kArchiveNotOpened);
     }
     long long total = length;
     long long written = 0;
@@ -646,9 +606,7 @@ int UpdateModule::downFileForBreak(const std::string& path, const std::string& r
       setLastError(std::strerror(writeError));
       _log.log("UPDATE_ERROR: writing %s failed after %lld of %lld bytes: %s.", path.c_str(), written, total,
                std::strerror(writeError));
-      // No room for the archive, whatever the cause: the player's remedy is the same.
-      bool noRoom = writeError == ENOSPC || writeError == EDQUOT || writeError == EFBIG;
-      return noRoom ? kNoSpace : kLengthMismatch;
+      return refusedWrite(writeError, "cannot write the archive", path, kLengthMismatch);
     }
     if (isInterrupted() && written < total) {
       _log.log("UPDATE_ERROR: doRecvFile() EXIT. INTERRUPT.");
@@ -682,11 +640,17 @@ int UpdateModule::isNeedUpdate(unsigned long timeoutMs) {
     _state = kIdle;
     return result;
   };
+  // A folder the updater cannot keep its files in is no network failure, and asks no server.
+  if (int refused = checkWorkFolder(); refused != 0) return idle(refused);
   std::string request = _update_req + _app_path + kVersionFile;
   std::string fetched = _res_cache + kVersionFile;
   _http.setDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(kCheckTimeLimitMs));
   int r = downFile(request, request, fetched);
   _http.setDeadline({});
+  if (r == OrvekHttp::kFileNotWritten) {
+    return idle(checkRefusal(
+        refusedWrite(_http.getLastErrno(), "cannot keep the server's version file", fetched, kFolderNotWritable)));
+  }
   if (r <= 0) {
     _log.log("ERROR: downFile() error. fullpath:%s. request:%s. ret:%d. url:%s", fetched.c_str(), request.c_str(), r,
              request.c_str());
@@ -790,7 +754,11 @@ int UpdateModule::downUpdateForZip() {
       }
     }
     std::string version = get_app_version(_cur.version) + mResourceDoc;
-    if (int r = installArchive(local, version); r < 0) return r;
+    const int installed = installArchive(local, version);
+    // The install's progress ends with it; the next version's download is counted again.
+    if (_callback && _installTotal > 0) _callback->copyUpdate(0, 0);
+    _installTotal = 0;
+    if (installed < 0) return installed;
     self_add(mResourceDoc);
   }
   if (_wait_down_count > 0) {
@@ -798,164 +766,6 @@ int UpdateModule::downUpdateForZip() {
     doClear();
   }
   return kUpdateDone;
-}
-
-int UpdateModule::installArchive(const std::string& archive, const std::string& version) {
-  std::string staging = _res_cache + kStagingFolder;
-  removeTree(staging);
-  UnzipReport report;
-  if (createDirFromZip(staging.c_str(), archive.c_str(), UnzipOptions{&_interrupt, ownPaths()}, &report) != 0) {
-    return unpackFailed(archive, version, report);
-  }
-  Json::Value journal(Json::objectValue);
-  journal["url"] = _cur.url;
-  journal["v"] = version;
-  journal["zip"] = fs::path(archive).filename().string();
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  if (!orvek_write_atomic(_res_cache + kJournalFile, Json::writeString(builder, journal) + "\n")) {
-    _log.log("UPDATE_ERROR: cannot record the install of version %s.", version.c_str());
-    // A record renamed in before its folder's sync failed must not name the staging removed here.
-    removeFile(_res_cache + kJournalFile);
-    removeTree(staging);
-    return kUnpackFailed;
-  }
-  return completeInstall(&_interrupt);
-}
-
-int UpdateModule::unpackFailed(const std::string& archive, const std::string& version, const UnzipReport& report) {
-  using Failure = UnzipReport::Failure;
-  const std::string staging = _res_cache + kStagingFolder;
-  const char* entry = report.entry.c_str();
-  if (report.failure == Failure::Interrupted) {
-    // What was unpacked is not in place; the next start removes it, so that the stop returns now.
-    _log.log("UPDATE_ERROR: unzip %s EXIT. INTERRUPT.", archive.c_str());
-    return kInterrupted;
-  }
-  removeTree(staging);
-  const bool noRoom =
-      report.failure == Failure::Write && (report.error == ENOSPC || report.error == EDQUOT || report.error == EFBIG);
-  switch (report.failure) {
-    case Failure::Write:
-      if (noRoom) {
-        // The staged files are gone again: what is free now is what the player has to add to.
-        const unsigned long long needKiB = (report.unpackedBytes + 1023) / 1024;
-        const unsigned long long freeKiB = getSurplusSpace();
-        setLastError(std::strerror(report.error));
-        _log.log(
-            "UPDATE_ERROR: the disk refused to unpack %s of %s (%s): version %s needs %llu KiB for its files, "
-            "%llu KiB are free.",
-            entry, archive.c_str(), std::strerror(report.error), version.c_str(), needKiB, freeKiB);
-        return kNoSpace;
-      }
-      _log.log("UPDATE_ERROR: unzip %s failed writing %s (%s), version %s not installed.", archive.c_str(), entry,
-               std::strerror(report.error), version.c_str());
-      break;
-    case Failure::Reserved:
-      _log.log(
-          "UPDATE_ERROR: unzip %s refused: its entry %s would land on the updater's own files in %s, version %s "
-          "not installed.",
-          archive.c_str(), entry, _update_res_path.c_str(), version.c_str());
-      break;
-    case Failure::Refused:
-      _log.log(
-          "UPDATE_ERROR: unzip %s refused: its entry %s is not a plain file or folder inside %s, version %s not "
-          "installed.",
-          archive.c_str(), entry, _update_res_path.c_str(), version.c_str());
-      break;
-    case Failure::Entry:
-      _log.log("UPDATE_ERROR: unzip %s failed reading its entry %s, version %s not installed.", archive.c_str(), entry,
-               version.c_str());
-      break;
-    case Failure::Archive:
-    case Failure::None:
-    case Failure::Interrupted:
-      _log.log("UPDATE_ERROR: unzip %s failed, version %s not installed.", archive.c_str(), version.c_str());
-      break;
-  }
-  return kUnpackFailed;
-}
-
-int UpdateModule::completeInstall(const std::atomic<bool>* stop) {
-  std::string journalPath = _res_cache + kJournalFile;
-  std::string staging = _res_cache + kStagingFolder;
-  Json::Value journal;
-  if (!read_json(journal, journalPath) || !journal.isObject() || !journal["v"].isString() ||
-      !journal["url"].isString() || !verify_version(journal["v"].asString())) {
-    // Written whole or not at all, so only a damaged disk or a hand makes it so; nothing says
-    // which version the staged files are, and the device's record stays as it is.
-    _log.log("UPDATE_ERROR: install record %s unreadable; the files staged with it are dropped.", journalPath.c_str());
-    removeTree(journalPath);
-    removeTree(staging);
-    return kUnpackFailed;
-  }
-  UpdateRU pending{journal["v"].asString(), journal["url"].asString()};
-  std::string archive = journal["zip"].isString() ? journal["zip"].asString() : "";
-  std::string fetched = _res_cache + kVersionFile;
-  std::string device = _update_res_path + kVersionFile;
-  std::string deviceTmp = device + std::string(base::SafeFile::kTemporarySuffix);
-  if (!write_version_to_file(fetched, pending)) {
-    _log.log("UPDATE: write version to cache file error, version:%s", pending.version.c_str());
-    // The copy below must not take what an earlier step left there for this version's record.
-    removeTree(fetched);
-  }
-  // The version file is prepared before any file moves and renamed into place last.
-  if (copyFile(fetched, deviceTmp) < 0) {
-    removeTree(deviceTmp);
-    _log.log("UPDATE_ERROR: doUpdate() error. copy %s to %s error!", fetched.c_str(), device.c_str());
-    return kVersionNotWritten;
-  }
-  Moved moved = moveTree(staging, _update_res_path, ownPaths(), stop);
-  for (const std::string& entry : moved.skipped) {
-    _log.log("UPDATE_ERROR: the staged entry %s of version %s would land on the updater's own files; it is left out.",
-             entry.c_str(), pending.version.c_str());
-  }
-  if (moved.result != Moved::Done) {
-    unlink(deviceTmp.c_str());
-    if (moved.result == Moved::Stopped) {
-      _log.log("UPDATE: the install of version %s stopped after %zu of %zu entries; the next start completes it.",
-               pending.version.c_str(), moved.moved, moved.entries);
-      return kInterrupted;
-    }
-    _log.log("UPDATE_ERROR: cannot move the files of version %s into place.", pending.version.c_str());
-    return kUnpackFailed;
-  }
-  // A folder left at the version file's path by an earlier updater goes: the record is the file.
-  if (!orvek_clear_for_file(device) || !orvek_rename(deviceTmp, device)) {
-    unlink(deviceTmp.c_str());
-    _log.log("UPDATE_ERROR: doUpdate() error. copy %s to %s error!", fetched.c_str(), device.c_str());
-    return kVersionNotWritten;
-  }
-  removeFile(journalPath);
-  removeTree(staging);
-  _log.log("UPDATE: version %s installed.", pending.version.c_str());
-  if (!archive.empty() && archive.find('/') == std::string::npos) {
-    faultPoint("clean", _res_cache + archive);
-    removeFile(_res_cache + archive);
-  }
-  return kUpdateDone;
-}
-
-void UpdateModule::recoverPendingInstall() {
-  std::error_code ec;
-  const std::string journal = _res_cache + kJournalFile;
-  if (fs::exists(fs::symlink_status(journal, ec))) {
-    _log.log("UPDATE: completing the install that was cut short in %s.", _update_res_path.c_str());
-    int r = completeInstall(nullptr);
-    // A journal that could not be read is gone with its staged files; one kept is tried again.
-    if (r < 0 && fs::exists(fs::symlink_status(journal, ec))) {
-      _log.log("UPDATE_ERROR: pending install in %s not completed, code %d; it is tried again at the next start.",
-               _update_res_path.c_str(), r);
-      return;
-    }
-    if (r == kUpdateDone) doClear();
-  } else {
-    // Unpacked by an install that was killed or stopped before it recorded itself: nothing of it
-    // is in place.
-    removeTree(_res_cache + kStagingFolder);
-    removeTree(_res_cache + kJournalFile + std::string(base::SafeFile::kTemporarySuffix));
-  }
-  removeInstalledArchives();
 }
 
 void UpdateModule::removeInstalledArchives() {

@@ -93,6 +93,9 @@ void UpdateProcedure::notUpdateFromBackground(const std::string& text) {
 }
 
 void UpdateProcedure::resUpdateFromBackground(const std::string&) {
+  downloadsSeen = 0;
+  installsSeen = 0;
+  installsBefore = _progress->getInstallCount();
   _facade->doUpdate(true);
   m_Status = STATUS_UPDATE;
   uiEventPushBack(UI_EVENT_DOWNLOAD_START, "", MSG_DOWNLOAD_STARTED);
@@ -160,8 +163,32 @@ void UpdateProcedure::Check() {
     notUpdateFromBackground("has a update running!");
   } else if (r == orvek::kServerVersionFailed) {
     addCheckConnectCount(getMessage(MSG_CONNECTION_LOST));
+  } else if (r == orvek::kWorkFolderNoSpace || r == orvek::kWorkFolderNoInodes) {
+    // Told as a download stopped for lack of room is: the player's remedy is the same.
+    uiEventPushBack(UI_EVENT_STOPPED, getMessage(MSG_NO_SPACE_TEXT), MSG_NO_SPACE_TEXT);
+    m_Status = STATUS_STOPPED;
+  } else if (r == orvek::kWorkFolderNotWritable) {
+    uiEventPushBack(UI_EVENT_STOPPED, "", MSG_VERSION_NOT_WRITTEN);
+    m_Status = STATUS_STOPPED;
   }
   if (r != orvek::kServerVersionFailed) checkConnectCount = 0;
+}
+
+void UpdateProcedure::followWorker() {
+  const int downloads = _progress->getCurNumber();
+  const int installs = _progress->getInstallCount() - installsBefore;
+  // Each version is downloaded, then installed.
+  while (downloadsSeen < downloads || installsSeen < installs) {
+    if (installsSeen < downloadsSeen && installsSeen < installs) {
+      ++installsSeen;
+      uiEventPushBack(UI_EVENT_CHECK_STATUS, "", MSG_INSTALLING);
+    } else if (downloadsSeen < downloads) {
+      // The first download's start was told when it was started.
+      if (++downloadsSeen > 1) uiEventPushBack(UI_EVENT_DOWNLOAD_START, "", MSG_DOWNLOAD_STARTED);
+    } else {
+      break;
+    }
+  }
 }
 
 void UpdateProcedure::Update() {
@@ -169,13 +196,18 @@ void UpdateProcedure::Update() {
     m_Status = STATUS_STOPPED;
     return;
   }
-  float current = _progress->getCurSize();
-  float total = _progress->getTotalSize();
+  // Read before the worker's steps, so that the steps of a worker that has finished are all told.
+  const bool finished = _facade->isFinish();
+  followWorker();
+  const int copyTotal = _progress->getCopyTotalNum();
+  const bool installing = copyTotal > 0;
+  float current = installing ? static_cast<float>(_progress->getCopyCurNum()) : _progress->getCurSize();
+  float total = installing ? static_cast<float>(copyTotal) : _progress->getTotalSize();
   if (total == 0.0f) total = 1.0f;
   // The sizes come from the server; whatever they were, the percentage stays a percentage.
   float percent = current / total * 100.0f;
   m_Percent = percent == percent ? std::clamp(percent, 0.0f, 100.0f) : 0.0f;
-  if (_facade->isFinish()) m_Status = STATUS_FINISH;
+  if (finished) m_Status = STATUS_FINISH;
 }
 
 void UpdateProcedure::Finish() {
@@ -185,7 +217,8 @@ void UpdateProcedure::Finish() {
   switch (s) {
     case orvek::kUpdateDone: text = "update result: success!"; break;
     case orvek::kConnectionDropped: text = getMessage(MSG_CONNECTION_LOST); break;
-    case orvek::kNoSpace: text = getMessage(MSG_NO_SPACE_TEXT); break;
+    case orvek::kNoSpace:
+    case orvek::kNoInodes: text = getMessage(MSG_NO_SPACE_TEXT); break;
     case orvek::kInterrupted: text = getMessage(MSG_DOWNLOAD_FAILED); break;
     default: text = "update result: not defined error or finished state: " + std::to_string(s); break;
   }
@@ -196,7 +229,8 @@ void UpdateProcedure::Finish() {
     return;
   }
   switch (s) {
-    case orvek::kVersionNotWritten: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_VERSION_NOT_WRITTEN); break;
+    case orvek::kVersionNotWritten:
+    case orvek::kFolderNotWritable: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_VERSION_NOT_WRITTEN); break;
     case orvek::kArchiveMismatch: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_ARCHIVE_MISMATCH); break;
     case orvek::kChecksumWrongTypes:
     case orvek::kChecksumNotJson: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_CHECKSUM_BAD); break;
@@ -205,7 +239,8 @@ void UpdateProcedure::Finish() {
     case orvek::kConnectionTimedOut: uiEventPushBack(UI_EVENT_DOWNLOAD_FINISH, "", MSG_CONNECTION_LOST); break;
     case orvek::kConnectionDropped: addConnectCount(text); break;
     // The client ends the update on 10004 as a lack of room, which the text alone would not tell.
-    case orvek::kNoSpace: uiEventPushBack(UI_EVENT_STOPPED, text, MSG_NO_SPACE_TEXT); break;
+    case orvek::kNoSpace:
+    case orvek::kNoInodes: uiEventPushBack(UI_EVENT_STOPPED, text, MSG_NO_SPACE_TEXT); break;
     default: uiEventPushBack(UI_EVENT_STOPPED, text, MSG_DOWNLOAD_FAILED); break;
   }
 }

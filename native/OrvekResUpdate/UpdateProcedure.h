@@ -39,6 +39,10 @@ class UpdateProcedure {
     MSG_NOTHING_TO_UPDATE = 10018,
     MSG_CHECK_GAVE_UP = 10019,
     MSG_CHECK_RETRY = 10020,
+    // A downloaded archive is being installed; the percentage is the install's until it ends. The
+    // caller waits for its end whatever its own time limit: a stop would leave the files mixed
+    // for this run, where the next download (32, 10009) may be stopped.
+    MSG_INSTALLING = 10021,
   };
   enum Status { STATUS_CHECK = 16, STATUS_UPDATE = 17, STATUS_FINISH = 18, STATUS_STOPPED = 19 };
 
@@ -71,6 +75,9 @@ class UpdateProcedure {
   void Check();
   void Update();
   void Finish();
+  // Pushes an event for each step the worker began since the last tick, in their order: (37,
+  // 10021) for an install, (32, 10009) for each later version's download.
+  void followWorker();
 
   void parseMessageDictionary();
   void uiEventPushBack(UPDATE_UI_EVENT kind, const std::string& text, MESSAGETYPE id);
@@ -102,4 +109,9 @@ class UpdateProcedure {
   int m_needUpdate = 0;
   bool isUpdate = false;
   bool updateFoundSent = false;
+  // The worker's steps told so far as events: the versions whose download began, and the
+  // installs that began since the download started (of the progress's count then).
+  int downloadsSeen = 0;
+  int installsSeen = 0;
+  int installsBefore = 0;
 };

@@ -24,6 +24,7 @@ void UpdateProgress::update(int speed, float currentSize) {
 
 void UpdateProgress::copyUpdate(int total, int current) {
   Guard g(*_lock);
+  if (_copyTotal == 0 && total > 0) ++_installs;
   _copyTotal = total;
   _copyCurrent = current;
 }
@@ -76,4 +77,9 @@ int UpdateProgress::getCopyTotalNum() {
 int UpdateProgress::getCopyCurNum() {
   Guard g(*_lock);
   return _copyCurrent;
+}
+
+int UpdateProgress::getInstallCount() {
+  Guard g(*_lock);
+  return _installs;
 }

@@ -24,8 +24,12 @@ class UpdateProgress : public orvek::ProgressCallBack {
   float getTotalSize();
   float getCurSize();
   int getFinishState();
+  // The copy counters tell the install of an archive: copyUpdate(total, 0) as it begins,
+  // (total, done) as it goes, (0, 0) when it has ended.
   int getCopyTotalNum();
   int getCopyCurNum();
+  // How many installs have begun.
+  int getInstallCount();
 
  private:
   orvek::OrvekMutex* _lock;
@@ -37,4 +41,5 @@ class UpdateProgress : public orvek::ProgressCallBack {
   int _finishState = kRunning;
   int _copyTotal = 0;
   int _copyCurrent = 0;
+  int _installs = 0;
 };

@@ -26,12 +26,20 @@ enum UpdateResult : int {
   // version is newer than the server's, the server's letter is none of a, l and n, or the
   // server's version cannot be reached from the device's one version at a time.
   kDeviceVersionRefused = -3,
+  // The work folder or its cache cannot be written (a read-only data folder, say): nothing could
+  // be kept, so the server is not asked.
+  kWorkFolderNotWritable = -4,
+  // The file system of the work folder has no room for the updater's own small files: too few
+  // free bytes, or too few free inodes.
+  kWorkFolderNoSpace = -5,
+  kWorkFolderNoInodes = -6,
 
   // The download.
   kUpdateDone = 0,
   // Stopped by interrupt, during a transfer, the unpack or the moves.
   kInterrupted = -1,
-  // Not enough free space: the space check before an archive, or a write the disk refused.
+  // Not enough free bytes: the space check before an archive or before its install, or a write
+  // the disk refused.
   kNoSpace = -2,
   // No step of this engine returns it; the procedure takes it as a connection lost and checks
   // again.
@@ -59,8 +67,13 @@ enum UpdateResult : int {
   // The device version file cannot be written.
   kVersionNotWritten = -40002,
   // The archive was refused (an entry outside the work folder or on the updater's own files, a
-  // link) or could not be unpacked, or its files could not be moved into place.
+  // link, an end record its directory disagrees with) or could not be unpacked, or its files could
+  // not be moved into place for a reason other than those below.
   kUnpackFailed = -40003,
+  // Not enough free inodes (file slots) for the install, before it or while it ran.
+  kNoInodes = -40004,
+  // A folder the install writes to cannot be written.
+  kFolderNotWritable = -40005,
 };
 
 // Whether a check's result tells of a newer application version.

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "WalkTest.h"
+#include "base/Ranges.h"
 #include "protocol/messages/CardInfo.h"
 #include "protocol/messages/PBUserBagData.h"
 #include "protocol/messages/SCGambleRet.h"
@@ -174,6 +176,35 @@ TEST(RandomWalkFindingsTest, AWayHomeThatNeverReachesTheMainWindowIsStuck) {
                                           ": STUCK at press ", notReached, "random walk: seed 3, presses "}));
   // The refusal's pop-up explains its error line.
   EXPECT_EQ(run.out.find(": ERROR at press"), std::string::npos) << run.out;
+}
+
+// The ready guest holding the most gold, diamonds, points and items it can: its stages' pay
+// stops at the top, what would bring more is refused, the model follows the server's through
+// every press, and the walk finds nothing.
+TEST(RandomWalkTotalsTest, AGuestAtTheTopOfItsTotalsFindsNothing) {
+  GameServer server(RandomWalkOptions());
+  const fs::path data = fs::temp_directory_path() / ("random-walk-totals-" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  WalkTest::PointAt(data, server.BaseUrl());
+  std::string out;
+  ASSERT_EQ(WalkTest::RunClient(data, "--walk=random --seed=1 --presses=1", out, kRandomWalkSeconds), 0) << out;
+  // The guest is the one account that made a request; its company never did.
+  std::optional<Player> guest;
+  for (int64_t id = 10001; auto p = server.GetPlayer(id); ++id)
+    if (p->lastSeen > 0) guest = p;
+  ASSERT_TRUE(guest);
+  for (int32_t* total : {&guest->money, &guest->dollar, &guest->friendPoint, &guest->luckyPoint, &guest->pvpScore})
+    *total = base::Ranges::kInt32Max;
+  for (auto& [item, count] : guest->items) count = base::Ranges::kCount.max;
+  server.PutPlayer(*guest);
+  for (const int seed : {8, 63}) {
+    SCOPED_TRACE(seed);
+    const std::string args = "--seed=" + std::to_string(seed) + " --presses=500";
+    EXPECT_EQ(WalkTest::RunClient(data, "--walk=random " + args, out, kRandomWalkSeconds), 0) << out;
+    EXPECT_EQ(out.find("finding "), std::string::npos) << out;
+    EXPECT_NE(LastLine(out).find("findings 0"), std::string::npos) << out;
+  }
+  fs::remove_all(data);
 }
 
 }  // namespace

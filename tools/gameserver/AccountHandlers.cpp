@@ -13,6 +13,7 @@
 #include "base/DeviceKey.h"
 #include "base/Limits.h"
 #include "base/NameRule.h"
+#include "base/Ranges.h"
 #include "base/Utf16.h"
 #include "protocol/messages/Messages.h"
 
@@ -243,8 +244,10 @@ Exchange::Reply GiftCode(Exchange& ex) {
   if (!ex.rules.giftCodes.count(request.Scode())) throw Refusal(Refusal::kCodeUsed);
   const std::string key = "code:" + request.Scode();
   if (ex.me.usedCodes.count(key)) throw Refusal(Refusal::kCodeUsed);
+  // A code refused for diamonds at their top stays unused, to be redeemed later.
+  ex.me.dollar =
+      GameRules::AddWithin(ex.me.dollar, GameRules::kGiftDiamonds, base::Ranges::kDiamonds, Refusal::kDiamondsAtMost);
   ex.me.usedCodes.insert(key);
-  ex.me.dollar += GameRules::kGiftDiamonds;
   msg::SCscode reply;
   reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
   reply.SetBagData(Snapshot::Bag(ex.me));

@@ -5,6 +5,7 @@
 
 #include "HandlerTable.h"
 #include "Snapshot.h"
+#include "base/Ranges.h"
 #include "protocol/messages/Messages.h"
 
 namespace msg = kelgame::message;
@@ -84,9 +85,9 @@ Exchange::Reply Combine(Exchange& ex) {
   }
   const int32_t cost = ex.rules.CombineCost(*hero, fed);
   if (ex.me.money < cost) throw Refusal(Refusal::kNoGoldFeed);
-  int32_t exp = 0;
+  int64_t exp = 0;
   for (const Player::Card* m : fed)
-    exp += GameTables::Or(ex.rules.tables().Card().Find(m->templateId), 0, &Tab_Card::get_ExpBase) * m->level;
+    exp += int64_t{GameTables::Or(ex.rules.tables().Card().Find(m->templateId), 0, &Tab_Card::get_ExpBase)} * m->level;
   ex.me.money -= cost;
   ex.rules.GainCardExp(*hero, exp);
   ex.rules.RaiseSkill(*hero, fed);
@@ -123,7 +124,8 @@ Exchange::Reply Evolve(Exchange& ex) {
   }
   const std::vector<int32_t> needed = ex.rules.EvolveMaterials(*card);
   if (offered != std::multiset<int32_t>(needed.begin(), needed.end())) throw Refusal(Refusal::kBadMaterials);
-  const int32_t cost = GameTables::Or(row, 0, &Tab_Card::get_Star) * kEvolveCostPerStar;
+  // A star below 0 (a row that names none) costs nothing rather than paying the player.
+  const int32_t cost = std::max(0, GameTables::Or(row, 0, &Tab_Card::get_Star)) * kEvolveCostPerStar;
   if (ex.me.money < cost) throw Refusal(Refusal::kNoGoldEvolution);
   ex.me.money -= cost;
   card->templateId = next;
@@ -167,7 +169,7 @@ Exchange::Reply Strengthen(Exchange& ex) {
 Exchange::Reply Sell(Exchange& ex) {
   const auto request = ex.Request<msg::CSSellCard>();
   msg::SCSellCard reply;
-  int32_t price = 0;
+  int64_t price = 0;
   bool teamListed = false;
   std::set<int64_t> gone;
   for (const int64_t id : request.card_guidList()) {
@@ -178,8 +180,10 @@ Exchange::Reply Sell(Exchange& ex) {
     reply.AddCard_guid(id);
   }
   if (gone.empty()) throw Refusal(teamListed ? Refusal::kInTeam : Refusal::kCardGone);
+  // Cards sold past the top of the money's range would be lost for nothing.
+  const int32_t money = GameRules::AddWithin(ex.me.money, price, base::Ranges::kMoney, Refusal::kMoneyAtMost);
   RemoveCards(ex.me, gone);
-  ex.me.money += price;
+  ex.me.money = money;
   ex.rules.RefreshTasks(ex.me);
   reply.SetNew_money(ex.me.money);
   return Exchange::Answer(static_cast<int32_t>(ID::SCSellCard), reply);

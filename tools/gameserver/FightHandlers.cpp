@@ -10,6 +10,7 @@
 #include "Snapshot.h"
 #include "base/FightRule.h"
 #include "base/Limits.h"
+#include "base/Ranges.h"
 #include "protocol/messages/Messages.h"
 
 namespace msg = kelgame::message;
@@ -168,9 +169,11 @@ void GiveBags(const GameTables& tables, int32_t stage, int32_t round, std::vecto
 void Settle(const GameRules& rules, Player& me, PlayerStore* store, int64_t now) {
   const GameTables& tables = rules.tables();
   Player::Fight& fight = me.fight;
-  me.money += fight.money;
+  // A fight always closes: what it pays past the top of a total's range stops there.
+  using base::Ranges;
+  me.money = Ranges::kMoney.Clamp(int64_t{me.money} + fight.money);
   for (const auto& drop : fight.drops) {
-    if (drop.type == kDropItem) ++me.items[drop.value];
+    if (drop.type == kDropItem) me.items[drop.value] = Ranges::kCount.Clamp(int64_t{me.items[drop.value]} + 1);
     if (drop.type != kDropCard || !tables.Card().Contains(drop.value)) continue;
     if (static_cast<int32_t>(me.cards.size()) < me.bagCapacity) {
       me.AddCard(drop.value);
@@ -186,14 +189,17 @@ void Settle(const GameRules& rules, Player& me, PlayerStore* store, int64_t now)
     }
   }
   if (fight.won && fight.round == kFightsPerStage) {
-    const bool first = me.stages[fight.missionId]++ == 0;
+    int32_t& clears = me.stages[fight.missionId];
+    const bool first = clears == 0;
+    clears = Ranges::kCount.Clamp(int64_t{clears} + 1);
     if (const int32_t next = rules.NextStage(fight.missionId)) me.stages.emplace(next, 0);
     rules.CountTask(me, GameRules::kQuestStages, 1);
     if (first) rules.AdvanceTutorial(me, GameRules::TutorialEvent::StageCleared, fight.missionId);
   }
   if (fight.friendId != 0 && fight.won) {
-    me.friendPoint += fight.friendPoints;
-    if (Player::Friend* link = me.FindFriend(fight.friendId)) link->friendship += fight.friendPoints;
+    me.friendPoint = Ranges::kPoints.Clamp(int64_t{me.friendPoint} + fight.friendPoints);
+    if (Player::Friend* link = me.FindFriend(fight.friendId))
+      link->friendship = Ranges::kPoints.Clamp(int64_t{link->friendship} + fight.friendPoints);
   }
   rules.GainExp(me, fight.exp);
   fight = Player::Fight{};
@@ -295,6 +301,9 @@ Exchange::Reply Play(Exchange& ex, const Tab_Copydetail& row, int32_t round, std
     for (auto& enemy : enemies) enemy.hitPoints = 1;
   }
   GiveBags(tables, stage, round, enemies);
+  for (BattleLog::Fighter& f : sides)
+    if (ex.rules.feebleCards.count(static_cast<int64_t>(f.guid)))
+      f.hpTimes = f.attackTimes = GameRules::kFeebleTrainings;
   sides.insert(sides.end(), enemies.begin(), enemies.end());
   std::mt19937 random = FightRandom(ex, stage, round);
   msg::DataBattle battle = BattleLog::Fight(tables, sides, random);
@@ -452,7 +461,8 @@ Exchange::Reply RankedFight(Exchange& ex) {
   msg::DataBattle battle = BattleLog::Fight(ex.rules.tables(), sides, random);
   battle.SetRound_count(kRankedRound);
   const bool won = battle.Win_idx() == 0;
-  ex.me.pvpScore = won ? ex.me.pvpScore + GameRules::kPvpWin : std::max(0, ex.me.pvpScore - GameRules::kPvpLoss);
+  ex.me.pvpScore =
+      base::Ranges::kPoints.Clamp(int64_t{ex.me.pvpScore} + (won ? GameRules::kPvpWin : -GameRules::kPvpLoss));
   ++ex.me.pvpTimes;
   --ex.me.pvpLeft;
   if (won) ex.rules.CountTask(ex.me, GameRules::kQuestPvpWins, 1);
@@ -529,9 +539,14 @@ Exchange::Reply RankedShop(Exchange& ex) {
   // The client reads no result: a purchase turned down is an error reply.
   if (!goods || (type != GameRules::kPvpShopItems && type != GameRules::kPvpShopDiamonds) || ex.me.pvpScore < price)
     throw Refusal(Refusal::kCannotBuy);
+  if (type == GameRules::kPvpShopItems) {
+    const auto held = ex.me.items.find(GameRules::kAttackItem);
+    ex.me.items[GameRules::kAttackItem] = GameRules::AddWithin(held == ex.me.items.end() ? 0 : held->second, count,
+                                                               base::Ranges::kCount, Refusal::kHoldingAtMost);
+  }
+  if (type == GameRules::kPvpShopDiamonds)
+    ex.me.dollar = GameRules::AddWithin(ex.me.dollar, count, base::Ranges::kDiamonds, Refusal::kDiamondsAtMost);
   ex.me.pvpScore -= price;
-  if (type == GameRules::kPvpShopItems) ex.me.items[GameRules::kAttackItem] += count;
-  if (type == GameRules::kPvpShopDiamonds) ex.me.dollar += count;
   reply.SetResult(0);
   reply.SetBaseBagData(Snapshot::Bag(ex.me));
   reply.SetNScore(ex.me.pvpScore);

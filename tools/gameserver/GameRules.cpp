@@ -4,6 +4,9 @@
 #include <set>
 #include <sstream>
 
+#include "Refusal.h"
+#include "base/Ranges.h"
+
 namespace {
 
 using QvGame::Table::Tab_Card;
@@ -228,7 +231,7 @@ void GameRules::CountTask(Player& player, int32_t questType, int32_t amount) con
   for (auto& task : player.tasks) {
     if (task.state == kTaskOpen &&
         GameTables::Or(tables_.Quest().Find(task.templateId), 0, &Tab_Quest::get_QuestType) == questType)
-      task.progress += amount;
+      task.progress = base::Ranges::kCount.Clamp(int64_t{task.progress} + amount);
   }
   RefreshTasks(player);
 }
@@ -266,12 +269,12 @@ int64_t GameRules::StaminaClock(const Player& player, int64_t now) const {
 
 void GameRules::SpendPower(Player& player, int32_t amount, int64_t now) const {
   if (player.power >= StaminaCap(player.level)) player.powerTime = now;
-  player.power -= amount;
+  player.power = base::Ranges::kStamina.Clamp(int64_t{player.power} - amount);
 }
 
-void GameRules::GainExp(Player& player, int32_t exp) const {
-  player.exp += exp;
-  while (tables_.Idexperience().Contains(player.level + 1)) {
+void GameRules::GainExp(Player& player, int64_t exp) const {
+  player.exp = base::Ranges::kExperience.Clamp(player.exp + exp);
+  while (player.level < base::Ranges::kPlayerLevel.max && tables_.Idexperience().Contains(player.level + 1)) {
     const int32_t need =
         GameTables::Or(tables_.Idexperience().Find(player.level), 0, &Tab_Idexperience::get_IDExperience);
     if (need <= 0 || player.exp < need) break;
@@ -286,9 +289,9 @@ void GameRules::GainExp(Player& player, int32_t exp) const {
   RefreshTasks(player);
 }
 
-void GameRules::GainCardExp(Player::Card& card, int32_t exp) const {
+void GameRules::GainCardExp(Player::Card& card, int64_t exp) const {
   const int32_t maxLevel = GameTables::Or(tables_.Card().Find(card.templateId), 1, &Tab_Card::get_MaxLevel);
-  card.exp += exp;
+  card.exp = base::Ranges::kCardExperience.Clamp(card.exp + exp);
   while (card.level < maxLevel) {
     const int32_t need = GameTables::Or(tables_.Cardexperience().Find(card.level), 0, &Tab_Cardexperience::get_CardExp);
     if (need <= 0 || card.exp < need) break;
@@ -353,7 +356,7 @@ int32_t GameRules::SellPrice(const Player::Card& card) const {
 std::vector<int32_t> GameRules::EvolveMaterials(const Player::Card& card) const {
   const Tab_Card* row = tables_.Card().Find(card.templateId);
   const int32_t star = GameTables::Or(row, 0, &Tab_Card::get_Star);
-  const int32_t id = star < kSixStars ? star : star + row->get_Element();
+  const int32_t id = star < kSixStars ? star : base::SaturatingAdd(star, row->get_Element());
   std::vector<int32_t> templates;
   if (const Tab_Evolve* materials = tables_.Evolve().Find(id)) {
     for (int i = 0; i < Tab_Evolve::kCardIDLength; ++i)
@@ -468,7 +471,7 @@ bool GameRules::Command(Player& player, const std::string& command, int64_t now)
     player.dollar = v;
   } else if (name == "power") {
     SpendPower(player, player.power - v, now);
-  } else if (name == "level" && tables_.Idexperience().Contains(v)) {
+  } else if (name == "level" && base::Ranges::kPlayerLevel.Holds(v) && tables_.Idexperience().Contains(v)) {
     player.level = v;
     player.exp = 0;
   } else if (name == "card" && tables_.Card().Contains(v)) {
@@ -478,4 +481,60 @@ bool GameRules::Command(Player& player, const std::string& command, int64_t now)
   }
   RefreshTasks(player);
   return true;
+}
+
+int32_t GameRules::AddWithin(int32_t held, int64_t amount, base::Range range, int32_t refusal) {
+  if (const std::optional<int32_t> sum = range.Add(held, amount)) return *sum;
+  throw Refusal(refusal);
+}
+
+std::vector<std::string> GameRules::KeepInRange(Player& player) const {
+  using base::Ranges;
+  std::vector<std::string> changed;
+  const auto keep = [&](const std::string& what, int32_t& value, base::Range range) {
+    const int32_t kept = range.Clamp(value);
+    if (kept == value) return;
+    changed.push_back(what + " " + std::to_string(value) + " is outside " + range.Text() + "; it is now " +
+                      std::to_string(kept));
+    value = kept;
+  };
+  keep("level", player.level, Ranges::kPlayerLevel);
+  keep("experience", player.exp, Ranges::kExperience);
+  keep("money", player.money, Ranges::kMoney);
+  keep("diamonds", player.dollar, Ranges::kDiamonds);
+  keep("stamina", player.power, Ranges::kStamina);
+  keep("friendship points", player.friendPoint, Ranges::kPoints);
+  keep("lucky points", player.luckyPoint, Ranges::kPoints);
+  keep("ranked score", player.pvpScore, Ranges::kPoints);
+  keep("ranked fights fought", player.pvpTimes, Ranges::kCount);
+  keep("ranked fights left", player.pvpLeft, Ranges::kCount);
+  keep("diamonds bought", player.purchaseDollar, Ranges::kDiamonds);
+  keep("bag room", player.bagCapacity, Ranges::kBagSlots);
+  keep("friend slots", player.friendMax, Ranges::kFriendSlots);
+  const auto keepCard = [&](const std::string& whose, Player::Card& card) {
+    const std::string name = whose + "card " + std::to_string(card.id) + "'s ";
+    const int32_t maxLevel = GameTables::Or(tables_.Card().Find(card.templateId), 0, &Tab_Card::get_MaxLevel);
+    keep(name + "level", card.level, {Ranges::kCardLevel.min, maxLevel >= 1 ? maxLevel : Ranges::kCardLevel.max});
+    keep(name + "experience", card.exp, Ranges::kCardExperience);
+    keep(name + "skill level", card.skillLevel, Ranges::kSkillLevel);
+    keep(name + "attack trainings", card.attackTimes, Ranges::kTrainings);
+    keep(name + "hit point trainings", card.hpTimes, Ranges::kTrainings);
+  };
+  for (Player::Card& card : player.cards) keepCard("", card);
+  for (auto& [item, count] : player.items) keep("item " + std::to_string(item) + "'s count", count, Ranges::kCount);
+  for (Player::Mail& mail : player.mails)
+    if (mail.itemType == kMailGoodsMoney || mail.itemType == kMailGoodsDiamonds)
+      keep("mail " + std::to_string(mail.id) + "'s goods", mail.itemValue, Ranges::kAmount);
+  for (Player::Task& task : player.tasks)
+    keep("task " + std::to_string(task.templateId) + "'s progress", task.progress, Ranges::kCount);
+  for (Player::Friend& link : player.friends) {
+    keep("friend " + std::to_string(link.id) + "'s stamina waiting", link.giftWaiting, Ranges::kStamina);
+    keep("friend " + std::to_string(link.id) + "'s friendship", link.friendship, Ranges::kPoints);
+  }
+  for (Player::Card& card : player.fight.side) keepCard("open fight's ", card);
+  if (player.fight.lent.id != 0) keepCard("open fight's lent ", player.fight.lent);
+  keep("open fight's money", player.fight.money, Ranges::kMoney);
+  keep("open fight's experience", player.fight.exp, Ranges::kExperience);
+  keep("open fight's friendship points", player.fight.friendPoints, Ranges::kPoints);
+  return changed;
 }

@@ -8,6 +8,7 @@
 #include "GameTables.h"
 #include "Player.h"
 #include "base/Limits.h"
+#include "base/Ranges.h"
 
 // The local server's own rules: the simplest that give every reply its full shape and its
 // refusals. They are a test partner's rules, not the real game's. Where the client checks a
@@ -137,6 +138,15 @@
 // - Game-master commands: "money N", "dollar N", "power N", "level N", "card TEMPLATE", the
 //   text after kCommandMarker, from developer accounts only (for others the text is a search
 //   that finds nobody).
+// - Totals (base::Ranges): money, diamonds, experience, stamina, points, item counts and card
+//   levels, experience and trainings stay in their ranges, so that no reply carries one the
+//   client refuses. A sale, a system mail's goods, a task's reward, the ranked shop's goods and
+//   a gift code that would take money, diamonds or a held count past the top are refused
+//   (Refusal::kMoneyAtMost, kDiamondsAtMost, kHoldingAtMost) before anything changes; what a
+//   fight pays at its close, a ranked fight's score, experience and stamina given stop at the
+//   top instead, so that a fight always closes. A player file holding a value outside its range
+//   (an older server's wrapped total, a file edited by hand) is brought to the range's nearest
+//   end when the server starts, with a warning naming the account and the field.
 // - Bounds (base::Limits): a name, a mail, a search and a gift code over its bound, and a maker
 //   account's user name or password the account rule refuses (base::AccountRule), are refused
 //   before anything is stored; every reply cuts the texts and lists it carries to their bounds.
@@ -165,6 +175,10 @@ class GameRules {
   static constexpr int32_t kMailPlayer = 1;
   static constexpr int32_t kMailFriendRequest = 2;
   static constexpr int32_t kMailSystem = 3;
+  // A system mail's goods (its item type): money, diamonds, a card (the value its template).
+  static constexpr int32_t kMailGoodsMoney = 1;
+  static constexpr int32_t kMailGoodsDiamonds = 2;
+  static constexpr int32_t kMailGoodsCard = 3;
   // The ranked shop's kinds of goods (PvpShop Type): attack trainings, diamonds.
   static constexpr int32_t kPvpShopItems = 1;
   static constexpr int32_t kPvpShopDiamonds = 2;
@@ -199,6 +213,11 @@ class GameRules {
 
   // The gift codes honoured, as typed (no case folding or trimming).
   std::set<std::string> giftCodes;
+  // For tests: the cards that fight as if trained below nothing (one hit point, an attack below
+  // nothing), so that a test can make a card fall at the first blow; what the account holds is
+  // not changed.
+  std::set<int64_t> feebleCards;
+  static constexpr int32_t kFeebleTrainings = -1000;
 
   const GameTables& tables() const { return tables_; }
   uint32_t seed() const { return seed_; }
@@ -229,10 +248,12 @@ class GameRules {
   int64_t StaminaClock(const Player& player, int64_t now) const;
   // Takes stamina (a negative amount gives it); spending from a full bar starts its clock.
   void SpendPower(Player& player, int32_t amount, int64_t now) const;
-  // Adds player experience and raises the level while the Idexperience row allows.
-  void GainExp(Player& player, int32_t exp) const;
-  // Adds card experience and raises the card's level up to its MaxLevel.
-  void GainCardExp(Player::Card& card, int32_t exp) const;
+  // Adds player experience, stopping at the top of its range, and raises the level while the
+  // Idexperience row and the level's range allow.
+  void GainExp(Player& player, int64_t exp) const;
+  // Adds card experience, stopping at the top of its range, and raises the card's level up to
+  // its MaxLevel.
+  void GainCardExp(Player::Card& card, int64_t exp) const;
   // Raises the hero's skill level by one with the materials' skill-up chance (the client's
   // preview: 1 - the product of (1 - p / 100) over materials whose skill has the hero skill's
   // UpdateRule); true when it rose.
@@ -264,6 +285,13 @@ class GameRules {
   bool TutorialFight(const Player& player, int32_t stageId) const;
   // The assist offers leave the account's friends out.
   static bool StrangersOnly(const Player& player);
+  // held + amount, when it stays within the range; else the request is refused with the code
+  // (Refusal::kMoneyAtMost and its kind), before anything changed.
+  static int32_t AddWithin(int32_t held, int64_t amount, base::Range range, int32_t refusal);
+  // Brings every value of the player that has a range (base::Ranges) within it, a card's level
+  // within its template's MaxLevel too; one line for each value changed, naming it and both
+  // values.
+  std::vector<std::string> KeepInRange(Player& player) const;
   // Applies a game-master command; false when it is not one.
   bool Command(Player& player, const std::string& command, int64_t now) const;
 

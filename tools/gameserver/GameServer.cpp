@@ -69,6 +69,13 @@ GameServer::GameServer(ServerOptions options, int port)
   if (!store_.recoveryError().empty())
     throw std::runtime_error("cannot finish the saved change: " + store_.recoveryError());
   if (!store_.loadErrors().empty()) throw std::runtime_error("unreadable player file: " + store_.loadErrors().front());
+  // A file an older server wrote with a wrapped total, or one edited by hand, would give replies
+  // the client cannot read: its values are brought into their ranges, saved with the account's
+  // next change.
+  for (Player* player : store_.All())
+    for (const std::string& line : rules_.KeepInRange(*player))
+      std::fprintf(stderr, "gameserver: warning: player %lld's %s\n", static_cast<long long>(player->accountId),
+                   line.c_str());
   if (tables_.Empty())
     std::fprintf(stderr,
                  "gameserver: warning: no tables read from '%s'; cards, stages and shops are empty. Pass --tables "
@@ -147,6 +154,9 @@ Player GameServer::NewPlayer() {
 
 int64_t GameServer::PutPlayer(Player player) {
   std::lock_guard<std::mutex> lock(store_.mutex());
+  for (const std::string& line : rules_.KeepInRange(player))
+    std::fprintf(stderr, "gameserver: warning: player %lld's %s\n", static_cast<long long>(player.accountId),
+                 line.c_str());
   return store_.Put(std::move(player)).accountId;
 }
 
@@ -213,6 +223,16 @@ void GameServer::ClearFaults() {
     faults_.clear();
   }
   faultsChanged_.notify_all();
+}
+
+void GameServer::MakeFeeble(int64_t cardId) {
+  std::lock_guard<std::mutex> lock(store_.mutex());
+  rules_.feebleCards.insert(cardId);
+}
+
+void GameServer::ClearFeeble() {
+  std::lock_guard<std::mutex> lock(store_.mutex());
+  rules_.feebleCards.clear();
 }
 
 void GameServer::AdvanceClock(int64_t seconds) { clockOffset_ += seconds; }

@@ -108,7 +108,8 @@ class GameServer {
   // Players made to measure (see above): a new account's player as the login would make it,
   // with the next free account id; not stored until PutPlayer.
   Player NewPlayer();
-  // Stores the player (replacing one with its id) and saves it; returns its account id.
+  // Stores the player (replacing one with its id), its values brought into their ranges as a
+  // player file's are at start (GameRules::KeepInRange), and saves it; returns its account id.
   int64_t PutPlayer(Player player);
   std::optional<Player> GetPlayer(int64_t accountId);
   // Faults on demand; a new fault for an id replaces the old one. Clearing a fault also lets go
@@ -128,6 +129,10 @@ class GameServer {
   // type -1) takes in place of a saved account. The store's own account service is not built;
   // its sessions live in this server's memory.
   std::string IssueStoreToken(int64_t accountId);
+  // For tests: the card fights with one hit point from now on (GameRules::feebleCards), until
+  // ClearFeeble.
+  void MakeFeeble(int64_t cardId);
+  void ClearFeeble();
   // Moves the server's clock on (stamina, the free draw).
   void AdvanceClock(int64_t seconds);
   // The server's clock, in seconds.

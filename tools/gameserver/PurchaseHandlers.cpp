@@ -9,6 +9,7 @@
 #include "HandlerTable.h"
 #include "PlayerStore.h"
 #include "Snapshot.h"
+#include "base/Ranges.h"
 #include "protocol/messages/Messages.h"
 
 namespace msg = kelgame::message;
@@ -95,7 +96,8 @@ Exchange::Reply Verify(Exchange& ex, ID id, int32_t goodsId, const std::string& 
     reply.SetResult(kUndecided);
   } else {
     if (payer->usedCodes.insert(PurchaseHandlers::CreditedKey(orderId)).second) {
-      payer->dollar += Diamonds(*goods);
+      // Paid already: past the top of the diamonds' range the credit stops there.
+      payer->dollar = base::Ranges::kDiamonds.Clamp(int64_t{payer->dollar} + Diamonds(*goods));
       payer->purchaseDollar = 1;
       if (payer->accountId != ex.me.accountId) ex.touched.insert(payer->accountId);
     }

@@ -71,6 +71,11 @@ class Refusal : public std::runtime_error {
   static constexpr int32_t kBagRoomShort = 160;
   // An activity stage fought as often as its CopyLimit allows.
   static constexpr int32_t kNoRunsLeft = 161;
+  // What a sale, a system mail, a task, the ranked shop or a gift code would give takes a total
+  // past the top of its range (base::Ranges): the money, the diamonds, or a held count (items).
+  static constexpr int32_t kMoneyAtMost = 280;
+  static constexpr int32_t kDiamondsAtMost = 281;
+  static constexpr int32_t kHoldingAtMost = 282;
   // A stage's fight asked for ahead of or behind the one the open stage is at (or outside the
   // stage's fights): the client's box leads out of the fight, which closes as the server has it.
   static constexpr int32_t kRoundNotOpen = 290;

@@ -1,6 +1,7 @@
 #include "SocialHandlers.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include "HandlerTable.h"
 #include "Snapshot.h"
 #include "base/Limits.h"
+#include "base/Ranges.h"
 #include "base/Utf16.h"
 #include "protocol/messages/Messages.h"
 
@@ -156,7 +158,7 @@ Exchange::Reply GetPower(Exchange& ex) {
   if (!link) throw Refusal(Refusal::kNotAFriend);
   if (link->giftWaiting <= 0) throw Refusal(Refusal::kNoStaminaWaiting);
   ex.rules.Regain(ex.me, ex.now);
-  ex.me.power += link->giftWaiting;
+  ex.me.power = base::Ranges::kStamina.Clamp(int64_t{ex.me.power} + link->giftWaiting);
   link->giftWaiting = 0;
   msg::SCGetFriendPower reply;
   reply.SetFriend_guid(request.Friend_guid());
@@ -311,9 +313,14 @@ Exchange::Reply CollectGoods(Exchange& ex) {
   if (!mail || mail->type != GameRules::kMailSystem) throw Refusal(Refusal::kMailNotFound);
   if (mail->state == GameRules::kMailTaken) throw Refusal(Refusal::kMailCollected);
   switch (mail->itemType) {
-    case 1: ex.me.money += mail->itemValue; break;
-    case 2: ex.me.dollar += mail->itemValue; break;
-    case 3:
+    case GameRules::kMailGoodsMoney:
+      ex.me.money = GameRules::AddWithin(ex.me.money, mail->itemValue, base::Ranges::kMoney, Refusal::kMoneyAtMost);
+      break;
+    case GameRules::kMailGoodsDiamonds:
+      ex.me.dollar =
+          GameRules::AddWithin(ex.me.dollar, mail->itemValue, base::Ranges::kDiamonds, Refusal::kDiamondsAtMost);
+      break;
+    case GameRules::kMailGoodsCard:
       if (!ex.rules.tables().Card().Contains(mail->itemValue)) throw Refusal(Refusal::kCardNotUsable);
       if (static_cast<int32_t>(ex.me.cards.size()) >= ex.me.bagCapacity) throw Refusal(Refusal::kBagFull);
       ex.me.AddCard(mail->itemValue);
@@ -364,17 +371,31 @@ Exchange::Reply FinishTask(Exchange& ex) {
   const int32_t card = GameTables::Or(quest, -1, &Tab_Quest::get_RewardID);
   if (card > 0 && tables.Card().Contains(card) && static_cast<int32_t>(ex.me.cards.size()) >= ex.me.bagCapacity)
     throw Refusal(Refusal::kBagFull);
-  task->state = GameRules::kTaskClaimed;
-  ex.rules.AdvanceTutorial(ex.me, GameRules::TutorialEvent::TaskClaimed, id);
-  ex.me.money += std::max(0, GameTables::Or(quest, -1, &Tab_Quest::get_RewardGold));
-  ex.me.dollar += std::max(0, GameTables::Or(quest, -1, &Tab_Quest::get_RewardDollar));
-  ex.me.power += std::max(0, GameTables::Or(quest, -1, &Tab_Quest::get_RewardPower));
-  if (card > 0 && tables.Card().Contains(card)) ex.me.AddCard(card);
+  // Every total the reward raises is checked before anything is given: a reward that does not
+  // fit is refused whole, and the task stays to be claimed.
+  const auto reward = [&](int32_t (Tab_Quest::*getter)() const) {
+    return std::max(0, GameTables::Or(quest, -1, getter));
+  };
+  const int32_t money = GameRules::AddWithin(ex.me.money, reward(&Tab_Quest::get_RewardGold), base::Ranges::kMoney,
+                                             Refusal::kMoneyAtMost);
+  const int32_t dollar = GameRules::AddWithin(ex.me.dollar, reward(&Tab_Quest::get_RewardDollar),
+                                              base::Ranges::kDiamonds, Refusal::kDiamondsAtMost);
+  std::map<int32_t, int32_t> items;
   for (const auto& [getter, item] : {std::pair{&Tab_Quest::get_AttitemNUM, GameRules::kAttackItem},
                                      std::pair{&Tab_Quest::get_HpitemNUM, GameRules::kHpItem}}) {
-    const int32_t count = GameTables::Or(quest, -1, getter);
-    if (count > 0) ex.me.items[item] += count;
+    const auto held = ex.me.items.find(item);
+    if (const int32_t count = reward(getter); count > 0)
+      items[item] = GameRules::AddWithin(held == ex.me.items.end() ? 0 : held->second, count, base::Ranges::kCount,
+                                         Refusal::kHoldingAtMost);
   }
+  task->state = GameRules::kTaskClaimed;
+  ex.rules.AdvanceTutorial(ex.me, GameRules::TutorialEvent::TaskClaimed, id);
+  ex.me.money = money;
+  ex.me.dollar = dollar;
+  // Stamina may pass the level's cap; at the top of its range it stops there.
+  ex.me.power = base::Ranges::kStamina.Clamp(int64_t{ex.me.power} + reward(&Tab_Quest::get_RewardPower));
+  if (card > 0 && tables.Card().Contains(card)) ex.me.AddCard(card);
+  for (const auto& [item, count] : items) ex.me.items[item] = count;
   ex.rules.RefreshTasks(ex.me);
   msg::SCFinishTask reply;
   reply.SetTemplet_id(id);

@@ -142,7 +142,8 @@ Vars FieldVars(const Schema::Message& message, const Schema::Field& field, int b
       {"flags", "has" + word},
       {"mask", std::to_string(1u << (bit % 32)) + "u"},
       {"schema", std::string(LabelName(field.label)) + " " + (kind.schemaName ? kind.schemaName : field.recordName) +
-                     " " + field.name + " = " + std::to_string(field.number) + ";"},
+                     " " + field.name + " = " + std::to_string(field.number) + ";" +
+                     (field.range.empty() ? "" : "  // @range " + field.range)},
   };
   vars["size_of_member"] = Fill(kind.size, {{"v", vars["member"]}});
   vars["size_of_v"] = Fill(kind.size, {{"v", "v"}});
@@ -226,6 +227,13 @@ std::string ReadCase(const Schema::Field& field, const Vars& vars, const Schema:
   } else {
     read = kind.readsInPlace ? Fill(kind.read, {{"into", vars.at("member")}})
                              : Fill("$member$ = $read$;", {{"member", vars.at("member")}, {"read", kind.read}});
+  }
+  if (!field.range.empty()) {
+    // The value is read, then held against its range; the field's name goes into the error.
+    const std::string ranged = Fill(R"(::CodedWire::ReadInt32In(input, ::base::Ranges::k$range$, "$class$.$name$"))",
+                                    {{"range", field.range}, {"class", vars.at("class")}, {"name", field.name}});
+    const size_t at = read.find(kind.read);
+    read.replace(at, std::string_view(kind.read).size(), ranged);
   }
   Vars with = vars;
   with["read"] = read;

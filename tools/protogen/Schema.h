@@ -20,6 +20,9 @@ class Schema {
     std::string name;
     int32_t number = 0;
     int line = 0;
+    // A "// @range <Name>" comment after the field on its line: the reader refuses a value
+    // outside base::Ranges::k<Name>. Empty: any value.
+    std::string range;
   };
 
   struct Message {

@@ -38,7 +38,19 @@ void SchemaParser::Tokenize() {
       const std::size_t end = std::min(text_.find('\n', i), n);
       std::string comment = text_.substr(i + 2, end - i - 2);
       const std::size_t at = comment.find_first_not_of(" \t");
-      if (at != std::string::npos && comment.compare(at, 3, "@id") == 0) {
+      if (at != std::string::npos && comment.compare(at, 6, "@range") == 0) {
+        std::string name = comment.substr(at + 6);
+        name.erase(0, name.find_first_not_of(" \t"));
+        name.erase(name.find_last_not_of(" \t\r") + 1);
+        if (name.empty() || name.find_first_of(" \t") != std::string::npos) {
+          Fail(line, "@range needs one range name, found '" + name + "'");
+        }
+        Token range;
+        range.kind = Token::Kind::Range;
+        range.text = name;
+        range.line = line;
+        tokens_.push_back(std::move(range));
+      } else if (at != std::string::npos && comment.compare(at, 3, "@id") == 0) {
         std::string rest = comment.substr(at + 3);
         rest.erase(0, rest.find_first_not_of(" \t"));
         rest.erase(rest.find_last_not_of(" \t\r") + 1);
@@ -125,7 +137,15 @@ SchemaParser::Token SchemaParser::Next() {
   return token;
 }
 
+void SchemaParser::RefuseStrayRange() const {
+  const Token& token = Peek();
+  if (token.kind == Token::Kind::Range) {
+    Fail(token.line, "@range " + token.text + " must follow a field's ';' on the field's line");
+  }
+}
+
 SchemaParser::Token SchemaParser::Expect(Token::Kind kind, const char* what) {
+  RefuseStrayRange();
   const Token& token = Peek();
   if (token.kind != kind) {
     Fail(token.line, std::string("expected ") + what + ", found '" + token.text + "'");
@@ -134,6 +154,7 @@ SchemaParser::Token SchemaParser::Expect(Token::Kind kind, const char* what) {
 }
 
 void SchemaParser::ExpectSymbol(const char* symbol) {
+  RefuseStrayRange();
   const Token& token = Peek();
   if (token.kind != Token::Kind::Symbol || token.text != symbol) {
     Fail(token.line, std::string("expected '") + symbol + "', found '" + token.text + "'");
@@ -272,6 +293,9 @@ void SchemaParser::ParseMessage(Schema::File& file, const Token& keyword) {
       Fail(number.line, "field options are not supported");
     }
     ExpectSymbol(";");
+    if (Peek().kind == Token::Kind::Range && Peek().line == tokens_[pos_ - 1].line) {
+      field.range = Next().text;
+    }
     message.fields.push_back(std::move(field));
   }
   std::stable_sort(message.fields.begin(), message.fields.end(),

@@ -9,7 +9,8 @@
 namespace protogen {
 
 // Reads one schema file: syntax, package, options, imports, top-level messages each preceded by
-// a "// @id <number>" line, and enumerations. Anything else is refused with its line.
+// a "// @id <number>" line, their fields each optionally followed on its line by a
+// "// @range <Name>" comment, and enumerations. Anything else is refused with its line.
 class SchemaParser {
  public:
   SchemaParser(std::string path, std::string text);
@@ -18,7 +19,8 @@ class SchemaParser {
 
  private:
   struct Token {
-    enum class Kind { Word, Number, Text, Symbol, End } kind = Kind::End;
+    // Range: a "// @range <Name>" comment, its text the name.
+    enum class Kind { Word, Number, Text, Symbol, Range, End } kind = Kind::End;
     std::string text;
     int line = 0;
     bool hasId = false;  // a "// @id" comment stood directly before this token
@@ -32,6 +34,8 @@ class SchemaParser {
   Token Expect(Token::Kind kind, const char* what);
   void ExpectSymbol(const char* symbol);
   bool AcceptSymbol(const char* symbol);
+  // A "@range" comment anywhere but after a field is refused where it stands.
+  void RefuseStrayRange() const;
   [[noreturn]] void Fail(int line, const std::string& text) const;
 
   void ParseMessage(Schema::File& file, const Token& keyword);

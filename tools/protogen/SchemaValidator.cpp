@@ -121,6 +121,13 @@ void SchemaValidator::ValidateMessage(const Schema::Message& message) const {
     if (!numbers.insert(field.number).second) {
       throw SchemaError(message.file, field.line, "field number " + std::to_string(field.number) + " is used twice");
     }
+    if (!field.range.empty() && field.type != Schema::Scalar::Int32) {
+      throw SchemaError(message.file, field.line,
+                        "field " + field.name + " has @range " + field.range + ", which only an int32 field may have");
+    }
+    if (!field.range.empty() && !IsIdentifier(field.range)) {
+      throw SchemaError(message.file, field.line, "'" + field.range + "' cannot name a range");
+    }
     if (field.type == Schema::Scalar::Record && schema_.FindMessage(field.recordName) == nullptr) {
       throw SchemaError(message.file, field.line, "unknown record type " + field.recordName);
     }

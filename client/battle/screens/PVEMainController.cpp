@@ -1,7 +1,9 @@
 #include "battle/screens/PVEMainController.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "base/Ranges.h"
 #include "battle/screens/ItemParts.h"
 #include "core/ObjectNames.h"
 #include "core/roots/LanguageManger.h"
@@ -135,7 +137,8 @@ void PVEMainController::CreateCopyList(CopyType type) {
                                          std::to_string(needed) + std::string(kLevelSuffix));
       UiEdits::SetShown(item, ItemCountdownCaptionChild, false);
       UiEdits::SetShown(item, ItemCountdownChild, false);
-      if (level < needed) {
+      // 0 or less asks for no level.
+      if (needed > 0 && level < needed) {
         MakeInert(item);
       } else {
         UIEventListener::Get(item)->onClick += eng::Bind(this, &PVEMainController::OnSelectMainCopy);
@@ -247,11 +250,12 @@ void PVEMainController::ReturnToSubCopy() {
     eng::Debug::LogError("PVEMainController: back from a fight without its stage");
     return;
   }
+  // Copyfather lies in its range (0 or more); the stage with the last id has no next one.
   int32_t index = current->get_Copyfather() - 1;
-  const int32_t next = me->curSubCopy->id + 1;
+  const std::optional<int32_t> next = base::Ranges::kWhole.Add(me->curSubCopy->id, 1);
   bool isNew =
       std::none_of(me->normalCopys.begin(), me->normalCopys.end(), [&](const auto& s) { return s->id == next; });
-  const auto* nextRow = TableManager::GetCopydetailByID(next);
+  const auto* nextRow = next ? TableManager::GetCopydetailByID(*next) : nullptr;
   if (!nextRow) return SelectItemNamed(index);
   if (nextRow->get_Copyfather() == current->get_Copyfather()) isNew = false;
   if (!isNew) return SelectItemNamed(index);

@@ -172,7 +172,12 @@ void PVESubController::OnSelectSubCopy(eng::Ref<eng::GameObject> item) {
   }
   const int32_t cost = (*stage)->copyDetailRow->get_CostValue();
   const auto* level = TableManager::GetIdexperienceByID(me->level);
-  if (!level || cost > level->get_IDPhysicalValue()) return BoxManager::showMessageByID(kStaminaCapPopup);
+  // The player's level comes from the server within its range; without its row even in the
+  // built-in table the install is damaged, which the player is told rather than a cap refusal.
+  if (!level)
+    return BoxManager::showDamagedData(QvGame::Table::Tab_Idexperience::GetInstanceFile(),
+                                       "it has no row " + std::to_string(me->level) + ", the player's level");
+  if (cost > level->get_IDPhysicalValue()) return BoxManager::showMessageByID(kStaminaCapPopup);
   if (cost > me->power) return BuySth(kStaminaOfferPopup, kStaminaKind);
   me->curSubCopy = *stage;
   const int32_t chapterId = (*stage)->copyDetailRow->get_Copyfather();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Limits.h"
+#include "base/Ranges.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SceneNames.h"
 #include "core/TextConvert.h"
@@ -394,6 +395,11 @@ constexpr ErrorRun kErrorRuns[] = {
     // A server that does not open the account for this device, on a request after the login:
     // the session ends at the login, every saved account kept (the login's own box below).
     {150, 150, 311, 1, ErrorFollowUp::EndSessionAtLogin},
+    // The local server's refusals of what would take the money, the diamonds or a held count
+    // past the top of its range: the client's figures were behind the server's.
+    {280, 280, 280, 1, ErrorFollowUp::AskBag, false, base::Ranges::kMoney.max},
+    {281, 281, 281, 1, ErrorFollowUp::AskBag, false, base::Ranges::kDiamonds.max},
+    {282, 282, 282, 1, ErrorFollowUp::AskBag, false, base::Ranges::kCount.max},
     // A stage's fight asked for ahead of or behind the one the server has the stage at: the battle
     // scene leaves the fight once the box is closed.
     {290, 290, 290},

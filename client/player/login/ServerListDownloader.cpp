@@ -82,6 +82,8 @@ void ServerListDownloader::LoadDataFromServer() {
 void ServerListDownloader::StartUpdate() {
   lastEvent_ = ResUpdate::None;
   loggedEvent_.reset();
+  installTextShown_ = false;
+  installWaitLogged_ = false;
   const fs::path work = WorkFolder();
   Debug::Log("Update work folder: " + work.string());
   std::error_code ec;
@@ -122,21 +124,27 @@ void ServerListDownloader::Update() {
   if (!isUpdating || !useResUpdate) return;
   updateTimer -= eng::Time::deltaTime();
   // A tick may block in the version check: once the window has run out (a check took it), no
-  // tick starts another; what the updater has reported is still read below.
-  if (updateTimer > 0.0f) ResUpdate::UpdateTick();
+  // tick starts another; what the updater has reported is still read below. An install, whose
+  // ticks only read its progress, is ticked to its end.
+  if (updateTimer > 0.0f || lastEvent_ == ResUpdate::Installing) ResUpdate::UpdateTick();
 
   const int percent = ResUpdate::GetPercent();
+  const int event = ResUpdate::GetPushEventType();
+  const bool installing = event == ResUpdate::Installing;
   float progress = static_cast<float>(percent) / 100.0f;
-  if (percent == 0 && updateTimer < updateTimeout - kSyntheticDelay) {
+  if (percent == 0 && !installing && updateTimer < updateTimeout - kSyntheticDelay) {
     progress = (updateTimeout - updateTimer - kSyntheticDelay) / (updateTimeout - kSyntheticDelay);
   }
   if (!progressTextShown && progress > 0.0f) {
     progressTextShown = true;
-    SetProgressText();
+    SetProgressText(ProgressText);
+  }
+  if (installing != installTextShown_) {
+    installTextShown_ = installing;
+    SetProgressText(installing ? InstallText : ProgressText);
   }
   SetSliderValue(progress * kUpdatingBarLimit);
 
-  const int event = ResUpdate::GetPushEventType();
   if (loggedEvent_ != event) {
     loggedEvent_ = event;
     Debug::Log("Update event " + std::to_string(event));
@@ -164,10 +172,18 @@ void ServerListDownloader::Update() {
       return;
     default: break;
   }
-  if (updateTimer <= 0.0f) {
-    Debug::LogError("Resource update took too long; going on without it. " + LastEventText());
-    ForceFinishUpdate();
+  if (updateTimer > 0.0f) return;
+  // Stopped now, an install would leave the files it changes mixed for the login that follows;
+  // it runs to its end, the bar showing how far it is.
+  if (installing) {
+    if (!installWaitLogged_) {
+      installWaitLogged_ = true;
+      Debug::Log("Resource update: the window has run out during an install; waiting for its end");
+    }
+    return;
   }
+  Debug::LogError("Resource update took too long; going on without it. " + LastEventText());
+  ForceFinishUpdate();
 }
 
 std::string ServerListDownloader::LastEventText() const {
@@ -254,10 +270,10 @@ void ServerListDownloader::SetSliderValue(float value) {
   slider->SetSliderValue(value);
 }
 
-void ServerListDownloader::SetProgressText() {
+void ServerListDownloader::SetProgressText(std::string_view text) {
   auto splash = Splash();
   if (!splash || !splash->progressLabel) return;
-  if (auto label = splash->progressLabel->GetComponent<UILabel>()) label->SetText(std::string(ProgressText));
+  if (auto label = splash->progressLabel->GetComponent<UILabel>()) label->SetText(std::string(text));
 }
 
 void ServerListDownloader::SetLabelText(int32_t popupId) {

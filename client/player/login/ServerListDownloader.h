@@ -15,7 +15,8 @@
 class SplashController;
 
 // Brings the installed resources up to date through the native updater, within a 10-second
-// window of game time, then downloads the server list for the splash window on the same object.
+// window of game time (an install the window runs out in is waited for, its progress on the bar),
+// then downloads the server list for the splash window on the same object.
 // Main thread only; the updater's own worker does the downloading.
 class ServerListDownloader : public eng::Script<ServerListDownloader> {
  public:
@@ -26,6 +27,8 @@ class ServerListDownloader : public eng::Script<ServerListDownloader> {
   static constexpr std::string_view BuiltInVersionFile = "updater/update.ru";
   static constexpr std::string_view ResourceFormat = "zip";
   static constexpr std::string_view ProgressText = "Updating resources...";
+  // On the progress label while a downloaded archive is installed.
+  static constexpr std::string_view InstallText = "Installing resources...";
   static constexpr int32_t kListFailedPopup = 145;
   // The decoded size the list may reach unless LoginSettings::ServerListMaxBytes says otherwise:
   // ample for a list, and a list past it would be parsed on the main thread.
@@ -68,7 +71,7 @@ class ServerListDownloader : public eng::Script<ServerListDownloader> {
  private:
   eng::Ref<SplashController> Splash() const;
   void StartUpdate();
-  void SetProgressText();
+  void SetProgressText(std::string_view text);
 
   // Why a download left no server to list, for the error line beside pop-up 145: the request's
   // failure (empty when it got an answer) or what the text received holds.
@@ -81,4 +84,7 @@ class ServerListDownloader : public eng::Script<ServerListDownloader> {
   std::optional<int> loggedEvent_;
   // The last event other than none: a stop that carries no message id hides the one before it.
   int lastEvent_ = -1;
+  // Whether the label tells of an install, and whether the wait past the window for one was told.
+  bool installTextShown_ = false;
+  bool installWaitLogged_ = false;
 };

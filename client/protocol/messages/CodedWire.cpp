@@ -7,6 +7,11 @@ void CodedWire::Fail(const char* text) { throw InvalidProtocolBufferException(te
 
 void CodedWire::BadVarint() { Fail("Truncated or malformed varint"); }
 
+void CodedWire::OutOfRange(const char* field, int32_t value, base::Range range) {
+  throw InvalidProtocolBufferException(std::string(field) + " is " + std::to_string(value) + ", outside its range " +
+                                       range.Text());
+}
+
 void CodedWire::IndexOutOfRange(const char* field, int32_t index, size_t count) {
   throw std::out_of_range(std::string(field) + ": index " + std::to_string(index) + " outside [0, " +
                           std::to_string(count) + ")");

@@ -8,6 +8,7 @@
 
 #include <google/protobuf/io/coded_stream.h>
 
+#include "base/Ranges.h"
 #include "protocol/messages/InvalidProtocolBufferException.h"
 
 // The reading and sizing steps that every generated message class shares. Each failure of the
@@ -35,6 +36,18 @@ class CodedWire {
     }
     return static_cast<int32_t>(value);
   }
+
+  // An int32 whose field has a range (a schema's @range): a value outside it makes the message
+  // unreadable, the field, the value and the range named.
+  [[gnu::always_inline]] static int32_t ReadInt32In(google::protobuf::io::CodedInputStream& input, base::Range range,
+                                                    const char* field) {
+    const int32_t value = ReadInt32(input);
+    if (!range.Holds(value)) {
+      OutOfRange(field, value, range);
+    }
+    return value;
+  }
+  [[noreturn]] static void OutOfRange(const char* field, int32_t value, base::Range range);
 
   [[gnu::always_inline]] static int64_t ReadInt64(google::protobuf::io::CodedInputStream& input) {
     return static_cast<int64_t>(ReadUInt64(input));

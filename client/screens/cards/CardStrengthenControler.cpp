@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "base/Ranges.h"
 #include "core/ObjectNames.h"
 #include "core/PlayerPrefsX.h"
 #include "core/SoundResource.h"
@@ -96,6 +97,12 @@ eng::Ref<eng::GameObject> CardStrengthenControler::Child(std::string_view path) 
 
 int32_t CardStrengthenControler::TimesOf(const Card& card, int32_t kind) {
   return kind == kHpKind ? card.strengthenHpTimes : card.strengthenAttackTimes;
+}
+
+// A reply's trainings lie in their range, so that the cost is exact; one past it stops at the
+// top of 32 bits rather than wrapping to a cost the player could pay.
+int32_t CardStrengthenControler::CostOf(int32_t times) {
+  return base::SaturatingMul(base::SaturatingAdd(times, 1), kCostStep);
 }
 
 void CardStrengthenControler::Start() {
@@ -198,7 +205,7 @@ void CardStrengthenControler::RefreshUI(bool restartBlink) {
     const bool hp = kind == kHpKind;
     UiEdits::SetText(w.base, std::to_string(hp ? card_->GetHpBase() : card_->GetAttackBase()));
     UiEdits::SetText(w.add, std::string(kAddPrefix) + std::to_string(hp ? card_->GetHpAdd() : card_->GetAttackAdd()));
-    UiEdits::SetText(w.cost, std::to_string((times + 1) * kCostStep));
+    UiEdits::SetText(w.cost, std::to_string(CostOf(times)));
     const int32_t held = me.GetItemCountByType(static_cast<Games::LogicObject::ItemType>(kItemIds[k]));
     Enabled(w.button, available_[k] && times < kMaxTimes && held >= 1);
     UiEdits::SetText(w.stock, StockText(itemCounts_[k]));
@@ -246,7 +253,7 @@ void CardStrengthenControler::Train(int32_t kind) {
     return;
   }
   const int32_t times = TimesOf(*card_, kind);
-  if (Me().money < (times + 1) * kCostStep) {
+  if (Me().money < CostOf(times)) {
     BoxManager::showMessageByID(kMoneyShortPopup);
     return;
   }

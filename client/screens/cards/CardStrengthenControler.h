@@ -135,6 +135,8 @@ class CardStrengthenControler : public eng::Script<CardStrengthenControler> {
 
  private:
   static int32_t TimesOf(const Card& card, int32_t kind);
+  // The money the next training costs after the given number: (times + 1) x kCostStep.
+  static int32_t CostOf(int32_t times);
   void Train(int32_t kind);
   void SendNotice(std::string_view message, eng::MsgArg arg) const;
   void SwapBlink(int32_t kind, bool toAdd);

@@ -2,11 +2,15 @@
 
 #include <vector>
 
+#include "base/Ranges.h"
 #include "tables/SkillLevelUpChance.h"
 #include "tables/TableManager.h"
 
 namespace {
 
+using base::SaturatingAdd;
+using base::SaturatingMul;
+using base::SaturatingSub;
 using QvGame::Table::SkillLevelUpChance;
 using QvGame::Table::TableManager;
 
@@ -62,10 +66,13 @@ CardUpdatePreview::Result CardUpdatePreview::Of(const Card& target, const Materi
   r.atMaxLevel = start >= max;
   r.cost = target.GetUpDateCostMoney(materials);
   r.chance = SkillChance(target, materials);
+  // Each value lies in its range, but six materials' experience and the differences of two
+  // totals may still pass 32 bits: they stop at its ends.
   for (const auto& m : materials)
-    if (m) r.provided += m->GetProvidedExp();
-  const int32_t have = startRow->get_TotalExp() - startRow->get_CardExp() + target.curLevExp;
-  r.missing = (maxRow->get_TotalExp() - maxRow->get_CardExp()) - have;
+    if (m) r.provided = SaturatingAdd(r.provided, m->GetProvidedExp());
+  const int32_t have =
+      SaturatingAdd(SaturatingSub(startRow->get_TotalExp(), startRow->get_CardExp()), target.curLevExp);
+  r.missing = SaturatingSub(SaturatingSub(maxRow->get_TotalExp(), maxRow->get_CardExp()), have);
 
   if (r.atMaxLevel) {
     r.bar = 0.0f;
@@ -88,12 +95,12 @@ CardUpdatePreview::Result CardUpdatePreview::Of(const Card& target, const Materi
       full = true;
       break;
     }
-    const int32_t need = exp - cur;
+    const int32_t need = SaturatingSub(exp, cur);
     if (pool < need) {
-      cur += pool;
+      cur = SaturatingAdd(cur, pool);
       break;
     }
-    pool -= need;
+    pool = SaturatingSub(pool, need);
     cur = 0;
     ++level;
   }
@@ -101,7 +108,7 @@ CardUpdatePreview::Result CardUpdatePreview::Of(const Card& target, const Materi
   r.cur = cur;
   r.bar = full ? 1.0f : BarOf(level, cur);
   if (level >= max) r.bar = 0.0f;
-  r.hpGain = card->get_HpGrow() * (level - start);
-  r.attackGain = card->get_AttackGrow() * (level - start);
+  r.hpGain = SaturatingMul(card->get_HpGrow(), SaturatingSub(level, start));
+  r.attackGain = SaturatingMul(card->get_AttackGrow(), SaturatingSub(level, start));
   return r;
 }

@@ -307,8 +307,8 @@ void SelectHeroController::ShowEvolutionCardItem(CardPtr card) {
 void SelectHeroController::ShowStrengthCardItem(CardPtr card) {
   const auto item = FillCommon(card, kStrengthenKind);
   if (!item) return;
-  SetText(item, HpChild, std::to_string(card->GetHp() - card->GetHpAdd()));
-  SetText(item, AttackChild, std::to_string(card->GetAttack() - card->GetAttackAdd()));
+  SetText(item, HpChild, std::to_string(card->GetHpBase()));
+  SetText(item, AttackChild, std::to_string(card->GetAttackBase()));
   SetText(item, AttackTrainChild,
           std::string(kTrainPrefix) + std::to_string(card->strengthenAttackTimes) + std::string(kTrainSuffix));
   SetText(item, HpTrainChild,

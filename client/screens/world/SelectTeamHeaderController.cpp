@@ -1,5 +1,6 @@
 #include "screens/world/SelectTeamHeaderController.h"
 
+#include "base/Ranges.h"
 #include "core/ObjectNames.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/MainUILogic.h"
@@ -93,7 +94,8 @@ void SelectTeamHeaderController::ShowCardItem(CardPtr card) {
   TeamListRow::SetMark(item, false, TeamListRow::kLeaderMark, -2.0f);
   TeamListRow::SetCheckEnabled(item, true);
   const bool member = TeamCards::InTeam(team, card->cardGuid);
-  const int32_t after = totalCost - leaderCost + (member ? 0 : TeamCards::CostOf(*card));
+  const int32_t after =
+      base::SaturatingAdd(base::SaturatingSub(totalCost, leaderCost), member ? 0 : TeamCards::CostOf(*card));
   if (after > costLimit) {
     SetHeaderItem(item, *card, false);
     TeamListRow::SetState(item, false, false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Ranges.h"
 #include "core/ObjectNames.h"
 #include "core/PlayerPrefsX.h"
 #include "core/roots/BoxManager.h"
@@ -120,7 +121,7 @@ void SelectTeamMemberController::ShowCardItem(CardPtr card) {
   bool enabled = true;
   if (memberCount >= kMaxMembers) {
     enabled = false;
-  } else if (totalCost + TeamCards::CostOf(*card) > costLimit) {
+  } else if (base::SaturatingAdd(totalCost, TeamCards::CostOf(*card)) > costLimit) {
     enabled = false;
     fits = false;
   }
@@ -164,14 +165,16 @@ void SelectTeamMemberController::SelectMember(eng::Ref<eng::GameObject> item) {
 void SelectTeamMemberController::SelectMem(int64_t id) {
   auto* me = Obj_MyselfPlayer::GetMe();
   if (TeamCards::AddMember(me->teamCards, id))
-    if (const auto card = TeamCards::Find(me->cardBagList, id)) totalCost += TeamCards::CostOf(*card);
+    if (const auto card = TeamCards::Find(me->cardBagList, id))
+      totalCost = base::SaturatingAdd(totalCost, TeamCards::CostOf(*card));
   FreashTeamUI();
 }
 
 void SelectTeamMemberController::DontSelect(int64_t id) {
   auto* me = Obj_MyselfPlayer::GetMe();
   TeamCards::RemoveMember(me->teamCards, id);
-  if (const auto card = TeamCards::Find(me->cardBagList, id)) totalCost -= TeamCards::CostOf(*card);
+  if (const auto card = TeamCards::Find(me->cardBagList, id))
+    totalCost = base::SaturatingSub(totalCost, TeamCards::CostOf(*card));
   FreashTeamUI();
 }
 
@@ -189,7 +192,8 @@ void SelectTeamMemberController::FreashTeamUI() {
     if (!card) continue;
     bool enabled = false;
     bool fits = true;
-    if (memberCount < kMaxMembers) enabled = fits = totalCost + TeamCards::CostOf(*card) <= costLimit;
+    if (memberCount < kMaxMembers)
+      enabled = fits = base::SaturatingAdd(totalCost, TeamCards::CostOf(*card)) <= costLimit;
     const bool member = TeamCards::IsMember(team, card->cardGuid);
     if (member) enabled = fits = true;
     TeamListRow::SetState(item, member, enabled);

@@ -72,8 +72,8 @@ constexpr int32_t kCSClearBattleData = 20091;
 constexpr int32_t kNoStamina = 46;
 constexpr int64_t kGuest = 10001;  // the server's first account
 constexpr int32_t kStrongLevel = 40;
-// Hit point trainings that leave a card 1 hit point.
-constexpr int32_t kFeeble = -1000;
+// Hit point trainings that leave a fighter 1 hit point (GameRules::feebleCards).
+constexpr int32_t kFeeble = GameRules::kFeebleTrainings;
 constexpr uint64_t kShortFightEnemyGuid = 900;
 constexpr uint32_t kShortFightSeed = 5;
 constexpr int32_t kDirectSkill = 0;
@@ -361,9 +361,7 @@ TEST_F(StageRoadTest, EveryWayOutOfTheBattleSceneLeavesTheNextSceneAtItsOwnSpeed
        SceneNames::MainScene,
        [this] {
          auto guest = server.GetPlayer(Obj_MyselfPlayer::GetMe()->accountID);
-         for (const int64_t guid : guest->team)
-           if (auto* card = guest->FindCard(guid)) card->hpTimes = card->attackTimes = kFeeble;
-         server.PutPlayer(*guest);
+         for (const int64_t guid : guest->team) server.MakeFeeble(guid);
        },
        {}},
       {"next fight answered with a return to the login", SceneNames::LoginScene, strong,
@@ -429,6 +427,7 @@ TEST_F(StageRoadTest, EveryWayOutOfTheBattleSceneLeavesTheNextSceneAtItsOwnSpeed
     ASSERT_TRUE(StepUntil([&] { return InScene(c.nextScene); }, 120.0f));
     ASSERT_NO_FATAL_FAILURE(ExpectOwnSpeed());
     server.ClearFaults();
+    server.ClearFeeble();
   }
 }
 
@@ -561,7 +560,7 @@ TEST_F(StageRoadTest, ARevivedAndAMovedCardGoIntoTheNextFightRequest) {
   for (const int64_t guid : me->battleArray)
     if (guid != -1 && front == -1) front = guid;
   ASSERT_NE(front, guest->team.back());
-  guest->FindCard(front)->hpTimes = -1000;
+  server.MakeFeeble(front);
   guest->FindCard(guest->team.back())->level = kStrongLevel;
   server.PutPlayer(*guest);
   StartFight(FirstStage());
@@ -644,7 +643,7 @@ TEST_F(StageRoadTest, HitsOfASkillWithoutItsRowLandAndTheStageEndsWon) {
   int64_t front = -1;
   for (const int64_t guid : me->battleArray)
     if (guid != -1 && front == -1) front = guid;
-  guest->FindCard(front)->hpTimes = kFeeble;
+  server.MakeFeeble(front);
   guest->FindCard(guest->team.back())->level = kStrongLevel;
   server.PutPlayer(*guest);
   const int32_t stage = FirstStage();

@@ -60,11 +60,18 @@ TEST_F(UserCardItemTest, StatsFollowTheCardRowAndTrainingItems) {
   }
 }
 
-TEST_F(UserCardItemTest, ArithmeticWrapsLikeThirtyTwoBits) {
-  const UserCardItem card = MakeCard(1001, INT_MAX);
-  // 500 + (INT_MAX - 1) * 20, taken modulo 2^32.
-  const auto expected = static_cast<int32_t>(static_cast<uint32_t>(500) + static_cast<uint32_t>(INT_MAX - 1) * 20u);
-  EXPECT_EQ(card.GetHpBase(), expected);
+// A level no reply can carry (the reader holds a card's level to its range) still gives no
+// wrapped value: the formulas stop at the ends of 32 bits.
+TEST_F(UserCardItemTest, ArithmeticStopsAtTheEndsOfThirtyTwoBits) {
+  const UserCardItem high = MakeCard(1001, INT_MAX, INT_MAX, INT_MAX);
+  for (const int32_t value :
+       {high.GetHpBase(), high.GetHp(), high.GetAttack(), high.GetMoneyValue(), high.GetProvidedExp(),
+        high.GetStrengthAttackCostMoney(), high.GetUpdateCostByOneMaterial(high)})
+    EXPECT_EQ(value, INT_MAX);
+  // Below: each step stops at the lowest end, so the sum stays below 0 instead of wrapping above.
+  const UserCardItem low = MakeCard(1001, INT_MIN);
+  EXPECT_LT(low.GetHpBase(), 0);
+  EXPECT_LT(low.GetMoneyValue(), 0);
 }
 
 struct CostCase {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TableTestFolders.h"
+#include "base/Ranges.h"
 #include "core/TextConvert.h"
 #include "engine/Debug.h"
 #include "tables/DuplicateKeyException.h"
@@ -356,6 +357,138 @@ TEST_F(TableReaderTest, AFaultNamesFileRowAndColumnAndABadUpdateGivesWayToTheBui
   }
 }
 
+// The error lines logged, in order.
+std::vector<std::string> ErrorLines() {
+  std::vector<std::string> lines;
+  for (const eng::LogEntry& entry : eng::Debug::Entries())
+    if (entry.type == eng::LogType::Error) lines.push_back(entry.message);
+  return lines;
+}
+
+// Row 1 of a table of count columns after the id, each 0 but the one at position.
+std::string RowOne(int count, int position, const std::string& cell) {
+  std::string row = "1";
+  for (int p = 1; p <= count; ++p) row += "\t" + (p == position ? cell : std::string("0"));
+  return row + "\n";
+}
+
+// A cell outside its column's range is refused as a damaged cell is: an updated copy that holds
+// it is not used, with the table, row and column named, and the built-in row is read instead; a
+// built-in copy that holds it cannot be read. The range's ends are read as they stand.
+TEST_F(TableReaderTest, ACellOutsideItsColumnsRangeIsRefusedLikeADamagedCell) {
+  using base::Ranges;
+  struct Column {
+    const char* base;
+    int count;
+    int position;
+    const char* name;
+    base::Range range;
+    std::function<int32_t()> read;  // the cell, from row 1
+  };
+  const Column columns[] = {
+      {"Card", 39, 6, "MaxLevel", Ranges::kTemplateLevel, [] { return TableManager::GetCardByID(1)->get_MaxLevel(); }},
+      {"Card", 39, 14, "AttackGrow", Ranges::kPerLevel, [] { return TableManager::GetCardByID(1)->get_AttackGrow(); }},
+      {"Idexperience", 5, 1, "IDExperience", Ranges::kExperience,
+       [] { return TableManager::GetIdexperienceByID(1)->get_IDExperience(); }},
+      {"Copydetail", 37, 31, "CopyGold", Ranges::kAmount,
+       [] { return TableManager::GetCopydetailByID(1)->get_CopyGold(); }},
+      {"SkillDisplay", 12, 7, "FlyTime", Ranges::kFlyTimeMs,
+       [] { return TableManager::GetSkillDisplayByID(1)->get_FlyTime(); }},
+      {"Skillbasicchance", 6, 3, "BasicChance[2]", Ranges::kPercent,
+       [] { return TableManager::GetSkillbasicchanceByID(1)->GetBasicChancebyIndex(2); }},
+  };
+  constexpr int64_t kTwo31 = int64_t{1} << 31;
+  constexpr int32_t kBuiltIn = 7;
+  for (const Column& c : columns) {
+    SCOPED_TRACE(std::string(c.base) + " " + c.name);
+    const int64_t values[] = {c.range.min, c.range.max, int64_t{c.range.min} - 1, int64_t{c.range.max} + 1,
+                              -kTwo31,     kTwo31};
+    for (const int64_t value : values) {
+      SCOPED_TRACE(value);
+      const bool held = c.range.Holds(value);
+      {
+        TableTestFolders both{TableTestFolders::Resources::Empty};
+        both.WriteBuiltIn(c.base, RowOne(c.count, c.position, std::to_string(kBuiltIn)));
+        both.WriteUpdated(c.base, RowOne(c.count, c.position, std::to_string(value)));
+        EXPECT_EQ(c.read(), held ? value : kBuiltIn);
+        const std::vector<std::string> errors = ErrorLines();
+        if (held) {
+          EXPECT_TRUE(errors.empty());
+        } else {
+          ASSERT_EQ(errors.size(), 1u);
+          const std::string place = std::string(c.base) + ".txt, row 1, column " + c.name;
+          EXPECT_NE(errors[0].find("the updated copy " + TableManager::UpdatedCopyPath(c.base) + " is not used"),
+                    std::string::npos)
+              << errors[0];
+          EXPECT_NE(errors[0].find(place), std::string::npos) << errors[0];
+          if (value != kTwo31) {
+            EXPECT_NE(errors[0].find(place + ": " + std::to_string(value) + " is outside the column's range, " +
+                                     c.range.Text()),
+                      std::string::npos)
+                << errors[0];
+          }
+        }
+      }
+      TableTestFolders builtIn{TableTestFolders::Resources::Empty};
+      builtIn.WriteBuiltIn(c.base, RowOne(c.count, c.position, std::to_string(value)));
+      if (held)
+        EXPECT_EQ(c.read(), value);
+      else
+        EXPECT_THROW(c.read(), TextConvert::OverflowException);
+    }
+  }
+}
+
+// The stage list is laid out from the Copy table's first chapter: a copy without it, or with an
+// activity chapter there, is damaged. An updated copy like that is not used; a built-in one is
+// told to the damaged-install handler and its rows are not kept.
+TEST_F(TableReaderTest, ACopyTableWithoutItsFirstChapterIsDamaged) {
+  std::vector<std::string> told;
+  struct Unset {
+    ~Unset() { TableManager::SetDamagedInstallHandler(nullptr); }
+  } unset;
+  TableManager::SetDamagedInstallHandler(
+      [&told](const std::string& file, const std::string& fault) { told.push_back(file + ": " + fault); });
+  const std::string normal = RowOne(27, 1, "5");
+  std::string second = normal;
+  second[0] = '2';
+  const std::string activity = RowOne(27, 3, "1");
+  const struct {
+    const char* name;
+    std::string rows;
+    const char* why;
+  } cases[] = {
+      {"row 2 alone", second, "it has no row 1, the first chapter of the stage list"},
+      {"an activity chapter first", activity + second,
+       "its row 1, the first chapter of the stage list, is not a normal chapter"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      TableTestFolders both{TableTestFolders::Resources::Empty};
+      both.WriteBuiltIn("Copy", normal);
+      both.WriteUpdated("Copy", c.rows);
+      ASSERT_NE(TableManager::GetCopyByID(1), nullptr);
+      EXPECT_EQ(TableManager::GetCopyByID(1)->get_Copyname(), 5);
+      EXPECT_EQ(TableManager::GetCopy().size(), 1u);
+      const std::vector<std::string> errors = ErrorLines();
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0].rfind("Table file Copy.txt: the updated copy " + TableManager::UpdatedCopyPath("Copy") +
+                                    " is not used, as " + c.why + "; the built-in copy is read instead.",
+                                0),
+                0u)
+          << errors[0];
+    }
+    told.clear();
+    TableTestFolders builtIn{TableTestFolders::Resources::Empty};
+    builtIn.WriteBuiltIn("Copy", c.rows);
+    ExpectTableError([] { TableManager::GetCopy(); }, {"Copy.txt", c.why});
+    ExpectTableError([] { TableManager::GetCopyByID(2); }, {"Copy.txt"});
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], std::string("Copy.txt: ") + c.why);
+  }
+}
+
 TEST_F(TableReaderTest, AnUpdatedCopyThatFailsPartWayLeavesNoneOfItsRows) {
   folders.WriteBuiltIn("Item", "10000\t0\t0\titem_attack\t4\t5\n");
   folders.WriteUpdated("Item", "10000\t0\t0\titem_attack\t4\t7\n10001\t0\t0\titem_hp\t4\t12\n10002\tbad\n");
@@ -363,14 +496,6 @@ TEST_F(TableReaderTest, AnUpdatedCopyThatFailsPartWayLeavesNoneOfItsRows) {
   EXPECT_EQ(TableManager::GetItemByID(10000)->get_Value(), 5);
   EXPECT_EQ(TableManager::GetItemByID(10001), nullptr);
   EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
-}
-
-// The error lines logged, in order.
-std::vector<std::string> ErrorLines() {
-  std::vector<std::string> lines;
-  for (const eng::LogEntry& entry : eng::Debug::Entries())
-    if (entry.type == eng::LogType::Error) lines.push_back(entry.message);
-  return lines;
 }
 
 // Whatever stands at the updated copy's path and cannot be used is named, and the built-in copy

@@ -86,11 +86,16 @@ TEST_F(CardChoiceRoadTest, SkippingAtThePresentationFinishesTheTutorialOnceTheSe
   world.Step();
   ASSERT_TRUE(Tap(show, CardShowController::kSkipButtonChild));
   ASSERT_TRUE(Tap(show, CardShowController::kSkipButtonChild));  // in flight: nothing
-  ASSERT_TRUE(world.StepUntil([&] { return !server.Sent(kCSGuide).empty(); }));
-  EXPECT_NE(GuideManager::get_Instance()->guideStep, GuideManager::GUIDE_END);
-  EXPECT_FALSE(InMainScene());
-
-  ASSERT_TRUE(world.StepUntil(InMainScene));
+  // The reply may come and be applied within the frame that sends the report, so the order is
+  // checked on every frame: nothing ends the tutorial before the server has the report.
+  bool endedBeforeTheReport = false;
+  ASSERT_TRUE(world.StepUntil([&] {
+    if (server.Sent(kCSGuide).empty() &&
+        (GuideManager::get_Instance()->guideStep == GuideManager::GUIDE_END || InMainScene()))
+      endedBeforeTheReport = true;
+    return InMainScene();
+  }));
+  EXPECT_FALSE(endedBeforeTheReport);
   EXPECT_EQ(GuideManager::get_Instance()->guideStep, GuideManager::GUIDE_END);
   ASSERT_EQ(server.Sent(kCSAskUserData).size(), 1u);
   EXPECT_EQ(LocalGameServer::Parsed<msg::CSAskUserData>(server.Sent(kCSAskUserData)[0]).CardTempletId(), 1012);

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include "LoopbackServer.h"
 #include "OrvekResUpdate/OrvekHttp.h"
@@ -117,13 +123,37 @@ TEST_F(RecvFileTest, ReportsBadReplies) {
   EXPECT_EQ(ReadFile(target), "");
 }
 
-TEST_F(RecvFileTest, ABodyTheDiskCannotHoldIsAFailureEvenWhenOnlyTheCloseSaysSo) {
-  if (!Exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  // Small enough to sit in the stream's buffer until the close.
+// The file is written through no link and waits on no FIFO: both are refused at once, and a body
+// the disk cannot hold (a file size limit stands for a full disk) is a failure with its reason.
+TEST_F(RecvFileTest, ABodyIsWrittenOnlyToAPlainFileTheDiskCanHold) {
   server.setFile("/small", "abc");
-  target = "/dev/full";
-  EXPECT_EQ(Fetch("/small"), -12);
-  EXPECT_NE(error.find("cannot write the file"), std::string::npos) << error;
+  server.setFile("/big", Noise(100000));
+  const std::string outside = dir.path() + "/outside.txt";
+  WriteFile(outside, "outside");
+  ASSERT_EQ(symlink(outside.c_str(), target.c_str()), 0);
+  EXPECT_EQ(Fetch("/small"), OrvekHttp::kFileNotWritten);
+  EXPECT_EQ(ReadFile(outside), "outside");
+  ASSERT_EQ(unlink(target.c_str()), 0);
+  ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
+  EXPECT_EQ(Fetch("/small"), OrvekHttp::kFileNotWritten);
+  ASSERT_EQ(unlink(target.c_str()), 0);
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 4096;
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  OrvekHttp http;
+  http.setURL(server.origin().c_str());
+  http.setRequest("/big");
+  ASSERT_GT(http.doGet(nullptr, 0, 2000, 0, 0), 0);
+  const int r = http.doRecvFile(target.c_str(), 2000, false);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(r, OrvekHttp::kFileNotWritten);
+  EXPECT_EQ(http.getLastErrno(), EFBIG);
+  EXPECT_NE(std::string(http.getLastError()).find("cannot write the file"), std::string::npos) << http.getLastError();
 }
 
 TEST_F(RecvFileTest, AStalledServerEndsInAReceiveFailure) {

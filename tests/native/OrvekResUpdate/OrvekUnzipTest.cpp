@@ -49,7 +49,8 @@ TEST_F(UnzipTest, RefusesHostileEntriesAndWritesNothingOutside) {
 // path needs a folder, refuses the archive before anything is written; a folder above a reserved
 // path and names that only begin like one are unpacked.
 TEST_F(UnzipTest, RefusesEntriesOnReservedPathsBeforeWritingAnything) {
-  const orvek::UnzipOptions options{nullptr, {"cache", "update.ru", "game/update.ru"}};
+  orvek::UnzipOptions options;
+  options.reserved = {"cache", "update.ru", "game/update.ru"};
   struct Case {
     std::vector<ZipEntry> entries;
     const char* refused;  // the entry named as refused; null when the archive is unpacked
@@ -79,6 +80,40 @@ TEST_F(UnzipTest, RefusesEntriesOnReservedPathsBeforeWritingAnything) {
       EXPECT_EQ(report.failure, orvek::UnzipReport::Failure::None);
       EXPECT_EQ(ReadFile(dest + "/a.txt"), "a");
     }
+  }
+}
+
+// The zip reader stops where the end record's count says: an end record that counts fewer
+// entries than the directory holds, or whose directory does not end where it says, refuses the
+// archive before anything is written, so that no file of it goes missing unseen.
+TEST_F(UnzipTest, RefusesAnArchiveWhoseEndRecordDisagreesWithItsDirectory) {
+  const std::string zip = BuildZip({{"a.txt", "a"}, {"b/c.txt", "c"}, {"d.txt", "d"}});
+  const size_t end = zip.size() - 22;  // the end record, without a comment
+  const auto add = [](std::string bytes, size_t at, int delta) {
+    bytes[at] = static_cast<char>(bytes[at] + delta);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string archive;
+    orvek::UnzipReport::Failure failure;
+  };
+  const Case cases[] = {
+      {"one entry fewer", add(add(zip, end + 8, -1), end + 10, -1), orvek::UnzipReport::Failure::Directory},
+      {"two entries fewer", add(add(zip, end + 8, -2), end + 10, -2), orvek::UnzipReport::Failure::Directory},
+      {"one entry more", add(add(zip, end + 8, 1), end + 10, 1), orvek::UnzipReport::Failure::Archive},
+      {"a directory one byte shorter", add(zip, end + 12, -1), orvek::UnzipReport::Failure::Archive},
+      {"as written", zip, orvek::UnzipReport::Failure::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dest);
+    WriteFile(archive, c.archive);
+    orvek::UnzipReport report;
+    const int r = orvek::createDirFromZip(dest.c_str(), archive.c_str(), {}, &report);
+    EXPECT_EQ(report.failure, c.failure);
+    EXPECT_EQ(r, c.failure == orvek::UnzipReport::Failure::None ? 0 : -1);
+    EXPECT_EQ(Exists(dest + "/a.txt"), c.failure == orvek::UnzipReport::Failure::None);
   }
 }
 

@@ -244,13 +244,15 @@ TEST_F(UpdateFault, UnwritableDeviceVersionFileLeavesTheVersionAndTheNextRunSucc
   Start();
   EventList events = Run();
   base::SetSafeFileCallsForTests(base::SafeFileCalls::System());
-  EXPECT_EQ(events.back(), "33:10017");
+  EXPECT_EQ(events.back(), "36:10004") << "the disk took no bytes";
   ExpectNothingInstalled();
+  EXPECT_FALSE(Exists(cache() + "install.ru"));
+  EXPECT_FALSE(Exists(cache() + "staging"));
 
   Exit();
   Start();
-  EXPECT_EQ(Run(), (EventList{"34:-1", "37:10018", "33:10010"})) << "the cut install is completed first";
-  ExpectInstalled8({"update.ru"});
+  EXPECT_EQ(Run(), (EventList{"34:-1", "37:10008", "32:10009", "37:10021", "33:10010"}));
+  ExpectInstalled8();
 }
 
 TEST_F(UpdateFault, WholeBodyForARangedRequestRestartsTheFile) {
@@ -300,7 +302,7 @@ TEST_F(UpdateFault, WhatTheVersionRulesGotWrong) {
   const std::string digest = md5.toString();
   std::string upper = digest;
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  const EventList installed = {"34:-1", "37:10008", "32:10009", "33:10010"};
+  const EventList installed = {"34:-1", "37:10008", "32:10009", "37:10021", "33:10010"};
   const EventList refused = {"34:-1", "36:-1", "37:10011"};
   struct Case {
     const char* name;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,12 +76,13 @@ class UpdateInstall : public UpdaterFixture {
     }
     return found;
   }
-  // Installs 3.9 over 3.8 on this thread, killed at the given fault point (1 the first); whether
-  // the install got that far.
-  bool InstallKilledAt(int point) {
+  // Installs 3.9 over 3.8 on this thread, killed at the given fault point (1 the first) of the
+  // step named, or of any step; whether the install got that far. The steps met go to steps.
+  bool InstallKilledAt(int point, const std::string& step = "", std::set<std::string>* steps = nullptr) {
     int reached = 0;
-    orvek::setFaultHookForTests([&](const char*, const std::string&) {
-      if (++reached == point) throw Killed{};
+    orvek::setFaultHookForTests([&](const char* at, const std::string&) {
+      if (steps) steps->insert(at);
+      if ((step.empty() || step == at) && ++reached == point) throw Killed{};
     });
     bool killed = false;
     {
@@ -107,22 +109,22 @@ TEST_F(UpdateInstall, AFolderBecomesAFileAndAFileAFolderAcrossVersions) {
   Publish("3.8.a", kArchive8);
   Publish("3.9.a", kArchive9);
   Start();
-  EXPECT_EQ(Run(), (EventList{"34:-1", "37:10008", "32:10009", "33:10010"}));
+  EXPECT_EQ(Run(), (EventList{"34:-1", "37:10008", "32:10009", "37:10021", "32:10009", "37:10021", "33:10010"}));
   EXPECT_EQ(GameFiles(), kTree9);
   EXPECT_EQ(DeviceVersion(), deviceVersionText("1.2.3.9.a"));
   EXPECT_TRUE(ListTree(cache()).empty());
 }
 
-// Each fault point in turn: every rename of the install (its journal, the version files, each
-// file of the new version) and the archive's removal from the cache. The next start has no update server: what it finds
-// is made whole before its first tick, and stays so while its checks fail.
+// Each fault point in turn: each file the unpack writes, every rename of the install (its record,
+// the version files, what stood at an entry's path kept aside, each entry of the new version),
+// each folder it makes and the archive's removal from the cache. The next start has no update
+// server: what it finds is made whole before its first tick, and stays so while its checks fail.
 TEST_F(UpdateInstall, AKillAnywhereInAnInstallLeavesOneWholeVersionAfterTheRestart) {
-  int points = 0;
+  std::set<std::string> steps;
   for (int point = 1;; ++point) {
     SCOPED_TRACE("killed at fault point " + std::to_string(point));
     PrepareVersion8();
-    if (!InstallKilledAt(point)) break;
-    points = point;
+    if (!InstallKilledAt(point, "", &steps)) break;
 
     Start();
     procedure->SetResReq("http://127.0.0.1:1/");
@@ -136,11 +138,11 @@ TEST_F(UpdateInstall, AKillAnywhereInAnInstallLeavesOneWholeVersionAfterTheResta
     // Nothing of the install is left, and no archive of a version the device has.
     EXPECT_FALSE(Exists(cache() + "install.ru"));
     EXPECT_FALSE(Exists(cache() + "staging"));
+    EXPECT_FALSE(Exists(cache() + "backup"));
     EXPECT_EQ(CachedArchives(), old ? std::vector<std::string>{"3.9.a.zip"} : std::vector<std::string>{});
     Exit();
   }
-  // The journal, the fetched version file, four files, the device version file, the cache clean.
-  EXPECT_EQ(points, 8);
+  EXPECT_EQ(steps, (std::set<std::string>{"clean", "folder", "rename", "unpack"}));
 }
 
 TEST_F(UpdateInstall, AtStartTheArchivesOfVersionsTheDeviceHasLeaveTheCache) {
@@ -219,7 +221,7 @@ TEST_F(UpdateInstall, WhateverStandsAtTheUpdatersOwnPathsGivesWayAtTheNextStart)
       }
       EXPECT_EQ(Run(), (EventList{"34:-1", "37:10018", "33:10010"}));
     } else {
-      EXPECT_EQ(Run(), (EventList{"34:-1", "37:10008", "32:10009", "33:10010"}));
+      EXPECT_EQ(Run(), (EventList{"34:-1", "37:10008", "32:10009", "37:10021", "33:10010"}));
       EXPECT_EQ(GameFiles(), kTree9);
     }
     EXPECT_EQ(DeviceVersion(), deviceVersionText("1.2.3.9.a"));
@@ -227,10 +229,11 @@ TEST_F(UpdateInstall, WhateverStandsAtTheUpdatersOwnPathsGivesWayAtTheNextStart)
   }
 }
 
-// A stop while a large archive's files move into place ends between two files: ExitUpdate returns
-// once the file in hand is in place, the journal stays, and the next start completes the install
-// before its first tick.
-TEST_F(UpdateInstall, AStopDuringTheMovesEndsBetweenTwoFilesAndTheNextStartCompletesTheInstall) {
+// A stop while a large archive's files move into place does not leave them mixed for the run
+// that goes on: ExitUpdate returns once every file is in place and the version recorded, and the
+// next start finds nothing left of the install. The stop is asked for from within a move, so
+// that it lands in the middle of them.
+TEST_F(UpdateInstall, AStopDuringTheMovesReturnsOnceTheVersionIsWhole) {
   constexpr int kFiles = 400;
   constexpr int kStopAt = 100;
   std::vector<ZipEntry> entries;
@@ -252,8 +255,8 @@ TEST_F(UpdateInstall, AStopDuringTheMovesEndsBetweenTwoFilesAndTheNextStartCompl
   std::atomic<bool> reached{false};
   const std::string cacheFolder = cache();
   const std::string versionFile = work() + "update.ru";
-  orvek::setFaultHookForTests([&](const char*, const std::string& path) {
-    if (path.rfind(cacheFolder, 0) == 0 || path == versionFile) return;
+  orvek::setFaultHookForTests([&](const char* step, const std::string& path) {
+    if (std::string(step) != "rename" || path.rfind(cacheFolder, 0) == 0 || path == versionFile) return;
     if (++moves < kStopAt) return;
     reached = true;
     // The worker waits in the file's move until the stop is asked for.
@@ -269,17 +272,49 @@ TEST_F(UpdateInstall, AStopDuringTheMovesEndsBetweenTwoFilesAndTheNextStartCompl
   Exit();
   orvek::setFaultHookForTests({});
 
-  int placed = 0;
-  for (const auto& [path, content] : GameFiles()) placed += path.back() != '/' && path != "keep.txt";
-  EXPECT_EQ(placed, kStopAt);
-  EXPECT_TRUE(Exists(cache() + "install.ru"));
-  EXPECT_EQ(DeviceVersion(), deviceVersionText("1.2.3.8.a"));
+  EXPECT_EQ(GameFiles(), tree9);
+  EXPECT_EQ(DeviceVersion(), deviceVersionText("1.2.3.9.a"));
+  EXPECT_FALSE(Exists(cache() + "install.ru"));
 
   Start();
   EXPECT_EQ(GameFiles(), tree9);
-  EXPECT_EQ(DeviceVersion(), deviceVersionText("1.2.3.9.a"));
   EXPECT_EQ(Run(), (EventList{"34:-1", "37:10018", "33:10010"}));
   EXPECT_EQ(ListTree(cache()), std::vector<std::string>{"update.ru"}) << "the fetched version file of the check";
+}
+
+// While an archive is installed the newest event says so, and the percentage is the install's:
+// its unpack the first half, its moves the second. The worker is held in a move while the
+// procedure ticks.
+TEST_F(UpdateInstall, WhileAnArchiveIsInstalledTheNewestEventSaysSoAndThePercentageFollowsIt) {
+  std::vector<ZipEntry> entries;
+  for (int i = 0; i < 100; ++i) {
+    const std::string number = std::to_string(i);
+    entries.push_back({std::string("f").append(number).append(".txt"), std::string("file ").append(number)});
+  }
+  fs::remove_all(work());
+  SetDeviceVersion("1.2.3.8.a");
+  SetServerVersion("1.2.3.9.a");
+  Publish("3.9.a", entries);
+  std::atomic<bool> held{false};
+  std::atomic<bool> released{false};
+  const std::string target = work() + "f49.txt";
+  orvek::setFaultHookForTests([&](const char*, const std::string& path) {
+    if (path != target) return;
+    held = true;
+    while (!released) std::this_thread::yield();
+  });
+  Start();
+  while (!held) {
+    procedure->Tick();
+    std::this_thread::yield();
+  }
+  procedure->Tick();
+  EXPECT_EQ(Events(), (EventList{"34:-1", "37:10008", "32:10009", "37:10021"}));
+  // 100 files unpacked and 49 moved of 200 steps.
+  EXPECT_NEAR(UpdateProcedure::m_Percent, 74.5f, 0.01f);
+  released = true;
+  EXPECT_EQ(Run().back(), "33:10010");
+  EXPECT_EQ(ReadFile(work() + "f99.txt"), "file 99");
 }
 
 // The updater's own paths below its work folder, which no archive entry may reach: the log's file

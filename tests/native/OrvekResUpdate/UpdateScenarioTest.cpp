@@ -61,7 +61,7 @@ TEST_F(UpdateScenario, TwoVersionsAreInstalledInOrder) {
   Publish("3.8.a", {{"shared.txt", "from 8"}, {"only8/a.txt", "a"}});
   Publish("3.9.a", {{"shared.txt", "from 9"}});
   Start();
-  EXPECT_EQ(Run(), (EventList{"34:-1", "37:10008", "32:10009", "33:10010"}));
+  EXPECT_EQ(Run(), (EventList{"34:-1", "37:10008", "32:10009", "37:10021", "32:10009", "37:10021", "33:10010"}));
   EXPECT_EQ(server.requestedPaths(),
             (std::vector<std::string>{"/root/update.ru", ChecksumPath("3.8.a"), ArchivePath("3.8.a"),
                                       ChecksumPath("3.9.a"), ArchivePath("3.9.a")}));
@@ -110,7 +110,7 @@ TEST_F(UpdateScenario, TheCheckGate) {
   };
   const Case cases[] = {
       {"no network", kNoNetworkMachine, true, true, gaveUp, 0},
-      {"loopback only", kLoopbackOnlyMachine, true, true, {"34:-1", "37:10008", "32:10009", "33:10010"}, 1},
+      {"loopback only", kLoopbackOnlyMachine, true, true, {"34:-1", "37:10008", "32:10009", "37:10021", "33:10010"}, 1},
       {"version file missing", kWifiMachine, false, true, serverMissing, 4},
       {"downloads not allowed", kWifiMachine, true, false, {"34:-1", "37:10008"}, -1},
   };

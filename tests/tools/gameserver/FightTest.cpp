@@ -217,9 +217,8 @@ TEST(FightTest, TheStagesLastLogListsAllItsDropsAndALostStagePaysNoFriendship) {
     const int64_t assist = server.PutPlayer(lender);
     Fighter f(server, {1391, 1391, 1391, 1391});
     if (c.feeble) {
-      Player p = *server.GetPlayer(f.id);
-      for (Player::Card& card : p.cards) card.hpTimes = card.attackTimes = -1000;
-      server.PutPlayer(p);
+      const Player p = *server.GetPlayer(f.id);
+      for (const Player::Card& card : p.cards) server.MakeFeeble(card.id);
     }
     const Player before = *server.GetPlayer(f.id);
     msg::DataBattle last;

@@ -500,7 +500,7 @@ TEST(GameServerTest, ATableBreakingARuleOfTheServerStopsTheStartNamingItsCell) {
   };
   const Case cases[] = {
       {"a ranked price of 0", "PvpShop", 1, 3, "0", {"PvpShop.txt, row 1, column Score: 0;"}},
-      {"a ranked price below 0", "PvpShop", 2, 3, "-100", {"PvpShop.txt, row 2, column Score: -100;"}},
+      {"a ranked price below 0", "PvpShop", 2, 3, "-100", {"PvpShop.txt, row 2, column Score: -100 is outside"}},
       {"a ranked row of an unknown kind", "PvpShop", 3, 4, "3", {"PvpShop.txt, row 3, column Type"}},
       {"a ranked row that gives nothing", "PvpShop", 5, 5, "0", {"PvpShop.txt, row 5, column Num"}},
       {"a draw price of 0", "GambleCost", 1, 2, "0", {"GambleCost.txt, row 1, column TenCost"}},

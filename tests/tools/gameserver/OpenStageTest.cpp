@@ -266,9 +266,7 @@ TEST(OpenStageTest, AFightOutOfTheOpenStagesOrderIsRefusedAndChangesNothing) {
     GameServer server(TestOptions());
     Account player(server, {1391, 1391, 1391});
     if (c.lost)
-      player.Edit([](Player& p) {
-        for (Player::Card& card : p.cards) card.hpTimes = card.attackTimes = -1000;
-      });
+      for (const int64_t card : player.team) server.MakeFeeble(card);
     for (int32_t round = 1; round <= c.played; ++round)
       ASSERT_EQ(player.Fight(1, round, player.Side()).id, static_cast<int32_t>(ID::SCBattleData));
     ASSERT_EQ(player.Me().fight.won, !c.lost && c.played > 0);

@@ -9,6 +9,7 @@
 
 #include "../screens/world/WorldScreensWorld.h"
 #include "LocalGameServer.h"
+#include "base/Ranges.h"
 #include "battle/screens/BattleScreensPrefabs.h"
 #include "battle/screens/PVEMainController.h"
 #include "battle/screens/PVESubController.h"
@@ -363,6 +364,26 @@ TEST_F(RoadScreensTest, TheChecksRunInOrderAndTheFirstFailureEndsThem) {
   }
   world.Steps(3);
   EXPECT_EQ(server.Sent(kCSGetRandomAssistanceList).size(), 1u) << "only the passing tap asked for candidates";
+}
+
+// A level the server may send that the Idexperience table lacks a row for, even in its built-in
+// copy: the stage's tap tells the player the game's data is damaged, rather than doing nothing
+// or refusing the stage for its stamina cap.
+TEST_F(RoadScreensTest, AStageTappedAtALevelWithoutItsRowShowsTheDamagedDataBox) {
+  LogIn(Made());
+  auto* me = Obj_MyselfPlayer::GetMe();
+  auto stages = OpenStages();
+  ASSERT_TRUE(stages);
+  me->level = base::Ranges::kPlayerLevel.max;
+  ASSERT_EQ(QvGame::Table::TableManager::GetIdexperienceByID(me->level), nullptr);
+  world.ExpectLog(eng::LogType::Error, "Table file Idexperience.txt: the built-in copy cannot be read (it has no row " +
+                                           std::to_string(me->level) + ", the player's level)");
+  world.ExpectLog(eng::LogType::Error, "no Idexperience row for level " + std::to_string(me->level));  // the top bar
+  ASSERT_TRUE(world.Tap(Item(stages->grid, "2")));
+  EXPECT_TRUE(BoxManager::damagedDataShown());
+  EXPECT_EQ(me->curSubCopy, nullptr);
+  world.Steps(3);
+  EXPECT_TRUE(server.Sent(kCSGetRandomAssistanceList).empty());
 }
 
 TEST_F(RoadScreensTest, AFailingCheckKeepsTheLessonsAdvance) {

@@ -242,6 +242,10 @@ const DocumentedRow kDocumentedErrors[] = {
     {"116", "216"},
     {"150", "311", BoxManager::ErrorFollowUp::EndSessionAtLogin},
     {"160, 161", "262, 263", BoxManager::ErrorFollowUp::AskBag},
+    // Money, diamonds and a held count that would pass their tops (the top named).
+    {"280", "280", BoxManager::ErrorFollowUp::AskBag, false, {"2147483647"}},
+    {"281", "281", BoxManager::ErrorFollowUp::AskBag, false, {"2147483647"}},
+    {"282", "282", BoxManager::ErrorFollowUp::AskBag, false, {"2147483647"}},
     {"290", "290"},
     // A name the names rule refuses, a mail past the sender's share of a mailbox (the share named),
     // a friend or mail request before the player has a name, a fight too large to keep.

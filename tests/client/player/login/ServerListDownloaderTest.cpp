@@ -130,6 +130,37 @@ TEST_F(ServerListDownloaderTest, SilentUpdaterShowsASyntheticBarAndIsAbandonedAt
   ASSERT_TRUE(world.RunUntil([&] { return LoginShown(); }, 10));
 }
 
+// Stopped, an install would leave the files it changes mixed for the login: one the window runs
+// out in is ticked to its end, its progress on the bar and the label saying what runs; a download
+// after it is abandoned as any other.
+TEST_F(ServerListDownloaderTest, AnInstallTheWindowRunsOutInIsWaitedForWithItsProgressShown) {
+  world.web->SetText(LoginWorld::kListUrl, kTwoServers);
+  world.OpenSplash();
+  world.Step(9.0f);
+  FakeUpdater::event = ResUpdate::Installing;
+  FakeUpdater::percent = 10;
+  world.Step(2.0f);
+  const auto label = [&] { return world.splash()->progressLabel->GetComponent<UILabel>()->text(); };
+  EXPECT_TRUE(world.downloader()->isUpdating);
+  EXPECT_EQ(FakeUpdater::exitCalls, 0);
+  EXPECT_EQ(label(), ServerListDownloader::InstallText);
+  FakeUpdater::percent = 60;
+  const int ticks = FakeUpdater::tickCalls;
+  world.Step(5.0f);
+  EXPECT_EQ(FakeUpdater::tickCalls, ticks + 1);
+  EXPECT_FLOAT_EQ(Bar(), 0.6f * 0.95f);
+  EXPECT_TRUE(world.web->requests().empty());
+  EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Log, "waiting for its end"), 1u);
+
+  // The next version's download.
+  FakeUpdater::event = ResUpdate::DownloadStarted;
+  world.ExpectLog(eng::LogType::Error, "took too long");
+  world.Step();
+  EXPECT_EQ(FakeUpdater::exitCalls, 1);
+  EXPECT_EQ(label(), ServerListDownloader::ProgressText);
+  ASSERT_TRUE(world.RunUntil([&] { return LoginShown(); }, 10));
+}
+
 TEST_F(ServerListDownloaderTest, FailureEventsAbandonTheUpdateOnceEvenWithTheWatchdogDue) {
   for (int event : {ResUpdate::NotEnoughSpace, ResUpdate::UpdateFailed, ResUpdate::VersionCheckFailed}) {
     LoginWorld inner;

@@ -321,10 +321,9 @@ std::vector<Golden> RankedCases() {
           }),
       Case<PVPUserBaseData>(
           "PVPUserBaseDataFresh", MessageID::PVPUserBaseData, Mode::Encode, [](PVPUserBaseData&) {}, H("")),
-      Case<SCAskScoreShopFresh>(
-          "SCAskScoreShopFreshNegative", MessageID::SCAskScoreShopFresh, Mode::Encode,
-          [](SCAskScoreShopFresh& m) { m.SetNScore(-1); }, H("08 FF FF FF FF FF FF FF FF FF 01"),
-          [](const SCAskScoreShopFresh& m) { EXPECT_EQ(m.NScore(), -1); }),
+      Case<SCPVPShopRet>(
+          "SCPVPShopRetNegative", MessageID::SCPVPShopRet, Mode::Encode, [](SCPVPShopRet& m) { m.SetResult(-1); },
+          H("08 FF FF FF FF FF FF FF FF FF 01 12 00"), [](const SCPVPShopRet& m) { EXPECT_EQ(m.Result(), -1); }),
       Case<SCPVPShopRet>(
           "SCPVPShopRet", MessageID::SCPVPShopRet, Mode::Encode,
           [](SCPVPShopRet& m) {

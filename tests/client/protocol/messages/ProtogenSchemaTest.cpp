@@ -49,6 +49,14 @@ TEST(ProtogenSchemaTest, RefusesSchemasThatCannotBecomeClasses) {
        "5: field aList gives the accessor aList, which field a gives too"},
       {"accessor named like the class", "message A {\n optional int32 A = 1;\n}\n", "4: field A gives"},
       {"field without number", "message A {\n optional int32 x;\n}\n", "4: expected '='"},
+      {"range on a field that is not int32", "message A {\n optional int64 x = 1;  // @range Money\n}\n",
+       "4: field x has @range Money, which only an int32 field may have"},
+      {"range without its name", "message A {\n optional int32 x = 1;  // @range\n}\n",
+       "4: @range needs one range name"},
+      {"range that is no name", "message A {\n optional int32 x = 1;  // @range 9s\n}\n",
+       "4: '9s' cannot name a range"},
+      {"range on a line of its own", "message A {\n optional int32 x = 1;\n // @range Money\n}\n",
+       "5: @range Money must follow a field's ';' on the field's line"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -61,6 +69,21 @@ TEST(ProtogenSchemaTest, RefusesSchemasThatCannotBecomeClasses) {
       EXPECT_EQ(text.substr(0, expected.size()), expected);
     }
   }
+}
+
+// A field's range is held against the value as it is read, the field named for the error, and
+// is shown with the field's schema line.
+TEST(ProtogenSchemaTest, AFieldsRangeIsCheckedAsItsValueIsRead) {
+  protogen::Schema schema = Load(
+      "enum MessageID { A = 5; }\nmessage A {\n optional int32 gold = 1;  // @range Money\n repeated int32 levels = 2; "
+      " "
+      "// @range CardLevel\n optional int32 kind = 3;\n}\n");
+  const auto files = protogen::CppGenerator(schema, "gen").Generate();
+  const std::string& source = files.at("gen/t_messages.cpp");
+  EXPECT_NE(source.find("ReadInt32In(input, ::base::Ranges::kMoney, \"A.gold\")"), std::string::npos) << source;
+  EXPECT_NE(source.find("ReadInt32In(input, ::base::Ranges::kCardLevel, \"A.levels\")"), std::string::npos) << source;
+  EXPECT_NE(source.find("kind_ = ::CodedWire::ReadInt32(input);"), std::string::npos) << source;
+  EXPECT_NE(files.at("gen/A.h").find("// optional int32 gold = 1;  // @range Money"), std::string::npos);
 }
 
 TEST(ProtogenSchemaTest, AcceptsARecordListingItselfAndTakesItsIdFromAnIdEnumOfAnotherPackageAndSaysWhereItCameFrom) {

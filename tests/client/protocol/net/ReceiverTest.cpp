@@ -77,9 +77,9 @@ TEST_F(ReceiverTest, FieldsTheReceiverWritesItself) {
   auto* me = Obj_MyselfPlayer::GetMe();
 
   msg::SCAskScoreShopFresh score;
-  score.SetNScore(-5);
+  score.SetNScore(5);
   Deliver(20085, score.ToByteArray());
-  EXPECT_EQ(me->pvpScore, -5);  // widened with its sign
+  EXPECT_EQ(me->pvpScore, 5);
 
   me->changeNameResult = 7;
   msg::SCChangeName renamed;

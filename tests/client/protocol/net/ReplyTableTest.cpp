@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "NetTestSupport.h"
+#include "base/Ranges.h"
 #include "battle/BattleRoundData.h"
 #include "core/roots/BoxManager.h"
 #include "engine/Debug.h"
@@ -202,6 +203,16 @@ int LogLine(const std::string& start) {
   const auto entries = eng::Debug::Entries();
   for (size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].message.rfind(start, 0) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Position of the first error line that holds the text, or -1.
+int LogLineHolding(const std::string& text) {
+  const auto entries = eng::Debug::Entries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].type == eng::LogType::Error && entries[i].message.find(text) != std::string::npos)
+      return static_cast<int>(i);
   }
   return -1;
 }
@@ -731,21 +742,21 @@ std::vector<Row> Rows() {
   rows.push_back({"ranked shop score", 20085,
                   [] {
                     msg::SCAskScoreShopFresh reply;
-                    reply.SetNScore(-5);
+                    reply.SetNScore(5);
                     return reply.ToByteArray();
                   },
-                  none, [](Obj_MyselfPlayer& me) { EXPECT_EQ(me.pvpScore, -5); }});
+                  none, [](Obj_MyselfPlayer& me) { EXPECT_EQ(me.pvpScore, 5); }});
   rows.push_back({"ranked shop purchase", 20087,
                   [] {
                     msg::SCPVPShopRet reply;
                     reply.SetResult(1);
                     reply.SetBaseBagData(Bag({CardInfoOf(30, 1001)}));
-                    reply.SetNScore(-1);
+                    reply.SetNScore(1);
                     return reply.ToByteArray();
                   },
                   [](Obj_MyselfPlayer& me) { me.pvpScore = 400; },
                   [](Obj_MyselfPlayer& me) {
-                    EXPECT_EQ(me.pvpScore, -1);
+                    EXPECT_EQ(me.pvpScore, 1);
                     EXPECT_EQ(Guids(me), std::vector<int64_t>{30});
                   }});
   rows.push_back({"products; a price that is not a number is skipped", 20090,
@@ -909,6 +920,95 @@ TEST_F(ReplyTableTest, StaminaCollectedWithoutAMainWindowSendsNothing) {
   EXPECT_EQ(Obj_MyselfPlayer::GetMe()->power, 9);
   EXPECT_FALSE(Obj_MyselfPlayer::GetMe()->friendList[0]->canGetPower);
   EXPECT_EQ(calls, std::vector<bool>{true});
+}
+
+// A reply with a value outside its field's range cannot be read: nothing of it is applied, the
+// error line names the message's field, the value and the range, and the box tells the player.
+// The range's ends are applied as they stand.
+TEST_F(ReplyTableTest, AReplyValueOutsideItsFieldsRangeMakesTheReplyUnreadable) {
+  using base::Ranges;
+  struct Field {
+    const char* name;
+    int32_t id;
+    base::Range range;
+    std::function<Bytes(int32_t)> reply;
+    std::function<int64_t(const Obj_MyselfPlayer&)> read;  // what the reply writes
+  };
+  const Field fields[] = {
+      {"SCSellCard.New_money", 20048, Ranges::kMoney,
+       [](int32_t v) {
+         msg::SCSellCard reply;
+         reply.AddCard_guid(1);
+         reply.SetNew_money(v);
+         return reply.ToByteArray();
+       },
+       [](const Obj_MyselfPlayer& me) { return me.money; }},
+      {"PBUserBaseData.Level", 20092, Ranges::kPlayerLevel,
+       [](int32_t v) {
+         msg::SCClearBattleData reply;
+         reply.SetResult(0);
+         msg::PBUserBaseData base = Base(100);
+         base.SetLevel(v);
+         reply.SetBaseData(base);
+         return reply.ToByteArray();
+       },
+       [](const Obj_MyselfPlayer& me) { return me.level; }},
+      {"CardInfo.Level", 20094, Ranges::kCardLevel,
+       [](int32_t v) {
+         msg::SCRandomCardFree reply;
+         reply.SetTemplateID(1003);
+         reply.SetBaseData(Base(50));
+         // A template without a Card row, whose MaxLevel would bound the level further.
+         msg::CardInfo card = CardInfoOf(40, 99999);
+         card.SetLevel(v);
+         reply.SetBagData(Bag({card}));
+         return reply.ToByteArray();
+       },
+       [](const Obj_MyselfPlayer& me) {
+         const auto card = me.GetUserCardByGUID(40);
+         return card ? int64_t{card->level} : -1;
+       }},
+  };
+  constexpr int64_t kTwo31 = int64_t{1} << 31;
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.name);
+    // What an int32 field can carry of min, max, one past each and +-2^31.
+    std::vector<int32_t> values;
+    for (const int64_t v : {int64_t{f.range.min}, int64_t{f.range.max}, int64_t{f.range.min} - 1,
+                            int64_t{f.range.max} + 1, -kTwo31, kTwo31 - 1})
+      if (Ranges::kWhole.Holds(v)) values.push_back(static_cast<int32_t>(v));
+    for (const int32_t value : values) {
+      SCOPED_TRACE(value);
+      Obj_MyselfPlayer::ReleaseMe();
+      BoxManager::removeMessage();
+      calls.clear();
+      auto& me = *Obj_MyselfPlayer::GetMe();
+      Own(me, {1});
+      me.money = 5;
+      me.level = 3;
+      const int64_t before = f.read(me);
+      eng::Debug::Clear();
+      NetworkSender::Instance().busy = true;
+      UIListener::Instance().waiting = true;
+      UIListener::Instance().callback = Recorder();
+      NetManager::addPacket(f.id, f.reply(value));
+      NetManager::tick();
+      EXPECT_FALSE(NetworkSender::Instance().busy);
+      if (f.range.Holds(value)) {
+        EXPECT_EQ(f.read(*Obj_MyselfPlayer::GetMe()), value);
+        EXPECT_EQ(calls, std::vector<bool>{true});
+        continue;
+      }
+      EXPECT_EQ(f.read(*Obj_MyselfPlayer::GetMe()), before);
+      EXPECT_TRUE(calls.empty());
+      const std::string why =
+          std::string(f.name) + " is " + std::to_string(value) + ", outside its range " + f.range.Text();
+      EXPECT_GE(LogLineHolding(why), 0) << why;
+      const auto* popup = QvGame::Table::TableManager::GetPopupByID(BoxManager::kUnreadableAnswerPopup);
+      ASSERT_NE(popup, nullptr);
+      EXPECT_EQ(OpenBoxText(), popup->get_Content());
+    }
+  }
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <functional>
 
 #include "LevelUpWorld.h"
+#include "Snapshot.h"
 #include "core/roots/BagItemsPage.h"
+#include "core/roots/BoxManager.h"
 #include "core/roots/CardIcon.h"
 #include "core/roots/GameManager.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UISlider.h"
 #include "protocol/messages/CSCardCombining.h"
+#include "protocol/messages/SCCardCombiningRet.h"
 #include "tutorial/GuideManager.h"
 #include "tutorial/GuideUpdate.h"
 
@@ -22,6 +25,7 @@ using Index = MainUILogic::ChildIndex;
 using S = SelectHeroController;
 using U = CardUpdateController;
 constexpr int32_t kCSCardCombining = 20026;
+constexpr int32_t kSCCardCombiningRet = 20027;
 
 class LevelUpScreenTest : public ::testing::Test {
  protected:
@@ -369,25 +373,31 @@ TEST_F(LevelUpScreenTest, ACardWithoutItsCardRowIsNeitherFedNorFedToAnother) {
   EXPECT_TRUE(world.server.Sent(kCSCardCombining).empty());
 }
 
-// The reply's level above the template's maximum (20): the bar runs to the maximum and stops,
-// as a feed to the maximum does, instead of a bar a second through every level of the reply.
-TEST_F(LevelUpScreenTest, AReplyLevelAboveTheMaximumStopsTheBarAtTheMaximum) {
+// A feed reply naming the card at a level past its template's maximum (20) cannot be read: the
+// player is told the change may have been done, and the card, the money and the screen's
+// labels stay as they were, instead of a level the card cannot have.
+TEST_F(LevelUpScreenTest, AFeedReplyNamingALevelPastTheMaximumIsNotApplied) {
   Player p = world.TestPlayer();
   p.FindCard(world.ids.small1001)->level = 19;
   world.Enter(p);
   const auto& i = world.ids;
   world.Choose(i.small1001, {i.small1003});
   Player stored = *world.server.GetPlayer(world.account);
-  stored.FindCard(i.small1001)->level = 5000;
-  stored.money = 1000000;  // the server prices the feed by its own level
-  world.server.PutPlayer(stored);
+  stored.FindCard(i.small1001)->level = 500;
+  msg::SCCardCombiningRet reply;
+  reply.SetCombine_result(1);
+  reply.SetBagData(Snapshot::Bag(stored));
+  world.server.SetFault(kCSCardCombining, Fault::Stored(kSCCardCombiningRet, reply.ToByteArray()).Times(1));
+  const int32_t money = LevelUpWorld::Model().money;
+  const std::string level = Label(U::CurLevelChild);
+  world.ExpectLog(eng::LogType::Error, "is at level 500, past its MaxLevel 20");
+  const auto* popup = QvGame::Table::TableManager::GetPopupByID(BoxManager::kUnreadableChangePopup);
+  ASSERT_TRUE(popup);
   ASSERT_TRUE(world.TapChild(LevelUpWorld::Screen(), U::ConfirmButtonChild));
-  ASSERT_TRUE(world.StepUntil([] { return LevelUpWorld::Screen()->counting(); }));
-  ASSERT_EQ(LevelUpWorld::Screen()->target()->level, 5000);
-  // One level to run: about a second of bar after the half-second wait.
-  EXPECT_TRUE(world.StepUntil(
-      [] { return !LevelUpWorld::Screen()->barAnimating() && !LevelUpWorld::Screen()->counting(); }, 3.0f));
-  EXPECT_EQ(LevelUpWorld::Screen()->curBar->sliderValue(), 0.0f);
+  EXPECT_TRUE(world.StepUntil([popup] { return WorldScreensWorld::OpenBoxText() == popup->get_Content(); }));
+  EXPECT_EQ(LevelUpWorld::Screen()->target()->level, 19);
+  EXPECT_EQ(LevelUpWorld::Model().money, money);
+  EXPECT_EQ(Label(U::CurLevelChild), level);
 }
 
 // A feed worth two levels and half the third, from an empty bar: 1009 at level 2 (40, 60, 80

@@ -15,6 +15,7 @@
 #include "PlayerFile.h"
 #include "Refusal.h"
 #include "base/Limits.h"
+#include "base/Ranges.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UIInput.h"
 #include "player/UserItem.h"
@@ -309,6 +310,32 @@ TEST_F(RefusalRoadTest, ARefusalShowsItsReasonChangesNothingAndLeavesTheBagAndTh
          ASSERT_TRUE(world.Tap(sell->itemObjects[0]));
          ASSERT_TRUE(Press(sellMarked, kSaleRequest));
          EXPECT_EQ(Me().FindCard(next), nullptr);
+       }},
+      {"sale that would bring the gold past the most it can be",
+       [&] {
+         world.MainRoot()->gameObject()->SendMessage(MainUILogic::kOnCardSellWindow);
+         world.Step();
+         const auto sell = Window<CardSellController>(Index::CardSell);
+         ASSERT_FALSE(sell->itemObjects.empty());
+         chosen = std::stoll(sell->itemObjects[0]->name());
+         ASSERT_TRUE(world.Tap(sell->itemObjects[0]));
+       },
+       [&] { ChangeMe([](Player& p) { p.money = base::Ranges::kMoney.max; }); }, sellMarked, kSaleRequest,
+       Refusal::kMoneyAtMost, "This would bring your gold past the most you can hold (2147483647). Spend some first.",
+       Index::CardSell,
+       [&] {
+         // The box's button fetched the bag again: the gold the server holds, no card marked.
+         // Once the gold is spent, the same card sells.
+         EXPECT_EQ(LevelUpWorld::Model().money, base::Ranges::kMoney.max);
+         const auto sell = Window<CardSellController>(Index::CardSell);
+         EXPECT_FALSE(Enabled(ChildOf(sell->gameObject(), CardSellController::SellButtonChild)));
+         ChangeMe([](Player& p) { p.money = 0; });
+         const auto item = std::find_if(sell->itemObjects.begin(), sell->itemObjects.end(),
+                                        [&](const auto& go) { return go->name() == std::to_string(chosen); });
+         ASSERT_NE(item, sell->itemObjects.end());
+         ASSERT_TRUE(world.Tap(*item));
+         ASSERT_TRUE(Press(sellMarked, kSaleRequest));
+         EXPECT_EQ(Me().FindCard(chosen), nullptr);
        }},
       {"mail to a full mailbox", [&] { Compose(kFromAnn, "See you"); },
        [&] {
