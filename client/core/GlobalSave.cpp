@@ -1,6 +1,7 @@
 #include "core/GlobalSave.h"
 
 #include <charconv>
+#include <iterator>
 #include <optional>
 
 #include "engine/Debug.h"
@@ -71,10 +72,20 @@ std::optional<GlobalSave::SOrder> Read(const std::string& slot) {
   return o;
 }
 
+int32_t StyleOf(std::string_view channel) {
+  if (channel == GlobalSave::AppStoreOrderKey) return GlobalSave::kAppStoreStyle;
+  if (channel == GlobalSave::IAppPayOrderKey) return GlobalSave::kIAppPayStyle;
+  return GlobalSave::kPPStyle;
+}
+
 std::vector<GlobalSave::SOrder> ReadAll(std::string_view channel) {
   std::vector<GlobalSave::SOrder> all;
-  for (int32_t slot = 0; slot < GlobalSave::kOrderSlots; ++slot)
-    if (auto o = Read(SlotPrefix(channel, slot))) all.push_back(std::move(*o));
+  for (int32_t slot = 0; slot < GlobalSave::kOrderSlots; ++slot) {
+    if (auto o = Read(SlotPrefix(channel, slot))) {
+      o->style = StyleOf(channel);
+      all.push_back(std::move(*o));
+    }
+  }
   return all;
 }
 
@@ -193,6 +204,21 @@ bool GlobalSave::SetPPPayOrder(int32_t goodsId, const std::string& productId, co
 std::vector<GlobalSave::SOrder> GlobalSave::GetAppStoreOrders() { return ReadAll(AppStoreOrderKey); }
 std::vector<GlobalSave::SOrder> GlobalSave::GetIAppPayOrders() { return ReadAll(IAppPayOrderKey); }
 std::vector<GlobalSave::SOrder> GlobalSave::GetPPPayOrders() { return ReadAll(PPPayOrderKey); }
+
+std::vector<GlobalSave::SOrder> GlobalSave::GetOrders(int32_t style) {
+  for (const std::string_view channel : kChannels)
+    if (StyleOf(channel) == style) return ReadAll(channel);
+  return {};
+}
+
+std::vector<GlobalSave::SOrder> GlobalSave::GetAllOrders() {
+  std::vector<SOrder> all;
+  for (const std::string_view channel : kChannels) {
+    auto orders = ReadAll(channel);
+    all.insert(all.end(), std::make_move_iterator(orders.begin()), std::make_move_iterator(orders.end()));
+  }
+  return all;
+}
 
 bool GlobalSave::CleanAppStoreOrder(const std::string& orderId) { return Remove(AppStoreOrderKey, orderId); }
 bool GlobalSave::CleanIAppPayOrder(const std::string& orderId) { return Remove(IAppPayOrderKey, orderId); }

@@ -18,7 +18,13 @@ class GlobalSave {
   // A payer whose entry is absent or damaged: the order is bound to no known account.
   static constexpr int64_t kUnknownPayer = 0;
 
-  // An order, as saved and as in progress. The payer is the account that paid it.
+  // The payment channels by the style DeviceHelper::IAPStyle answers for them.
+  static constexpr int32_t kAppStoreStyle = 3;
+  static constexpr int32_t kIAppPayStyle = 2;
+  static constexpr int32_t kPPStyle = 4;
+
+  // An order, as saved and as in progress. The payer is the account that paid it; the style is
+  // the channel it was paid through (the channel whose keys hold it), 0 for none.
   struct SOrder {
     std::string orderId;
     std::string productId;
@@ -29,6 +35,7 @@ class GlobalSave {
     int32_t price = -1;
     int32_t zoneId = -1;
     int64_t payer = kUnknownPayer;
+    int32_t style = 0;
   };
 
   // Key prefixes of the three channels' saved orders, and the text that stands for none. Each
@@ -73,6 +80,10 @@ class GlobalSave {
   static std::vector<SOrder> GetAppStoreOrders();
   static std::vector<SOrder> GetIAppPayOrders();
   static std::vector<SOrder> GetPPPayOrders();
+  // The saved orders of the channel of the style (none for another style), and of every
+  // channel, whichever the build pays through now: an update may have switched it.
+  static std::vector<SOrder> GetOrders(int32_t style);
+  static std::vector<SOrder> GetAllOrders();
   // The slot holding the order id: texts become the marker, numbers -1; the caller saves. True
   // when a slot held it.
   [[nodiscard]] static bool CleanAppStoreOrder(const std::string& orderId);

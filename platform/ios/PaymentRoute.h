@@ -26,16 +26,17 @@ class PaymentRoute {
 
   static constexpr double kTimeoutSeconds = 10;
 
-  // What became of a charge. Unknown: the route did not answer in time (or could not be
-  // reached), so the money may have been taken.
+  // What became of a charge. Unknown: the route's answer was neither its payment nor its
+  // refusal (base::PayRouteAnswer), or it did not answer in time, so the money may have been
+  // taken.
   enum class Charged { Paid, Refused, Unknown };
 
   // The payer's outcome in the settings file; empty when unset.
   static std::string Outcome();
   // The payment channel's text in the settings file; empty when unset.
   static std::string Style();
-  // Takes the payer's money for the order of the product: Paid when the route answers "paid"
-  // within kTimeoutSeconds, which the call may block for; Refused for any other answer.
+  // Takes the payer's money for the order of the product, blocking for up to kTimeoutSeconds:
+  // Paid or Refused only for the route's own answers of each, Unknown for anything else.
   static Charged Charge(int64_t payer, const std::string& orderId, const std::string& productId);
 };
 

@@ -46,12 +46,12 @@ std::string PaymentService::Answer(const std::string& outcome, const std::string
   switch (PaymentRoute::Charge(payer, orderId, std::to_string(waresId))) {
     case PaymentRoute::Charged::Paid: return std::string(kSuccess);
     case PaymentRoute::Charged::Refused:
-      eng::Debug::LogWarning("payment service: the payment did not go through");
+      eng::Debug::Log("payment service: the payment route refused order " + orderId);
       return std::string(kFailure);
     case PaymentRoute::Charged::Unknown: break;
   }
-  // The money may have gone: an answer the game cannot know keeps its order for a later check.
-  eng::Debug::LogWarning("payment service: the payment went unanswered");
+  // The money may have gone (the route said why): an answer the game cannot know keeps its
+  // order for a later check.
   return std::string(kOddText);
 }
 

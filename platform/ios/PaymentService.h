@@ -10,11 +10,11 @@ namespace ios {
 // the main run loop the payer decides and the service answers with a result text, sent by
 // script message to the object kResultObject, method kResultMethod. The payer is the account
 // the game names; an approved payment is charged through PaymentRoute before the success text
-// is sent; a charge the route left unanswered, which may have been paid, gets a text the game
-// cannot know. What the payer does is the route's settings' outcome: approve (the default),
-// refuse and cancel (the service's two refusal texts), fail (its failure text), odd (a text the
-// game cannot know) or hold (the screen stays open and nothing comes back). An engine reset
-// stops the service. Main thread only.
+// is sent, and only the route's refusal is the failure text; a charge the route answered with
+// neither, which may have been paid, gets a text the game cannot know. What the payer does is
+// the route's settings' outcome: approve (the default), refuse and cancel (the service's two
+// refusal texts), fail (its failure text), odd (a text the game cannot know) or hold (the screen
+// stays open and nothing comes back). An engine reset stops the service. Main thread only.
 class PaymentService {
  public:
   static constexpr std::string_view kSuccess = "0";

@@ -1,9 +1,10 @@
 #include "ios/PurchaseKit.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -48,8 +49,8 @@ void PurchaseKit::AddPayment(const std::string& productId, int64_t payer) {
   all.push_back(t);
   if (const auto kept = Write(all); !kept.Written()) {
     eng::Debug::LogError("store kit: cannot keep transaction " + t.transactionId + ": " + kept.error +
-                         "; nothing was charged, the purchase can be tried again");
-    if (events_.failed) events_.failed("the store could not keep the transaction");
+                         "; nothing was charged, the purchase can be tried again once the data folder has room");
+    if (events_.notKept) events_.notKept("the store could not keep the transaction");
     return;
   }
   switch (PaymentRoute::Charge(payer, t.transactionId, productId)) {
@@ -61,9 +62,9 @@ void PurchaseKit::AddPayment(const std::string& productId, int64_t payer) {
       if (events_.failed) events_.failed("the payment did not go through");
       return;
     case PaymentRoute::Charged::Unknown:
-      // The money may have gone: the transaction stays for the next start, whose verification
-      // credits it or, unpaid, finishes it.
-      eng::Debug::LogWarning("store kit: the payment went unanswered; it is checked at the next start");
+      // The money may have gone: the transaction stays until the server's verification credits
+      // it or, unpaid, has it finished.
+      if (events_.unanswered) events_.unanswered(t);
       return;
   }
 }
@@ -77,18 +78,33 @@ void PurchaseKit::FinishTransaction(const std::string& transactionId) {
 }
 
 std::vector<PurchaseKit::Transaction> PurchaseKit::Unfinished() const {
+  std::ifstream in(FilePath(), std::ios::binary | std::ios::ate);
+  std::string text(in ? static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)) : 0, '\0');
+  in.seekg(0);
+  if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) text.resize(static_cast<size_t>(in.gcount()));
   std::vector<Transaction> all;
-  std::ifstream in(FilePath());
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream cells(line);
+  // One transaction a line: payer, product, transaction and receipt, tab-separated. A line that
+  // is not whole is not a transaction.
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line(text.data() + at, end - at);
+    at = end + 1;
+    std::string_view cells[4];
+    size_t from = 0;
+    bool whole = true;
+    for (int i = 0; i < 4 && whole; ++i) {
+      const size_t tab = i < 3 ? line.find('\t', from) : line.size();
+      whole = tab != std::string_view::npos;
+      if (whole) cells[i] = line.substr(from, tab - from);
+      from = tab + 1;
+    }
+    if (!whole || cells[2].empty()) continue;
     Transaction t;
-    std::string payer;
-    if (!std::getline(cells, payer, '\t') || !std::getline(cells, t.productId, '\t') ||
-        !std::getline(cells, t.transactionId, '\t') || !std::getline(cells, t.receipt))
-      continue;
-    const auto [ptr, ec] = std::from_chars(payer.data(), payer.data() + payer.size(), t.payer);
-    if (ec != std::errc() || t.transactionId.empty()) continue;
+    const auto [ptr, ec] = std::from_chars(cells[0].data(), cells[0].data() + cells[0].size(), t.payer);
+    if (ec != std::errc()) continue;
+    t.productId = cells[1];
+    t.transactionId = cells[2];
+    t.receipt = cells[3];
     all.push_back(std::move(t));
   }
   return all;
@@ -97,7 +113,14 @@ std::vector<PurchaseKit::Transaction> PurchaseKit::Unfinished() const {
 base::SafeFile::Result PurchaseKit::Write(const std::vector<Transaction>& all) {
   std::string text;
   for (const auto& t : all)
-    text += std::to_string(t.payer) + "\t" + t.productId + "\t" + t.transactionId + "\t" + t.receipt + "\n";
+    text.append(std::to_string(t.payer))
+        .append(1, '\t')
+        .append(t.productId)
+        .append(1, '\t')
+        .append(t.transactionId)
+        .append(1, '\t')
+        .append(t.receipt)
+        .append(1, '\n');
   return base::SafeFile::Replace(FilePath(), text, kFileMode);
 }
 

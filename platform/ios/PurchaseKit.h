@@ -12,10 +12,12 @@ namespace ios {
 // Our stand-in of the phone's store purchase kit: sells one unit of any product asked for,
 // charged to the payer's account id through PaymentRoute. The outcome of a purchase is the
 // route's settings' outcome: approve (the default, also for any other text), refuse, fail,
-// cancel, or hold (nothing comes back). A paid transaction stays unfinished, kept in a
-// data-folder file written atomically, until FinishTransaction; the unfinished ones are there
-// again at the next start. A charge the route left unanswered may have been paid: nothing comes
-// back and the transaction stays unfinished for the next start. Main thread only.
+// cancel, or hold (nothing comes back). A transaction is kept in a data-folder file written
+// atomically before the money moves, and stays unfinished until FinishTransaction; the
+// unfinished ones are there again at the next start. Only the route's refusal finishes it
+// (failed); a charge the route answered with neither its payment nor its refusal may have been
+// paid, so the transaction stays unfinished and comes back as unanswered. A transaction that
+// cannot be kept is not charged (notKept). Main thread only.
 class PurchaseKit {
  public:
   static constexpr const char* kTransactionsFile = "store_transactions.txt";
@@ -33,6 +35,10 @@ class PurchaseKit {
     std::function<void(const Transaction&)> completed;
     std::function<void(const std::string&)> failed;
     std::function<void(const std::string&)> cancelled;
+    // The data folder took no record of the transaction: nothing was charged.
+    std::function<void(const std::string&)> notKept;
+    // The charge was neither paid nor refused: the transaction may be paid, and stays.
+    std::function<void(const Transaction&)> unanswered;
   };
 
   static PurchaseKit& Instance();

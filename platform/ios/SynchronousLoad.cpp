@@ -20,9 +20,9 @@ size_t Append(char* data, size_t size, size_t count, void* user) {
 }  // namespace
 
 SynchronousLoad::Result SynchronousLoad::Get(const std::string& url, double timeoutSeconds) {
-  if (!URLConnection::IsLoopbackAddress(url)) return {std::nullopt, "unsupported URL"};
+  if (!URLConnection::IsLoopbackAddress(url)) return {std::nullopt, "unsupported URL", 0};
   CURL* easy = curl_easy_init();
-  if (!easy) return {std::nullopt, curl_easy_strerror(CURLE_FAILED_INIT)};
+  if (!easy) return {std::nullopt, curl_easy_strerror(CURLE_FAILED_INIT), 0};
   std::string body;
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -34,9 +34,11 @@ SynchronousLoad::Result SynchronousLoad::Get(const std::string& url, double time
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
   const CURLcode code = curl_easy_perform(easy);
+  long status = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(easy);
-  if (code != CURLE_OK) return {std::nullopt, curl_easy_strerror(code)};
-  return {std::move(body), ""};
+  if (code != CURLE_OK) return {std::nullopt, curl_easy_strerror(code), 0};
+  return {std::move(body), "", status};
 }
 
 }  // namespace ios

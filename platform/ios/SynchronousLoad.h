@@ -16,6 +16,8 @@ class SynchronousLoad {
     std::optional<std::string> data;
     // Why, when there is no data; never names the address.
     std::string errorDescription;
+    // The HTTP status of the answer that brought the data; 0 without data.
+    long status = 0;
   };
 
   static Result Get(const std::string& url, double timeoutSeconds = kDefaultTimeoutSeconds);

@@ -57,18 +57,9 @@ class ShopWalkTest : public WalkTest {
 
   // Every order the guest paid is credited once: the orders paid.
   size_t SettledPayments() {
-    size_t paid = 0, credited = 0;
     const auto guest = server.GetPlayer(kWalkGuest);
-    for (const auto& code : guest->usedCodes) {
-      if (code.rfind("paid:", 0) == 0) {
-        ++paid;
-        const std::string order = code.substr(5, code.rfind(':') - 5);
-        EXPECT_EQ(guest->usedCodes.count("order:" + order), 1u) << order << " not credited";
-      }
-      credited += code.rfind("order:", 0) == 0;
-    }
-    EXPECT_EQ(credited, paid);
-    return paid;
+    for (const auto& [order, payment] : guest->payments) EXPECT_TRUE(payment.credited) << order << " not credited";
+    return guest->payments.size();
   }
 
   // Runs the walk and kills the client at its pay route's call, once the server has taken the
@@ -86,6 +77,7 @@ class ShopWalkTest : public WalkTest {
                 const bool paid = server.RecordPayment(account, req.matches[2], req.matches[3]);
                 ++charges;
                 ::kill(client.get(), SIGKILL);
+                res.status = paid ? 200 : 404;
                 res.set_content(paid ? "paid" : "not paid", "text/plain");
               });
     const int port = route.bind_to_any_port("127.0.0.1");
@@ -185,14 +177,10 @@ TEST_P(PayingShopWalkTest, PassesRunAfterRunAndAfterAKillWhilePaying) {
   UseChannel(channel);
   std::string out;
   ASSERT_EQ(Walk("--walk=shop", out, kShopSeconds), 0) << out;
-  // The second service's order was saved before it paid: the purchase window verifies it first.
-  // The store kit's transaction is taken up when the main scene starts and credited with its box,
-  // which the walk answers before its road.
-  if (channel.style == kService.style) {
-    EXPECT_TRUE(InOrder(out, {"window: Purchase\n", kCredited, "  press: OK\n", channel.line, kCredited})) << out;
-  } else {
-    EXPECT_TRUE(InOrder(out, {kCredited, "  press: OK\n", "main screen reached\n", channel.line, kCredited})) << out;
-  }
+  // The second service's order, saved before it paid, and the store kit's transaction are taken
+  // up when the main scene starts and credited with their box, which the walk answers before its
+  // road.
+  EXPECT_TRUE(InOrder(out, {kCredited, "  press: OK\n", "main screen reached\n", channel.line, kCredited})) << out;
   EXPECT_TRUE(InOrder(out, {channel.line, kCredited, "shop walk done\n", "errors 0, warnings 0\n"})) << out;
   EXPECT_EQ(SettledPayments(), 4u);
 }

@@ -38,7 +38,6 @@ constexpr int32_t kDropCard = 2;
 constexpr int32_t kDropItem = 3;
 constexpr int32_t kMailCard = 3;  // a system mail's goods: a card
 constexpr int32_t kClosed = 0;
-constexpr int32_t kNotClosed = 1;
 
 // One engine per fight, seeded from the server's seed and the fight, so that a fight's log does
 // not depend on what other accounts did before it.
@@ -429,13 +428,12 @@ Exchange::Reply StageFight(Exchange& ex) {
 
 Exchange::Reply CloseFight(Exchange& ex) {
   // The client's CopyDetial is always 1, whatever the stage: the account's open fight closes.
+  // With no stage open there is nothing to settle: the close was asked again after its reply was
+  // lost, or follows a ranked fight, whose end the client closes too. It is answered as the first
+  // close was, with the account as it stands.
   ex.Request<msg::CSClearBattleData>();
   msg::SCClearBattleData reply;
-  if (ex.me.fight.missionId == 0) {
-    reply.SetResult(kNotClosed);
-    return Exchange::Answer(static_cast<int32_t>(ID::SCClearBattleData), reply);
-  }
-  Settle(ex.rules, ex.me, &ex.store, ex.now);
+  if (ex.me.fight.missionId != 0) Settle(ex.rules, ex.me, &ex.store, ex.now);
   reply.SetResult(kClosed);
   reply.SetBaseData(Snapshot::Base(ex.me, ex.rules, ex.now));
   reply.SetCopyData(Snapshot::Copy(ex.me, ex.rules));

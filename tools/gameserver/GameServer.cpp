@@ -13,6 +13,7 @@
 #include "Refusal.h"
 #include "base/AccountView.h"
 #include "base/DeviceKey.h"
+#include "base/PayRouteAnswer.h"
 #include "protocol/messages/Messages.h"
 
 namespace msg = kelgame::message;
@@ -76,6 +77,15 @@ GameServer::GameServer(ServerOptions options, int port)
     for (const std::string& line : rules_.KeepInRange(*player))
       std::fprintf(stderr, "gameserver: warning: player %lld's %s\n", static_cast<long long>(player->accountId),
                    line.c_str());
+  // Payments recorded by an earlier server get what they cost and give before anyone asks.
+  for (const int64_t account : PurchaseHandlers::CompleteLedger(store_, tables_)) {
+    std::string error;
+    if (!store_.Save(account, error))
+      std::fprintf(
+          stderr,
+          "gameserver: warning: completed payment ledger not saved: %s; it is completed again at the next start\n",
+          error.c_str());
+  }
   if (tables_.Empty())
     std::fprintf(stderr,
                  "gameserver: warning: no tables read from '%s'; cards, stages and shops are empty. Pass --tables "
@@ -116,8 +126,9 @@ GameServer::GameServer(ServerOptions options, int port)
                  const std::string& text = req.matches[1].str();
                  std::from_chars(text.data(), text.data() + text.size(), account);
                  const bool paid = RecordPayment(account, req.matches[2], req.matches[3]);
-                 res.status = paid ? 200 : 404;
-                 res.set_content(paid ? "paid" : "not paid", "text/plain");
+                 using base::PayRouteAnswer;
+                 res.status = static_cast<int>(paid ? PayRouteAnswer::kPaidStatus : PayRouteAnswer::kRefusedStatus);
+                 res.set_content(std::string(paid ? PayRouteAnswer::kPaid : PayRouteAnswer::kRefused), "text/plain");
                });
 
   port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
@@ -167,18 +178,16 @@ std::optional<Player> GameServer::GetPlayer(int64_t accountId) {
 }
 
 bool GameServer::RecordPayment(int64_t accountId, const std::string& orderId, const std::string& productId) {
-  const auto goods = PurchaseHandlers::GoodsOf(tables_, productId);
   std::lock_guard<std::mutex> lock(store_.mutex());
-  Player* player = store_.Find(accountId);
-  if (!player || !PurchaseHandlers::ValidOrderId(orderId) || !goods) return false;
-  // An order is paid once: taken again, only as the same payment, never for other goods or by
-  // another account.
-  if (const auto paid = PurchaseHandlers::FindPayment(store_, orderId))
-    return paid->payer == accountId && paid->goodsId == *goods;
-  player->usedCodes.insert(PurchaseHandlers::PaidKey(orderId, *goods));
+  const bool fresh = !PurchaseHandlers::FindPayment(store_, orderId);
+  if (!PurchaseHandlers::RecordPayment(store_, tables_, accountId, orderId, productId)) return false;
   std::string error;
-  if (!store_.Save(accountId, error)) Log("payment not saved: " + error);
-  return true;
+  if (!fresh || store_.Save(accountId, error)) return true;
+  // Not on disk, the payment is not taken: a restart would have lost it.
+  store_.Find(accountId)->payments.erase(orderId);
+  std::fprintf(stderr, "gameserver: error: payment of order %s not recorded, so not taken: %s\n", orderId.c_str(),
+               error.c_str());
+  return false;
 }
 
 std::string GameServer::AddDeviceKey(int64_t accountId) {

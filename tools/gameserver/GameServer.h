@@ -65,10 +65,11 @@ class GameServer {
   static constexpr const char* GamePath = "/game";
   static constexpr const char* ResourcePath = "/res/";
   static constexpr const char* TrackingPath = "/adapi/";
-  // GET PaymentPath<account>/<order>/<product>: a pay channel took the account's money for the
-  // order of the channel's product; answered "paid" (also for the same payment taken again), or
-  // 404 for an unknown account or product, or an order id paid before by another account or
-  // for other goods.
+  // GET PaymentPath<account>/<order>/<product>: a pay channel takes the account's money for the
+  // order of the channel's product, recorded in the ledger as the product is now; answered
+  // base::PayRouteAnswer's payment (also for the same payment taken again), or its refusal for
+  // an unknown account or product, an order id paid before by another account or for another
+  // product, or a payment the player's file could not record.
   static constexpr const char* PaymentPath = "/pay/";
   // The strategy page the more menu opens (the strategy_url login setting): a small static page.
   static constexpr const char* StrategyPath = "/strategy.html";
@@ -118,9 +119,9 @@ class GameServer {
   void ClearFault(int32_t requestId);
   void ClearFaults();
   // The pay channel took the account's money for the order of the channel's product id: the
-  // ledger's paid entry with the goods that product is, saved. False for an unknown account or
-  // product, an order id the ledger cannot keep, or an order paid before by another account or
-  // for other goods.
+  // ledger's payment as the product is now, saved (PurchaseHandlers::RecordPayment). False for
+  // an unknown account or product, an order id the ledger cannot keep, an order paid before by
+  // another account or for another product, or a payment the player's file could not record.
   [[nodiscard]] bool RecordPayment(int64_t accountId, const std::string& orderId, const std::string& productId);
   // A key a device holds for the account, as its first login would have left it: a test logs
   // in to a player it put with this key in the login's Uid. Empty for an unknown account.

@@ -46,6 +46,15 @@ struct Player {
     int32_t value = 0;
     int32_t round = 0;  // the fight of the stage that dropped it
   };
+  // A payment a pay channel took, as it was paid: its credit is this record, whatever the
+  // product table says by the time the order is verified.
+  struct Payment {
+    std::string productId;
+    int32_t goodsId = -1;   // the Iap row it bought
+    int32_t price = -1;     // what the product cost, in whole currency units
+    int32_t diamonds = -1;  // what it gives; -1: not known (see PurchaseHandlers::CompleteLedger)
+    bool credited = false;
+  };
   // A stage fight asked for and not yet closed. It goes on as it began: its sides are recorded
   // at its start, and every later fight of the stage is checked against and fought with them.
   // The last fight's log is kept as sent; that fight asked for again is answered from it.
@@ -102,8 +111,9 @@ struct Player {
   std::vector<Friend> friends;
   std::vector<Mail> mails;
   std::vector<Task> tasks;
-  std::set<std::string> usedCodes;  // gift codes and paid orders already taken
-  Fight fight;                      // missionId 0: none
+  std::set<std::string> usedCodes;          // gift codes already taken
+  std::map<std::string, Payment> payments;  // the payment ledger: this account's payments by order id
+  Fight fight;                              // missionId 0: none
 
   // The owned card with that id, or null.
   Card* FindCard(int64_t id);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -119,6 +120,14 @@ void FightFields(F&& f, T& t) {
   f("money", t.money);
   f("friendPoints", t.friendPoints);
 }
+template <class F, class T>
+void PaymentFields(F&& f, T& t) {
+  f("productId", t.productId);
+  f("goodsId", t.goodsId);
+  f("price", t.price);
+  f("diamonds", t.diamonds);
+  f("credited", t.credited);
+}
 template <class F, class P>
 void PlayerFields(F&& f, P& p) {
   f("accountId", p.accountId);
@@ -189,6 +198,56 @@ void PairsIn(const Json::Value& v, const char* key, std::map<int32_t, int32_t>& 
   }
 }
 
+constexpr const char* kPaymentsKey = "payments";
+constexpr const char* kOrderIdKey = "orderId";
+
+Json::Value PaymentsOut(const std::map<std::string, Player::Payment>& payments) {
+  Json::Value out(Json::arrayValue);
+  for (const auto& [orderId, payment] : payments) {
+    Json::Value v;
+    v[kOrderIdKey] = orderId;
+    PaymentFields(Out{v}, payment);
+    out.append(v);
+  }
+  return out;
+}
+
+void PaymentsIn(const Json::Value& v, std::map<std::string, Player::Payment>& payments) {
+  if (!v.isMember(kPaymentsKey) || !v[kPaymentsKey].isArray()) return;
+  for (const Json::Value& item : v[kPaymentsKey]) {
+    if (!item.isObject() || !item.isMember(kOrderIdKey) || !item[kOrderIdKey].isString()) continue;
+    Player::Payment payment;
+    PaymentFields(In{item}, payment);
+    payments[item[kOrderIdKey].asString()] = payment;
+  }
+}
+
+// Files of earlier servers kept the ledger among the used codes: "paid:<order>:<goods>" for a
+// payment, "order:<order>" for its credit. Each becomes a payment of its goods, credited or not;
+// what it cost and gives is not in them (PurchaseHandlers::CompleteLedger fills that in).
+constexpr std::string_view kOldPaidPrefix = "paid:";
+constexpr std::string_view kOldCreditedPrefix = "order:";
+
+void PaymentsFromOldCodes(Player& player) {
+  for (auto code = player.usedCodes.begin(); code != player.usedCodes.end();) {
+    const std::string_view text = *code;
+    const size_t goodsAt = text.rfind(':');
+    if (text.rfind(kOldPaidPrefix, 0) != 0 || goodsAt < kOldPaidPrefix.size()) {
+      ++code;
+      continue;
+    }
+    const std::string orderId(text.substr(kOldPaidPrefix.size(), goodsAt - kOldPaidPrefix.size()));
+    Player::Payment& payment = player.payments[orderId];
+    int32_t goods = -1;
+    const std::string_view goodsText = text.substr(goodsAt + 1);
+    const auto [ptr, ec] = std::from_chars(goodsText.data(), goodsText.data() + goodsText.size(), goods);
+    payment.goodsId = ec == std::errc() && ptr == goodsText.data() + goodsText.size() ? goods : -1;
+    const bool credited = player.usedCodes.erase(std::string(kOldCreditedPrefix) + orderId) > 0;
+    payment.credited = payment.credited || credited;
+    code = player.usedCodes.erase(code);
+  }
+}
+
 }  // namespace
 
 std::string PlayerFile::PathOf(const std::string& dataDir, int64_t accountId) {
@@ -210,6 +269,7 @@ std::string PlayerFile::ToText(const Player& player) {
   Json::Value codes(Json::arrayValue);
   for (const std::string& code : player.usedCodes) codes.append(code);
   v["usedCodes"] = codes;
+  v[kPaymentsKey] = PaymentsOut(player.payments);
   Json::Value proofs(Json::arrayValue);
   for (const std::string& proof : player.deviceProofs) proofs.append(proof);
   v["deviceProofs"] = proofs;
@@ -253,6 +313,8 @@ std::optional<Player> PlayerFile::FromText(const std::string& text, std::string&
     for (const Json::Value& code : v["usedCodes"])
       if (code.isString()) player.usedCodes.insert(code.asString());
   }
+  PaymentsIn(v, player.payments);
+  PaymentsFromOldCodes(player);
   if (v.isMember("deviceProofs") && v["deviceProofs"].isArray()) {
     for (const Json::Value& proof : v["deviceProofs"])
       if (proof.isString()) player.deviceProofs.push_back(proof.asString());

@@ -6,8 +6,11 @@
 
 // A player's file in the server's data folder: "<data>/players/<account id>.json", one JSON
 // object whose keys are the Player fields' names. A test may write one by hand; keys left out
-// keep Player's defaults. It holds the password's hash and salt, the device proofs and the paid
-// orders, so it is written for its owner alone (mode 600), as the client's own files are.
+// keep Player's defaults. The payment ledger is "payments", a list of {orderId, productId,
+// goodsId, price, diamonds, credited}; the ledger entries earlier servers kept among
+// "usedCodes" read as payments whose price and diamonds are not known. It holds the password's
+// hash and salt, the device proofs and the paid orders, so it is written for its owner alone
+// (mode 600), as the client's own files are.
 class PlayerFile {
  public:
   static std::string PathOf(const std::string& dataDir, int64_t accountId);

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 #include <optional>
-#include <string_view>
 
 #include "GameTables.h"
 #include "HandlerTable.h"
@@ -21,10 +20,7 @@ using QvGame::Table::Tab_Iap;
 
 constexpr int32_t kDefaultDiamonds = 300;
 constexpr int32_t kDiamondsPerUnit = 10;
-constexpr int32_t kVerified = 0;
-constexpr int32_t kUnknownOrder = -1;
-constexpr int32_t kUndecided = -2;
-constexpr int32_t kOtherPayer = -3;
+constexpr char kSeparator = ':';
 
 // The diamonds a product gives: the number its description starts with, else a default.
 int32_t Diamonds(const Tab_Iap& row) {
@@ -33,6 +29,8 @@ int32_t Diamonds(const Tab_Iap& row) {
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
   return ec == std::errc() && number > 0 ? number : kDefaultDiamonds;
 }
+// What it costs, in whole currency units: the list's price.
+int32_t Price(const Tab_Iap& row) { return Diamonds(row) / kDiamondsPerUnit; }
 
 // The store's product id of a row: its GoodsID written out.
 std::string ProductId(const Tab_Iap& row) { return std::to_string(row.get_GoodsID()); }
@@ -44,7 +42,7 @@ msg::ProductInfo Product(const GameTables& tables, int32_t id) {
   product.SetProductId(ProductId(row));
   product.SetGoodsIcon("iap_" + std::to_string(id));
   product.SetGoodsNumber(Diamonds(row));
-  product.SetGoodsPrice(std::to_string(Diamonds(row) / kDiamondsPerUnit) + ".00");
+  product.SetGoodsPrice(std::to_string(Price(row)) + ".00");
   product.SetGoodsName(row.get_Describe());
   product.SetGoodDec(row.get_Describe());
   return product;
@@ -72,55 +70,46 @@ Exchange::Reply ProductList(Exchange& ex) {
   return Exchange::Answer(static_cast<int32_t>(ID::SCProductList), reply);
 }
 
-constexpr std::string_view kPaidPrefix = "paid:";
-constexpr char kSeparator = ':';
-
-// Credits a paid order once, to the account that paid it, with the goods its payment bought,
+// Credits a paid order once, to the account that paid it, with what its payment recorded,
 // whoever asks and whatever goods the device names: a device whose saved order lost its payer or
 // its goods still has it credited where and as it belongs.
 template <class Reply>
 Exchange::Reply Verify(Exchange& ex, ID id, int32_t goodsId, const std::string& orderId) {
   Reply reply;
   reply.SetOrderId(orderId);
-  const auto paid = PurchaseHandlers::FindPayment(ex.store, orderId);
-  Player* payer = paid ? ex.store.Find(paid->payer) : nullptr;
-  const Tab_Iap* goods = paid ? ex.rules.tables().Iap().Find(paid->goodsId) : nullptr;
-  reply.SetGoodsId(goods ? paid->goodsId : goodsId);
-  if (!paid) {
-    reply.SetResult(kUnknownOrder);
-  } else if (!payer || !goods) {
-    // Paid, but for goods the ledger or the tables no longer name (or by an account the store no
-    // longer holds): the device keeps the order until they do.
-    std::fprintf(stderr, "gameserver: error: order %s is paid, but its goods %d or its payer %lld cannot be found\n",
-                 orderId.c_str(), paid->goodsId, static_cast<long long>(paid->payer));
-    reply.SetResult(kUndecided);
+  const auto found = PurchaseHandlers::FindPayment(ex.store, orderId);
+  reply.SetGoodsId(found ? found->payment->goodsId : goodsId);
+  if (!found) {
+    reply.SetResult(PurchaseHandlers::kUnknownOrder);
+  } else if (found->payment->diamonds < 0) {
+    // Paid on an earlier server for goods no product table here has named: the device keeps the
+    // order until someone tells what it bought.
+    std::fprintf(stderr,
+                 "gameserver: error: order %s of account %lld is paid, but what its goods %d give is not known; "
+                 "set its diamonds in the payer's file\n",
+                 orderId.c_str(), static_cast<long long>(found->payer->accountId), found->payment->goodsId);
+    reply.SetResult(PurchaseHandlers::kUndecided);
   } else {
-    if (payer->usedCodes.insert(PurchaseHandlers::CreditedKey(orderId)).second) {
+    Player& payer = *found->payer;
+    if (!found->payment->credited) {
+      found->payment->credited = true;
       // Paid already: past the top of the diamonds' range the credit stops there.
-      payer->dollar = base::Ranges::kDiamonds.Clamp(int64_t{payer->dollar} + Diamonds(*goods));
-      payer->purchaseDollar = 1;
-      if (payer->accountId != ex.me.accountId) ex.touched.insert(payer->accountId);
+      payer.dollar = base::Ranges::kDiamonds.Clamp(int64_t{payer.dollar} + found->payment->diamonds);
+      payer.purchaseDollar = 1;
+      if (payer.accountId != ex.me.accountId) ex.touched.insert(payer.accountId);
     }
-    reply.SetResult(payer->accountId == ex.me.accountId ? kVerified : kOtherPayer);
+    reply.SetResult(payer.accountId == ex.me.accountId ? PurchaseHandlers::kVerified : PurchaseHandlers::kOtherPayer);
   }
+  // The asker's diamonds now, which hold each credit once.
   reply.SetPlayerDollar(ex.me.dollar);
   return Exchange::Answer(static_cast<int32_t>(id), reply);
 }
 
 }  // namespace
 
-// The ledger is kept with the payer's own record (saved as the player files are): a payment the
-// channel took is "paid:<order>:<goods>"; its credit, "order:<order>". An order id never holds
-// the separator, so no entry can be read as another order's.
 bool PurchaseHandlers::ValidOrderId(const std::string& orderId) {
   return !orderId.empty() && orderId.find(kSeparator) == std::string::npos;
 }
-
-std::string PurchaseHandlers::PaidKey(const std::string& orderId, int32_t goodsId) {
-  std::string key(kPaidPrefix);
-  return key.append(orderId).append(1, kSeparator).append(std::to_string(goodsId));
-}
-std::string PurchaseHandlers::CreditedKey(const std::string& orderId) { return "order:" + orderId; }
 
 std::optional<int32_t> PurchaseHandlers::GoodsOf(const GameTables& tables, const std::string& productId) {
   for (const int32_t row : GameTables::Ids(tables.Iap()))
@@ -128,20 +117,53 @@ std::optional<int32_t> PurchaseHandlers::GoodsOf(const GameTables& tables, const
   return std::nullopt;
 }
 
-std::optional<PurchaseHandlers::Payment> PurchaseHandlers::FindPayment(PlayerStore& store, const std::string& orderId) {
+bool PurchaseHandlers::RecordPayment(PlayerStore& store, const GameTables& tables, int64_t accountId,
+                                     const std::string& orderId, const std::string& productId) {
+  const auto goods = GoodsOf(tables, productId);
+  Player* player = store.Find(accountId);
+  if (!player || !ValidOrderId(orderId) || !goods) return false;
+  // An order is paid once: taken again, only as the same payment, never for another product or
+  // by another account.
+  if (const auto paid = FindPayment(store, orderId))
+    return paid->payer->accountId == accountId && paid->payment->productId == productId;
+  const Tab_Iap& row = *tables.Iap().Find(*goods);
+  Player::Payment& payment = player->payments[orderId];
+  payment.productId = productId;
+  payment.goodsId = *goods;
+  payment.price = Price(row);
+  payment.diamonds = Diamonds(row);
+  return true;
+}
+
+std::optional<PurchaseHandlers::Found> PurchaseHandlers::FindPayment(PlayerStore& store, const std::string& orderId) {
   if (!ValidOrderId(orderId)) return std::nullopt;
-  std::string prefix(kPaidPrefix);
-  prefix.append(orderId).append(1, kSeparator);
-  for (const Player* player : store.All()) {
-    const auto entry = player->usedCodes.lower_bound(prefix);
-    if (entry == player->usedCodes.end() || entry->compare(0, prefix.size(), prefix) != 0) continue;
-    int32_t goods = 0;
-    const char* end = entry->data() + entry->size();
-    const auto [ptr, ec] = std::from_chars(entry->data() + prefix.size(), end, goods);
-    // An entry whose goods cannot be read pays for nothing.
-    return Payment{player->accountId, ec == std::errc() && ptr == end ? goods : -1};
+  for (Player* player : store.All()) {
+    const auto payment = player->payments.find(orderId);
+    if (payment != player->payments.end()) return Found{player, &payment->second};
   }
   return std::nullopt;
+}
+
+std::set<int64_t> PurchaseHandlers::CompleteLedger(PlayerStore& store, const GameTables& tables) {
+  std::set<int64_t> changed;
+  for (Player* player : store.All()) {
+    for (auto& [orderId, payment] : player->payments) {
+      if (payment.diamonds >= 0) continue;
+      const Tab_Iap* row = tables.Iap().Find(payment.goodsId);
+      if (!row) {
+        std::fprintf(stderr,
+                     "gameserver: error: order %s of account %lld was paid for goods %d, which the Iap table does "
+                     "not have; it stays undecided until its diamonds are set in the payer's file\n",
+                     orderId.c_str(), static_cast<long long>(player->accountId), payment.goodsId);
+        continue;
+      }
+      if (payment.productId.empty()) payment.productId = ProductId(*row);
+      payment.price = Price(*row);
+      payment.diamonds = Diamonds(*row);
+      changed.insert(player->accountId);
+    }
+  }
+  return changed;
 }
 
 void PurchaseHandlers::Register(HandlerTable& table) {

@@ -39,12 +39,15 @@ Obj_MyselfPlayer& Me() { return *Obj_MyselfPlayer::GetMe(); }
 // SCChangeMember's Issuccess of a team the server did not store.
 constexpr int32_t kTeamChangeRefused = 0;
 
+// The purchase decides what a verification reply may change: only the order it names.
 template <class Reply>
 void ApplyVerification(const std::vector<uint8_t>& data) {
   const Reply reply = Parse<Reply>(data);
-  // A reply without its result decides nothing: the order is kept, never taken as verified.
-  PurchaseHelper::varifyResultCode = reply.HasResult() ? reply.Result() : PurchaseHelper::kNoResult;
-  if (reply.HasPlayerDollar()) Me().dollar = reply.PlayerDollar();
+  PurchaseHelper::VerificationReply fields;
+  if (reply.HasResult()) fields.result = reply.Result();
+  if (reply.HasOrderId()) fields.orderId = reply.OrderId();
+  if (reply.HasPlayerDollar()) fields.playerDollar = reply.PlayerDollar();
+  PurchaseHelper::ApplyVerification(fields);
 }
 
 void CloseWaitingBox() {

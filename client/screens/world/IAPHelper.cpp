@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/GlobalSave.h"
 #include "engine/Debug.h"
 #include "engine/Reset.h"
 #include "engine/Time.h"
@@ -13,6 +14,7 @@
 
 IAPHelper::Store IAPHelper::store;
 IAPHelper::Product IAPHelper::product;
+IAPHelper::FailType IAPHelper::failType = IAPHelper::FailType::PurchaseFailed;
 bool IAPHelper::usesKit_ = false;
 IAPHelper::DelFinish IAPHelper::finish_;
 std::string IAPHelper::wanted_;
@@ -23,6 +25,7 @@ const bool IAPHelper::resetHooked_ = [] {
   eng::OnReset([] {
     store = {};
     product = {};
+    failType = FailType::PurchaseFailed;
     usesKit_ = false;
     finish_ = nullptr;
     wanted_.clear();
@@ -66,9 +69,22 @@ void IAPHelper::OnTransactionCompleted(const Product& transaction) {
 
 void IAPHelper::OnTransactionFailed(const std::string& text) { BuyFail(FailType::PurchaseFailed, text); }
 void IAPHelper::OnTransactionCancelled(const std::string& text) { BuyFail(FailType::Cancelled, text); }
+void IAPHelper::OnTransactionNotKept(const std::string& text) { BuyFail(FailType::NotKept, text); }
+
+void IAPHelper::OnTransactionUnanswered(const Product& transaction) {
+  product = transaction;
+  BuyFail(FailType::Unanswered, "the payment of transaction " + transaction.transactionId + " is not known yet");
+}
 
 void IAPHelper::BuyFail(FailType type, const std::string& text) {
-  eng::Debug::LogWarning("App Store purchase failed (" + std::to_string(static_cast<int32_t>(type)) + "): " + text);
+  // The payer's own choices and the store's answers are logged by what made them; what stops a
+  // purchase before the store is asked is worth a look.
+  const std::string line = "App Store purchase ended (" + std::to_string(static_cast<int32_t>(type)) + "): " + text;
+  if (type == FailType::NotAllowed || type == FailType::ProductListFailed || type == FailType::ProductMissing)
+    eng::Debug::LogWarning(line);
+  else
+    eng::Debug::Log(line);
+  failType = type;
   wanted_.clear();
   auto finish = std::move(finish_);
   finish_ = nullptr;
@@ -97,15 +113,27 @@ void IAPHelper::Start() {
     };
     kit.SetEvents({&IAPHelper::OnProductList, &IAPHelper::OnProductListFailed,
                    [asProduct](const ios::PurchaseKit::Transaction& t) { OnTransactionCompleted(asProduct(t)); },
-                   &IAPHelper::OnTransactionFailed, &IAPHelper::OnTransactionCancelled});
-    // Another account's transactions stay unfinished until that account plays here again.
-    const int64_t me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID;
-    for (const auto& t : kit.Unfinished())
-      if (t.payer == me)
-        PurchaseHelper::Instance().Redeliver(
-            t.productId, t.transactionId, t.receipt,
-            [](bool, const std::string& text) { PurchaseController::ShowOutcome(text); });
+                   &IAPHelper::OnTransactionFailed, &IAPHelper::OnTransactionCancelled,
+                   &IAPHelper::OnTransactionNotKept,
+                   [asProduct](const ios::PurchaseKit::Transaction& t) { OnTransactionUnanswered(asProduct(t)); }});
   }
+  // Another account's transactions stay unfinished until that account plays here again.
+  std::vector<GlobalSave::SOrder> left;
+  if (usesKit_) {
+    const int64_t me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->accountID;
+    for (const auto& t : kit.Unfinished()) {
+      if (t.payer != me) continue;
+      GlobalSave::SOrder o;
+      o.orderId = t.transactionId;
+      o.productId = t.productId;
+      o.receipt = t.receipt;
+      o.payer = t.payer;
+      o.style = GlobalSave::kAppStoreStyle;
+      left.push_back(std::move(o));
+    }
+  }
+  PurchaseHelper::Instance().VerifyAtStart(
+      std::move(left), [](bool, const std::string& text) { PurchaseController::ShowOutcome(text); });
 }
 
 void IAPHelper::OnDisable() {

@@ -9,10 +9,22 @@
 // The App Store channel on the main scene: buys one unit of a product through the store's
 // adapter and hands the completed transaction to PurchaseHelper, whose frame update it also
 // drives for every channel. A transaction is finished only after its order has been saved and
-// the server has decided. An engine reset removes the installed store and the waiting purchase.
+// the server has decided. A purchase that ends unpaid, or undecided (Unanswered: the store kept
+// the transaction, which may be paid, in `product`), says why in failType. An engine reset
+// removes the installed store and the waiting purchase.
 class IAPHelper : public eng::Script<IAPHelper> {
  public:
-  enum class FailType : int32_t { NotAllowed, ProductListFailed, ProductMissing, PurchaseFailed, Cancelled };
+  enum class FailType : int32_t {
+    NotAllowed,
+    ProductListFailed,
+    ProductMissing,
+    PurchaseFailed,
+    Cancelled,
+    // The store could not keep the transaction in the data folder: nothing was charged.
+    NotKept,
+    // The charge was neither paid nor refused: the transaction stays, maybe paid.
+    Unanswered,
+  };
   using DelFinish = std::function<void(bool)>;
 
   // The completed transaction.
@@ -32,6 +44,8 @@ class IAPHelper : public eng::Script<IAPHelper> {
 
   static Store store;
   static Product product;
+  // Why the last purchase ended without a completed transaction.
+  static FailType failType;
 
   static void Buy(const std::string& productId, DelFinish finish);
   // The store's events.
@@ -40,6 +54,8 @@ class IAPHelper : public eng::Script<IAPHelper> {
   static void OnTransactionCompleted(const Product& transaction);
   static void OnTransactionFailed(const std::string& text);
   static void OnTransactionCancelled(const std::string& text);
+  static void OnTransactionNotKept(const std::string& text);
+  static void OnTransactionUnanswered(const Product& transaction);
   static void BuyFail(FailType type, const std::string& text);
   // The order of this transaction is saved and decided: the store may forget it.
   static void FinishPendingTrans(const std::string& transactionId);
@@ -47,8 +63,9 @@ class IAPHelper : public eng::Script<IAPHelper> {
   // payer's next start.
   static void Forget();
 
-  // Listens to the phone's store kit (unless a store is installed already) and takes up the
-  // logged-in payer's transactions an earlier run left unfinished.
+  // Listens to the phone's store kit (unless a store is installed already) and has the
+  // logged-in payer's undecided orders verified: those saved on every channel and the kit's
+  // transactions an earlier run left unfinished (PurchaseHelper::VerifyAtStart).
   void Start() override;
   void OnDisable() override;
   void Update() override;

@@ -1,5 +1,6 @@
 #include "screens/world/PurchaseHelper.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <exception>
 
 #include "base/DeviceKey.h"
+#include "core/TextConvert.h"
 #include "core/roots/BoxManager.h"
 #include "engine/Clock.h"
 #include "engine/Debug.h"
@@ -68,12 +70,22 @@ PurchaseHelper& PurchaseHelper::Instance() {
 }
 
 std::vector<GlobalSave::SOrder> PurchaseHelper::SavedOrders() {
-  switch (DeviceHelper::IAPStyle()) {
-    case kAppStore: return GlobalSave::GetAppStoreOrders();
-    case kIAppPay: return GlobalSave::GetIAppPayOrders();
-    case kPP: return GlobalSave::GetPPPayOrders();
-    default: return {};
+  return GlobalSave::GetOrders(DeviceHelper::IAPStyle());
+}
+
+void PurchaseHelper::ApplyVerification(const VerificationReply& reply) {
+  const std::string& asked = Instance().order.orderId;
+  if (!reply.orderId || *reply.orderId != asked) {
+    eng::Debug::LogError("purchase: a verification reply for " +
+                         (reply.orderId ? "order " + *reply.orderId : std::string("no order")) + " came while order " +
+                         (asked.empty() ? std::string("none") : asked) +
+                         " was verified; it is not applied, and the order is kept for its own answer");
+    varifyResultCode = kOtherOrder;
+    return;
   }
+  // A reply without its result decides nothing: the order is kept, never taken as verified.
+  varifyResultCode = reply.result.value_or(kNoResult);
+  if (reply.result && reply.playerDollar) Obj_MyselfPlayer::GetMe()->dollar = *reply.playerDollar;
 }
 
 std::optional<GlobalSave::SOrder> PurchaseHelper::CheckOrder() const {
@@ -99,15 +111,16 @@ void PurchaseHelper::MakePurchase(const PurchaseInfo* product, OnPayFinish callb
   order.userId = Obj_MyselfPlayer::GetMe()->uid;
   order.zoneId = 0;
   order.payer = Account();
+  order.style = DeviceHelper::IAPStyle();
   varifyResultCode = kStarted;
-  switch (DeviceHelper::IAPStyle()) {
+  switch (order.style) {
     case kAppStore:
       // The store names the order only once it has taken the money; a store that cannot be
       // written now could not keep the paid order then.
       if (!eng::PlayerPrefs::Save()) {
         eng::Debug::LogError("purchase: " + eng::PlayerPrefs::FilePath() +
                              " cannot be written, so nothing is bought. Make room in the data folder, then buy again");
-        return FinishPay(false, PurchaseTip::PayFailed);
+        return FinishPay(false, PurchaseTip::StorageFull);
       }
       waitTimer = kWaitSeconds;
       waitBox = BoxManager::getCurrentBox();
@@ -121,7 +134,7 @@ void PurchaseHelper::MakePurchase(const PurchaseInfo* product, OnPayFinish callb
       order.orderId = GenerateOrderString(order.goodsId);
       takenUp_.insert(order.orderId);
       // Saved as started before paying: a crash while the service holds the money keeps it.
-      if (!SaveOrder()) return FinishPay(false, PurchaseTip::PayFailed);
+      if (!SaveOrder()) return FinishPay(false, PurchaseTip::StorageFull);
       IAppPayManager::Ensure();
       IAppPayManager::callback = [](const std::string& text) { Instance().IAppPayResult(text); };
       if (!Calls("the payment service", [&] { return DeviceHelper::IAppPayBuy(order.orderId, wares); })) {
@@ -134,7 +147,7 @@ void PurchaseHelper::MakePurchase(const PurchaseInfo* product, OnPayFinish callb
     case kPP:
       order.orderId = GenerateOrderString(order.goodsId);
       takenUp_.insert(order.orderId);
-      if (!SaveOrder()) return FinishPay(false, PurchaseTip::PayFailed);
+      if (!SaveOrder()) return FinishPay(false, PurchaseTip::StorageFull);
       PPHelper::Ensure();
       PPHelper::callback = [](const std::string& text) { Instance().PPPayResult(text); };
       if (!Calls("the PP store", [&] {
@@ -151,7 +164,7 @@ void PurchaseHelper::MakePurchase(const PurchaseInfo* product, OnPayFinish callb
 }
 
 bool PurchaseHelper::SaveOrder() const {
-  switch (DeviceHelper::IAPStyle()) {
+  switch (order.style) {
     case kAppStore:
       return GlobalSave::SetAppStoreOrder(order.orderId, order.goodsId, order.productId, order.receipt, order.payer);
     case kIAppPay: return GlobalSave::SetIAppPayOrder(order.orderId, order.goodsId, order.productId, order.payer);
@@ -169,7 +182,7 @@ std::optional<GlobalSave::SOrder> PurchaseHelper::NextToVerify() const {
   // unpaid and dropped, and a payment made after that would be lost.
   const bool paymentOpen = IAppPayManager::callback || PPHelper::callback;
   std::optional<GlobalSave::SOrder> next;
-  for (auto& saved : SavedOrders()) {
+  for (auto& saved : GlobalSave::GetAllOrders()) {
     if (saved.payer != Account() && saved.payer != GlobalSave::kUnknownPayer) continue;
     if (takenUp_.count(saved.orderId) || (paymentOpen && saved.orderId == order.orderId)) continue;
     // The order in progress first: its verification goes on under the new callback.
@@ -180,6 +193,8 @@ std::optional<GlobalSave::SOrder> PurchaseHelper::NextToVerify() const {
 }
 
 bool PurchaseHelper::BeginCheckOrder(OnPayFinish callback) {
+  // The start's verification has them all in hand; its box tells what it found.
+  if (start_) return false;
   auto next = NextToVerify();
   if (!next) return false;
   // Not this run's purchase: an earlier run left it, and the player is told what became of it.
@@ -192,7 +207,8 @@ bool PurchaseHelper::BeginCheckOrder(OnPayFinish callback) {
 
 void PurchaseHelper::RemoveSaveOrder(const std::string& orderId) {
   bool held = false;
-  switch (DeviceHelper::IAPStyle()) {
+  const int32_t style = orderId == order.orderId && order.style != 0 ? order.style : DeviceHelper::IAPStyle();
+  switch (style) {
     case kAppStore: held = GlobalSave::CleanAppStoreOrder(orderId); break;
     case kIAppPay: held = GlobalSave::CleanIAppPayOrder(orderId); break;
     case kPP: held = GlobalSave::CleanPPPayOrder(orderId); break;
@@ -206,38 +222,26 @@ void PurchaseHelper::RemoveSaveOrder(const std::string& orderId) {
                          "; the next save removes it, and until then it is verified again without a second credit");
     return;
   }
-  if (DeviceHelper::IAPStyle() == kAppStore) IAPHelper::FinishPendingTrans(orderId);
+  if (style == kAppStore) IAPHelper::FinishPendingTrans(orderId);
 }
+
+void PurchaseHelper::RemoveDecided() { RemoveSaveOrder(order.orderId); }
 
 void PurchaseHelper::AppStorePayResult(bool ok) {
   waitTimer = 0.0f;
-  if (!ok) return FinishPay(false, PurchaseTip::PayFailed);
+  if (!ok && IAPHelper::failType == IAPHelper::FailType::NotKept) return FinishPay(false, PurchaseTip::StorageFull);
+  if (!ok && IAPHelper::failType != IAPHelper::FailType::Unanswered) return FinishPay(false, PurchaseTip::PayFailed);
   order.receipt = IAPHelper::product.receipt;
   order.productId = IAPHelper::product.productId;
   order.orderId = IAPHelper::product.transactionId;
   // Not on disk, the order is still the store's unfinished transaction, taken up at the next
-  // start; the verification goes on.
+  // start.
   static_cast<void>(SaveOrder());
-  BeginVarify();
-}
-
-void PurchaseHelper::Redeliver(const std::string& productId, const std::string& transactionId,
-                               const std::string& receipt, OnPayFinish callback) {
-  if (DeviceHelper::IAPStyle() != kAppStore || Busy()) return;
-  const auto saved = CheckOrder();
-  if (saved && saved->orderId != transactionId) return;
-  // Told as the purchase it is, whose payment the store completed.
-  payFinish = std::move(callback);
-  resumed_ = false;
-  order = saved.value_or(GlobalSave::SOrder());
-  order.orderId = transactionId;
-  order.productId = productId;
-  order.receipt = receipt;
-  order.payer = Account();
-  if (!saved) order.goodsId = GoodsIdOf(productId);
-  // The store keeps the transaction until it is decided: an order not saved now comes back.
-  static_cast<void>(SaveOrder());
-  BeginVarify();
+  if (ok) return BeginVarify();
+  // The store kept the transaction without knowing whether it was paid: so is the order, for
+  // the next opening and the next start to verify.
+  takenUp_.insert(order.orderId);
+  FinishPay(false, PurchaseTip::Undecided);
 }
 
 void PurchaseHelper::IAppPayResult(const std::string& text) {
@@ -271,12 +275,23 @@ void PurchaseHelper::BeginVarify() {
 void PurchaseHelper::DoVarify() {
   retryDelay = 0.0f;
   auto& sender = card_net::NetworkSender::Instance();
-  // Sent now it would be dropped; Update sends it once the sender is free.
-  verifyDue_ = sender.busy;
+  // Sent now it would wait behind the request in flight; Update sends it once the sender is
+  // free. The start's verifications also let a request the player made meanwhile go first.
+  verifyDue_ = sender.busy || (start_ && sender.waitingCount() > 0);
   if (verifyDue_) return;
   const auto done = [](bool answered) { Instance().VarifyResult(answered); };
-  const int32_t style = DeviceHelper::IAPStyle();
-  if (style != kAppStore && style != kIAppPay && style != kPP) return FinishPay(false, PurchaseTip::Unknown);
+  // Through the channel that took the payment, whichever the build pays through now.
+  const int32_t style = order.style;
+  if (style != kAppStore && style != kIAppPay && style != kPP) {
+    eng::Debug::LogError("purchase: order " + order.orderId + " names no payment channel (" + std::to_string(style) +
+                         "); it cannot be verified");
+    if (start_) {
+      ++start_->undecided;
+      return NextAtStart();
+    }
+    return FinishPay(false, PurchaseTip::Unknown);
+  }
+  awaiting_ = true;
   const bool sent = Calls("the verification request", [&] {
     if (style == kAppStore)
       sender.VarifyAppstoreOrder(done, order.goodsId, order.productId, order.receipt, order.orderId);
@@ -287,22 +302,47 @@ void PurchaseHelper::DoVarify() {
                               order.zoneId);
     return true;
   });
+  if (sent) return;
+  awaiting_ = false;
   // The order stays saved for the next opening.
-  if (!sent) FinishPay(false, PurchaseTip::Undecided);
+  if (start_) return EndStart();
+  FinishPay(false, PurchaseTip::Undecided);
+}
+
+void PurchaseHelper::Credited() {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  if (me->purchaseDollar != 0) return;
+  DeviceHelper::SendTrackPurchase();
+  me->purchaseDollar = 1;
 }
 
 void PurchaseHelper::VarifyResult(bool answered) {
+  // A verification already given up on (the start's, whose request ended unanswered).
+  if (!awaiting_) return;
+  awaiting_ = false;
   verifyDue_ = false;
-  if (!answered) return FinishPay(false, PurchaseTip::Unknown);
   const int32_t c = varifyResultCode;
-  if (c == kVerified) {
-    RemoveSaveOrder(order.orderId);
-    FinishPay(true, PurchaseTip::Verified);
-    auto* me = Obj_MyselfPlayer::GetMe();
-    if (me->purchaseDollar == 0) {
-      DeviceHelper::SendTrackPurchase();
-      me->purchaseDollar = 1;
+  if (start_) {
+    // One answer each: an order an earlier run left reached the server long since, if at all.
+    if (!answered) return EndStart();
+    if (c == kVerified || c == kUnknownOrder || c == kOtherPayer) RemoveDecided();
+    if (c == kVerified) {
+      ++start_->credited;
+      Credited();
+    } else if (c == kUnknownOrder) {
+      ++start_->unpaid;
+    } else if (c == kOtherPayer) {
+      ++start_->otherPayer;
+    } else {
+      ++start_->undecided;
     }
+    return NextAtStart();
+  }
+  if (!answered) return FinishPay(false, PurchaseTip::Unknown);
+  if (c == kVerified) {
+    RemoveDecided();
+    FinishPay(true, PurchaseTip::Verified);
+    Credited();
     return;
   }
   if (retriesLeft > 0) {
@@ -315,14 +355,69 @@ void PurchaseHelper::VarifyResult(bool answered) {
   // store keeps its transaction, to be verified again at the next opening.
   switch (c) {
     case kUnknownOrder:
-      RemoveSaveOrder(order.orderId);
+      RemoveDecided();
       return FinishPay(false, resumed_ ? PurchaseTip::ResumedUnpaid : PurchaseTip::Unknown);
-    case kOtherPayer: RemoveSaveOrder(order.orderId); return FinishPay(false, PurchaseTip::OtherPayer);
+    case kOtherPayer: RemoveDecided(); return FinishPay(false, PurchaseTip::OtherPayer);
     case kNotVerified: return FinishPay(false, PurchaseTip::NotVerified);
     case kRejected: return FinishPay(false, PurchaseTip::Rejected);
     case kPending: return FinishPay(false, PurchaseTip::Pending);
     default: return FinishPay(false, PurchaseTip::Undecided);
   }
+}
+
+void PurchaseHelper::VerifyAtStart(std::vector<GlobalSave::SOrder> left, OnPayFinish callback) {
+  const int64_t me = Account();
+  if (me == 0 || startedFor_ == me || start_ || Busy()) return;
+  startedFor_ = me;
+  StartRun run;
+  run.told = std::move(callback);
+  for (auto& saved : GlobalSave::GetAllOrders())
+    if (saved.payer == me || saved.payer == GlobalSave::kUnknownPayer) run.queue.push_back(std::move(saved));
+  // A transaction whose order is saved is verified as that order.
+  const size_t saved = run.queue.size();
+  for (auto& t : left) {
+    const auto same = [&](const GlobalSave::SOrder& o) { return o.style == t.style && o.orderId == t.orderId; };
+    if (std::any_of(run.queue.begin(), run.queue.begin() + static_cast<std::ptrdiff_t>(saved), same)) continue;
+    if (t.goodsId < 0) t.goodsId = GoodsIdOf(t.productId);
+    run.queue.push_back(std::move(t));
+  }
+  if (run.queue.empty()) return;
+  eng::Debug::Log("purchase: verifying the " + std::to_string(run.queue.size()) + " undecided orders of account " +
+                  std::to_string(me) + " left by earlier runs");
+  start_ = std::move(run);
+  NextAtStart();
+}
+
+void PurchaseHelper::NextAtStart() {
+  if (start_->next >= start_->queue.size()) return EndStart();
+  order = start_->queue[start_->next++];
+  resumed_ = true;
+  retriesLeft = 0;
+  takenUp_.insert(order.orderId);
+  DoVarify();
+}
+
+void PurchaseHelper::EndStart() {
+  StartRun run = std::move(*start_);
+  start_.reset();
+  resumed_ = false;
+  // The orders not reached stay saved, or unfinished in the store, for the next start.
+  const int32_t unreached = static_cast<int32_t>(run.queue.size() - run.next);
+  eng::Debug::Log("purchase: the start's verification found " + std::to_string(run.credited) + " credited, " +
+                  std::to_string(run.unpaid) + " never paid, " + std::to_string(run.otherPayer) +
+                  " paid by other accounts, " + std::to_string(run.undecided) + " undecided and left " +
+                  std::to_string(unreached) + " unasked");
+  std::vector<std::string> told;
+  if (run.credited > 0) told.push_back(GetDicTip(PurchaseTip::Verified));
+  if (run.unpaid == 1) told.push_back(GetDicTip(PurchaseTip::ResumedUnpaid));
+  if (run.unpaid > 1)
+    told.push_back(TextConvert::Format(GetDicTip(PurchaseTip::UnpaidLeftovers),
+                                       std::vector<std::string>{std::to_string(run.unpaid)}));
+  if (run.otherPayer > 0) told.push_back(GetDicTip(PurchaseTip::OtherPayer));
+  if (run.undecided > 0 || unreached > 0) told.push_back(GetDicTip(PurchaseTip::Undecided));
+  std::string text;
+  for (const auto& line : told) text += (text.empty() ? "" : "\n") + line;
+  if (run.told) run.told(run.credited > 0, text);
 }
 
 void PurchaseHelper::Update(float deltaTime) {
@@ -331,6 +426,12 @@ void PurchaseHelper::Update(float deltaTime) {
     if (retryDelay <= 0.0f) DoVarify();
   } else if (verifyDue_ && !card_net::NetworkSender::Instance().busy) {
     DoVarify();
+  } else if (start_ && awaiting_ && !card_net::NetworkSender::Instance().busy) {
+    // The request ended without its answer (no reply, or one the network layer gave up on):
+    // the start's verification stops, its orders kept.
+    eng::Debug::LogWarning("purchase: the verification of order " + order.orderId +
+                           " went unanswered; the start's verification stops and its orders are kept");
+    VarifyResult(false);
   }
   if (waitTimer > 0.0f) {
     waitTimer -= deltaTime;
@@ -378,6 +479,7 @@ std::string PurchaseHelper::GetDicTip(PurchaseTip tip) {
 }
 
 bool PurchaseHelper::Busy() const {
+  if (start_) return true;
   if (!payFinish) return false;
   return waitTimer > 0.0f || retryDelay > 0.0f || verifyDue_ || card_net::NetworkSender::Instance().busy ||
          IAppPayManager::callback || PPHelper::callback;
@@ -386,6 +488,9 @@ bool PurchaseHelper::Busy() const {
 void PurchaseHelper::Forget() {
   payFinish = nullptr;
   resumed_ = false;
+  awaiting_ = false;
+  start_.reset();
+  startedFor_ = 0;
   retryDelay = 0.0f;
   retriesLeft = 0;
   verifyDue_ = false;

@@ -19,4 +19,8 @@ enum class PurchaseTip : int32_t {
   // An order an earlier run left (a purchase killed with the payment open, say), taken up again
   // and found never paid.
   ResumedUnpaid = 253,
+  // The order could not be written to the data folder, so nothing was paid: make room.
+  StorageFull = 270,
+  // The start found {0} orders left unfinished that were never paid.
+  UnpaidLeftovers = 271,
 };

@@ -79,13 +79,19 @@ TEST_F(PaymentServiceTest, ThePayersAnswerComesOnALaterTurnAndOnlyApprovalPays) 
   }
   EXPECT_EQ(route.requestLines().front().rfind("GET /pay/42/4261/106 ", 0), 0u) << route.requestLines().front();
 
-  // A payment the route turns down is the service's failure; one it leaves unanswered may have
-  // been taken, so the answer is one the game cannot know, which keeps the game's order.
-  PingServer refusing(std::string("not paid"));
+  // Only a payment the route turns down is the service's failure; after any other answer of the
+  // route the money may have been taken, so the answer is one the game cannot know, which keeps
+  // the game's order.
+  const auto refusing = PingServer::Answering("404 Not Found", "not paid");
+  const auto failing = PingServer::Answering("500 Internal Server Error", "");
+  const auto cut = PingServer::Answering("200 OK", "pa", 4);
   const std::pair<std::string, const char*> routes[] = {
-      {refusing.url() + "/pay/", "-1"},
+      {refusing->url() + "/pay/", "-1"},
+      {failing->url() + "/pay/", "E_UNEXPECTED"},
+      {cut->url() + "/pay/", "E_UNEXPECTED"},
       {"http://127.0.0.1:" + std::to_string(PingServer::ClosedPort()) + "/pay/", "E_UNEXPECTED"},
   };
+  world.ExpectLog(eng::LogType::Warning, "which decides nothing");
   for (const auto& [url, answer] : routes) {
     sent.clear();
     Outcome("approve", url);

@@ -34,6 +34,18 @@ PingServer::PingServer(std::optional<std::string> body) : body_(std::move(body))
   thread_ = std::thread([this] { Serve(); });
 }
 
+PingServer::PingServer(RawResponse response) : raw_(std::move(response.text)) {
+  listener_ = Listen(port_);
+  listen(listener_, 8);
+  thread_ = std::thread([this] { Serve(); });
+}
+
+std::unique_ptr<PingServer> PingServer::Answering(const std::string& status, const std::string& body, size_t promised) {
+  return std::make_unique<PingServer>(
+      RawResponse{"HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(promised ? promised : body.size()) +
+                  "\r\nConnection: close\r\n\r\n" + body});
+}
+
 PingServer::~PingServer() {
   stopping_ = true;
   thread_.join();
@@ -77,6 +89,11 @@ void PingServer::Serve() {
     {
       std::lock_guard<std::mutex> guard(lock_);
       lines_.push_back(head.substr(0, head.find("\r\n")));
+    }
+    if (raw_) {
+      (void)!write(fd, raw_->data(), raw_->size());
+      close(fd);
+      continue;
     }
     if (!body_) {
       held_.push_back(fd);

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -8,11 +9,19 @@
 
 // A tracking server on 127.0.0.1 and a free port: it records each request line as it came over
 // the wire and answers every request with a JSON body, or, when silent, keeps the connection
-// open without answering. Stopped and joined by the destructor.
+// open without answering; or it answers with a whole HTTP response as given, which may be any
+// status or promise more body than it holds. Stopped and joined by the destructor.
 class PingServer {
  public:
+  struct RawResponse {
+    std::string text;
+  };
   // None: silent.
   explicit PingServer(std::optional<std::string> body);
+  explicit PingServer(RawResponse response);
+  // Answers with the status line ("404 Not Found") and body, whose length header may promise
+  // more than it holds (a body cut short).
+  static std::unique_ptr<PingServer> Answering(const std::string& status, const std::string& body, size_t promised = 0);
   ~PingServer();
   PingServer(const PingServer&) = delete;
   PingServer& operator=(const PingServer&) = delete;
@@ -29,6 +38,7 @@ class PingServer {
   void Serve();
 
   std::optional<std::string> body_;
+  std::optional<std::string> raw_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};

@@ -178,6 +178,13 @@ TEST(FightTest, AnUnfinishedFightComesBackAndTheCloseAppliesIt) {
   EXPECT_GT(after.exp + after.level * 100000, before.exp + before.level * 100000);
   EXPECT_EQ(after.stages.at(1), 1);
   EXPECT_EQ(f.client.UserData().BaseData().LastBattleData().MissionID(), 0);
+
+  // The close asked again (its reply lost) settles nothing more and is answered as it was.
+  const auto again = ServerTestClient::Parse<msg::SCClearBattleData>(f.client.Send(ID::CSClearBattleData, close));
+  EXPECT_EQ(again.Result(), 0);
+  EXPECT_EQ(again.BaseData().Money(), after.money);
+  EXPECT_EQ(server.GetPlayer(f.id)->money, after.money);
+  EXPECT_EQ(server.GetPlayer(f.id)->stages.at(1), 1);
 }
 
 // The client applies the bag and stage records of the stage's last fight once it has closed it:
@@ -429,6 +436,14 @@ TEST(FightTest, ARankedFightAgainstAnotherAccountMovesTheScore) {
   EXPECT_EQ(reply.Battle().Win_idx(), 0);
   EXPECT_EQ(server.GetPlayer(strong.id)->pvpScore, 20);
   EXPECT_EQ(server.GetPlayer(strong.id)->pvpLeft, 9);
+  // The battle scene closes a ranked fight as it closes a stage: nothing is open, nothing changes.
+  const int32_t money = server.GetPlayer(strong.id)->money;
+  EXPECT_EQ(ServerTestClient::Parse<msg::SCClearBattleData>(
+                strong.client.Send(ID::CSClearBattleData, msg::CSClearBattleData{}))
+                .Result(),
+            0);
+  EXPECT_EQ(server.GetPlayer(strong.id)->money, money);
+  EXPECT_EQ(server.GetPlayer(strong.id)->pvpScore, 20);
   msg::CSAskScoreShopFresh score;
   score.SetGuid(static_cast<int32_t>(strong.id));
   EXPECT_EQ(

@@ -112,8 +112,9 @@ TEST_F(WalkTest, AFreshAccountThroughTheGame) {
          EXPECT_EQ(A().stages.at(1), 1);
          EXPECT_EQ(A().stages.count(2), 1u);
          EXPECT_EQ(A().fight.missionId, 0);
-         // Nothing left to close.
-         EXPECT_EQ(ServerTestClient::Parse<msg::SCClearBattleData>(a.Send(ID::CSClearBattleData, close)).Result(), 1);
+         // Closed again: answered as before, nothing more settled.
+         EXPECT_EQ(ServerTestClient::Parse<msg::SCClearBattleData>(a.Send(ID::CSClearBattleData, close)).Result(), 0);
+         EXPECT_EQ(A().money, money + kept);
        }},
       {"level-up",
        [&] {

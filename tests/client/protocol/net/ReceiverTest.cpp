@@ -54,6 +54,8 @@ TEST_F(ReceiverTest, OrderVerificationSetsTheResultAndTheDiamonds) {
       {20102, Verification<msg::SC30041>(3, 120)},
       {20112, Verification<msg::SCPPVerifyCharge>(3, 120)},
   };
+  // The replies name the order being verified.
+  PurchaseHelper::Instance().order.orderId = "o";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     calls.clear();

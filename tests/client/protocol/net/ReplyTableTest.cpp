@@ -153,6 +153,9 @@ Bytes VerificationBytes(int32_t result, int32_t dollars) {
   return reply.ToByteArray();
 }
 
+// The order the verification replies name is the one being verified.
+void Verifying(Obj_MyselfPlayer&) { PurchaseHelper::Instance().order.orderId = std::string("o"); }
+
 // A fight reply carrying only its battle log: the snapshot records stay off the wire.
 Bytes FightReplyBytes(int32_t winIdx, int32_t addExp) {
   msg::DataBattle battle;
@@ -826,12 +829,12 @@ std::vector<Row> Rows() {
                     EXPECT_EQ(me.lotteryResultIds, std::vector<int32_t>{1003});
                     EXPECT_EQ(Guids(me), std::vector<int64_t>{40});
                   }});
-  rows.push_back({"order verified", 20098, [] { return VerificationBytes<msg::SC30039>(3, 120); }, none,
+  rows.push_back({"order verified", 20098, [] { return VerificationBytes<msg::SC30039>(3, 120); }, Verifying,
                   [](Obj_MyselfPlayer& me) {
                     EXPECT_EQ(PurchaseHelper::varifyResultCode, 3);
                     EXPECT_EQ(me.dollar, 120);
                   }});
-  rows.push_back({"order verified", 20102, [] { return VerificationBytes<msg::SC30041>(4, 121); }, none,
+  rows.push_back({"order verified", 20102, [] { return VerificationBytes<msg::SC30041>(4, 121); }, Verifying,
                   [](Obj_MyselfPlayer& me) {
                     EXPECT_EQ(PurchaseHelper::varifyResultCode, 4);
                     EXPECT_EQ(me.dollar, 121);
@@ -847,7 +850,7 @@ std::vector<Row> Rows() {
                     EXPECT_TRUE(GiftWindow::rewardReceived);
                     EXPECT_EQ(me.money, 77);
                   }});
-  rows.push_back({"order verified", 20112, [] { return VerificationBytes<msg::SCPPVerifyCharge>(5, 122); }, none,
+  rows.push_back({"order verified", 20112, [] { return VerificationBytes<msg::SCPPVerifyCharge>(5, 122); }, Verifying,
                   [](Obj_MyselfPlayer& me) {
                     EXPECT_EQ(PurchaseHelper::varifyResultCode, 5);
                     EXPECT_EQ(me.dollar, 122);

@@ -123,7 +123,7 @@ TEST(PurchaseCrashFirstRun, DISABLED_KilledMidPurchase) {
     // The channel's answer never reaches the game.
     ios::PurchaseKit::Instance().SetEvents({&IAPHelper::OnProductList, nullptr,
                                             [](const ios::PurchaseKit::Transaction&) { ::kill(::getpid(), SIGKILL); },
-                                            nullptr, nullptr});
+                                            nullptr, nullptr, nullptr, nullptr});
     ios::ScriptMessages::SetHandler(
         [](const std::string&, const std::string&, const std::string&) { ::kill(::getpid(), SIGKILL); });
   }
@@ -193,10 +193,9 @@ class PurchaseCrashTest : public ::testing::TestWithParam<KillPoint> {
   std::pair<std::vector<std::string>, std::vector<std::string>> Ledger(int64_t account) {
     std::vector<std::string> paid, credited;
     const auto player = world.server.GetPlayer(account);
-    for (const auto& code : player->usedCodes) {
-      // "paid:<order>:<goods>"
-      if (code.rfind("paid:", 0) == 0) paid.push_back(code.substr(5, code.rfind(':') - 5));
-      if (code.rfind("order:", 0) == 0) credited.push_back(code.substr(6));
+    for (const auto& [order, payment] : player->payments) {
+      paid.push_back(order);
+      if (payment.credited) credited.push_back(order);
     }
     return {paid, credited};
   }
@@ -237,13 +236,12 @@ TEST_P(PurchaseCrashTest, TheNextRunCreditsEachPaymentOnceAndNothingElse) {
   }
   WriteStoreSettings(world.data(), "approve", world.server.BaseUrl());
   world.UseChannel(channel, tracking.url());
-  // The resumed purchase says what it found: credited, or never paid. The store's unfinished
-  // transaction is taken up at the main screen, before the window opens.
+  // The resumed purchase says what it found: credited, or never paid. The saved order, or the
+  // store's unfinished transaction, is taken up at the main screen, before the window opens.
   const bool store = channel.style == kAppStoreChannel.style;
-  std::string atMainScreen;
-  ASSERT_TRUE(OpenWindowAs(world, a, [&] { atMainScreen = WorldScreensWorld::OpenBoxText(); }));
+  std::string told;
+  ASSERT_TRUE(OpenWindowAs(world, a, [&] { told = WorldScreensWorld::OpenBoxText(); }));
   ExpectSettled(a, payments);
-  const std::string told = store ? atMainScreen : WorldScreensWorld::OpenBoxText();
   if (store && !payments) {
     // The store never completed the transaction: nothing was saved or left to take up.
     EXPECT_EQ(told, "");

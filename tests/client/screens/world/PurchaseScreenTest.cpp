@@ -1,13 +1,16 @@
 // The currency purchase and the verification of saved orders over the real wire: the main
 // scene logged in to the local game server, whose payment ledger decides each order.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PingServer.h"
@@ -53,8 +56,6 @@ void Open() {
   ASSERT_EQ(ShopWorld::Current(), Index::Purchase);
 }
 std::string Tip(int32_t popup) { return PurchaseHelper::GetDicTip(static_cast<PurchaseTip>(popup)); }
-// A payment route that never answers: the money may or may not have gone.
-std::string SilentRoute() { return "http://127.0.0.1:" + std::to_string(PingServer::ClosedPort()); }
 
 // Taps window 36's dearest product (6480 diamonds) with the second service's payer doing as the
 // outcome says.
@@ -82,11 +83,11 @@ struct FilePrefs {
 };
 
 // The orders the account's ledger holds as paid, and as credited.
-size_t Paid(ShopWorld& world, int64_t account) {
-  size_t n = 0;
-  const auto player = world.server.GetPlayer(account);
-  for (const auto& code : player->usedCodes) n += code.rfind("paid:", 0) == 0;
-  return n;
+size_t Paid(ShopWorld& world, int64_t account) { return world.server.GetPlayer(account)->payments.size(); }
+size_t Credited(ShopWorld& world, int64_t account) {
+  const auto payments = world.server.GetPlayer(account)->payments;
+  return static_cast<size_t>(
+      std::count_if(payments.begin(), payments.end(), [](const auto& p) { return p.second.credited; }));
 }
 
 class PurchaseScreenTest : public ::testing::Test {
@@ -100,15 +101,9 @@ class PurchaseScreenTest : public ::testing::Test {
   void SaveOrder(int64_t payer) {
     ASSERT_TRUE(GlobalSave::SetAppStoreOrder(kOrder, kGoods, kProduct, "receipt-1", payer));
   }
-  // A verification reply; without a result it is written by hand, as the encoder refuses it.
-  static std::vector<uint8_t> Verification(std::optional<int32_t> result) {
-    if (!result) return {0x10, static_cast<uint8_t>(kGoods), 0x18, 0x00, 0x22, 0x01, 'x'};
-    msg::SC30041 r;
-    r.SetResult(*result);
-    r.SetGoodsId(kGoods);
-    r.SetPlayerDollar(0);
-    r.SetOrderId(kOrder);
-    return r.ToByteArray();
+  // A verification reply for the order.
+  static std::vector<uint8_t> Verification(std::optional<int32_t> result, const std::string& order = kOrder) {
+    return ShopWorld::Verification(kAppStoreChannel, result, kGoods, order);
   }
   // Waits for the verification's outcome box.
   bool Outcome() {
@@ -171,6 +166,8 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
   const std::string noAnswer = "The server did not answer. Tap OK to try again.";
   const std::string unreadable =
       "The server's answer could not be read, so this may have been done. Please check before doing it again.";
+  // The order a recorded reply names: the one verified, another, or none.
+  enum class Names { It, Another, None };
   const struct {
     const char* why;
     std::optional<Fault> fault;     // none: the ledger decides
@@ -179,6 +176,7 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
     std::string text;
     bool kept;
     size_t requests;
+    Names names = Names::It;
   } cases[] = {
       {"paid here: credited", std::nullopt, std::nullopt, true, false, Tip(129), false, 1},
       // Saved by an earlier run, as each order here is: said to be so.
@@ -190,6 +188,9 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
       {"pending", std::nullopt, -2, false, false, Tip(126), true, 6},
       {"an unknown code", std::nullopt, 7, false, false, Tip(123), true, 6},
       {"no result at all", std::nullopt, PurchaseHelper::kNoResult, false, false, Tip(123), true, 6},
+      // "Verified" and no diamonds, but for another order or none: applied to nothing.
+      {"verified for another order", std::nullopt, 0, true, false, Tip(123), true, 6, Names::Another},
+      {"verified for no order", std::nullopt, 0, true, false, Tip(123), true, 6, Names::None},
       // A reply that cannot be applied ends its request at once and says it may have been done,
       // without sending it again; the order is kept.
       {"a cut reply", Fault::Cut().Times(1), std::nullopt, true, false, unreadable, true, 1},
@@ -200,6 +201,7 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
   world.UseChannel(channel, tracking.url());
   world.ExpectLog(eng::LogType::Error, "request ended without a reply");
   world.ExpectLog(eng::LogType::Error, "failed: Truncated or malformed");
+  world.ExpectLog(eng::LogType::Error, "it is not applied, and the order is kept");
   const int64_t other = world.server.PutPlayer(world.server.NewPlayer());
   int n = 0;
   for (const auto& c : cases) {
@@ -209,9 +211,12 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
     if (c.stored)
       world.server.SetFault(
           channel.verifyRequest,
-          Fault::Stored(channel.verifyReply,
-                        ShopWorld::Verification(
-                            channel, *c.stored == PurchaseHelper::kNoResult ? std::nullopt : c.stored, kGoods, order)));
+          Fault::Stored(
+              channel.verifyReply,
+              ShopWorld::Verification(channel, *c.stored == PurchaseHelper::kNoResult ? std::nullopt : c.stored, kGoods,
+                                      c.names == Names::It        ? std::optional<std::string>(order)
+                                      : c.names == Names::Another ? std::optional<std::string>(order + "-other")
+                                                                  : std::nullopt)));
     if (c.paidHere) {
       ASSERT_TRUE(world.server.RecordPayment(world.account, order, kProduct)) << c.why;
     }
@@ -221,6 +226,7 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
     ASSERT_TRUE(ShopWorld::SaveOrder(channel, order, kGoods, world.account));
     const size_t sent = world.server.Sent(channel.verifyRequest).size();
     const size_t lists = world.server.Sent(channel.listRequest).size();
+    const int32_t shown = Model().dollar;
     std::vector<float> at;
     Open();
     ASSERT_TRUE(world.StepUntil(
@@ -240,6 +246,9 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
       EXPECT_LT(at[i] - at[i - 1], static_cast<float>(i) + 1.0f) << c.why << " retry " << i;
     }
     EXPECT_EQ(ShopWorld::SavedOrder(channel).has_value(), c.kept) << c.why;
+    if (c.names != Names::It) {
+      EXPECT_EQ(Model().dollar, shown) << c.why;
+    }
     if (n == 1) {
       EXPECT_EQ(Model().purchaseDollar, 1);
       EXPECT_TRUE(world.StepUntil([&] { return tracking.requests() > 0; }, 5.0f)) << "no payment ping";
@@ -332,7 +341,7 @@ TEST_F(PurchaseScreenTest, NoSavedOrderBlocksPurchasesOnceTheServerHasDecidedIt)
                                                               : c.saved == Payer::Me       ? me
                                                                                            : other);
     if (c.firstAnswer)
-      world.server.SetFault(kCSAppStoreVerify, Fault::Stored(kSCAppStoreVerify, Verification(*c.firstAnswer)));
+      world.server.SetFault(kCSAppStoreVerify, Fault::Stored(kSCAppStoreVerify, Verification(*c.firstAnswer, order)));
     const size_t sent = world.server.Sent(kCSAppStoreVerify).size();
 
     Open();
@@ -361,11 +370,12 @@ TEST_F(PurchaseScreenTest, NoSavedOrderBlocksPurchasesOnceTheServerHasDecidedIt)
     BoxManager::removeMessage();
 
     if (kept) {
-      // The payer's next opening settles it.
+      // The payer's next start settles it, or for this account the next opening.
       if (c.saved == Payer::Other) {
         ASSERT_TRUE(world.LogInAgain(other));
+      } else {
+        Open();
       }
-      Open();
       ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }, 30.0f));
       BoxManager::removeMessage();
       (c.paidByMe ? myDiamonds : othersDiamonds) += 300;
@@ -382,11 +392,47 @@ TEST_F(PurchaseScreenTest, NoSavedOrderBlocksPurchasesOnceTheServerHasDecidedIt)
     EXPECT_EQ(world.server.GetPlayer(me)->dollar, myDiamonds);
     EXPECT_EQ(world.server.GetPlayer(other)->dollar, othersDiamonds);
   }
-  for (const int64_t account : {me, other}) {
-    size_t credited = 0;
-    const auto player = world.server.GetPlayer(account);
-    for (const auto& code : player->usedCodes) credited += code.rfind("order:", 0) == 0;
-    EXPECT_EQ(credited, Paid(world, account)) << account;
+  for (const int64_t account : {me, other}) EXPECT_EQ(Credited(world, account), Paid(world, account)) << account;
+}
+
+// An update switched the build's payment channel while an order waited: the order is verified
+// through the channel that took it, at the next start or at the purchase window's opening, and
+// credited once.
+TEST_F(PurchaseScreenTest, AnOrderLeftOnAnotherChannelIsVerifiedThroughThatChannel) {
+  PingServer tracking(std::string(R"({"status":1})"));
+  world.Enter(world.Shopper(0));
+  const struct {
+    PayChannel paidOn, now;
+    bool atStart;  // else at the window's opening
+  } cases[] = {
+      {kIAppPayChannel, kAppStoreChannel, true},
+      {kAppStoreChannel, kIAppPayChannel, true},
+      {kPPChannel, kIAppPayChannel, false},
+      {kIAppPayChannel, kPPChannel, false},
+  };
+  int32_t credited = 0;
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.paidOn.name) + " -> " + c.now.name);
+    const std::string order = "switched-" + std::to_string(++n);
+    ASSERT_TRUE(world.server.RecordPayment(world.account, order, kProduct));
+    ASSERT_TRUE(ShopWorld::SaveOrder(c.paidOn, order, kGoods, world.account));
+    world.UseChannel(c.now, tracking.url());
+    const size_t byItsChannel = world.server.Sent(c.paidOn.verifyRequest).size();
+    const size_t byTheBuilds = world.server.Sent(c.now.verifyRequest).size();
+    if (c.atStart) {
+      ASSERT_TRUE(world.LogInAgain(world.account));
+    } else {
+      Open();
+    }
+    ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }))
+        << WorldScreensWorld::OpenBoxText();
+    BoxManager::removeMessage();
+    EXPECT_EQ(world.server.Sent(c.paidOn.verifyRequest).size(), byItsChannel + 1);
+    EXPECT_EQ(world.server.Sent(c.now.verifyRequest).size(), byTheBuilds);
+    EXPECT_TRUE(ShopWorld::SavedOrders(c.paidOn).empty());
+    credited += 300;
+    EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, credited);
   }
 }
 
@@ -417,8 +463,9 @@ TEST_F(PurchaseScreenTest, ARetryDueWhileAnotherRequestIsInFlightGoesOnceThatOne
 }
 
 // The disk refuses the store's file (a folder stands where it goes) on each channel: the
-// purchase ends unpaid before the channel is asked, and once the disk takes the file again the
-// next purchase is paid (the PP store, which pays nothing on this build, is asked then).
+// purchase ends unpaid before the channel is asked, with the box that says to make room, and
+// once the disk takes the file again the next purchase is paid (the PP store, which pays nothing
+// on this build, is asked then).
 class RefusedSaveTest : public PurchaseScreenTest, public ::testing::WithParamInterface<PayChannel> {};
 
 TEST_P(RefusedSaveTest, ARefusedSaveEndsThePurchaseUnpaidAndTheNextOneGoesThrough) {
@@ -442,7 +489,7 @@ TEST_P(RefusedSaveTest, ARefusedSaveEndsThePurchaseUnpaidAndTheNextOneGoesThroug
       std::ofstream(file / "kept") << "x";
     }
     ASSERT_TRUE(world.Tap(Purchase()->items[0]));
-    const int32_t tip = refused || pp ? 120 : 129;
+    const int32_t tip = refused ? 270 : pp ? 120 : 129;
     ASSERT_TRUE(world.StepUntil([&] { return WorldScreensWorld::OpenBoxText() == Tip(tip); }, 30.0f))
         << WorldScreensWorld::OpenBoxText();
     EXPECT_TRUE(ShopWorld::SavedOrders(channel).empty());
@@ -463,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(OnEveryChannel, RefusedSaveTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every way back to the login ends the session's purchase: the retry it was waiting for goes
-// out in no later session, and the saved order waits for its payer's next opening of window 36.
+// out in no later session, and the saved order waits for its payer's next start.
 TEST_F(PurchaseScreenTest, EveryWayBackToTheLoginDropsThePendingRetryAndKeepsTheOrderForItsPayer) {
   world.Enter(world.Shopper(0));
   const int64_t payer = world.account;
@@ -489,7 +536,7 @@ TEST_F(PurchaseScreenTest, EveryWayBackToTheLoginDropsThePendingRetryAndKeepsThe
     const std::string order = std::string(kOrder) + "-" + std::to_string(++n);
     ASSERT_TRUE(GlobalSave::SetAppStoreOrder(order, kGoods, kProduct, "receipt-1", payer));
     // Not verified yet: the next try waits.
-    world.server.SetFault(kCSAppStoreVerify, Fault::Stored(kSCAppStoreVerify, Verification(1)));
+    world.server.SetFault(kCSAppStoreVerify, Fault::Stored(kSCAppStoreVerify, Verification(1, order)));
     const size_t sent = world.server.Sent(kCSAppStoreVerify).size();
     Open();
     ASSERT_TRUE(world.StepUntil([&] {
@@ -505,9 +552,9 @@ TEST_F(PurchaseScreenTest, EveryWayBackToTheLoginDropsThePendingRetryAndKeepsThe
     EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), sent + 1) << w.why;
     ASSERT_TRUE(ShopWorld::SavedOrder(kAppStoreChannel)) << w.why;
 
+    // The payer's next start settles it.
     ASSERT_TRUE(world.server.RecordPayment(payer, order, kProduct));
     ASSERT_TRUE(world.LogInAgain(payer)) << w.why;
-    Open();
     ASSERT_TRUE(Outcome()) << w.why;
     EXPECT_EQ(WorldScreensWorld::OpenBoxText(), Tip(129)) << w.why;
     EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel)) << w.why;
@@ -570,8 +617,7 @@ TEST_F(PurchaseScreenTest, APurchaseThatCannotStartOrWhosePaymentDoesNotOpenLeav
   EXPECT_NE(std::find(saves.begin(), saves.end(), savedBeforeAsking), saves.end());
   ASSERT_FALSE(saves.empty());
   EXPECT_EQ(saves.back(), (std::pair<bool, size_t>{false, 1}));
-  const auto player = world.server.GetPlayer(world.account);
-  for (const auto& code : player->usedCodes) EXPECT_NE(code.rfind("paid:", 0), 0u) << code;
+  EXPECT_EQ(Paid(world, world.account), 0u);
 }
 
 // The PP store's answer to an open payment: only a refusal, a cancel or a failure says nothing
@@ -690,7 +736,7 @@ TEST_F(SecondServiceTest, AnApprovedPaymentIsSavedBeforeTheServiceOpensThenPaidA
   ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }));
   EXPECT_EQ(Model().dollar, 6480);
   EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 6480);
-  EXPECT_EQ(world.server.GetPlayer(world.account)->usedCodes.count("order:" + started->orderId), 1u);
+  EXPECT_TRUE(world.server.GetPlayer(world.account)->payments.at(started->orderId).credited);
   EXPECT_FALSE(ShopWorld::SavedOrder(kIAppPayChannel));
   EXPECT_EQ(Verifications(), 1u);
 }
@@ -776,40 +822,6 @@ TEST_F(SecondServiceTest, AnUnansweredPaymentKeepsItsOrderWhileTheServiceHoldsIt
   EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 0);
 }
 
-// The service's charge went unanswered, so the money may have gone: its order is kept and
-// verified at the next opening, credited when the server has the payment, dropped when not.
-TEST_F(SecondServiceTest, AnUnansweredChargeKeepsItsOrderForTheNextOpeningsVerification) {
-  const struct {
-    const char* why;
-    bool reachedServer;
-    int32_t tip;
-  } cases[] = {
-      // Unpaid first: order ids are stamped to the second, and a credited id is not paid twice.
-      {"the money never reached the server", false, 124},
-      {"the server took the money", true, 129},
-  };
-  for (const auto& c : cases) {
-    ShopWorld::WritePaymentSettings(world.data(), "approve", SilentRoute());
-    Open();
-    ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); })) << c.why;
-    ASSERT_TRUE(world.Tap(Purchase()->items[0])) << c.why;
-    ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(123); })) << c.why;
-    const auto saved = ShopWorld::SavedOrder(kIAppPayChannel);
-    ASSERT_TRUE(saved) << c.why;
-    EXPECT_EQ(saved->payer, world.account) << c.why;
-    if (c.reachedServer) {
-      ASSERT_TRUE(world.server.RecordPayment(world.account, saved->orderId, "106"));
-    }
-    BoxManager::removeMessage();
-    Open();
-    ASSERT_TRUE(world.StepUntil([&] { return WorldScreensWorld::OpenBoxText() == Tip(c.tip); }, 30.0f)) << c.why;
-    EXPECT_FALSE(ShopWorld::SavedOrder(kIAppPayChannel)) << c.why;
-    BoxManager::removeMessage();
-  }
-  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 6480);
-  EXPECT_EQ(Paid(), 1u);
-}
-
 // The game stopped (the engine reset) while the service held a payment open and a store adapter
 // was installed: the next game on another folder buys as if nothing had been waiting, and its
 // store kit is its own.
@@ -878,6 +890,30 @@ TEST_F(StoreKitTest, AnApprovedPurchaseIsPaidSavedCreditedAndThenFinished) {
   EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 6480);
 }
 
+// The store kit cannot keep its transaction in the data folder (a folder stands where its file's
+// copy goes): nothing is charged and the box says to make room; once there is room the
+// purchase goes through.
+TEST_F(StoreKitTest, AKitThatCannotKeepItsTransactionChargesNothingAndSaysToMakeRoom) {
+  world.Enter(world.Shopper(0));
+  Settings("approve");
+  world.ExpectLog(eng::LogType::Error, "store kit: cannot keep transaction");
+  const std::filesystem::path obstacle = std::filesystem::path(eng::Application::persistentDataPath()) /
+                                         (std::string(ios::PurchaseKit::kTransactionsFile) + ".tmp");
+  for (const bool room : {false, true}) {
+    SCOPED_TRACE(room ? "room" : "no room");
+    if (!room) std::filesystem::create_directories(obstacle / "inside");
+    Open();
+    ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
+    ASSERT_TRUE(world.Tap(Purchase()->items[0]));
+    ASSERT_TRUE(world.StepUntil([&] { return WorldScreensWorld::OpenBoxText() == Tip(room ? 129 : 270); }))
+        << WorldScreensWorld::OpenBoxText();
+    EXPECT_EQ(Paid(world, world.account), room ? 1u : 0u);
+    EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel));
+    BoxManager::removeMessage();
+    std::filesystem::remove_all(obstacle);
+  }
+}
+
 // A store adapter that throws ends the purchase as a failed payment: nothing is left waiting,
 // and the next tap buys.
 TEST_F(StoreKitTest, AStoreThatThrowsEndsThePurchaseAndTheNextTapBuys) {
@@ -935,64 +971,116 @@ TEST_F(StoreKitTest, TheStoresWaitClosesOnlyItsOwnBox) {
   EXPECT_TRUE(world.server.Sent(kCSAppStoreVerify).empty());
 }
 
-// The kit's charge went unanswered, so the money may have gone: the transaction stays unfinished
-// with nothing saved, and the next start verifies it: credited when the server has the payment,
-// finished unpaid when not.
-TEST_F(StoreKitTest, AnUnansweredChargeStaysUnfinishedUntilTheNextStartSettlesIt) {
-  world.Enter(world.Shopper(0));
-  const struct {
-    const char* why;
-    bool reachedServer;
-    size_t verifications;
-  } cases[] = {
-      {"the server took the money", true, 1},
-      {"the money never reached the server", false, 6},
-  };
-  for (const auto& c : cases) {
-    ShopWorld::WritePaymentSettings(world.data(), "approve", SilentRoute());
-    Open();
-    ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); })) << c.why;
-    ASSERT_TRUE(world.Tap(Purchase()->items[0])) << c.why;
-    // Nothing comes back: the waiting box goes after its time.
-    world.StepUntil([] { return false; }, 16.0f);
-    EXPECT_FALSE(ShopWorld::OpenBox()) << c.why;
-    EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel)) << c.why;
-    const auto left = ios::PurchaseKit::Instance().Unfinished();
-    ASSERT_EQ(left.size(), 1u) << c.why;
-    if (c.reachedServer) {
-      ASSERT_TRUE(world.server.RecordPayment(world.account, left[0].transactionId, "106"));
-    }
-
-    const size_t sent = world.server.Sent(kCSAppStoreVerify).size();
-    world.BootMainScene();
-    ASSERT_TRUE(world.StepUntil(
-        [] {
-          return Unfinished() == 0 && !ShopWorld::SavedOrder(kAppStoreChannel) &&
-                 !card_net::NetworkSender::Instance().busy;
-        },
-        30.0f))
-        << c.why;
-    EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size() - sent, c.verifications) << c.why;
-  }
-  EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, 6480);
-}
-
-TEST_F(StoreKitTest, TheStartTakesUpThePayersUnfinishedTransactionAndLeavesAnothersAlone) {
+// A thousand store transactions earlier runs left unfinished, twenty of them paid, and one of
+// another account's: the next start verifies every one of the payer's, one request each, credits
+// each paid one once, finishes the rest, leaves the other account's alone, and says so in one box.
+TEST_F(StoreKitTest, TheStartVerifiesEveryLeftTransactionOfThePayerAndTellsOnceWhatItFound) {
   world.Enter(world.Shopper(0));
   const int64_t id = world.account;
-  ASSERT_TRUE(world.server.RecordPayment(id, "T-left", "104"));
-  LeaveTransaction(id, "T-left");
+  constexpr int kLeft = 1000, kPaidEvery = 50;
+  {
+    std::ofstream kit(std::filesystem::path(eng::Application::persistentDataPath()) /
+                      ios::PurchaseKit::kTransactionsFile);
+    for (int i = 0; i < kLeft; ++i) {
+      const std::string t = "T-left-" + std::to_string(i);
+      if (i % kPaidEvery == kPaidEvery - 1) {
+        ASSERT_TRUE(world.server.RecordPayment(id, t, "104"));
+      }
+      kit << id << "\t104\t" << t << "\treceipt-" << t << "\n";
+    }
+  }
   LeaveTransaction(id + 77, "T-other");
-  // The main scene opens again, as after the next login.
-  world.BootMainScene();
-  ASSERT_TRUE(world.StepUntil([&] { return world.server.GetPlayer(id)->dollar == 980; }));
-  // Told as a purchase the store completed is.
-  ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }))
-      << WorldScreensWorld::OpenBoxText();
-  ASSERT_TRUE(world.StepUntil([] { return Unfinished() == 1; }));
+  const int paid = kLeft / kPaidEvery;
+  // Its settling outlasts the login's own wait: each verification takes a few frames here.
+  static_cast<void>(world.LogInAgain(id));
+  ASSERT_TRUE(world.StepUntil(
+      [] { return !PurchaseHelper::Instance().VerifyingAtStart() && !card_net::NetworkSender::Instance().busy; },
+      kLeft * 4 * eng::test::World::kStep));
+  EXPECT_EQ(Unfinished(), 1u);
+  EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), static_cast<size_t>(kLeft));
   EXPECT_EQ(ios::PurchaseKit::Instance().Unfinished()[0].transactionId, "T-other");
+  EXPECT_EQ(world.server.GetPlayer(id)->dollar, paid * 980);
+  EXPECT_EQ(Model().dollar, paid * 980);
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), Tip(129) + "\n" + std::to_string(kLeft - paid) +
+                                                  " purchases that earlier runs of the game left unfinished were never "
+                                                  "paid, so nothing was charged for them.");
   EXPECT_FALSE(ShopWorld::SavedOrder(kAppStoreChannel));
-  EXPECT_EQ(world.server.Sent(kCSAppStoreVerify).size(), 1u);
 }
+
+// The pay route answers the store kit and the second service as a failing or misrouted service
+// would, having taken the money or not: only its refusal drops the purchase; after any other
+// answer the transaction and the order are kept, the box says the purchase is being checked,
+// and the next start credits it once when it was paid and drops it when not.
+class PayRouteTest : public PurchaseScreenTest, public ::testing::WithParamInterface<PayChannel> {};
+
+TEST_P(PayRouteTest, OnlyTheRoutesRefusalDropsAPurchaseAndAnyOtherAnswerKeepsItUntilTheServerDecides) {
+  const PayChannel& channel = GetParam();
+  const struct {
+    const char* why;
+    bool takesMoney;
+    int status;
+    const char* body;
+  } cases[] = {
+      {"refused", false, 404, "not paid"},
+      {"paid, then a server error", true, 500, ""},
+      {"paid, then a gateway's error", true, 502, "<html>Bad Gateway</html>"},
+      {"paid, then an empty body", true, 200, ""},
+      {"paid, then an unknown body", true, 200, "ok"},
+      {"not paid, then a server error", false, 500, ""},
+  };
+  PingServer tracking(std::string(R"({"status":1})"));
+  world.Enter(world.Shopper(0));
+  world.UseChannel(channel, tracking.url());
+  world.ExpectLog(eng::LogType::Warning, "which decides nothing");
+  std::atomic<size_t> now{0};
+  httplib::Server route;
+  route.Get(std::string(GameServer::PaymentPath) + "([0-9]+)/([A-Za-z0-9_.-]+)/([A-Za-z0-9_.-]+)",
+            [&](const httplib::Request& req, httplib::Response& res) {
+              const auto& c = cases[now.load()];
+              if (c.takesMoney) {
+                EXPECT_TRUE(world.server.RecordPayment(world.account, req.matches[2], req.matches[3]));
+              }
+              res.status = c.status;
+              res.set_content(c.body, "text/plain");
+            });
+  const int port = route.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { route.listen_after_bind(); });
+  int32_t paid = 0;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.why);
+    now = i;
+    ShopWorld::WritePaymentSettings(world.data(), "approve", "http://127.0.0.1:" + std::to_string(port));
+    Open();
+    ASSERT_TRUE(world.StepUntil([] { return !Purchase()->items.empty(); }));
+    ASSERT_TRUE(world.Tap(Purchase()->items[0]));
+    const bool refused = c.status == 404;
+    ASSERT_TRUE(world.StepUntil([&] { return WorldScreensWorld::OpenBoxText() == Tip(refused ? 120 : 123); }, 30.0f))
+        << WorldScreensWorld::OpenBoxText();
+    EXPECT_EQ(ShopWorld::SavedOrders(channel).size(), refused ? 0u : 1u);
+    EXPECT_EQ(ios::PurchaseKit::Instance().Unfinished().size(), !refused && channel.style == kAppStoreChannel.style);
+    BoxManager::removeMessage();
+    if (refused) continue;
+    // The box's button leads to the list: the order waits, and blocks a second payment.
+    ASSERT_TRUE(world.Tap(Purchase()->items[0]));
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), PurchaseHelper::kEarlierOrderText);
+    BoxManager::removeMessage();
+    ASSERT_TRUE(world.LogInAgain(world.account));
+    ASSERT_TRUE(world.StepUntil([&] { return WorldScreensWorld::OpenBoxText() == Tip(c.takesMoney ? 129 : 253); }))
+        << WorldScreensWorld::OpenBoxText();
+    EXPECT_TRUE(ShopWorld::SavedOrders(channel).empty());
+    EXPECT_TRUE(ios::PurchaseKit::Instance().Unfinished().empty());
+    BoxManager::removeMessage();
+    paid += c.takesMoney ? 6480 : 0;
+    EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, paid);
+    EXPECT_EQ(Model().dollar, paid);
+  }
+  route.stop();
+  serving.join();
+  EXPECT_EQ(Credited(world, world.account), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEachPayingChannel, PayRouteTest, ::testing::Values(kAppStoreChannel, kIAppPayChannel),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "protocol/messages/SC30039.h"
 #include "protocol/messages/SC30041.h"
 #include "protocol/messages/SCPPVerifyCharge.h"
+#include "screens/world/PurchaseHelper.h"
 #include "screens/world/PvPShopControl.h"
 #include "screens/world/ShopController.h"
 
@@ -128,28 +129,39 @@ class ShopWorld : public LotteryWorld {
     const auto all = SavedOrders(channel);
     return all.empty() ? std::nullopt : std::optional<GlobalSave::SOrder>(all.front());
   }
-  // The channel's verification reply; without a result it is written by hand, as the encoder
-  // refuses it.
-  static std::vector<uint8_t> Verification(const PayChannel& channel, std::optional<int32_t> result, int32_t goods,
-                                           const std::string& order) {
-    if (!result) return {0x10, static_cast<uint8_t>(goods), 0x18, 0x00, 0x22, 0x01, 'x'};
-    const auto make = [&](auto reply) {
-      reply.SetResult(*result);
-      reply.SetGoodsId(goods);
-      reply.SetPlayerDollar(0);
-      reply.SetOrderId(order);
-      return reply.ToByteArray();
+  // The channel's verification reply (the three channels' share one form), each field left out
+  // when none; written by hand, as the encoder refuses a reply without its required fields.
+  static std::vector<uint8_t> Verification(const PayChannel&, std::optional<int32_t> result, int32_t goods,
+                                           const std::optional<std::string>& order, int32_t dollar = 0) {
+    std::vector<uint8_t> out;
+    const auto varint = [&](uint8_t tag, int64_t value) {
+      out.push_back(tag);
+      auto bits = static_cast<uint64_t>(value);
+      do {
+        const auto low = static_cast<uint8_t>(bits & 0x7f);
+        bits >>= 7;
+        out.push_back(bits ? static_cast<uint8_t>(low | 0x80) : low);
+      } while (bits);
     };
-    if (channel.style == kIAppPayChannel.style) return make(kelgame::message::SC30039());
-    if (channel.style == kPPChannel.style) return make(kelgame::message::SCPPVerifyCharge());
-    return make(kelgame::message::SC30041());
+    if (result) varint(0x08, *result);
+    varint(0x10, goods);
+    varint(0x18, dollar);
+    if (order) {
+      out.push_back(0x22);
+      out.push_back(static_cast<uint8_t>(order->size()));
+      out.insert(out.end(), order->begin(), order->end());
+    }
+    return out;
   }
 
-  // Logs in as the account again, as after a restart or a logout: the main scene, the login
-  // with the user data, and the main scene opened after it, whose start takes up the store's
-  // leftovers.
+  // Logs in as the account again, as after a restart or a logout: a fresh player model, the main
+  // scene, the login with the user data, and the main scene opened after it, whose start
+  // verifies the account's undecided orders.
   bool LogInAgain(int64_t as) {
     account = as;
+    // What the login scene's load ends: the session's purchase and its model.
+    PurchaseHelper::Instance().Forget();
+    Games::CharacterLogic::Obj_MyselfPlayer::ReleaseMe();
     BootMainScene();
     server.ProveDevice(as);
     if (!Call([&](auto done) { card_net::NetworkSender::Instance().Login(done, std::to_string(as), 0); })) return false;
