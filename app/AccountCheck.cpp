@@ -8,11 +8,13 @@
 
 #include "battle/BattleRoundData.h"
 #include "core/roots/GameManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Clock.h"
 #include "http/HttpClient.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/HTTPClientAPI.h"
 #include "screens/world/MainController.h"
+#include "screens/world/SelectTeamMemberController.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -88,6 +90,15 @@ std::optional<base::AccountView> AccountCheck::ServerView(std::string& why) {
   auto view = base::AccountView::Parse(body);
   if (!view) why = url + " answered what is no account view: " + body;
   return view;
+}
+
+bool AccountCheck::TeamInEdit() {
+  const auto holder = eng::GameObject::Find(std::string(MainUILogic::kRootName));
+  const auto root = holder ? holder->GetComponent<MainUILogic>() : eng::Ref<MainUILogic>();
+  const auto window = root ? root->getController(MainUILogic::ChildIndex::SelectMember) : eng::Ref<eng::GameObject>();
+  if (!window || !window->activeInHierarchy()) return false;
+  const auto picker = window->GetComponent<SelectTeamMemberController>();
+  return picker && picker->savedTeam != Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->teamCards;
 }
 
 std::vector<AccountCheck::Difference> AccountCheck::Compare(const base::AccountView& client,

@@ -27,4 +27,8 @@ class AccountCheck {
   static std::optional<base::AccountView> ServerView(std::string& why);
   // The fields that differ, in the view's order.
   static std::vector<Difference> Compare(const base::AccountView& client, const base::AccountView& server);
+  // Whether a team picker holds an edit the server has not stored: the member picker, shown, with
+  // a team other than the one it opened with (its confirm stores the edit, its cancel undoes it).
+  // Until then the model's team is the picker's, not the server's.
+  static bool TeamInEdit();
 };

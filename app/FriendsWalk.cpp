@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/LogText.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/FriendItemLook.h"
 #include "core/roots/MainUILogic.h"
@@ -34,8 +35,9 @@ using Games::CharacterLogic::Obj_MyselfPlayer;
 using M = MailController;
 using UiEdits::ChildOf;
 
+// A label as the walk prints it: names and mails are other players' texts.
 std::string TextOf(const eng::Ref<eng::GameObject>& parent, std::string_view path) {
-  return ScreenText::Label(parent, path);
+  return LogText::Escaped(ScreenText::Label(parent, path));
 }
 
 // The button of a mail item's holder (named with the mail id).
@@ -64,7 +66,8 @@ std::vector<MainRoadWalk::Step> FriendsWalk::Steps() {
     return [this, text, what](MainUILogic& root) {
       const auto mail = Window<SendMailController>(root, Index::SendMail);
       mail->contentInput->SetText(text);
-      out_ << "  to: " << mail->targetLabel->text() << ", text: " << mail->contentInput->text() << "\n";
+      out_ << "  to: " << LogText::Escaped(mail->targetLabel->text())
+           << ", text: " << LogText::Escaped(mail->contentInput->text()) << "\n";
       return Press(ChildOf(mail->gameObject(), SendMailController::SendButtonChild), what);
     };
   };
@@ -106,7 +109,7 @@ std::vector<MainRoadWalk::Step> FriendsWalk::Steps() {
       {"collect stamina", Index::FriendInfo,
        [this, detail](MainUILogic& root) {
          const auto info = detail(root);
-         out_ << "  name: " << info->nameLabel->text() << ", " << info->idLabel->text() << "\n";
+         out_ << "  name: " << LogText::Escaped(info->nameLabel->text()) << ", " << info->idLabel->text() << "\n";
          out_ << "  send: " << (Enabled(info->giveButton) ? "on" : "off")
               << ", collect: " << (Enabled(info->getButton) ? "on" : "off") << ", energy "
               << BarText(root, &MainController::energyLabelObject) << "\n";
@@ -192,7 +195,8 @@ std::vector<MainRoadWalk::Step> FriendsWalk::Steps() {
       {"reply", Index::MailCheck,
        [this, reader](MainUILogic& root) {
          const auto mail = reader(root);
-         out_ << "  from: " << mail->fromLabel->text() << ", text: " << mail->contentLabel->text() << "\n";
+         out_ << "  from: " << LogText::Escaped(mail->fromLabel->text())
+              << ", text: " << LogText::Escaped(mail->contentLabel->text()) << "\n";
          return Press(ChildOf(mail->gameObject(), MailCheckController::ReplyButtonChild), "reply");
        }},
       {"send the reply", Index::SendMail, send("Thank you!", "send the reply")},

@@ -19,6 +19,7 @@
 #include "battle/screens/PVEMainController.h"
 #include "battle/screens/PVESubController.h"
 #include "battle/screens/SelectAssistController.h"
+#include "core/LogText.h"
 #include "core/ObjectNames.h"
 #include "core/SceneNames.h"
 #include "core/roots/BoxManager.h"
@@ -233,7 +234,7 @@ void MainRoadWalk::ReachWindow(const std::string& window, const eng::Ref<eng::Ga
   if (!dump_ || !holder) return;
   for (const auto& label : holder->GetComponentsInChildren<UILabel>())
     if (!label->text().empty())
-      out_ << "  " << WidgetName(holder, label->gameObject()) << ": " << label->text() << "\n";
+      out_ << "  " << WidgetName(holder, label->gameObject()) << ": " << LogText::Escaped(label->text()) << "\n";
 }
 
 void MainRoadWalk::LookAtLoginScene() {
@@ -504,7 +505,7 @@ std::vector<MainRoadWalk::Step> MainRoadWalk::Steps() {
            Fail("the first candidate names no player");
            return false;
          }
-         const std::string name = ScreenText::Label(first, SelectAssistController::ItemNameChild);
+         const std::string name = LogText::Escaped(ScreenText::Label(first, SelectAssistController::ItemNameChild));
          return Press(first, "first candidate (" + name + ", guid " + std::to_string(*guid) + ")");
        }},
       {"start", Index::BattleBefore,
@@ -618,8 +619,8 @@ void MainRoadWalk::PrintCandidates(const MainUILogic& root) {
   const auto picker = Window<SelectAssistController>(root, Index::SelectAssist);
   for (int i = 0; i < picker->grid->transform()->childCount(); ++i) {
     const auto item = picker->grid->transform()->GetChild(i)->gameObject();
-    out_ << "  candidate: " << ScreenText::Label(ChildOf(item, SelectAssistController::ItemNameChild)) << ", "
-         << ScreenText::Label(ChildOf(item, SelectAssistController::ItemRelationChild)) << ", "
+    out_ << "  candidate: " << LogText::Escaped(ScreenText::Label(ChildOf(item, SelectAssistController::ItemNameChild)))
+         << ", " << ScreenText::Label(ChildOf(item, SelectAssistController::ItemRelationChild)) << ", "
          << ScreenText::Label(ChildOf(item, SelectAssistController::ItemPointsChild)) << " points, card level "
          << ScreenText::Label(ChildOf(item, SelectAssistController::ItemCardLevelChild)) << "\n";
   }
@@ -683,8 +684,8 @@ void MainRoadWalk::PrintBarAndTeam(const MainUILogic& root) {
   if (const auto bar = root.mainBar ? root.mainBar->GetComponent<MainController>() : eng::Ref<MainController>()) {
     // The clock's one frame may not have run yet: the bar shows the model as it stands.
     bar->updateUserInfo();
-    out_ << "  bar: " << text(bar->nameLabelObject) << ", level " << text(bar->levelLabelObject) << ", energy "
-         << text(bar->energyLabelObject) << ", money " << text(bar->moneyLabelObject) << ", diamonds "
+    out_ << "  bar: " << LogText::Escaped(text(bar->nameLabelObject)) << ", level " << text(bar->levelLabelObject)
+         << ", energy " << text(bar->energyLabelObject) << ", money " << text(bar->moneyLabelObject) << ", diamonds "
          << text(bar->diamondLabelObject) << "\n";
   }
   const auto window = root.getController(MainUILogic::ChildIndex::Main);

@@ -394,7 +394,10 @@ void RandomWalk::CheckModel() {
   const auto now = std::chrono::steady_clock::now();
   std::set<std::string> differing;
   bool suspect = false;
+  const bool teamInEdit = AccountCheck::TeamInEdit();
   for (const auto& difference : AccountCheck::Compare(AccountCheck::ClientView(fightOpen_), *server)) {
+    // The picker's edit is the player's until confirmed; the team is compared once it is stored or undone.
+    if (difference.field == base::AccountView::kTeam && teamInEdit) continue;
     // Both sides regain stamina on their own clocks, which may stand a second apart at a point.
     if (difference.field == base::AccountView::kStamina &&
         std::abs(std::atoll(difference.client.c_str()) - std::atoll(difference.server.c_str())) == 1 &&

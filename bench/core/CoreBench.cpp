@@ -7,12 +7,13 @@
 // the re-open hides (the main window after the owned-card list, the others after the main
 // window). The baseline builds and activates the same object tree (the same objects, each with
 // as many scripts and other components, with no game code in them) and hides, in the same
-// span, a bare tree of the window the game's side hides, left as the game leaves it shown: a
-// first open should cost at most three times its baseline, a re-open at most twice the one
-// that hides what it hides. A re-open is also printed beside bare trees whose activity is only
-// toggled. Every row prints its object count and the bare rows the count they hide; the
-// ratios are printed after the rows. Without its tables or prefabs the program says what it
-// could not find and exits with 1.
+// span, a bare tree of the window the game's side hides, left as the game leaves it shown, the
+// rows the game gives back to the list pool on that hiding going to a bare pool (and out of it
+// again when that tree is shown): a first open should cost at most three times its baseline, a
+// re-open at most twice the one that hides what it hides. A re-open is also printed beside bare
+// trees whose activity is only toggled. Every row prints its object count and the bare rows the
+// count they hide and the rows they pool; the ratios are printed after the rows. Without its tables or prefabs the
+// program says what it could not find and exits with 1.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -77,7 +78,13 @@ struct Node {
 };
 using Shape = std::vector<Node>;
 
-void AddShape(const eng::Ref<eng::Transform>& t, int parent, Shape& shape) {
+// The objects of a tree in the order of its shape.
+using Objects = std::vector<eng::Ref<eng::GameObject>>;
+// The places in a shape of the rows a window takes from the list pool and gives back to it when
+// it is hidden.
+using PooledRows = std::vector<size_t>;
+
+void AddShape(const eng::Ref<eng::Transform>& t, int parent, Shape& shape, Objects* objects) {
   Node node;
   node.parent = parent;
   node.active = t->gameObject()->activeSelf();
@@ -87,12 +94,13 @@ void AddShape(const eng::Ref<eng::Transform>& t, int parent, Shape& shape) {
   }
   const int self = static_cast<int>(shape.size());
   shape.push_back(node);
-  for (int i = 0; i < t->childCount(); ++i) AddShape(t->GetChild(i), self, shape);
+  if (objects) objects->push_back(t->gameObject());
+  for (int i = 0; i < t->childCount(); ++i) AddShape(t->GetChild(i), self, shape, objects);
 }
 
-Shape ShapeOf(const eng::Ref<eng::GameObject>& root) {
+Shape ShapeOf(const eng::Ref<eng::GameObject>& root, Objects* objects = nullptr) {
   Shape shape;
-  if (root) AddShape(root->transform(), -1, shape);
+  if (root) AddShape(root->transform(), -1, shape, objects);
   return shape;
 }
 
@@ -108,9 +116,12 @@ void CountTree(benchmark::State& state, const Shape& shape) {
 }
 
 // The same tree built bare: out of sight below an inactive root, then placed under `under`
-// and activated, as a prefab is built and placed.
-eng::Ref<eng::GameObject> BuildBare(const Shape& shape, const eng::Ref<eng::Transform>& under) {
-  std::vector<eng::Ref<eng::GameObject>> made;
+// and activated, as a prefab is built and placed; `objects` gets the tree's objects.
+eng::Ref<eng::GameObject> BuildBare(const Shape& shape, const eng::Ref<eng::Transform>& under,
+                                    Objects* objects = nullptr) {
+  Objects local;
+  Objects& made = objects ? *objects : local;
+  made.clear();
   made.reserve(shape.size());
   for (const Node& node : shape) {
     auto go = eng::GameObject::Create("Bare");
@@ -284,15 +295,60 @@ void HideWindows(const eng::Ref<MainUILogic>& logic) {
   eng::Engine::Step(kStep);
 }
 
-// The tree of the window as its opener shows it, from a scene of its own.
-Shape OpenedShape(Index index, std::string_view opener) {
+// The tree of the window as its opener shows it, from a scene of its own. With `pooled`, the
+// window is then hidden by `hider`, and `pooled` gets the places of the rows it gave back to
+// the list pool.
+Shape OpenedShape(Index index, std::string_view opener, std::string_view hider = {}, PooledRows* pooled = nullptr) {
   const auto logic = StartMainScene();
   if (!logic) return {};
   Open(logic, opener);
-  Shape shape = ShapeOf(logic->getController(index));
+  Objects objects;
+  Shape shape = ShapeOf(logic->getController(index), &objects);
+  if (pooled) {
+    pooled->clear();
+    Open(logic, hider);
+    const auto holder =
+        CardListItemPool::poolRoot ? CardListItemPool::poolRoot->transform() : eng::Ref<eng::Transform>();
+    for (size_t i = 0; i < objects.size(); ++i)
+      if (holder && objects[i] && objects[i]->transform()->parent() == holder) pooled->push_back(i);
+  }
   BenchClient::ShutDown();
   return shape;
 }
+
+// A bare stand-in of the list pool: an inactive holder that the bare rows of a hidden tree wait
+// under, as the game's rows wait under the pool's holder, until the tree is shown again.
+class BarePool {
+ public:
+  BarePool(const Objects& tree, const PooledRows& pooled) : holder_(eng::GameObject::Create("BarePool")) {
+    holder_->SetActive(false);
+    for (const size_t i : pooled) rows_.push_back({tree[i], tree[i]->transform()->parent()});
+  }
+  ~BarePool() { eng::Object::Destroy(holder_); }
+  BarePool(const BarePool&) = delete;
+  BarePool& operator=(const BarePool&) = delete;
+
+  void GiveBack() {
+    for (const auto& [row, parent] : rows_) {
+      row->transform()->SetParent(holder_->transform());
+      row->SetActive(false);
+    }
+  }
+  void TakeOut() {
+    for (const auto& [row, parent] : rows_) {
+      row->SetActive(true);
+      row->transform()->SetParent(parent, false);
+    }
+  }
+
+ private:
+  struct Row {
+    eng::Ref<eng::GameObject> row;
+    eng::Ref<eng::Transform> parent;
+  };
+  eng::Ref<eng::GameObject> holder_;
+  std::vector<Row> rows_;
+};
 
 // The window rows time by hand only the part they measure, in the thread's CPU time (the machine
 // may be shared). Pausing the benchmark's timer would read that clock too, but would count the
@@ -350,10 +406,13 @@ void FirstOpen(benchmark::State& state, const Window& w) {
 }
 
 // The window's tree built bare where the window goes and activated, a bare tree of the window
-// it is opened from (hideOther: the one its re-open hides) hidden, a frame stepped.
+// it is opened from (hideOther: the one its re-open hides) hidden, a frame stepped. The hidden
+// tree's bare rows go to a bare pool as the game's rows go to the list pool when it hides that
+// window, and come out of it again before the next span, as the game's do when it shows it.
 void BareOpen(benchmark::State& state, const Window& w, bool hideOther) {
   const Shape shape = OpenedShape(w.index, w.opener);
-  const Shape fromShape = hideOther ? OpenedShape(w.other, w.otherOpener) : Shape();
+  PooledRows pooled;
+  const Shape fromShape = hideOther ? OpenedShape(w.other, w.otherOpener, w.opener, &pooled) : Shape();
   const auto logic = StartMainScene();
   if (!logic || shape.empty() || (hideOther && fromShape.empty())) {
     state.SkipWithError("no main scene root or no window");
@@ -361,14 +420,23 @@ void BareOpen(benchmark::State& state, const Window& w, bool hideOther) {
   }
   HideWindows(logic);
   const auto under = logic->windowRoot->transform();
-  const auto from = hideOther ? BuildBare(fromShape, under) : eng::Ref<eng::GameObject>();
+  Objects fromObjects;
+  const auto from = hideOther ? BuildBare(fromShape, under, &fromObjects) : eng::Ref<eng::GameObject>();
   std::string finding = !from || ShapeOf(from) == fromShape ? "" : "the bare tree hidden is not the window's";
+  std::optional<BarePool> pool;
+  if (from) pool.emplace(fromObjects, pooled);
   for (auto _ : state) {
-    if (from) from->SetActive(true);
+    if (from) {
+      from->SetActive(true);
+      pool->TakeOut();
+    }
     eng::Engine::Step(kStep);
     const Span span;
     auto tree = BuildBare(shape, under);
-    if (from) from->SetActive(false);
+    if (from) {
+      from->SetActive(false);
+      pool->GiveBack();
+    }
     eng::Engine::Step(kStep);
     state.SetIterationTime(span.Seconds());
     if (finding.empty() && ShapeOf(tree) != shape) finding = "the bare tree is not the window's";
@@ -377,6 +445,7 @@ void BareOpen(benchmark::State& state, const Window& w, bool hideOther) {
   }
   CountTree(state, shape);
   state.counters["hidden"] = static_cast<double>(fromShape.size());
+  state.counters["pooled"] = static_cast<double>(pooled.size());
   Finish(state, finding);
 }
 

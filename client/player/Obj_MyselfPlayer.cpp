@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/BattleRoundData.h"
+#include "core/LogText.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/GameManager.h"
 #include "engine/Clock.h"
@@ -252,9 +253,9 @@ void Obj_MyselfPlayer::SetUserBaseData(const kelgame::message::PBUserBaseData& b
   dollar = base.Dollar();
   power = base.Power();
   leadership = base.Leadership();
-  Debug::Log("Base data: name " + accountName + ", level " + std::to_string(level) + ", exp " + std::to_string(exp) +
-             ", money " + std::to_string(money) + ", dollar " + std::to_string(dollar) + ", power " +
-             std::to_string(power) + ", leadership " + std::to_string(leadership));
+  Debug::Log("Base data: name " + LogText::Escaped(accountName) + ", level " + std::to_string(level) + ", exp " +
+             std::to_string(exp) + ", money " + std::to_string(money) + ", dollar " + std::to_string(dollar) +
+             ", power " + std::to_string(power) + ", leadership " + std::to_string(leadership));
 
   // The server's seconds, kept within what the clock can hold, so that no value it sends can
   // overflow the clock arithmetic.
@@ -567,10 +568,13 @@ void Obj_MyselfPlayer::FillPurchaseInfo(const std::vector<kelgame::message::Prod
   purchaseInfoList.clear();
   BadRecords badPrices("products have a price that is not a whole number", "they are not offered", eng::LogType::Error);
   for (const auto& product : products) {
-    if (logPrices) Debug::Log("Product price " + product.GoodsPrice());
+    if (logPrices) Debug::Log("Product price " + LogText::Escaped(product.GoodsPrice()));
     // One bad price costs that product only, not the rest of the list.
     if (!PurchaseInfo::PriceOf(product.GoodsPrice())) {
-      badPrices.Add([&] { return "product " + product.ProductId() + ", price \"" + product.GoodsPrice() + "\""; });
+      badPrices.Add([&] {
+        return "product " + LogText::Escaped(product.ProductId()) + ", price \"" +
+               LogText::Escaped(product.GoodsPrice()) + "\"";
+      });
       continue;
     }
     purchaseInfoList.push_back(std::make_shared<PurchaseInfo>(product));

@@ -5,15 +5,18 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../client/screens/cards/CardScreensWorld.h"
 #include "AccountCheck.h"
 #include "battle/BattleRoundData.h"
 #include "core/roots/GameManager.h"
+#include "core/roots/MainUILogic.h"
 #include "engine/Clock.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/HTTPClientAPI.h"
+#include "screens/world/SelectTeamMemberController.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -102,6 +105,39 @@ TEST_F(AccountCheckTest, AnOpenFightIsComparedByTheCountersItsReplyBrought) {
   EXPECT_EQ(Fields(AccountCheck::Compare(AccountCheck::ClientView(false), Seen())),
             (std::vector<std::string>{"stamina"}));
   EXPECT_TRUE(AccountCheck::Compare(AccountCheck::ClientView(true), Seen()).empty());
+}
+
+// The member picker edits the model's team at once: until the edit is confirmed (stored) or
+// cancelled (undone), the team is the player's and not yet the server's.
+TEST_F(AccountCheckTest, AMemberPickersEditIsInEditUntilConfirmedOrCancelled) {
+  using P = SelectTeamMemberController;
+  world.BootMainScene();
+  const auto root = WorldScreensWorld::MainRoot();
+  ASSERT_TRUE(root);
+  const auto open = [&] {
+    root->LoadSelectMemberWindow();
+    const auto window = root->getController(MainUILogic::ChildIndex::SelectMember);
+    return window ? window->GetComponent<P>() : eng::Ref<P>();
+  };
+  auto* me = Obj_MyselfPlayer::GetMe();
+  for (const std::string_view button : {P::CancelButtonChild, P::ConfirmButtonChild}) {
+    const auto picker = open();
+    ASSERT_TRUE(picker) << button;
+    EXPECT_FALSE(AccountCheck::TeamInEdit()) << button;
+    const int64_t last = me->teamCards[4];
+    ASSERT_GE(last, 0) << button;
+    picker->DontSelect(last);
+    EXPECT_TRUE(AccountCheck::TeamInEdit()) << button;
+    EXPECT_EQ(Fields(AccountCheck::Compare(AccountCheck::ClientView(false), Seen())),
+              (std::vector<std::string>{"team"}))
+        << button;
+    ASSERT_TRUE(world.Tap(picker->transform()->Find(button)->gameObject())) << button;
+    ASSERT_TRUE(world.Settle()) << button;
+    EXPECT_FALSE(AccountCheck::TeamInEdit()) << button;
+    EXPECT_TRUE(AccountCheck::Compare(AccountCheck::ClientView(false), Seen()).empty()) << button;
+  }
+  // The confirmed edit is the server's team now: the last slot is empty on both sides.
+  EXPECT_EQ(me->teamCards[4], -1);
 }
 
 TEST_F(AccountCheckTest, WithoutASessionTheServerSaysItKnowsNoAccount) {

@@ -1,6 +1,7 @@
 #include "player/login/ChangeNameController.h"
 
 #include "base/NameRule.h"
+#include "core/LogText.h"
 #include "core/TextConvert.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/MainUILogic.h"
@@ -68,7 +69,7 @@ void ChangeNameController::Change() {
   if (VeloForms::Busy() || !nameInput) return;
   const std::string name = nameInput->text();
   const int32_t code = CompName(name);
-  eng::Debug::Log("Rename to \"" + name + "\": check " + std::to_string(code));
+  eng::Debug::Log("Rename to \"" + LogText::Escaped(name) + "\": check " + std::to_string(code));
   switch (code) {
     case kNameEmpty: BoxManager::showMessageByID(42); return;
     case kNameTooLong: BoxManager::showMessageByID(43); return;

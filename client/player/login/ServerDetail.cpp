@@ -1,5 +1,6 @@
 #include "player/login/ServerDetail.h"
 
+#include "core/LogText.h"
 #include "core/TextConvert.h"
 #include "engine/Debug.h"
 
@@ -24,8 +25,8 @@ ServerDetail::ServerDetail(const std::vector<std::string>& fields) {
   name = fields.at(1);
   address = fields.at(2);
   state = ParseNumber(fields.at(3)).value_or(0);
-  eng::Debug::Log("Server " + std::to_string(id) + " \"" + name + "\" at " + address + ", state " +
-                  std::to_string(state));
+  eng::Debug::Log("Server " + std::to_string(id) + " \"" + LogText::Escaped(name) + "\" at " +
+                  LogText::Escaped(address) + ", state " + std::to_string(state));
 }
 
 std::vector<std::string> ServerDetail::SplitFields(std::string_view line) {
@@ -89,8 +90,8 @@ std::vector<ServerDetail> ServerDetail::ParseList(std::string_view text) {
       continue;
     }
     if (!IsUsableAddress(fields[2])) {
-      eng::Debug::LogError("Server list line " + std::to_string(lineNumber) + " (server \"" + fields[1] +
-                           "\") has no usable address; it is left out");
+      eng::Debug::LogError("Server list line " + std::to_string(lineNumber) + " (server \"" +
+                           LogText::Escaped(fields[1]) + "\") has no usable address; it is left out");
       continue;
     }
     rows.emplace_back(fields);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "core/LogText.h"
 #include "core/roots/BoxManager.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -216,11 +217,8 @@ eng::Coroutine ServerListDownloader::RequestServerList() {
   const std::shared_ptr<eng::WWW> request = www;
   co_await request;
 
-  if (!request->error().empty()) {
-    Debug::LogWarning("Server list request failed: " + request->error());
-  } else {
-    listText = request->text();
-  }
+  const std::string failure = request->error();
+  if (failure.empty()) listText = request->text();
 
   auto splash = Splash();
   if (!splash) co_return;
@@ -236,11 +234,23 @@ eng::Coroutine ServerListDownloader::RequestServerList() {
     splash->UIForLoadServer(false);
     SetEnabled(false);
   } else {
+    Debug::LogError("The server list from " + LogText::Escaped(serverListUrl) + " cannot be used: " +
+                    EmptyListReason(failure) + "; pop-up " + std::to_string(kListFailedPopup) + " offers to try again");
     BoxManager::showMessageByID(kListFailedPopup);
     if (auto yes = BoxManager::getYesButton()) {
       UIEventListener::Get(yes)->onClick.Add({this, &ServerListDownloader::Reconnect});
     }
   }
+}
+
+std::string ServerListDownloader::EmptyListReason(std::string_view failure) const {
+  const bool blank = listText.find_first_not_of(" \t\r\n") == std::string::npos;
+  if (!failure.empty())
+    return "the request failed (" + LogText::Escaped(failure) + ")" +
+           (blank ? std::string() : ", and the list received before names no server");
+  if (listText.empty()) return "the answer was empty";
+  if (blank) return "the answer holds only empty lines";
+  return "none of its lines is a server with a usable address";
 }
 
 void ServerListDownloader::Reconnect(eng::Ref<eng::GameObject>) { StartCoroutine(RequestServerListName); }

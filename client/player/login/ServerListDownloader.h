@@ -73,6 +73,10 @@ class ServerListDownloader : public eng::Script<ServerListDownloader> {
   void StartUpdate();
   void SetProgressText(std::string_view text);
 
+  // Why a download left no server to list, for the error line beside pop-up 145: the request's
+  // failure (empty when it got an answer) or what the text received holds.
+  std::string EmptyListReason(std::string_view failure) const;
+
   // The updater's last event and what it means, for the line that says why an update ended.
   std::string LastEventText() const;
 

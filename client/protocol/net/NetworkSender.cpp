@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battle/field/BattleCardManager.h"
+#include "core/LogText.h"
 #include "core/PlayerPrefsX.h"
 #include "core/roots/BoxManager.h"
 #include "core/roots/GameManager.h"
@@ -513,7 +514,7 @@ void NetworkSender::Login(OnReceive callback, const std::string& accountId, int3
     if (const auto& current = AccountManager::get_Instance()->CurAccount()) request->SetUsername(current->name);
   }
   eng::Debug::Log("login account " + accountId + (request->Uid().empty() ? ", no uid" : ", with its uid") + ", user " +
-                  request->Username());
+                  LogText::Escaped(request->Username()));
   AddDeviceFields(*request);
   send(std::move(callback), request, true);
 }

@@ -50,23 +50,10 @@ void HeroesController::Awake() {
 void HeroesController::OnEnable() {
   if (mainRoot)
     if (auto root = mainRoot->GetComponent<MainUILogic>()) root->SetMainUIBottomBarActive(true);
-  auto page = GetComponent<BagItemsPage>();
-  if (!page) return;
-  keptRows = std::move(itemObjects);
-  itemObjects.clear();
-  nextKeptRow = 0;
-  page->StartBagItemPages();
-  auto* pool = CardListItemPool::get_Instance();
-  for (size_t i = nextKeptRow; i < keptRows.size(); ++i)
-    if (keptRows[i]) pool->DestroyItemAndPushToPool(keptRows[i], itemPrefabName);
-  keptRows.clear();
+  if (auto page = GetComponent<BagItemsPage>()) page->StartBagItemPages();
 }
 
-eng::Ref<eng::GameObject> HeroesController::TakeKeptRow() {
-  while (nextKeptRow < keptRows.size())
-    if (auto row = keptRows[nextKeptRow++]) return row;
-  return {};
-}
+void HeroesController::OnDisable() { resetItems(); }
 
 void HeroesController::RedrawCardList() {
   if (auto page = GetComponent<BagItemsPage>()) page->Reset();
@@ -86,17 +73,13 @@ int32_t HeroesController::CompareTo(const CardPtr& a, const CardPtr& b) { return
 
 void HeroesController::ShowCardItem(CardPtr card) {
   if (!card) return;
-  auto item = TakeKeptRow();
-  if (!item) {
-    item = CardListItemPool::get_Instance()->GetListItem(itemPrefabName);
-    if (!item) return;
-    item->transform()->SetParent(itemGrid ? itemGrid->transform() : eng::Ref<eng::Transform>(), false);
-    item->transform()->SetLocalPosition({0.0f, 0.0f, kItemZ});
-    item->transform()->SetLocalScale(eng::Vector3::one());
-    // The pool clears a row's click handlers when it takes it back, so this adds the one handler;
-    // a kept row has it still.
-    UIEventListener::Get(item)->onClick += eng::Bind(this, &HeroesController::ShowCardInfo);
-  }
+  auto item = CardListItemPool::get_Instance()->GetListItem(itemPrefabName);
+  if (!item) return;
+  item->transform()->SetParent(itemGrid ? itemGrid->transform() : eng::Ref<eng::Transform>(), false);
+  item->transform()->SetLocalPosition({0.0f, 0.0f, kItemZ});
+  item->transform()->SetLocalScale(eng::Vector3::one());
+  // The pool clears a row's click handlers when it takes it back, so this adds the one handler.
+  UIEventListener::Get(item)->onClick += eng::Bind(this, &HeroesController::ShowCardInfo);
   item->SetName(std::to_string(card->cardGuid));
   itemObjects.push_back(item);
   CardRow::FillCard(item, *card);

@@ -15,9 +15,8 @@
 // The owned-card list, window 3 of the main scene: every owned card a page at a time, the team
 // first, each row with its picture, name, numbers, stars, element, protection marker and team
 // marker. A tap opens the card detail pop-up; when the pop-up closes the tapped row's marker
-// follows the card's protection. It only reads the player model. While it is hidden its rows
-// stay in place, with their tap handler; the next showing fills them again in order, takes any
-// further rows from the pool and gives back those left over.
+// follows the card's protection. It only reads the player model. Every page change and every
+// hiding gives the rows back to the list pool; each page build takes them out of it again.
 class HeroesController : public eng::Script<HeroesController> {
  public:
   using CardPtr = std::shared_ptr<Games::LogicObject::UserCardItem>;
@@ -72,6 +71,7 @@ class HeroesController : public eng::Script<HeroesController> {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
   std::vector<CardPtr> CalculateShowItems();
@@ -86,12 +86,4 @@ class HeroesController : public eng::Script<HeroesController> {
   void FreashScroll();
   // The list drawn again from its first page (MainUILogic::kRedrawCardList).
   void RedrawCardList();
-
- private:
-  // The next row of the last showing that a showing fills again, or null when none is left.
-  eng::Ref<eng::GameObject> TakeKeptRow();
-
-  // The rows of the last showing while a showing fills them again.
-  std::vector<eng::Ref<eng::GameObject>> keptRows;
-  size_t nextKeptRow = 0;
 };

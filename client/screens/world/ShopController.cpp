@@ -73,8 +73,13 @@ void ShopController::AddPower() {
     return BoxManager::showMessageByID(kPowerRefusal);
   }
   const int32_t cap = row->get_IDPhysicalValue();
-  if (me->power < 0 || me->power > cap)
+  // Stamina above the cap is the game's own (a friend's gift, a task's reward): the refill is
+  // only refused. Below 0 no rule of the game leads.
+  if (me->power < 0)
     eng::Debug::LogError("shop: stamina " + std::to_string(me->power) + " outside 0 to " + std::to_string(cap));
+  else if (me->power > cap)
+    eng::Debug::Log("shop: stamina " + std::to_string(me->power) + " above the cap " + std::to_string(cap) +
+                    " of level " + std::to_string(me->level) + "; no refill to buy");
   if (me->power < cap) return BuySth(kPowerConfirm, kPowerKind);
   BoxManager::showMessageByID(kPowerRefusal);
 }

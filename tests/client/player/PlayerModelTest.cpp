@@ -97,6 +97,22 @@ TEST_F(PlayerModelTest, BaseDataCopiesEveryCounterAndZeroesAbsentOnes) {
   EXPECT_EQ(Me().battleRoundData->missionId, 1001);
 }
 
+// The name is the server's text: the model keeps its bytes, the log line shows them as codes.
+TEST_F(PlayerModelTest, TheNameTheServerSendsIsKeptAsSentAndLoggedEscaped) {
+  const std::string name("a\0b\xFF\xFE\nc", 7);
+  PBUserBaseData base = Base();
+  base.SetName(name);
+  Me().SetUserBaseData(base, 0);
+  EXPECT_EQ(Me().accountName, name);
+  size_t lines = 0;
+  for (const auto& e : eng::Debug::Entries())
+    if (e.message.rfind("Base data: name ", 0) == 0) {
+      ++lines;
+      EXPECT_EQ(e.message.substr(0, e.message.find(", level")), "Base data: name a\\x00b\\xFF\\xFE\\x0Ac");
+    }
+  EXPECT_EQ(lines, 1u);
+}
+
 TEST_F(PlayerModelTest, BeforeDropsAppendAndFreeCountdownChangesOnlyWhenSent) {
   PBUserBaseData base = Base();
   kelgame::message::DropBag drop;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/LogText.h"
 #include "core/TextConvert.h"
 
 namespace {
@@ -31,6 +32,31 @@ TEST(TextFormatTest, CompositeFormatNeverRaises) {
 TEST(TextFormatTest, AlignmentCountsUtf16Units) {
   const std::array<std::string, 2> args{"\xC3\xA9t\xC3\xA9", "\xF0\x9F\x98\x80"};  // three units, two
   EXPECT_EQ(TextConvert::Format("[{0,5}][{1,-4}]", args), "[  \xC3\xA9t\xC3\xA9][\xF0\x9F\x98\x80  ]");
+}
+
+// An outside text in a log line: what a terminal or a reader would take for something else (a
+// line break, a cut or overlong sequence, a control character) is a code, and the rest, any
+// script included, reads as it is.
+TEST(LogTextTest, ControlsAndBytesThatStartNoCharacterAreCodes) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  for (const Case& c : {
+           Case{"Local Player", "Local Player"},
+           Case{"\xE4\xB8\xAD \xC3\xA9 \xF0\x9F\x98\x80 \xEF\xBF\xBD",
+                "\xE4\xB8\xAD \xC3\xA9 \xF0\x9F\x98\x80 \xEF\xBF\xBD"},
+           Case{std::string("a\0b", 3), "a\\x00b"},
+           Case{"two\nlines\r\tx\x1B[2J\x7F", "two\\x0Alines\\x0D\\x09x\\x1B[2J\\x7F"},
+           Case{"\xFF\xFE", "\\xFF\\xFE"},
+           Case{"cut \xE4\xB8", "cut \\xE4\\xB8"},
+           Case{"overlong \xC0\xAF, surrogate \xED\xA0\x80", "overlong \\xC0\\xAF, surrogate \\xED\\xA0\\x80"},
+           Case{"next line \xC2\x85", "next line \\u0085"},
+           Case{"a\\x00b", "a\\\\x00b"},
+           Case{"", ""},
+       }) {
+    EXPECT_EQ(LogText::Escaped(c.text), c.shown) << c.shown;
+  }
 }
 
 }  // namespace

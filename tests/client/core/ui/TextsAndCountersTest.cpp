@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <any>
 #include <array>
+#include <stdexcept>
 #include <string>
 
 #include "CoreUiWorld.h"
 #include "core/LogModule.h"
 #include "core/PlayerPrefsX.h"
+#include "core/card_GameEvent.h"
 #include "core/roots/LanguageManger.h"
 #include "core/roots/Utils.h"
 #include "engine/Debug.h"
@@ -67,6 +70,12 @@ TEST(LogModuleTest, FormatsButWritesNothing) {
   ASSERT_EQ(eng::Debug::Entries().size(), 2u);
   EXPECT_EQ(eng::Debug::Entries()[0].message, "plain line");
   EXPECT_EQ(eng::Debug::Entries()[1].type, eng::LogType::Log);
+}
+
+// Nothing raises the event; firing it anyway fails loudly rather than doing nothing.
+TEST(GameEventTest, FiringIsNotImplemented) {
+  card_GameEvent event;
+  EXPECT_THROW(event.fireEvent(std::any(1), std::any(std::string("args"))), std::logic_error);
 }
 
 }  // namespace

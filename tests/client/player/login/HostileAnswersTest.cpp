@@ -302,6 +302,9 @@ TEST_P(HostileAnswersTest, ThePlayerIsToldAndTheNextRequestWorks) {
   if (!c.list.empty()) front.SetList(c.then == Then::ListAgain ? c.list : c.list + front.UsualList());
   if (c.bent) front.BendOnce(c.bent, c.bend);
   if (!c.line.empty()) world.ExpectLog(eng::LogType::Error, c.line);
+  // A list with no usable server says so beside its pop-up.
+  if (c.then == Then::ListAgain)
+    world.ExpectLog(eng::LogType::Error, "cannot be used: none of its lines is a server with a usable address");
   world.Boot(SceneNames::LoginScene);
 
   if (c.then != Then::ListAgain) {

@@ -195,6 +195,7 @@ class FlakyListTest : public LoginRoadTest {
 };
 
 TEST_F(FlakyListTest, AFailedListShowsTheRetryPopupAndTheRetrySucceeds) {
+  world.ExpectLog(eng::LogType::Error, "cannot be used: the request failed (HTTP error 503)");
   world.OpenSplash();
   ASSERT_TRUE(StepUntil([] { return static_cast<bool>(BoxManager::getCurrentBox()); }, 12.0f));
   EXPECT_EQ(LoginWorld::OpenBoxText(), "The server list could not be loaded. Tap OK to try again.");

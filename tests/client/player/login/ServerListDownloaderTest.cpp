@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 #include "LoginWorld.h"
 #include "core/roots/BoxManager.h"
@@ -251,6 +254,7 @@ TEST_F(ServerListDownloaderTest, OnTheDeviceTheSettingCannotTurnTheUpdateOff) {
 TEST_F(ServerListDownloaderTest, FailedListShowsTheRetryPopupAndARetryFillsTheServers) {
   ServerListDownloader::useResUpdate = false;
   world.web->SetError(LoginWorld::kListUrl, "connection refused");
+  world.ExpectLog(eng::LogType::Error, "cannot be used: the request failed (connection refused)");
   world.OpenSplash();
   ASSERT_TRUE(world.RunUntil([] { return static_cast<bool>(BoxManager::getCurrentBox()); }, 10));
   EXPECT_EQ(LoginWorld::OpenBoxText(), "The server list could not be loaded. Tap OK to try again.");
@@ -263,6 +267,45 @@ TEST_F(ServerListDownloaderTest, FailedListShowsTheRetryPopupAndARetryFillsTheSe
   EXPECT_EQ(world.web->requests().size(), 2u);
   EXPECT_EQ(PopupItems(), std::vector<std::string>{"New"});
   EXPECT_FALSE(BoxManager::getCurrentBox());
+}
+
+// Each download that leaves no server shows pop-up 145 with an error line saying why, its outside
+// texts escaped; the pop-up's button downloads again.
+TEST_F(ServerListDownloaderTest, AnUnusableListComesWithAnErrorLineThatSaysWhy) {
+  ServerListDownloader::useResUpdate = false;
+  constexpr std::string_view kLine = "cannot be used: ";
+  const struct {
+    const char* error;  // null: the answer is the text
+    std::string text;
+    std::string why;
+  } cases[] = {
+      {"connection refused\x1B[2J", "", "the request failed (connection refused\\x1B[2J)"},
+      {nullptr, "", "the answer was empty"},
+      {nullptr, "\r\n\n", "the answer holds only empty lines"},
+      {nullptr, std::string("1\tNo\0where\tnot an address\t1\n", 28),
+       "none of its lines is a server with a usable address"},
+      {"timed out", "", "the request failed (timed out), and the list received before names no server"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    if (c.error)
+      world.web->SetError(LoginWorld::kListUrl, c.error);
+    else
+      world.web->SetText(LoginWorld::kListUrl, c.text);
+    if (i == 0)
+      world.OpenSplash();
+    else
+      ASSERT_TRUE(world.Tap(BoxManager::getYesButton())) << c.why;
+    ASSERT_TRUE(world.RunUntil([&] { return eng::test::World::CountLog(eng::LogType::Error, kLine) == i + 1; }, 10))
+        << c.why;
+    EXPECT_EQ(eng::test::World::CountLog(eng::LogType::Error, std::string(kLine) + c.why + "; pop-up 145"), 1u)
+        << c.why;
+    EXPECT_EQ(LoginWorld::OpenBoxText(), "The server list could not be loaded. Tap OK to try again.") << c.why;
+    EXPECT_FALSE(LoginShown()) << c.why;
+  }
+  EXPECT_NE(eng::test::World::CountLog(eng::LogType::Error, "(server \"No\\x00where\") has no usable address"), 0u);
+  world.ExpectLog(eng::LogType::Error, std::string(kLine));
+  world.ExpectLog(eng::LogType::Error, "has no usable address");
 }
 
 TEST_F(ServerListDownloaderTest, ListOfHiddenServersStillCounts) {

@@ -60,17 +60,25 @@ TEST_F(HeroesControllerTest, RowsShowTheTeamMarkerOnTeamCardsAndTheirStars) {
   EXPECT_FALSE(CardsWorld::ChildOf(row, H::ProtectedChild)->activeSelf());
 }
 
-// While the list is hidden its rows stay where they are. The next showing draws the cards as
-// they are then on the same rows, each still with its one tap handler, and gives the rows it no
-// longer needs back to the pool.
-TEST_F(HeroesControllerTest, AHiddenListKeepsItsRowsAndShowsTheCardsAsTheyAreNow) {
+// Each hiding gives the list's rows back to the pool, without their tap handlers. The next
+// showing takes them out again in order and draws the cards as they are then, each row with its
+// one tap handler; the rows it no longer needs stay in the pool.
+TEST_F(HeroesControllerTest, AHiddenListGivesItsRowsToThePoolAndTheNextShowingTakesThemOutAgain) {
   const auto list = OpenList();
   ASSERT_TRUE(list);
   const std::vector<eng::Ref<eng::GameObject>> shown = list->itemObjects;
   ASSERT_EQ(shown.size(), 20u);
   world.MainRoot()->ReturnToMainUI();
   world.Step();
-  for (const auto& row : shown) EXPECT_EQ(row->transform()->parent(), list->itemGrid->transform());
+  EXPECT_TRUE(list->itemObjects.empty());
+  const auto* pooled = CardListItemPool::get_Instance()->GetList(std::string(H::kItemPrefabName));
+  ASSERT_NE(pooled, nullptr);
+  EXPECT_EQ(*pooled, shown);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i]->transform()->parent(), CardListItemPool::poolRoot->transform()) << i;
+    EXPECT_FALSE(shown[i]->activeSelf()) << i;
+    EXPECT_EQ(UIEventListener::Get(shown[i])->onClick.size(), 0u) << i;
+  }
 
   auto* me = Obj_MyselfPlayer::GetMe();
   const auto card = me->GetUserCardByGUID(world.card1008);
@@ -86,20 +94,20 @@ TEST_F(HeroesControllerTest, AHiddenListKeepsItsRowsAndShowsTheCardsAsTheyAreNow
   ASSERT_EQ(list->itemObjects.size(), 17u);
   for (size_t i = 0; i < list->itemObjects.size(); ++i) {
     EXPECT_EQ(list->itemObjects[i], shown[i]) << i;
-    EXPECT_EQ(UIEventListener::Get(list->itemObjects[i])->onClick.size(), 1u) << i;
+    EXPECT_EQ(shown[i]->transform()->parent(), list->itemGrid->transform()) << i;
+    EXPECT_TRUE(shown[i]->activeSelf()) << i;
+    EXPECT_EQ(UIEventListener::Get(shown[i])->onClick.size(), 1u) << i;
   }
   const auto row = Row(list, world.card1008);
   ASSERT_TRUE(row);
   EXPECT_EQ(WorldScreensWorld::Text(CardsWorld::ChildOf(row, H::LevelChild)), "11");
   EXPECT_TRUE(CardsWorld::ChildOf(row, H::ProtectedChild)->activeSelf());
   for (const int64_t id : sold) EXPECT_FALSE(Row(list, id)) << id;
-  const auto* pooled = CardListItemPool::get_Instance()->GetList(std::string(H::kItemPrefabName));
-  ASSERT_NE(pooled, nullptr);
   EXPECT_EQ(pooled->size(), 3u);
   for (size_t i = 17; i < shown.size(); ++i)
     EXPECT_EQ(shown[i]->transform()->parent(), CardListItemPool::poolRoot->transform()) << i;
 
-  // A kept row opens its own card.
+  // A row taken out again opens its own card.
   ASSERT_TRUE(world.Tap(row));
   EXPECT_EQ(me->curCardGuid, world.card1008);
 }

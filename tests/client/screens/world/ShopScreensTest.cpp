@@ -89,6 +89,9 @@ TEST_F(ShopScreensTest, EachPurchaseTestsItsLimitThenConfirmsAndSendsItsKind) {
        "Not enough stamina. Buy a refill?", S::kPowerKind},
       {"stamina at the level's cap", S::AddPowerChild, [](auto& me) { me.power = 46; }, "Your stamina is already full.",
        0},
+      // A friend's gift or a task's reward may leave more than the cap: refused, without an error line.
+      {"stamina above the level's cap", S::AddPowerChild, [](auto& me) { me.power = 51; },
+       "Your stamina is already full.", 0},
       {"a level without an Idexperience row", S::AddPowerChild,
        [](auto& me) {
          me.level = 999;
@@ -306,6 +309,46 @@ TEST_F(ShopScreensTest, ABoughtRowRedrawsFromTheNewScoreWithItsPopupAndARefusalC
   EXPECT_EQ(WorldScreensWorld::Text(ShopWorld::PvPShop()->scoreLabel), "50");
   ASSERT_TRUE(world.TapChild(ShopWorld::PvPShop(), P::BackButtonChild));
   EXPECT_EQ(ShopWorld::Current(), Index::PVP);
+}
+
+// Every row bought over the wire: the server takes its price and gives what its name says, and
+// after the redraw the window shows the row's own pop-up (rows 1 to 4) or none (row 5).
+TEST_F(ShopScreensTest, EachRankedRowTakesItsPriceGivesItsGoodsAndShowsItsPopup) {
+  constexpr int64_t kAllRows = 100 + 300 + 500 + 2000 + 50;
+  world.Enter(world.Shopper(0, kAllRows));
+  Model().pvpScore = kAllRows;
+  OpenRankedShop();
+  const auto server = [&] { return *world.server.GetPlayer(world.account); };
+  const auto trainings = [](const Player& p) {
+    const auto item = p.items.find(GameRules::kAttackItem);
+    return item == p.items.end() ? 0 : item->second;
+  };
+  const struct {
+    int32_t row;
+    int64_t price;
+    int32_t trainings, diamonds;
+    const char* popup;
+  } cases[] = {
+      {1, 100, 1, 0, "You bought a training manual."},
+      {2, 300, 0, 20, "You bought a diamond pouch."},
+      {3, 500, 5, 0, "You bought a training scroll."},
+      {4, 2000, 0, 200, "You bought a diamond chest."},
+      {5, 50, 0, 10, ""},
+  };
+  for (const auto& c : cases) {
+    const Player before = server();
+    ASSERT_TRUE(RowBuyable(c.row)) << c.row;
+    ASSERT_TRUE(BuyRow(c.row)) << c.row;
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), c.popup) << c.row;
+    const Player after = server();
+    EXPECT_EQ(after.pvpScore, before.pvpScore - c.price) << c.row;
+    EXPECT_EQ(trainings(after), trainings(before) + c.trainings) << c.row;
+    EXPECT_EQ(after.dollar, before.dollar + c.diamonds) << c.row;
+    EXPECT_EQ(Model().pvpScore, after.pvpScore) << c.row;
+    EXPECT_EQ(WorldScreensWorld::Text(ShopWorld::PvPShop()->scoreLabel), std::to_string(after.pvpScore)) << c.row;
+    BoxManager::removeMessage();
+  }
+  EXPECT_EQ(world.RankedRows(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
 }
 
 // The purchase reply carries the score and the bag, not the diamonds a row gives: the client asks
