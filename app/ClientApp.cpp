@@ -163,7 +163,7 @@ int ClientApp::Run(const ClientOptions& options, const std::string& executablePa
   else if (options.walk == ClientOptions::Walk::Growth)
     walk = std::make_unique<GrowthWalk>(out);
   else if (options.walk == ClientOptions::Walk::Random)
-    walk = std::make_unique<RandomWalk>(out, options.seed, options.presses);
+    walk = std::make_unique<RandomWalk>(out, options.seed, options.presses, options.lossy);
   else
     walk = std::make_unique<MainRoadWalk>(out);
   walk->SetDump(options.dump);

@@ -70,6 +70,8 @@ std::string ClientOptions::Usage() {
          "                    when it found nothing, 3 with its findings\n"
          "  --seed N          the random player's seed (default 1)\n"
          "  --presses N       how many presses the random player makes (default 300)\n"
+         "  --lossy           the random player presses while a request is in flight too, for a\n"
+         "                    server that now and then holds or cuts a reply (run.sh starts it so)\n"
          "  --help            show this text\n";
 }
 
@@ -125,12 +127,14 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
                    : name == "--help"    ? &options.help
                    : name == "--fast"    ? &options.fast
                    : name == "--verbose" ? &options.verbose
+                   : name == "--lossy"   ? &options.lossy
                                          : nullptr;
       if (inlineValue || !flag) {
         error = "unknown option '" + args[i] + "' (see --help)";
         return std::nullopt;
       }
       *flag = true;
+      if (flag == &options.lossy) seeded = true;
       continue;
     }
     std::string value;
@@ -182,7 +186,7 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
     }
   }
   if (seeded && options.walk != Walk::Random) {
-    error = "--seed and --presses belong to --walk=random";
+    error = "--seed, --presses and --lossy belong to --walk=random";
     return std::nullopt;
   }
   return options;

@@ -30,6 +30,9 @@ class ClientOptions {
   // The random player's seed and how many presses it makes (--seed, --presses).
   uint32_t seed = 1;
   long presses = 300;
+  // The random player on a lossy network (--lossy; the local server's --lossy holds or cuts
+  // replies): it presses while a request is in flight too.
+  bool lossy = false;
   bool help = false;
 
   // Null with `error` set (one line, no program name) for an unknown option or a bad value.

@@ -43,6 +43,13 @@ constexpr std::string_view kApplied = "reply dispatched: ";
 constexpr std::string_view kRefusalLines[] = {"server error ", "Server error code "};
 // The shop's line on stamina out of its range: "shop: stamina 51 outside 0 to 46".
 constexpr std::string_view kStaminaLine = "shop: stamina ";
+// On a lossy network: a request whose reply was held past its time or cut short, and a reply
+// cut short; the change whose end the player's data tells, and a late reply that told it.
+constexpr std::string_view kLostReplyLine = "request ended without a reply: ";
+constexpr std::string_view kReplyLine = "reply ";
+constexpr std::string_view kUnreadableText = " cannot be read";
+constexpr std::string_view kDataAskedText = "the player's data is asked for";
+constexpr std::string_view kLateAnswerText = "was answered after its time-out";
 constexpr std::string_view kStaminaCapText = " outside 0 to ";
 constexpr int32_t Id(ID id) { return static_cast<int32_t>(id); }
 // The replies that open a fight (a stage's, a ranked one) and those after which none is open:
@@ -86,10 +93,14 @@ std::string Longest(int32_t units) {
 
 }  // namespace
 
-RandomWalk::RandomWalk(std::ostream& out, uint32_t seed, long presses)
-    : MainRoadWalk(out, "random"), random_(seed), seed_(seed), target_(presses) {}
+RandomWalk::RandomWalk(std::ostream& out, uint32_t seed, long presses, bool lossy)
+    : MainRoadWalk(out, "random"), random_(seed), seed_(seed), target_(presses), lossy_(lossy) {}
 
-bool RandomWalk::Explained(const std::string& line) {
+bool RandomWalk::Explained(const std::string& line) const {
+  // The lossy network's doing, which the pop-ups tell the player.
+  if (lossy_ && (line.rfind(kLostReplyLine, 0) == 0 ||
+                 (line.rfind(kReplyLine, 0) == 0 && line.find(kUnreadableText) != std::string::npos)))
+    return true;
   // A refusal the player is shown in its pop-up is the server's answer, not a fault.
   for (const std::string_view prefix : kRefusalLines) {
     if (line.rfind(prefix, 0) != 0) continue;
@@ -98,6 +109,8 @@ bool RandomWalk::Explained(const std::string& line) {
     const auto box = BoxManager::ErrorBoxOf(code);
     return error == std::errc() && end == line.data() + line.size() && box && box->popup != 0;
   }
+  // The stamina purchase's end without stamina is an error line, and its pop-up tells the player.
+  if (line == BoxManager::kBuyPowerFailedLine) return true;
   // The shop's stamina button logs stamina above the cap, which a friend's gift or a task's
   // reward may give and both sides keep: the shop's own rule, whose test goes on after the line.
   if (line.rfind(kStaminaLine, 0) == 0) {
@@ -127,7 +140,8 @@ void RandomWalk::LookAtLoginScene() {
 void RandomWalk::LookAtMainScene() {
   if (!MainReached()) {
     if (!ReachMainScreen()) return;
-    out_ << "random player: seed " << seed_ << ", " << target_ << " presses\n";
+    out_ << "random player: seed " << seed_ << ", " << target_ << " presses" << (lossy_ ? ", lossy network" : "")
+         << "\n";
     // The model as the road to the main screen left it is checked first.
     replyToCheck_ = true;
   }
@@ -165,13 +179,17 @@ void RandomWalk::Play() {
     }
   }
   ++framesSinceAction_;
-  if (Busy()) {
-    quietFrames_ = 0;
+  const bool busy = Busy();
+  if (busy) {
     if (framesSinceAction_ > kWayFrames)
       Stuck("a request stayed in flight for " + std::to_string(kWayFrames) + " frames");
-    return;
+    // On a lossy network the player does not wait for the answer.
+    if (!lossy_) {
+      quietFrames_ = 0;
+      return;
+    }
   }
-  if (replyToCheck_ || (staminaSuspect_ && std::chrono::steady_clock::now() >= staminaRecheck_)) {
+  if (ModelSettled() && (replyToCheck_ || (staminaSuspect_ && std::chrono::steady_clock::now() >= staminaRecheck_))) {
     replyToCheck_ = false;
     CheckModel();
   }
@@ -185,7 +203,7 @@ void RandomWalk::Play() {
     return StepHome(controls);
   }
   if (controls.empty()) {
-    if (framesSinceAction_ > kStuckFrames)
+    if (!busy && framesSinceAction_ > kStuckFrames)
       Stuck("no control could be pressed for " + std::to_string(kStuckFrames) + " frames");
     return;
   }
@@ -332,9 +350,12 @@ void RandomWalk::ReadLog() {
   for (const auto& entry : eng::Debug::EntriesSince(logSeen_)) {
     const std::string_view line = entry.message;
     if (line.rfind(kSent, 0) == 0) lastRequest_ = MessageIdOf(line);
+    if (line.find(kDataAskedText) != std::string::npos) dataAsked_ = true;
+    if (line.find(kLateAnswerText) != std::string::npos) dataAsked_ = false;
     if (line.rfind(kApplied, 0) == 0) {
       lastReply_ = MessageIdOf(line);
       replyToCheck_ = true;
+      if (lastReply_ == Id(ID::SCAskUserData)) dataAsked_ = false;
       if (std::find(std::begin(kFightReplies), std::end(kFightReplies), lastReply_) != std::end(kFightReplies))
         fightOpen_ = true;
       if (std::find(std::begin(kFightEndingReplies), std::end(kFightEndingReplies), lastReply_) !=
@@ -346,6 +367,16 @@ void RandomWalk::ReadLog() {
       Found("ERROR", "an error line: " + entry.message);
   }
   logSeen_ = written;
+}
+
+bool RandomWalk::ModelSettled() const {
+  if (Busy()) return false;
+  if (!lossy_) return true;
+  if (dataAsked_ || BoxManager::getCurrentBox()) return false;
+  // The member picker edits the model's team until it is confirmed or cancelled; on a lossy
+  // network a late reply may come in meanwhile.
+  const auto root = eng::Object::FindObjectOfType<MainUILogic>();
+  return !root || root->getCurrentWindowIndex() != Index::SelectMember;
 }
 
 void RandomWalk::CheckModel() {
@@ -419,7 +450,7 @@ std::string RandomWalk::LastPresses() const {
 
 std::string RandomWalk::ReproduceCommand() const {
   return "scripts/run.sh --walk=random --seed=" + std::to_string(seed_) +
-         " --presses=" + std::to_string(std::max<long>(presses_, 1));
+         " --presses=" + std::to_string(std::max<long>(presses_, 1)) + (lossy_ ? " --lossy" : "");
 }
 
 void RandomWalk::PrintSummary(double wallSeconds) const {

@@ -33,6 +33,11 @@ class UIInput;
 // distinct lines are counted and printed). A STUCK ends the walk; the others let it go on. Its
 // last line names the seed, the presses, the main scene's windows reached of all of them, and
 // the findings.
+//
+// Lossy (--lossy, against a server that now and then holds a reply past the waiting box or cuts
+// it): the player presses while a request is in flight too, a lost reply's error lines are
+// explained, and the model is checked only once each reply is applied or, after a change whose
+// reply was lost, once the player's data asked again is in.
 class RandomWalk : public MainRoadWalk {
  public:
   // Frames a control may take to become pressable before the walk is stuck: 20 s of game time at
@@ -62,7 +67,7 @@ class RandomWalk : public MainRoadWalk {
   // apart is taken as a finding only when it still is this much later.
   static constexpr std::chrono::seconds kClockSkew{2};
 
-  RandomWalk(std::ostream& out, uint32_t seed, long presses);
+  RandomWalk(std::ostream& out, uint32_t seed, long presses, bool lossy = false);
 
   void GiveUp() override;
   // The base summary, the distinct error lines with their counts, the windows not reached, then
@@ -94,7 +99,10 @@ class RandomWalk : public MainRoadWalk {
 
   // Whether an error line is one the walk expects: a server's refusal that the player is shown,
   // the shop's line on stamina above the cap.
-  static bool Explained(const std::string& line);
+  bool Explained(const std::string& line) const;
+  // Whether the model may be checked now: nothing in flight, and in the lossy mode no pop-up up,
+  // no change whose end the player's data has yet to tell and no team being picked.
+  bool ModelSettled() const;
 
   // One frame of the player, once the main screen was reached.
   void Play();
@@ -124,6 +132,10 @@ class RandomWalk : public MainRoadWalk {
   eng::Random::Stream random_;
   uint32_t seed_;
   long target_;
+  bool lossy_;
+  // A change ended without its reply: the model is the server's again once the player's data
+  // asked for is applied (or the late reply was).
+  bool dataAsked_ = false;
   long presses_ = 0;
   bool ended_ = false;
   // Going back to the main window; after the last press, for the walk's end.

@@ -19,7 +19,8 @@
 # service (the second payment service) and pp (the PP store, which takes no payment on this
 # build) switch the device plug-in on, which answers the channel from iap_style in the data
 # folder's settings/payment.txt. With --walk=random (and --seed, --presses) a seeded random player
-# plays every screen from fresh folders (build/run/data-random, build/run/server-random).
+# plays every screen from fresh folders (build/run/data-random, build/run/server-random); with
+# --lossy as well, the server now and then holds a reply past the waiting box or cuts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -91,6 +92,10 @@ for arg in "$@"; do
     # Hundreds of presses in real time, a fight among them now and then.
     server_seconds=7200
     rm -rf "$data" "$server_data"
+  fi
+  # The random player on a lossy network: about one reply in 20 held past the waiting box or cut.
+  if [ "$arg" = "--lossy" ]; then
+    server_args+=(--lossy 20)
   fi
 done
 mkdir -p "$data" "$server_data"

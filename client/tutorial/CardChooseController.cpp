@@ -17,6 +17,7 @@
 #include "ngui/UILabel.h"
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"
+#include "player/Obj_MyselfPlayer.h"
 #include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
 #include "tutorial/GuideManager.h"
@@ -110,7 +111,7 @@ void CardChooseController::SetLabel(int32_t firstTextId) {
   }
 }
 
-bool CardChooseController::Busy() const { return created_ || card_net::NetworkSender::Instance().busy; }
+bool CardChooseController::Busy() const { return created_ || asked_; }
 
 void CardChooseController::cardSelected() {
   if (Busy()) return;
@@ -132,6 +133,7 @@ void CardChooseController::OnConfrimSelected(eng::Ref<eng::GameObject>) {
 
 void CardChooseController::OnCreateNewUser(int32_t templateId) {
   if (Busy()) return;
+  asked_ = true;
   card_net::NetworkSender::Instance().createNewUser(
       [self = eng::Ref<CardChooseController>(this)](bool ok) {
         if (self) self->OnCreateNewUserDone(ok);
@@ -139,7 +141,12 @@ void CardChooseController::OnCreateNewUser(int32_t templateId) {
       std::string(kPlaceholderName), templateId);
 }
 
-void CardChooseController::OnCreateNewUserDone(bool) {
+void CardChooseController::OnCreateNewUserDone(bool ok) {
+  // Unanswered, the player's data asked for again says whether the player was made.
+  if (!ok && Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->cardBagList.empty()) {
+    asked_ = false;
+    return;
+  }
   created_ = true;
   GuideManager::get_Instance()->FinishedStep(GuideManager::GUIDE_CHOOSE);
   GameManager::get_Instance()->LoadLevel(SceneNames::MainScene);

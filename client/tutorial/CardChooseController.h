@@ -76,7 +76,9 @@ class CardChooseController : public eng::Script<CardChooseController> {
 
  private:
   static void SetPictureShader(const eng::Ref<eng::GameObject>& button, std::string_view shader);
-  // A request in flight, or the player made already: confirming again does nothing.
+  // The choice sent and not yet failed, or the player made already: confirming again does
+  // nothing.
   bool Busy() const;
   bool created_ = false;
+  bool asked_ = false;
 };

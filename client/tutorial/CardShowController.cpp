@@ -15,6 +15,7 @@
 #include "ngui/UILabel.h"
 #include "ngui/UISprite.h"
 #include "ngui/UITexture.h"
+#include "player/Obj_MyselfPlayer.h"
 #include "player/UserCardItem.h"
 #include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
@@ -90,7 +91,7 @@ void CardShowController::Fill(int32_t templateId) {
   SetText(levelLabel, std::to_string(card->get_LevelBase()));
 }
 
-bool CardShowController::Busy() const { return created_ || card_net::NetworkSender::Instance().busy; }
+bool CardShowController::Busy() const { return created_ || asked_; }
 
 void CardShowController::OnConfrimSelected() {
   if (Busy()) return;
@@ -113,6 +114,7 @@ void CardShowController::SkipGuide(eng::Ref<eng::GameObject>) {
 
 void CardShowController::OnCreateNewUser(int32_t templateId) {
   if (Busy()) return;
+  asked_ = true;
   card_net::NetworkSender::Instance().createNewUser(
       [self = eng::Ref<CardShowController>(this)](bool ok) {
         if (self) self->OnCreateNewUserDone(ok);
@@ -120,7 +122,12 @@ void CardShowController::OnCreateNewUser(int32_t templateId) {
       std::string(CardChooseController::kPlaceholderName), templateId);
 }
 
-void CardShowController::OnCreateNewUserDone(bool) {
+void CardShowController::OnCreateNewUserDone(bool ok) {
+  // Unanswered, the player's data asked for again says whether the player was made.
+  if (!ok && Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->cardBagList.empty()) {
+    asked_ = false;
+    return;
+  }
   created_ = true;
   if (startGuide) {
     GuideManager::get_Instance()->FinishedStep(GuideManager::GUIDE_CHOOSE);

@@ -15,8 +15,8 @@ class UITexture;
 // Login window 2: the chosen starting card's details, with start and skip. Either creates the
 // player with that card; starting then goes to step 101, skipping reports step 901 and the
 // server's acknowledgement sets 900 before the main scene loads. A template without Card or
-// Appearance row shows nothing (error log). A second press while a request is in flight does
-// nothing.
+// Appearance row shows nothing (error log). The choice is sent once: a second press while it is
+// in flight does nothing, and a choice that failed may be made again.
 class CardShowController : public eng::Script<CardShowController> {
  public:
   static constexpr std::string_view kNameChild = "Name";
@@ -70,6 +70,8 @@ class CardShowController : public eng::Script<CardShowController> {
 
  private:
   void Fill(int32_t templateId);
+  // The choice sent and not yet failed, or the player made already.
   bool Busy() const;
   bool created_ = false;
+  bool asked_ = false;
 };

@@ -76,7 +76,8 @@ TEST_F(ClientCommandTest, BadCommandLinesExitWithOneLineAndStatusTwo) {
       {"--walk=old-player",
        "--walk takes no value, 'new-player', 'cards', 'levelup', 'lottery', 'tasks', 'shop', 'friends', 'account', "
        "'growth' or 'random'"},
-      {"--walk --seed 3", "--seed and --presses belong to --walk=random"},
+      {"--walk --seed 3", "--seed, --presses and --lossy belong to --walk=random"},
+      {"--walk=lottery --lossy", "--seed, --presses and --lossy belong to --walk=random"},
       {"--walk=random --seed -1", "--seed needs a whole number from 0 to 4294967295"},
       {"--walk=random --seed 4294967296", "--seed needs a whole number from 0 to 4294967295"},
       {"--walk=random --presses 0", "--presses needs a positive whole number"},

@@ -46,10 +46,15 @@ ServerOptions RandomWalkOptions() {
 struct RandomRun {
   int status = -1;
   std::string out;
+  int32_t lossyReplies = 0;
 };
 
-RandomRun Play(const std::string& arguments, const std::vector<std::pair<int32_t, Fault>>& faults = {}) {
-  GameServer server(RandomWalkOptions());
+// lossyEvery: the server's lossy network (ServerOptions::lossyEvery; 0: none).
+RandomRun Play(const std::string& arguments, const std::vector<std::pair<int32_t, Fault>>& faults = {},
+               int32_t lossyEvery = 0) {
+  ServerOptions options = RandomWalkOptions();
+  options.lossyEvery = lossyEvery;
+  GameServer server(options);
   for (const auto& [request, fault] : faults) server.SetFault(request, fault);
   static int runs = 0;
   const fs::path data =
@@ -58,6 +63,7 @@ RandomRun Play(const std::string& arguments, const std::vector<std::pair<int32_t
   WalkTest::PointAt(data, server.BaseUrl());
   RandomRun run;
   run.status = WalkTest::RunClient(data, "--walk=random " + arguments, run.out, kRandomWalkSeconds);
+  run.lossyReplies = server.LossyReplies();
   fs::remove_all(data);
   return run;
 }
@@ -100,6 +106,30 @@ TEST_P(RandomWalkTest, AFixedSeedPlaysItsPressesAndFindsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalkTest, ::testing::Values(8, 16, 45, 63, 76));
+
+// On a lossy network (about one reply in kLossyEvery held past the waiting box or cut short) the
+// player presses on while requests are in flight: nothing is found, the model equals the
+// server's once each reply is applied or the player's data asked again, and the walk gets home.
+// A held reply keeps the walk in real time while it is out, so the seeds are few and short.
+constexpr int32_t kLossyEvery = 6;
+constexpr int kLossyPresses = 40;
+
+class RandomWalkLossyTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomWalkLossyTest, AFixedSeedOnALossyNetworkFindsNothing) {
+  const std::string seed = std::to_string(GetParam());
+  const std::string presses = std::to_string(kLossyPresses);
+  const RandomRun run = Play("--lossy --seed=" + seed + " --presses=" + presses, {}, kLossyEvery);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_GT(run.lossyReplies, 0) << run.out;
+  EXPECT_EQ(run.out.find("finding "), std::string::npos) << run.out;
+  EXPECT_TRUE(WalkTest::InOrder(run.out, {"random player: seed " + seed + ", " + presses + " presses, lossy network",
+                                          "  home: after the last press", "  home: main window reached"}))
+      << run.out;
+  EXPECT_NE(LastLine(run.out).find("findings 0"), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalkLossyTest, ::testing::Values(5, 23, 41));
 
 TEST(RandomWalkRepeatTest, TheSameSeedMakesTheSamePresses) {
   const RandomRun first = Play("--seed=8 --presses=120");

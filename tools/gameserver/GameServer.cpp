@@ -25,6 +25,7 @@ constexpr const char* kChecksumName = "md5.ru";
 constexpr const char* kArchiveSuffix = ".zip";
 constexpr const char* kBodyType = "application/octet-stream";
 constexpr auto kSilenceLimit = std::chrono::seconds(30);
+constexpr uint32_t kLossySeedMix = 0x9e3779b9u;
 // A request's line and header lines: room for what any client sends, far past the game's few.
 constexpr size_t kRequestHeadBytes = size_t{64} << 10;
 constexpr const char* kStrategyPage =
@@ -62,6 +63,8 @@ GameServer::GameServer(ServerOptions options, int port)
       faults_(options_.faults) {
   rules_.giftCodes = options_.giftCodes;
   store_.DieAtSaveStep(options_.dieAtSaveStep);
+  // A stream of its own: the draws and fights of a seed stay what they are without the losses.
+  lossyDraws_.seed(options_.seed ^ kLossySeedMix);
   if (!options_.updateDir.empty()) {
     std::string error;
     update_ = UpdatePackage::Build(options_.updateDir, error);
@@ -333,6 +336,14 @@ std::optional<Fault> GameServer::TakeFault(int32_t id) {
   return fault;
 }
 
+std::optional<Fault> GameServer::LossyFault(int32_t id) {
+  if (options_.lossyEvery <= 0 || id == static_cast<int32_t>(ID::CSLogin)) return std::nullopt;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (std::uniform_int_distribution<int32_t>(1, options_.lossyEvery)(lossyDraws_) != 1) return std::nullopt;
+  ++lossyReplies_;
+  return std::bernoulli_distribution(0.5)(lossyDraws_) ? Fault::Delay(options_.lossyHoldMs) : Fault::Cut();
+}
+
 int32_t GameServer::HeldGameRequests() const {
   return heldGameRequest_ == gameRequests_ ? heldGameRequests_.load() : 0;
 }
@@ -350,7 +361,12 @@ void GameServer::ServeGame(const httplib::Request& req, const std::string& body,
     while (requests_.size() > options_.requestLogLength) requests_.pop_front();
   }
   Answer answer;
-  const std::optional<Fault> fault = idOk ? TakeFault(id) : std::nullopt;
+  std::optional<Fault> fault = idOk ? TakeFault(id) : std::nullopt;
+  bool lossy = false;
+  if (!fault && idOk) {
+    fault = LossyFault(id);
+    lossy = fault.has_value();
+  }
   if (!idOk) {
     answer = {static_cast<int32_t>(ID::SCErrorMsg), ErrorBody(Refusal::kServerError), session, "no request id", 0};
   } else if (fault && fault->kind == Fault::Kind::ErrorCode) {
@@ -370,9 +386,19 @@ void GameServer::ServeGame(const httplib::Request& req, const std::string& body,
     if (fault && fault->kind == Fault::Kind::CutBody) answer.body.resize(answer.body.size() / 2);
     // The request has run; only its reply waits (cut short when the fault is cleared or the server stops).
     if (fault && fault->kind == Fault::Kind::Late) {
+      // The lossy network's held reply is counted as held: a client stepped in the test's own
+      // process need not wait for it in real time.
+      std::optional<Holding> held;
+      if (lossy) {
+        Log(std::to_string(id) + " lossy: reply held " + std::to_string(fault->delayMs) + " ms");
+        held.emplace(heldGameRequests_);
+        heldGameRequest_ = number;
+      }
       std::unique_lock<std::mutex> lock(mutex_);
       faultsChanged_.wait_for(lock, std::chrono::milliseconds(fault->delayMs),
-                              [&] { return stopping_.load() || !faults_.count(id); });
+                              [&] { return stopping_.load() || (!lossy && !faults_.count(id)); });
+    } else if (lossy) {
+      Log(std::to_string(id) + " lossy: reply cut short");
     }
   }
   Log(std::to_string(id) + " account " + std::to_string(answer.account) + " -> " + std::to_string(answer.id) + " " +

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,11 +100,14 @@ class GameServer {
   // The latest game requests, oldest first (at most ServerOptions::requestLogLength).
   std::vector<Request> Requests() const;
   int32_t ListRequests() const { return listRequests_; }
-  // Held unanswered on purpose right now: game requests under a silent fault (counted only while
-  // the latest game request received is one of them, 0 otherwise), a request for the stalled
-  // update's files. No reply to them comes until the fault is cleared or the server stops, so a
+  // Held unanswered on purpose right now: game requests under a silent fault or the lossy
+  // network's hold (counted only while the latest game request received is one of them, 0
+  // otherwise), a request for the stalled update's files. No reply to them comes before the
+  // client's time-out (until the fault is cleared, the hold is over or the server stops), so a
   // test stepping the client need not wait for one in real time.
   int32_t HeldGameRequests() const;
+  // The replies the lossy network (ServerOptions::lossyEvery) held or cut so far.
+  int32_t LossyReplies() const { return lossyReplies_; }
   bool HoldsUpdateFile() const { return heldUpdateFiles_ > 0; }
 
   // Players made to measure (see above): a new account's player as the login would make it,
@@ -157,6 +161,8 @@ class GameServer {
   void ServeGame(const httplib::Request& req, const std::string& body, httplib::Response& res);
   Answer Handle(int32_t id, const std::string& session, const std::vector<uint8_t>& body);
   std::optional<Fault> TakeFault(int32_t id);
+  // The lossy network's fault for this request, if it draws one.
+  std::optional<Fault> LossyFault(int32_t id);
   void Log(const std::string& line);
 
   ServerOptions options_;
@@ -175,6 +181,8 @@ class GameServer {
   std::atomic<uint64_t> heldGameRequest_{0};
   std::atomic<int32_t> heldGameRequests_{0};
   std::atomic<int32_t> heldUpdateFiles_{0};
+  std::atomic<int32_t> lossyReplies_{0};
+  std::mt19937 lossyDraws_;  // under mutex_
   std::atomic<int64_t> clockOffset_{0};
   mutable std::mutex mutex_;  // requests_, faults_ and the log
   std::condition_variable faultsChanged_;

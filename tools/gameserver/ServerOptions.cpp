@@ -77,6 +77,8 @@ std::string ServerOptions::Help() {
          "                      ID:late:MS, ID:cut or ID:stored:REPLYID:FILE\n"
          "  --max-body N        refuse game request bodies over N bytes, chunked or not\n"
          "                      (default 1048576)\n"
+         "  --lossy N           about one game reply in N is held 16 s past the client's waiting\n"
+         "                      box or cut short, logins spared (default 0: none)\n"
          "  --help              print this text\n";
 }
 
@@ -139,6 +141,8 @@ bool ServerOptions::Parse(int argc, char** argv, std::string& error, int& port, 
         if (!code.empty()) giftCodes.insert(code);
     } else if (name == "--fault") {
       ok = ParseFault(value, faults);
+    } else if (name == "--lossy") {
+      ok = ParseNumber(value, lossyEvery) && lossyEvery >= 0;
     } else if (name == "--max-body") {
       ok = ParseNumber(value, maxBodyBytes) && maxBodyBytes > 0;
     } else {

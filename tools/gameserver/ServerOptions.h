@@ -59,6 +59,12 @@ struct ServerOptions {
   std::chrono::milliseconds connectionDeadline{2000};
   // The request log (GameServer::Requests) keeps the latest requests, at most this many.
   size_t requestLogLength = 4096;
+  // A lossy network, for the random player: about one game reply in lossyEvery (0: none) is
+  // held past the client's waiting box (lossyHoldMs after its request has run, past its
+  // 15-second time-out) or cut to half its body, drawn by a generator seeded with `seed`. The
+  // logins are spared, so that a walk gets in.
+  int32_t lossyEvery = 0;
+  int32_t lossyHoldMs = 16000;
   // For crash tests: the server kills itself at this step of saving a change to several
   // accounts (PlayerStore::DieAtSaveStep; 0: never).
   int32_t dieAtSaveStep = 0;

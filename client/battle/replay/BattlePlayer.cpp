@@ -617,8 +617,11 @@ void BattlePlayer::SendClose() {
 }
 
 void BattlePlayer::OnClearDataRet(bool ok) {
-  // A refusal is concluded by WatchRequest once its pop-up is closed.
-  if (!ok) return;
+  // Concluded by WatchRequest once its pop-up is closed.
+  if (!ok) {
+    closeFailed_ = true;
+    return;
+  }
   awaiting_ = Awaiting::None;
   ReturnToMainScene();
 }
@@ -635,7 +638,9 @@ void BattlePlayer::WatchRequest() {
     case Awaiting::None: break;
     case Awaiting::NextFight: OnAskContinueBattleRet(false); break;
     case Awaiting::Close:
-      eng::Debug::LogError("the close was not answered; the stage is left as it stands");
+      // Its pop-up has told the player; the model is what the server last said.
+      eng::Debug::Log("the close was not done as asked; the stage is left as it stands");
+      closeFailed_ = true;
       ReturnToMainScene();
       break;
     case Awaiting::PlayerData:
@@ -665,7 +670,7 @@ void BattlePlayer::ReturnToMainScene() {
     });
     return;
   }
-  if (battleRoundData) {
+  if (battleRoundData && !closeFailed_) {
     // A reply without a bag record left the empty record, which changes nothing.
     if (battleRoundData->bagData.cardInfoCount() > 0) me->SetUserBagData(battleRoundData->bagData);
     if (battleRoundData->hasCopyData) me->SetUserCopyData(battleRoundData->copyData);

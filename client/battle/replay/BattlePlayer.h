@@ -150,8 +150,9 @@ class BattlePlayer : public eng::Script<BattlePlayer> {
   void DoPlayOneStep();
   void ShowWin();
   void ShowBattleResult();
-  // True: the kept records applied, then the main scene. A refusal (an error reply runs no
-  // callback) leaves the same way once its pop-up is closed (WatchRequest).
+  // True: the kept records applied, then the main scene. False (refused, or unanswered and the
+  // player's data asked for again) leaves once its pop-up is closed (WatchRequest), without the
+  // kept records: the stage was not closed as they say.
   void OnClearDataRet(bool ok);
   void MoveBackground(float dt);
 
@@ -222,4 +223,5 @@ class BattlePlayer : public eng::Script<BattlePlayer> {
   // ended with no pop-up left up is concluded as refused.
   enum class Awaiting { None, NextFight, Close, PlayerData };
   Awaiting awaiting_ = Awaiting::None;
+  bool closeFailed_ = false;
 };

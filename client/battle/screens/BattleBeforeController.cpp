@@ -142,7 +142,6 @@ void BattleBeforeController::FreshIcon(const eng::Ref<eng::GameObject>& slot, in
 
 void BattleBeforeController::OnStartBattle() {
   auto& sender = card_net::NetworkSender::Instance();
-  if (sender.busy) return;
   auto* me = Obj_MyselfPlayer::GetMe();
   auto done = [self = eng::Ref<BattleBeforeController>(this)](bool ok) {
     if (self) self->OnAskBattleDataRet(ok);
@@ -171,7 +170,9 @@ void BattleBeforeController::OnStartBattle() {
   sender.AskBattleData(done, kFirstRound, me->curSubCopy->id);
 }
 
-void BattleBeforeController::OnAskBattleDataRet(bool) {
+void BattleBeforeController::OnAskBattleDataRet(bool ok) {
+  // Refused or unanswered, there is no fight to play: the window stays with its pop-up.
+  if (!ok) return;
   StageGuideSteps::NextStep();
   keepAssistOnDisable = true;
   const auto root = MainUILogic::Find("BattleBeforeController");

@@ -18,7 +18,8 @@ class UISprite;
 //
 // Leaving by any other way than the fight drops the assist card from the formation in memory
 // (not from the saved formation). Start without a chosen stage, or ranked without an opponent,
-// writes an error line and sends nothing; a press while a request is in flight does nothing.
+// writes an error line and sends nothing; a press while a request is in flight waits its turn in
+// the sender. A refused or unanswered fight leaves the window as it is.
 class BattleBeforeController : public eng::Script<BattleBeforeController> {
  public:
   // The positions are named by this nine-character prefix and their digit.

@@ -82,7 +82,6 @@ void FriendShipSettleController::OnEnable() {
 
 void FriendShipSettleController::AddFriend() {
   auto& sender = card_net::NetworkSender::Instance();
-  if (sender.busy.load()) return;
   if (!assistFriend) {
     eng::Debug::LogError("Friendship window: no assist friend to ask");
     return;
@@ -95,7 +94,10 @@ void FriendShipSettleController::AddFriend() {
       assistFriend->guid);
 }
 
-void FriendShipSettleController::addFriendDone(bool) { ReturnToPVEBossList(); }
+void FriendShipSettleController::addFriendDone(bool ok) {
+  // Refused or unanswered, the window stays under the pop-up that says so; continue leads on.
+  if (ok) ReturnToPVEBossList();
+}
 
 void FriendShipSettleController::ReturnToMainUI() {
   SendToRoot(MainUILogic::kReturnToMainUI);

@@ -17,9 +17,9 @@ class AssistFriend;
 // friend request's reply has been applied, goes where NextWindowAfterFight says.
 //
 // Without an assist friend the widgets keep their prefab contents and the add button sends
-// nothing. The network layer calls back only for a handled reply, so a refused request leads on
-// like a successful one; a failed transfer or an error reply leaves the window with its return
-// buttons. A press while a request is in flight is ignored.
+// nothing. A reply leads on, one whose result refuses as well; a failed transfer, an error reply
+// or no answer leaves the window with its return buttons, under the pop-up that says so. A press
+// while a request is in flight waits its turn in the sender.
 class FriendShipSettleController : public eng::Script<FriendShipSettleController> {
  public:
   static constexpr std::string_view NameLabelChild = "Name";

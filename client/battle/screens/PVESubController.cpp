@@ -156,7 +156,6 @@ void PVESubController::CreateList() {
 }
 
 void PVESubController::OnSelectSubCopy(eng::Ref<eng::GameObject> item) {
-  if (card_net::NetworkSender::Instance().busy) return;
   StageGuideSteps::NextStep();
   auto* me = Obj_MyselfPlayer::GetMe();
   me->curCopyWasCleared = false;

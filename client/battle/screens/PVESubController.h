@@ -18,7 +18,7 @@
 // error line), the stage's stamina against the level's cap (134) and against the stamina
 // left (the stamina offer, pop-up 72). When all pass, the stage becomes curSubCopy and the
 // assist candidates are asked for; their reply opens the assist picker. A tap while a request
-// is in flight is ignored.
+// is in flight waits its turn in the sender.
 //
 // The stamina offer's OK button carries the purchase kind in its name: with 50 diamonds or more
 // it buys the refill (the reply refreshes the top bar and shows pop-up 59); with fewer it shows

@@ -263,6 +263,14 @@ void BoxManager::showDamagedData(const std::string& fileName, const std::string&
 
 bool BoxManager::damagedDataShown() { return static_cast<bool>(TheState().damagedBox); }
 
+bool BoxManager::boxToReadShown() {
+  const auto box = getCurrentBox();
+  if (!box) return false;
+  const auto controller = box->GetComponent<MessageBoxController>();
+  return !controller || (controller->getMessageType() != MessageType::WaitingBox &&
+                         controller->getMessageType() != MessageType::Process);
+}
+
 eng::Ref<eng::GameObject> BoxManager::getYesButton() { return TheState().yesButton; }
 eng::Ref<eng::GameObject> BoxManager::getNoButton() { return TheState().noButton; }
 eng::Ref<eng::GameObject> BoxManager::getbuttonShop() { return TheState().shopButton; }
@@ -531,7 +539,7 @@ void BoxManager::GoRecharge(eng::Ref<eng::GameObject>) {
 
 void BoxManager::BuyPowerDone(bool ok) {
   if (!ok) {
-    eng::Debug::LogError("Buying stamina failed");
+    eng::Debug::LogError(std::string(kBuyPowerFailedLine));
     return;
   }
   if (auto root = MainUILogic::FindRoot("BoxManager"))

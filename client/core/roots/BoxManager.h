@@ -55,7 +55,12 @@ class BoxManager {
       "The game's data is damaged and cannot be read.<n>Please install the game again.";
 
   // Popup rows used here.
+  // A request got no answer within its time: one the rule sends again (the button sends it), and
+  // one that may or may not have been done (the button asks for the player's data).
   static constexpr int32_t kNoAnswerPopup = 19;
+  static constexpr int32_t kNoAnswerChangePopup = 300;
+  // A press that would start what a request still in flight or a payment under way decides.
+  static constexpr int32_t kWaitForAnswerPopup = 301;
   // An answer of the server that could not be read (offers to send the request again), one too
   // large to be read, and a server error code that has no row of its own (the code fills it).
   static constexpr int32_t kUnreadableAnswerPopup = 220;
@@ -68,6 +73,9 @@ class BoxManager {
   static constexpr int32_t kNoConnectionPopup = 224;
   static constexpr int32_t kNoConnectionChangePopup = 225;
   static constexpr int32_t kBuyPowerDonePopup = 59;
+  // Logged when the stamina purchase ends without the stamina: refused (its pop-up says why) or
+  // unanswered (its box asks for the player's data again).
+  static constexpr std::string_view kBuyPowerFailedLine = "Buying stamina failed";
   static constexpr int32_t kNotEnoughDiamondsPopup = 73;
   static constexpr int32_t kFriendRequestSentPopup = 16;
   // Usage counter of going to the currency purchase.
@@ -145,6 +153,9 @@ class BoxManager {
   static void setInputText(std::string text);
   static const std::string& getInputText();
   static eng::Ref<eng::GameObject> getCurrentBox();
+  // A box is open that the player reads or answers: any but the waiting and the process box. A
+  // request's waiting box does not take its place.
+  static bool boxToReadShown();
 
   // The damaged-data message stays through both.
   static void removeMessage();

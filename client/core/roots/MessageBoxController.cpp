@@ -2,12 +2,9 @@
 
 #include <string>
 
-#include "core/SceneNames.h"
 #include "core/roots/AtlasManager.h"
-#include "core/roots/GameManager.h"
 #include "core/roots/LanguageManger.h"
 #include "core/roots/UiEdits.h"
-#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -18,11 +15,8 @@
 #include "player/Obj_MyselfPlayer.h"
 #include "player/UserCardItem.h"
 #include "player/UserFriend.h"
-#include "protocol/messages/MessageID.h"
-#include "protocol/net/NetManager.h"
 #include "protocol/net/NetworkSender.h"
 #include "tables/TableManager.h"
-#include "tutorial/GuideManager.h"
 
 using QvGame::Table::TableManager;
 
@@ -33,10 +27,6 @@ const std::array<std::string_view, 8> MessageBoxController::kStarFrameSprites = 
     "star_frame_4", "star_frame_5", "star_frame_6", "star_frame_7"};
 
 namespace {
-
-constexpr int32_t kLoginRequestId = static_cast<int32_t>(kelgame::message::MessageID::CSLogin);
-
-double GameClock() { return GameManager::get_Instance()->runTime; }
 
 using UiEdits::SetText;
 
@@ -75,10 +65,7 @@ void MessageBoxController::setType(MessageType kind) {
   if (kind == MessageType::CardInfo)
     UIEventListener::Get(gameObject())->onClick.Add({this, &MessageBoxController::OnButtonClick});
   if (kind != MessageType::WaitingBox) return;
-  startTime = GameClock();
-  const card_net::NetworkSender& sender = card_net::NetworkSender::Instance();
-  coveredRequest_ = sender.currentRequest();
-  coversLogin_ = sender.currentMessageId() == kLoginRequestId;
+  startTime = static_cast<double>(card_net::NetworkSender::Instance().lastSentAt());
 }
 
 void MessageBoxController::setLabel(const std::string& text) { SetText(textLabel, text); }
@@ -101,20 +88,6 @@ void MessageBoxController::OnButtonClick(eng::Ref<eng::GameObject>) {
 void MessageBoxController::Update() {
   if (type != MessageType::WaitingBox && type != MessageType::Process) return;
   if (spinner) spinner->transform()->Rotate({0.0f, 0.0f, kSpinnerDegreesPerSecond * eng::Time::deltaTime()});
-  if (type != MessageType::WaitingBox) return;
-  if (GameClock() - startTime > kWaitingTimeout) {
-    eng::Object::Destroy(gameObject());
-    BoxManager::showMessageByID(BoxManager::kNoAnswerPopup);
-    card_net::NetworkSender::Instance().sendFinish(
-        false, coveredRequest_, "no answer within " + std::to_string(static_cast<int>(kWaitingTimeout)) + " seconds");
-    // Only a fight or the tutorial cannot go on without the answer, so there the button asks again;
-    // the login is not remembered, so after it there is nothing of its own to ask again.
-    if (coversLogin_) return;
-    if (eng::Application::loadedLevelName() == SceneNames::BattleScene ||
-        GuideManager::get_Instance()->guideStep != GuideManager::GUIDE_END) {
-      if (auto yes = BoxManager::getYesButton()) UIEventListener::Get(yes)->onClick.Add(&card_net::NetManager::ReLink);
-    }
-  }
 }
 
 void MessageBoxController::initCardInfo(MessageType kind, int32_t cardId, int32_t templateId) {

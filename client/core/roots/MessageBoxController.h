@@ -18,15 +18,15 @@ namespace Games::LogicObject {
 class UserCardItem;
 }
 
-// The component on the root of every pop-up box: its texts, its buttons, the spinner and the
-// waiting box's time-out, and the card preview's sheet. Object references are prefab settings.
+// The component on the root of every pop-up box: its texts, its buttons, the spinner, and the
+// card preview's sheet. Object references are prefab settings. A waiting box only shows the
+// request the sender has in flight: the sender times it (NetworkSender::watchTime).
 class MessageBoxController : public eng::Script<MessageBoxController> {
  public:
   using MessageType = BoxManager::MessageType;
   using UserCardItem = Games::LogicObject::UserCardItem;
 
-  // Seconds of game clock a waiting box waits for the reply, and how fast the spinner turns.
-  static constexpr double kWaitingTimeout = 15.0;
+  // How fast the spinner turns.
   static constexpr float kSpinnerDegreesPerSecond = -500.0f;
 
   // Texts and sprite names of the card preview.
@@ -78,6 +78,8 @@ class MessageBoxController : public eng::Script<MessageBoxController> {
   std::array<eng::Ref<eng::GameObject>, kRoundMarkCount> roundMarks;
 
   MessageType type = MessageType::Message;
+  // A waiting box's: when the request it shows went, in seconds of real time
+  // (eng::Time::realtimeSinceStartup); -1 for other boxes.
   double startTime = -1.0;
 
   void init(MessageType kind, const std::string& text);
@@ -101,9 +103,4 @@ class MessageBoxController : public eng::Script<MessageBoxController> {
 
  private:
   void FillSkill(int32_t skillId, const eng::Ref<UILabel>& name, const eng::Ref<UILabel>& desc);
-
-  // The request a waiting box covers (the one sent last when it was set up): its time-out ends
-  // that request only, and offers no re-send after a login, which is never remembered.
-  uint64_t coveredRequest_ = 0;
-  bool coversLogin_ = false;
 };

@@ -204,7 +204,9 @@ bool SplashController::KeepsAccounts(void (SplashController::*retry)(eng::Ref<en
 void SplashController::RetryLogin(eng::Ref<eng::GameObject>) { SendGameLogin(); }
 void SplashController::RetryEnterGame(eng::Ref<eng::GameObject>) { OnGameLoginDone(true); }
 
-void SplashController::OnGameLoginDone(bool) {
+void SplashController::OnGameLoginDone(bool ok) {
+  // Refused or unanswered, its pop-up has told the player, who may press login again.
+  if (!ok) return;
   // The game goes on only with the account on disk: a guest played on a device that forgets it
   // would be lost with all the player did.
   if (!KeepsAccounts(&SplashController::RetryEnterGame)) return;
@@ -223,7 +225,8 @@ void SplashController::OnGameLoginDone(bool) {
   OnGetUserInfo();
 }
 
-void SplashController::OnPreludeUserInfoDone(bool) {
+void SplashController::OnPreludeUserInfoDone(bool ok) {
+  if (!ok) return;
   if (Games::CharacterLogic::Obj_MyselfPlayer::GetMe()->cardBagList.empty()) {
     DeviceHelper::SendTrackLogin();
     AccountManager::get_Instance()->OnEnterGame();
@@ -242,7 +245,8 @@ void SplashController::OnGetUserInfo() {
   });
 }
 
-void SplashController::OnGetUserInfoDone(bool) {
+void SplashController::OnGetUserInfoDone(bool ok) {
+  if (!ok) return;
   AccountManager::get_Instance()->OnEnterGame();
   auto* me = Games::CharacterLogic::Obj_MyselfPlayer::GetMe();
   if (me->battleRoundData && me->battleRoundData->isLastBattle) {

@@ -132,7 +132,13 @@ std::string VeloForms::FullUserName(std::string_view typed) {
 
 std::string VeloForms::GuestId() { return AccountManager::GuestIdForRequest(); }
 
-bool VeloForms::Busy() { return card_net::NetworkSender::Instance().busy; }
+bool VeloForms::InFlight() { return card_net::NetworkSender::Instance().busy; }
+
+bool VeloForms::Busy() {
+  if (!InFlight()) return false;
+  BoxManager::showMessageByID(BoxManager::kWaitForAnswerPopup);
+  return true;
+}
 
 std::string VeloForms::DecodedName(const Games::CharacterLogic::AccountInfo& account) {
   return Games::CharacterLogic::AccountInfo::Base64Decode(account.name).value_or(account.name);
@@ -173,7 +179,7 @@ void VeloForms::Submit(Request request, std::string_view name, std::string_view 
   encodedName = Games::CharacterLogic::AccountInfo::Base64Encode(name);
   encodedPassword = Games::CharacterLogic::AccountInfo::Base64Encode(password);
   Send(request, encodedName, encodedPassword, std::move(answer));
-  if (!Busy()) Forget(encodedName, encodedPassword);
+  if (!InFlight()) Forget(encodedName, encodedPassword);
 }
 
 bool VeloForms::Succeeded(bool ok, Table table) {

@@ -116,6 +116,8 @@ class VeloForms {
   static std::string FullUserName(std::string_view typed);
   // The guest account the forms name, empty when none is saved.
   static std::string GuestId();
-  // A request is in flight: a press then sends nothing.
+  // A request is in flight: a press then sends nothing, and the player is told to wait for its
+  // answer (the form's texts belong to the request that flies). Busy tells; InFlight only says.
   static bool Busy();
+  static bool InFlight();
 };

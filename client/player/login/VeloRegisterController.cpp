@@ -54,7 +54,7 @@ void VeloRegisterController::OnRegisterRet(bool ok) {
   if (VeloForms::Succeeded(ok, VeloForms::Table::GameRegistration)) {
     VeloForms::Send(VeloForms::Request::Binding, encodedName, encodedPassword,
                     VeloForms::To(this, &VeloRegisterController::OnLoginRet));
-    if (!VeloForms::Busy()) VeloForms::Forget(encodedName, encodedPassword);
+    if (!VeloForms::InFlight()) VeloForms::Forget(encodedName, encodedPassword);
     return;
   }
   VeloForms::Forget(encodedName, encodedPassword);

@@ -28,6 +28,9 @@ constexpr long kReplyStatus = 200;
 
 std::mutex gSessionLock;
 std::string gSessionId;
+// The request whose reply brought gSessionId: the reply to an older one, come late, brings what
+// the server has since replaced.
+uint64_t gSessionRequest = 0;
 std::atomic<size_t> gOpenPosts{0};
 
 // One post counted in gOpenPosts from its start until its reply is queued or its transfer ends.
@@ -108,8 +111,9 @@ size_t HTTPClientAPI::maxReplyBytes = http::HttpClient::kDefaultMaxReplyBytes;
 
 namespace {
 
-// Takes the reply's session token, unless it is malformed (see SessionFault) or the reply
-// answers a request of a session that has ended.
+// Takes the reply's session token, unless it is malformed (see SessionFault), the reply
+// answers a request of a session that has ended, or one older than the request whose reply
+// brought the token held.
 void TakeSession(const http::HttpResult& e, const std::string& reply, uint64_t request) {
   const std::string session = e.Header(HTTPClientAPI::SessionHeader).value_or("");
   if (const std::optional<std::string> fault = SessionFault(e, session)) {
@@ -117,10 +121,16 @@ void TakeSession(const http::HttpResult& e, const std::string& reply, uint64_t r
     return;
   }
   std::lock_guard<std::mutex> guard(gSessionLock);
-  if (NetworkSender::Instance().isOfEndedSession(request))
+  if (NetworkSender::Instance().isOfEndedSession(request)) {
     eng::Debug::LogWarning(reply + " answers a request of an ended session; its session header is not taken");
-  else
+  } else if (request != NetManager::kAnyRequest && request < gSessionRequest) {
+    eng::Debug::Log(reply + " answers request #" + std::to_string(request) + ", older than #" +
+                    std::to_string(gSessionRequest) +
+                    " whose reply brought the session; its session header is not taken");
+  } else {
     gSessionId = session;
+    if (request != NetManager::kAnyRequest) gSessionRequest = request;
+  }
 }
 
 }  // namespace
@@ -140,6 +150,7 @@ void HTTPClientAPI::setSessionId(const std::string& value) {
 void HTTPClientAPI::cleanSessionId() {
   std::lock_guard<std::mutex> guard(gSessionLock);
   gSessionId.clear();
+  gSessionRequest = 0;
   NetworkSender::Instance().endSession();
 }
 

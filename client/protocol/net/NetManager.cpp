@@ -63,12 +63,38 @@ void LeaveWindowThatAsked() {
   if (auto main = BoxManager::mainLogic()) main->LeaveCurrentWindow();
 }
 
-// After a request whose outcome is not known, the player's data is asked for again in the main
-// scene, so that the model is the server's and the player sees whether it was done. Not in a
-// lesson: the window shown again would take the lesson on as if the request had passed.
-void ReloadPlayerDataInMainScene() {
-  if (InLesson()) return;
-  if (auto main = BoxManager::mainLogic()) main->ReloadPlayerData();
+// Its callback hears that the request ended without its answer; a callback that throws is
+// logged and ends only itself.
+void TellCaller(const NetManager::SentRequest& request) {
+  if (!request.callback) return;
+  try {
+    request.callback(false);
+  } catch (const std::exception& e) {
+    eng::Debug::LogError("the callback of request " + IdText(request.packet ? request.packet->getMessageID() : 0) +
+                         " failed: " + e.what());
+  }
+}
+
+// The pop-ups of a request that ended without a usable answer, by how it ended: for one the rule
+// sends again, and for one that may or may not have been done.
+int32_t AgainPopup(NetManager::Unanswered how) {
+  switch (how) {
+    case NetManager::Unanswered::TimedOut: return BoxManager::kNoAnswerPopup;
+    case NetManager::Unanswered::Failed: return BoxManager::kNoConnectionPopup;
+    case NetManager::Unanswered::Unreadable: return BoxManager::kUnreadableAnswerPopup;
+    case NetManager::Unanswered::TooLarge: return BoxManager::kAnswerTooLargePopup;
+  }
+  return BoxManager::kNoAnswerPopup;
+}
+
+int32_t MayBeDonePopup(NetManager::Unanswered how) {
+  switch (how) {
+    case NetManager::Unanswered::TimedOut: return BoxManager::kNoAnswerChangePopup;
+    case NetManager::Unanswered::Failed: return BoxManager::kNoConnectionChangePopup;
+    case NetManager::Unanswered::Unreadable: return BoxManager::kUnreadableChangePopup;
+    case NetManager::Unanswered::TooLarge: return BoxManager::kAnswerTooLargePopup;
+  }
+  return BoxManager::kNoAnswerChangePopup;
 }
 
 }  // namespace
@@ -82,8 +108,9 @@ std::mutex NetManager::queueLock;
 UIListener::OnReceive NetManager::lastCallback;
 std::shared_ptr<PacketDistributed> NetManager::lastPacket;
 bool NetManager::lastShowWaiting = false;
-NetManager::SentRequest NetManager::lastSent;
 std::deque<NetManager::Notice> NetManager::heldNotices;
+uint64_t NetManager::lastApplied = 0;
+NetManager::TimedOutRequest NetManager::timedOut;
 
 void NetManager::addPacket(int32_t id, std::vector<uint8_t> data) { addPacket(NetPacket(id, std::move(data))); }
 
@@ -132,10 +159,15 @@ void NetManager::tick() {
     }
     // One bad reply must not stop the replies queued after it.
     try {
-      if (late)
+      if (late) {
         handleLatePacket(packet);
-      else
+      } else {
         handleNetPacket(packet.id, packet.data);
+        if (packet.request != kAnyRequest && !AnswersEveryRequest(packet.id)) lastApplied = packet.request;
+      }
+      if (Is(packet.id, ID::SCErrorMsg) || lastApplied == packet.request) {
+        settleTimedOut(packet.request, !Is(packet.id, ID::SCErrorMsg));
+      }
     } catch (const std::exception& e) {
       unreadable(packet, late, std::string("its handling failed: ") + e.what());
     } catch (...) {
@@ -147,7 +179,17 @@ void NetManager::tick() {
 
 void NetManager::update() {
   NetworkSender& sender = NetworkSender::Instance();
-  if (const uint64_t failed = sender.takeFailure()) answerFailure(failed, WaitingBoxUp());
+  const NetworkSender::Life last = sender.last();
+  if (const uint64_t timedOut = sender.watchTime(); timedOut != 0 && timedOut == last.request.number)
+    answerEnd(last.request, Unanswered::TimedOut);
+  if (const uint64_t failed = sender.takeFailure()) {
+    const NetworkSender::Life ended = sender.last();
+    if (failed == ended.request.number && ended.request.packet)
+      answerEnd(ended.request, Unanswered::Failed);
+    else
+      eng::Debug::LogWarning("request #" + std::to_string(failed) +
+                             " failed in the transport after a newer one went out; the newer one goes on");
+  }
   showHeldNotice();
   sender.cover();
   sender.sendNext();
@@ -162,13 +204,24 @@ bool NetManager::WaitingBoxUp() {
 
 void NetManager::handleLatePacket(const NetPacket& packet) {
   NetworkSender& sender = NetworkSender::Instance();
+  // A failure or a dropped session of the earlier request changes nothing the newer one has.
+  if (Is(packet.id, ID::RequestFailed) || Is(packet.id, ID::SessionDropped)) return;
+  // What a newer request's reply brought is the server's later word: this one would undo it.
+  if (packet.request < lastApplied) {
+    eng::Debug::Log("reply " + IdText(packet.id) + " answers request #" + std::to_string(packet.request) +
+                    ", which had ended; the reply to the newer request #" + std::to_string(lastApplied) +
+                    " is applied already, so this older one is not");
+    return;
+  }
   eng::Debug::LogWarning("reply " + IdText(packet.id) + " answers request #" + std::to_string(packet.request) +
                          ", which had ended when request #" + std::to_string(sender.currentRequest()) + " (message " +
                          IdText(sender.currentMessageId()) + ") went out; it is applied and ends nothing");
-  // A failure or a dropped session of the earlier request changes nothing the newer one has.
-  if (Is(packet.id, ID::RequestFailed) || Is(packet.id, ID::SessionDropped)) return;
   for (auto& handler : handlers) {
-    if (handler->handleLate(packet.id, packet.data)) return;
+    if (handler->handleLate(packet.id, packet.data)) {
+      if (!AnswersEveryRequest(packet.id)) lastApplied = packet.request;
+      settleTimedOut(packet.request, !Is(packet.id, ID::SCErrorMsg));
+      return;
+    }
   }
   eng::Debug::LogError("no handler for reply " + IdText(packet.id));
 }
@@ -181,64 +234,115 @@ void NetManager::unreadable(const NetPacket& packet, bool late, const std::strin
                          " cannot be read and is not applied: " + why);
     return;
   }
-  NetworkSender& sender = NetworkSender::Instance();
   // A callback that failed ran after its request had ended (a newer request it sent goes on);
-  // a request whose waiting box gave up has told the player already.
-  if (!sender.isInFlight(packet.request)) {
+  // a request that timed out has told the player already.
+  if (!NetworkSender::Instance().isInFlight(packet.request)) {
     eng::Debug::LogError(reply + " cannot be read: " + why);
     return;
   }
-  const SentRequest failed = lastSent;
-  if (UIListener::Instance().waiting) BoxManager::removeWaitingMessage();
+  endUnusable(packet.request, packet.tooLarge ? Unanswered::TooLarge : Unanswered::Unreadable,
+              reply + " cannot be read and is not applied: " + why);
+}
+
+void NetManager::endUnusable(uint64_t request, Unanswered how, const std::string& why) {
+  NetworkSender& sender = NetworkSender::Instance();
+  const NetworkSender::Life ended = sender.last();
+  sender.sendFinish(false, request, why);
+  if (request == kAnyRequest || request == ended.request.number)
+    answerEnd(ended.request, how);
+  else
+    ForgetListenerCallback();
+}
+
+void NetManager::answerEnd(SentRequest request, Unanswered how) {
+  if (WaitingBoxUp()) BoxManager::removeWaitingMessage();
   ForgetListenerCallback();
-  sender.sendFinish(false, packet.request, reply + " cannot be read and is not applied: " + why);
-  if (packet.tooLarge) {
-    // Sent again it would be as large again.
+  if (!request.packet) {
+    // Nothing to send again; the player still reads what happened.
+    tell({AgainPopup(how), nullptr, nullptr});
+    return;
+  }
+  const std::string name = IdText(request.packet->getMessageID());
+  if (how == Unanswered::TooLarge) {
     LeaveWindowThatAsked();
-    if (!BoxManager::getCurrentBox()) BoxManager::showMessageByID(BoxManager::kAnswerTooLargePopup);
+    TellCaller(request);
+    tell({BoxManager::kAnswerTooLargePopup, nullptr, nullptr});
     return;
   }
-  offerTryAgain(failed);
-}
-
-// The waiting box's time-out (MessageBoxController) sends any request again, but only in a fight
-// or a lesson, which cannot go on without the answer: no answer came, so the request may never
-// have reached the server. An answer that came but cannot be read says the server took the
-// request: one that only asks is sent again at the player's yes, one that changes something is
-// not, for it may have been done and would be done twice; the player's data, asked for again,
-// shows whether it was.
-void NetManager::offerTryAgain(const SentRequest& request) {
-  if (request.packet && !NetworkSender::OnlyAsks(*request.packet)) {
-    tell({BoxManager::kUnreadableChangePopup, &ReloadPlayerDataInMainScene});
-    return;
-  }
-  SentRequest again = request;
-  again.retried = false;
-  tell({BoxManager::kUnreadableAnswerPopup,
-        request.packet ? std::function<void()>([again] { NetworkSender::Instance().send(again); }) : nullptr});
-}
-
-void NetManager::answerFailure(uint64_t request, bool waitingBoxUp) {
-  if (waitingBoxUp) return;
-  if (request != lastSent.number || !lastSent.packet) {
-    eng::Debug::LogWarning("request #" + std::to_string(request) +
-                           " failed in the transport after a newer one went out; the newer one goes on");
-    return;
-  }
-  SentRequest failed = lastSent;
-  if (!NetworkSender::OnlyAsks(*failed.packet)) {
-    tell({BoxManager::kNoConnectionChangePopup, &ReloadPlayerDataInMainScene});
-    return;
-  }
-  const bool retried = failed.retried;
-  failed.retried = !retried;
-  if (!retried) {
+  if (NetworkSender::MaySendAgain(*request.packet)) {
     // A moment's loss of the connection should not cost the player a pop-up.
-    eng::Debug::Log("request " + IdText(failed.packet->getMessageID()) + " is sent again once");
-    NetworkSender::Instance().send(failed);
+    if (how == Unanswered::Failed && !request.retried) {
+      eng::Debug::Log("request " + name + " is sent again once");
+      request.retried = true;
+      NetworkSender::Instance().send(request);
+      return;
+    }
+    request.retried = false;
+    eng::Debug::Log("request " + name + " ended without its answer; its pop-up offers to send it again");
+    Notice notice{AgainPopup(how),
+                  [request] {
+                    if (timedOut.request.number == request.number) timedOut = {};
+                    lastCallback = request.callback;
+                    lastPacket = request.packet;
+                    lastShowWaiting = request.showWaiting;
+                    ReLink();
+                  },
+                  [request] {
+                    if (timedOut.request.number == request.number) timedOut = {};
+                    TellCaller(request);
+                  }};
+    if (how == Unanswered::TimedOut) {
+      timedOut = {request, {}};
+      notice.request = request.number;
+    }
+    tell(std::move(notice));
     return;
   }
-  tell({BoxManager::kNoConnectionPopup, [failed] { NetworkSender::Instance().send(failed); }});
+  // It may have been done: sent again it could be done twice. The player's data says.
+  eng::Debug::Log("request " + name +
+                  " ended without its answer and is not sent again; the player's data is asked for");
+  Notice notice{MayBeDonePopup(how),
+                [request] {
+                  if (timedOut.request.number == request.number) timedOut = {};
+                  AskPlayerDataAgain([request] { TellCaller(request); });
+                },
+                nullptr};
+  if (how == Unanswered::TimedOut) {
+    timedOut = {request, {}};
+    notice.request = request.number;
+  }
+  tell(std::move(notice));
+}
+
+void NetManager::settleTimedOut(uint64_t request, bool ok) {
+  if (request == kAnyRequest || timedOut.request.number != request) return;
+  const TimedOutRequest settled = std::move(timedOut);
+  timedOut = {};
+  std::erase_if(heldNotices, [request](const Notice& notice) { return notice.request == request; });
+  if (settled.box && BoxManager::getCurrentBox() == settled.box) BoxManager::removeMessage();
+  eng::Debug::Log("request #" + std::to_string(request) + " was answered after its time-out; its pop-up is withdrawn");
+  if (!settled.request.callback) return;
+  if (ok) {
+    settled.request.callback(true);
+  } else {
+    TellCaller(settled.request);
+  }
+}
+
+void NetManager::AskPlayerDataAgain(std::function<void()> then) {
+  // Logged out there is no player's data to ask for.
+  if (HTTPClientAPI::sessionId().empty()) {
+    if (then) then();
+    return;
+  }
+  NetworkSender::Instance().RecieveUserInfo([then = std::move(then)](bool) {
+    if (const auto main = BoxManager::mainLogic()) {
+      main->refreshTopBar();
+      // In a lesson the window shown again would take the lesson on as if the request had passed.
+      if (!InLesson()) main->ReshowCurrentWindow();
+    }
+    if (then) then();
+  });
 }
 
 void NetManager::tell(Notice notice) {
@@ -256,34 +360,44 @@ void NetManager::showHeldNotice() {
   const Notice notice = std::move(heldNotices.front());
   heldNotices.pop_front();
   BoxManager::showMessageByID(notice.popup);
-  const auto yes = BoxManager::getYesButton();
-  if (!yes || !notice.yes) return;
-  UIEventListener::Get(yes)->onClick.Add([yes = notice.yes](eng::Ref<eng::GameObject>) { yes(); });
+  if (notice.request != 0 && notice.request == timedOut.request.number) timedOut.box = BoxManager::getCurrentBox();
+  if (const auto yes = BoxManager::getYesButton(); yes && notice.yes)
+    UIEventListener::Get(yes)->onClick.Add([run = notice.yes](eng::Ref<eng::GameObject>) { run(); });
+  if (const auto no = BoxManager::getNoButton(); no && notice.no)
+    UIEventListener::Get(no)->onClick.Add([run = notice.no](eng::Ref<eng::GameObject>) { run(); });
 }
 
 void NetManager::handleNetPacket(int32_t id, const std::vector<uint8_t>& data) {
+  NetworkSender& sender = NetworkSender::Instance();
   if (Is(id, ID::RequestFailed)) {
-    // A waiting box up stays to its time-out, which offers the re-send; without one, the failure
-    // is answered as the transport's are.
-    const bool boxUp = WaitingBoxUp();
-    const bool asked = NetworkSender::Instance().isInFlight(kAnyRequest);
-    ForgetListenerCallback();
-    NetworkSender::Instance().sendFinish(false, kAnyRequest, "the server failed it (reply " + IdText(id) + ")");
-    if (asked) answerFailure(lastSent.number, boxUp);
+    // A failed answer closes the waiting box with its own pop-up at once.
+    if (!sender.isInFlight(kAnyRequest)) {
+      eng::Debug::LogError("reply " + IdText(id) + " came with no request in flight");
+      return;
+    }
+    endUnusable(kAnyRequest, Unanswered::Failed, "the server failed it (reply " + IdText(id) + ")");
     return;
   }
   if (Is(id, ID::SessionDropped)) {
     eng::Debug::LogWarning("the server dropped the session (reply " + IdText(id) +
                            "); its pop-up offers to log in again");
+    // The request that met it was not done: it goes again after the re-login.
+    const NetworkSender::Life met = sender.last();
+    if (met.request.packet && met.request.packet->getMessageID() != static_cast<int32_t>(ID::CSLogin)) {
+      lastCallback = met.request.callback;
+      lastPacket = met.request.packet;
+      lastShowWaiting = met.request.showWaiting;
+    }
+    if (WaitingBoxUp()) BoxManager::removeWaitingMessage();
     BoxManager::showMessageByID(kSessionDroppedPopup);
     if (auto yes = BoxManager::getYesButton()) UIEventListener::Get(yes)->onClick.Add(&NetManager::returnLoginScene);
     ForgetListenerCallback();
     // What waits would meet the dropped session too: it goes after the re-login's re-send.
-    NetworkSender::Instance().holdWaiting();
-    NetworkSender::Instance().sendFinish(true);
+    sender.holdWaiting();
+    sender.sendFinish(true);
     return;
   }
-  const bool asked = NetworkSender::Instance().isInFlight(kAnyRequest);
+  const bool asked = sender.isInFlight(kAnyRequest);
   bool handled = false;
   for (auto& handler : handlers) {
     if (handler->handle(id, data)) {
@@ -293,10 +407,11 @@ void NetManager::handleNetPacket(int32_t id, const std::vector<uint8_t>& data) {
   }
   eng::Debug::Log("reply dispatched: " + IdText(id));
   if (handled) return;
-  eng::Debug::LogError("no handler for reply " + IdText(id));
-  // The handler has ended the request and taken its waiting box away; no callback ran, so the
-  // request sent last is still the one this answered.
-  if (asked) offerTryAgain(lastSent);
+  // No handler ended the request: nothing was applied and no callback ran.
+  if (asked)
+    endUnusable(kAnyRequest, Unanswered::Unreadable, "no handler knows reply " + IdText(id));
+  else
+    eng::Debug::LogError("no handler for reply " + IdText(id));
 }
 
 void NetManager::registierPacketHandler(std::unique_ptr<HTTPPacketHandler> handler) {
@@ -330,19 +445,32 @@ void NetManager::forgetLastRequest() {
   lastCallback = nullptr;
   lastPacket.reset();
   lastShowWaiting = false;
-  lastSent = {};
   heldNotices.clear();
+  timedOut = {};
   NetworkSender::Instance().forgetWaiting();
 }
 
-void NetManager::LoginDone(bool) {
+void NetManager::LoginDone(bool ok) {
   NetworkSender& sender = NetworkSender::Instance();
-  sender.send(lastCallback, lastPacket, lastShowWaiting);
+  if (!ok) {
+    // Its own pop-up has told the player; the requests that waited stay for a later re-login.
+    const SentRequest met{lastCallback, lastPacket, lastShowWaiting};
+    lastCallback = nullptr;
+    lastPacket.reset();
+    TellCaller(met);
+    return;
+  }
+  ReLink();
   sender.releaseWaiting();
 }
 
 void NetManager::ReLink(eng::Ref<eng::GameObject>) {
-  NetworkSender::Instance().send(lastCallback, lastPacket, lastShowWaiting);
+  if (!lastPacket) return;
+  SentRequest again{std::move(lastCallback), std::move(lastPacket), lastShowWaiting};
+  lastCallback = nullptr;
+  lastPacket.reset();
+  lastShowWaiting = false;
+  NetworkSender::Instance().send(std::move(again));
 }
 
 size_t NetManager::pendingCount() { return gQueued.load(); }
@@ -350,6 +478,7 @@ size_t NetManager::pendingCount() { return gQueued.load(); }
 void NetManager::Reset() {
   // First: it reaches the sender, whose making registers the reply handler.
   forgetLastRequest();
+  lastApplied = 0;
   {
     std::lock_guard<std::mutex> guard(queueLock);
     packetQueue.clear();

@@ -68,11 +68,12 @@ bool NetworkReceiver::handle(int32_t id, const std::vector<uint8_t>& data) {
     applyError(data);
     return true;
   }
-  // A reply that throws leaves here before the request is ended; the dispatcher ends it.
-  const bool handled = apply(id, data, false);
+  // A reply that throws, or that no case knows, leaves here before the request is ended; the
+  // dispatcher ends it.
+  if (!apply(id, data, false)) return false;
   NetworkSender::Instance().sendFinish(true);
-  UIListener::Instance().OnReceiveMsg(handled);
-  return handled;
+  UIListener::Instance().OnReceiveMsg(true);
+  return true;
 }
 
 bool NetworkReceiver::handleLate(int32_t id, const std::vector<uint8_t>& data) {
@@ -224,10 +225,12 @@ void NetworkReceiver::applyLogin(const std::vector<uint8_t>& data) {
 void NetworkReceiver::applyError(const std::vector<uint8_t>& data) {
   const msg::SCErrorMsg reply = Parse<msg::SCErrorMsg>(data);
   eng::Debug::LogError("server error " + std::to_string(reply.Type()));
-  UIListener::Instance().OnReceiveMsg(false);
   NetworkSender::Instance().sendFinish(true);
-  // A refused login has boxes of its own (BoxManager::ErrorBoxOf).
+  // The refusal's pop-up takes the waiting box's place (a refused login has boxes of its own,
+  // BoxManager::ErrorBoxOf); then the caller hears it was refused.
+  CloseWaitingBox();
   BoxManager::showErrorMessage(reply.Type(), NetworkSender::Instance().currentMessageId());
+  UIListener::Instance().OnReceiveMsg(false);
 }
 
 }  // namespace card_net

@@ -1,5 +1,6 @@
 #include "protocol/net/NetworkSender.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "core/roots/GameManager.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
 #include "engine/iPhoneSettings.h"
 #include "native/DeviceHelper.h"
 #include "player/AssistFriend.h"
@@ -119,58 +121,73 @@ void AddDeviceFields(msg::CSLogin& request) {
 // twice. The login and the user data ask, but for their forms that make something: a
 // registration makes a maker account, a new player's user data makes the player.
 enum class Effect { Asks, Changes, AsksUnlessItMakes };
+using Repeat = NetworkSender::Repeat;
 
-// The operations' requests, the replies that answer them, and what they do.
+// Every request the client sends: the reply that answers it, what it does, and how the server
+// tells it sent again from a new one.
 struct RequestReply {
   ID request;
   ID reply;
   Effect effect;
+  Repeat repeat;
 };
+constexpr Repeat kAsks = Repeat::NeedsNoTelling;
+constexpr Repeat kNotTold = Repeat::NotTold;
 constexpr RequestReply kReplies[] = {
-    {ID::CSLogin, ID::SCLoginRet, Effect::AsksUnlessItMakes},
-    {ID::CSAskUserData, ID::SCAskUserData, Effect::AsksUnlessItMakes},
-    {ID::CSBattleData, ID::SCBattleData, Effect::Changes},
-    {ID::CSPVPBattleData, ID::SCPVPBattleData, Effect::Changes},
-    {ID::CSChangeMember, ID::SCChangeMember, Effect::Changes},
-    {ID::CSCardCombining, ID::SCCardCombiningRet, Effect::Changes},
-    {ID::CSCardEvolve, ID::SCCardEvolveRet, Effect::Changes},
-    {ID::CSCardStrengthen, ID::SCCardStrengthenRet, Effect::Changes},
-    {ID::CSFriendsList, ID::SCFriendsList, Effect::Asks},
-    {ID::CSSearchFriend, ID::SCSearchFriend, Effect::Asks},
-    {ID::CSGiveFriendPower, ID::SCGiveFriendPower, Effect::Changes},
-    {ID::CSGetFriendPower, ID::SCGetFriendPower, Effect::Changes},
-    {ID::CSADDFriend, ID::SCADDFriend, Effect::Changes},
-    {ID::CSDeleteFriend, ID::SCDeleteFriend, Effect::Changes},
-    {ID::CSGetRandomAssistanceList, ID::SCGetRandomAssistanceList, Effect::Asks},
-    {ID::CSSellCard, ID::SCSellCard, Effect::Changes},
-    {ID::CSMailList, ID::SCMailList, Effect::Asks},
-    {ID::CSMailDelete, ID::SCMailDelete, Effect::Changes},
-    {ID::CSMailSend, ID::SCMailSend, Effect::Changes},
-    {ID::CSMailFriend, ID::SCMailFriend, Effect::Changes},
-    {ID::CSMailSystem, ID::SCMailSystem, Effect::Changes},
-    {ID::CSMailRead, ID::SCMailRead, Effect::Changes},
-    {ID::CSGMcmds, ID::SCGMcmds, Effect::Changes},
-    {ID::CSTaskList, ID::SCTaskList, Effect::Asks},
-    {ID::CSFinishTask, ID::SCFinishTask, Effect::Changes},
-    {ID::CSShop, ID::SCShopRet, Effect::Changes},
-    {ID::CSGamble, ID::SCGambleRet, Effect::Changes},
-    {ID::CSGuide, ID::SCGuide, Effect::Changes},
-    {ID::CSChangeName, ID::SCChangeName, Effect::Changes},
-    {ID::CSBindAccount, ID::SCBindAccount, Effect::Changes},
-    {ID::CSAskPVPList, ID::SCAskPVPList, Effect::Asks},
-    {ID::CSAskScoreShopFresh, ID::SCAskScoreShopFresh, Effect::Asks},
-    {ID::CSPVPShop, ID::SCPVPShopRet, Effect::Changes},
-    {ID::CSProductList, ID::SCProductList, Effect::Asks},
-    {ID::CSClearBattleData, ID::SCClearBattleData, Effect::Changes},
-    {ID::CSRandomCardFree, ID::SCRandomCardFree, Effect::Changes},
-    {ID::CS20038, ID::SC30038, Effect::Asks},
-    {ID::CS20039, ID::SC30039, Effect::Changes},
-    {ID::CS20040, ID::SC30040, Effect::Asks},
-    {ID::CS20041, ID::SC30041, Effect::Changes},
-    {ID::CSscode, ID::SCscode, Effect::Changes},
-    {ID::CSPPProductList, ID::SCPPProductList, Effect::Asks},
-    {ID::CSPPVerifyCharge, ID::SCPPVerifyCharge, Effect::Changes},
+    {ID::CSLogin, ID::SCLoginRet, Effect::AsksUnlessItMakes, kAsks},
+    {ID::CSAskUserData, ID::SCAskUserData, Effect::AsksUnlessItMakes, kAsks},
+    // The server keeps the open stage's rounds with their replies.
+    {ID::CSBattleData, ID::SCBattleData, Effect::Changes, Repeat::ByStageAndRound},
+    {ID::CSPVPBattleData, ID::SCPVPBattleData, Effect::Changes, kNotTold},
+    {ID::CSChangeMember, ID::SCChangeMember, Effect::Changes, kNotTold},
+    {ID::CSCardCombining, ID::SCCardCombiningRet, Effect::Changes, kNotTold},
+    {ID::CSCardEvolve, ID::SCCardEvolveRet, Effect::Changes, kNotTold},
+    {ID::CSCardStrengthen, ID::SCCardStrengthenRet, Effect::Changes, kNotTold},
+    {ID::CSFriendsList, ID::SCFriendsList, Effect::Asks, kAsks},
+    {ID::CSSearchFriend, ID::SCSearchFriend, Effect::Asks, kAsks},
+    {ID::CSGiveFriendPower, ID::SCGiveFriendPower, Effect::Changes, kNotTold},
+    {ID::CSGetFriendPower, ID::SCGetFriendPower, Effect::Changes, kNotTold},
+    {ID::CSADDFriend, ID::SCADDFriend, Effect::Changes, kNotTold},
+    {ID::CSDeleteFriend, ID::SCDeleteFriend, Effect::Changes, kNotTold},
+    {ID::CSGetRandomAssistanceList, ID::SCGetRandomAssistanceList, Effect::Asks, kAsks},
+    {ID::CSSellCard, ID::SCSellCard, Effect::Changes, kNotTold},
+    {ID::CSMailList, ID::SCMailList, Effect::Asks, kAsks},
+    {ID::CSMailDelete, ID::SCMailDelete, Effect::Changes, kNotTold},
+    {ID::CSMailSend, ID::SCMailSend, Effect::Changes, kNotTold},
+    {ID::CSMailFriend, ID::SCMailFriend, Effect::Changes, kNotTold},
+    {ID::CSMailSystem, ID::SCMailSystem, Effect::Changes, kNotTold},
+    {ID::CSMailRead, ID::SCMailRead, Effect::Changes, kNotTold},
+    {ID::CSGMcmds, ID::SCGMcmds, Effect::Changes, kNotTold},
+    {ID::CSTaskList, ID::SCTaskList, Effect::Asks, kAsks},
+    {ID::CSFinishTask, ID::SCFinishTask, Effect::Changes, kNotTold},
+    {ID::CSShop, ID::SCShopRet, Effect::Changes, kNotTold},
+    {ID::CSGamble, ID::SCGambleRet, Effect::Changes, kNotTold},
+    {ID::CSGuide, ID::SCGuide, Effect::Changes, kNotTold},
+    {ID::CSChangeName, ID::SCChangeName, Effect::Changes, kNotTold},
+    {ID::CSBindAccount, ID::SCBindAccount, Effect::Changes, kNotTold},
+    {ID::CSAskPVPList, ID::SCAskPVPList, Effect::Asks, kAsks},
+    {ID::CSAskScoreShopFresh, ID::SCAskScoreShopFresh, Effect::Asks, kAsks},
+    {ID::CSPVPShop, ID::SCPVPShopRet, Effect::Changes, kNotTold},
+    {ID::CSProductList, ID::SCProductList, Effect::Asks, kAsks},
+    {ID::CSClearBattleData, ID::SCClearBattleData, Effect::Changes, kNotTold},
+    {ID::CSRandomCardFree, ID::SCRandomCardFree, Effect::Changes, kNotTold},
+    {ID::CS20038, ID::SC30038, Effect::Asks, kAsks},
+    // A verification credits an order once; the server answers the order verified again by its id.
+    {ID::CS20039, ID::SC30039, Effect::Changes, Repeat::ByOrderId},
+    {ID::CS20040, ID::SC30040, Effect::Asks, kAsks},
+    {ID::CS20041, ID::SC30041, Effect::Changes, Repeat::ByOrderId},
+    {ID::CSscode, ID::SCscode, Effect::Changes, kNotTold},
+    {ID::CSPPProductList, ID::SCPPProductList, Effect::Asks, kAsks},
+    {ID::CSPPVerifyCharge, ID::SCPPVerifyCharge, Effect::Changes, Repeat::ByOrderId},
 };
+
+// A request that only asks needs no telling; one that changes something is told or not.
+constexpr bool RowsAgree() {
+  for (const RequestReply& row : kReplies)
+    if ((row.effect == Effect::Changes) == (row.repeat == Repeat::NeedsNoTelling)) return false;
+  return true;
+}
+static_assert(RowsAgree(), "a changing request's repeat is told or not; an asking one's needs no telling");
 
 const RequestReply* RowOf(int32_t requestId) {
   for (const RequestReply& row : kReplies)
@@ -217,14 +234,19 @@ void NetworkSender::ResetForTests() {
     sender.busy = false;
   }
   sender.held_ = false;
-  sender.uncovered_ = 0;
   sender.failed_ = 0;
+  {
+    std::lock_guard<std::mutex> guard(sender.requestLock_);
+    sender.last_ = {};
+  }
   UIListener::Instance().callback = nullptr;
   UIListener::Instance().waiting = false;
   HTTPClientAPI::cleanSessionId();
   HTTPClientAPI::serverUri = HTTPClientAPI::defaultServerUrl;
   HTTPClientAPI::transferTimeoutSeconds = HTTPClientAPI::defaultTransferTimeoutSeconds;
 }
+
+bool NetworkSender::HasRow(int32_t requestId) { return RowOf(requestId) != nullptr; }
 
 int32_t NetworkSender::ReplyIdOf(int32_t requestId) {
   const RequestReply* row = RowOf(requestId);
@@ -242,26 +264,67 @@ bool NetworkSender::OnlyAsks(const PacketDistributed& request) {
   return false;
 }
 
+NetworkSender::Repeat NetworkSender::RepeatOf(int32_t requestId) {
+  const RequestReply* row = RowOf(requestId);
+  return row ? row->repeat : Repeat::NotTold;
+}
+
+bool NetworkSender::MaySendAgain(const PacketDistributed& request) {
+  if (OnlyAsks(request)) return true;
+  switch (RepeatOf(request.getMessageID())) {
+    case Repeat::ByStageAndRound:
+    case Repeat::ByOrderId: return true;
+    case Repeat::NeedsNoTelling:  // the making form of an asking request
+    case Repeat::NotTold: return false;
+  }
+  return false;
+}
+
 void NetworkSender::send(OnReceive callback, std::shared_ptr<PacketDistributed> packet, bool showWaiting) {
   send(Request{std::move(callback), std::move(packet), showWaiting});
 }
 
 void NetworkSender::send(Request request) {
   if (!request.packet) return;
+  const int32_t id = request.packet->getMessageID();
+  // Without its row nothing says which reply answers it or whether it may go again.
+  if (!HasRow(id)) {
+    eng::Debug::LogError("request " + RequestText(id) +
+                         " has no row in the sender's table of replies and is not sent; give it one");
+    if (request.callback) request.callback(false);
+    return;
+  }
+  if (!OnlyAsks(*request.packet) && onItsWay(*request.packet)) {
+    eng::Debug::Log("request " + RequestText(id) + " is on its way already; the player is told to wait for its answer");
+    BoxManager::showMessageByID(BoxManager::kWaitForAnswerPopup);
+    return;
+  }
   if (busy.load()) {
-    eng::Debug::Log("request " + RequestText(request.packet->getMessageID()) + " waits for " +
-                    RequestText(currentMessageId()) + " to end");
+    eng::Debug::Log("request " + RequestText(id) + " waits for " + RequestText(currentMessageId()) + " to end");
     waiting_.push_back(std::move(request));
     return;
   }
-  go(std::move(request), true);
+  go(std::move(request), !BoxManager::boxToReadShown());
+}
+
+bool NetworkSender::onItsWay(const PacketDistributed& packet) const {
+  const int32_t id = packet.getMessageID();
+  const auto bytes = packet.ToByteArray();
+  const auto same = [&](const std::shared_ptr<PacketDistributed>& other) {
+    return other && other->getMessageID() == id && other->ToByteArray() == bytes;
+  };
+  {
+    std::lock_guard<std::mutex> guard(requestLock_);
+    if (busy && last_.request.number == requestNumber_ && same(last_.request.packet)) return true;
+  }
+  return std::any_of(waiting_.begin(), waiting_.end(), [&](const Request& r) { return same(r.packet); });
 }
 
 void NetworkSender::sendNext() {
   if (held_ || waiting_.empty() || busy.load()) return;
   Request next = std::move(waiting_.front());
   waiting_.pop_front();
-  go(std::move(next), !BoxManager::getCurrentBox());
+  go(std::move(next), !BoxManager::boxToReadShown());
 }
 
 void NetworkSender::holdWaiting() { held_ = true; }
@@ -272,40 +335,43 @@ void NetworkSender::forgetWaiting() {
     eng::Debug::Log(std::to_string(waiting_.size()) + " requests waiting to go are dropped with the session's account");
   waiting_.clear();
   held_ = false;
-  uncovered_ = 0;
 }
 
 void NetworkSender::cover() {
-  if (uncovered_ == 0) return;
-  if (!isInFlight(uncovered_)) {
-    uncovered_ = 0;
-    return;
-  }
-  if (BoxManager::getCurrentBox()) return;
-  uncovered_ = 0;
+  if (!isInFlight(NetManager::kAnyRequest) || BoxManager::getCurrentBox()) return;
   BoxManager::showMessageByID(kWaitingPopup);
   UIListener::Instance().waiting = true;
+}
+
+uint64_t NetworkSender::watchTime() {
+  uint64_t number = 0;
+  {
+    std::lock_guard<std::mutex> guard(requestLock_);
+    if (!busy || last_.request.number != requestNumber_ ||
+        eng::Time::realtimeSinceStartup() - last_.sentAt <= kTimeoutSeconds)
+      return 0;
+    number = requestNumber_;
+  }
+  finish(false, number, "no answer within " + std::to_string(static_cast<int>(kTimeoutSeconds)) + " seconds", false,
+         Stage::TimedOut);
+  return number;
 }
 
 void NetworkSender::go(Request request, bool boxNow) {
   const int32_t id = request.packet->getMessageID();
   const bool showBox = request.showWaiting && boxNow;
-  const char* step = "remembering it for a re-send";
+  const char* step = "recording it";
   uint64_t number = 0;
   try {
-    if (id != static_cast<int32_t>(ID::CSLogin)) {
-      // Copied first, so that a copy that throws leaves the request remembered before whole.
-      OnReceive remembered = request.callback;
-      NetManager::lastCallback = std::move(remembered);
-      NetManager::lastPacket = request.packet;
-      NetManager::lastShowWaiting = request.showWaiting;
-    }
-    // The login too: an answer that cannot be read offers to send it again.
-    NetManager::lastSent = request;
+    // Copied first, so that a copy that throws leaves the record of the request before whole.
+    Life life{request, Stage::Sent, eng::Time::realtimeSinceStartup()};
     eng::Debug::Log("sending message " + RequestText(id));
     number = begin(id);
-    NetManager::lastSent.number = number;
-    uncovered_ = showBox ? 0 : number;
+    life.request.number = number;
+    {
+      std::lock_guard<std::mutex> guard(requestLock_);
+      last_ = std::move(life);
+    }
     step = "showing the waiting box";
     if (showBox) BoxManager::showMessageByID(kWaitingPopup);
     step = "handing its callback to the listener";
@@ -313,10 +379,10 @@ void NetworkSender::go(Request request, bool boxNow) {
     listener.callback = request.callback;
     listener.waiting = showBox;
   } catch (const std::exception& e) {
-    abandon(id, number, step, e.what());
+    abandon(request, number, step, e.what());
     return;
   } catch (...) {
-    abandon(id, number, step, "an unknown error");
+    abandon(request, number, step, "an unknown error");
     return;
   }
   HTTPClientAPI::SendByProtoBuf(*request.packet);
@@ -329,28 +395,39 @@ uint64_t NetworkSender::begin(int32_t messageId) {
   return ++requestNumber_;
 }
 
-void NetworkSender::abandon(int32_t messageId, uint64_t request, const char* step, const std::string& what) {
+void NetworkSender::abandon(const Request& request, uint64_t number, const char* step, const std::string& what) {
+  const int32_t messageId = request.packet->getMessageID();
   const std::string why = std::string("not sent: ") + step + " failed: " + what + "; the request can be made again";
-  if (request == 0) {
+  if (number == 0) {
     eng::Debug::LogError("request " + RequestText(messageId) + " " + why);
-    return;
+  } else {
+    BoxManager::removeWaitingMessage();
+    UIListener& listener = UIListener::Instance();
+    listener.callback = nullptr;
+    listener.waiting = false;
+    sendFinish(false, number, why);
   }
-  BoxManager::removeWaitingMessage();
-  UIListener& listener = UIListener::Instance();
-  listener.callback = nullptr;
-  listener.waiting = false;
-  sendFinish(false, request, why);
+  // The caller hears of it, unless what failed was the callback itself.
+  try {
+    if (request.callback) request.callback(false);
+  } catch (const std::exception& e) {
+    eng::Debug::LogError("request " + RequestText(messageId) + ": its callback failed: " + e.what());
+  }
 }
 
 void NetworkSender::sendFinish(bool ok) { sendFinish(ok, NetManager::kAnyRequest); }
 
-void NetworkSender::sendFinish(bool ok, uint64_t request, const std::string& why) { finish(ok, request, why, false); }
+void NetworkSender::sendFinish(bool ok, uint64_t request, const std::string& why) {
+  finish(ok, request, why, false, ok ? Stage::Answered : Stage::Failed);
+}
 
-void NetworkSender::transportFailed(uint64_t request, const std::string& why) { finish(false, request, why, true); }
+void NetworkSender::transportFailed(uint64_t request, const std::string& why) {
+  finish(false, request, why, true, Stage::Failed);
+}
 
 // The lines, and a transport failure for takeFailure, are there before the sender is freed:
 // whoever waits for it sees them.
-void NetworkSender::finish(bool ok, uint64_t request, const std::string& why, bool transport) {
+void NetworkSender::finish(bool ok, uint64_t request, const std::string& why, bool transport, Stage ended) {
   std::lock_guard<std::mutex> guard(requestLock_);
   const std::string because = why.empty() ? std::string() : ": " + why;
   if (request != NetManager::kAnyRequest && request != requestNumber_) {
@@ -366,7 +443,18 @@ void NetworkSender::finish(bool ok, uint64_t request, const std::string& why, bo
   if (!ok) eng::Debug::LogError("request ended without a reply: " + name + because);
   eng::Debug::Log("request finished: " + name);
   if (transport) failed_ = requestNumber_;
+  if (last_.request.number == requestNumber_) last_.stage = ended;
   busy = false;
+}
+
+NetworkSender::Life NetworkSender::last() const {
+  std::lock_guard<std::mutex> guard(requestLock_);
+  return last_;
+}
+
+float NetworkSender::lastSentAt() const {
+  std::lock_guard<std::mutex> guard(requestLock_);
+  return last_.sentAt;
 }
 
 uint64_t NetworkSender::currentRequest() const {

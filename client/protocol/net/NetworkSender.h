@@ -22,6 +22,12 @@ namespace card_net {
 // The single entry point for game requests: at most one is in flight; one made meanwhile waits
 // and goes once that one has ended, so that no press is lost. Each operation builds one request
 // from its arguments and the player model (read when called) and sends it with the waiting box.
+//
+// The sender keeps the life of the request sent last in one record (Life): sent, then answered,
+// failed or timed out. It times the request in real time, which no fight's speed scales: one
+// without an answer for more than kTimeoutSeconds ends timed out (watchTime), whatever box is up;
+// the waiting box only shows the record. Which requests may be sent again once their answer is
+// lost is one rule, MaySendAgain, read from the table of replies.
 class NetworkSender {
  public:
   using OnReceive = UIListener::OnReceive;
@@ -30,6 +36,19 @@ class NetworkSender {
 
   // The waiting box: the Popup row shown while a request is in flight.
   static constexpr int32_t kWaitingPopup = 104;
+  // Real seconds a request waits for its answer before it ends timed out.
+  static constexpr float kTimeoutSeconds = 15.0f;
+
+  // How a request stands: sent and not yet ended, or how it ended. A server's refusal and a
+  // dropped session are answers too.
+  enum class Stage { Sent, Answered, Failed, TimedOut };
+  // One request's life: the request as it was sent (its number set), how it stands, and when it
+  // went, in seconds of eng::Time::realtimeSinceStartup.
+  struct Life {
+    Request request;
+    Stage stage = Stage::Answered;
+    float sentAt = 0.0f;
+  };
 
   // The first call creates the sender and registers the reply handler.
   static NetworkSender& Instance();
@@ -38,11 +57,16 @@ class NetworkSender {
   // Between test cases.
   static void ResetForTests();
 
-  // Main thread. Nothing it does before the post leaves the request in flight: when remembering
-  // the request, showing the waiting box or handing the callback to the listener throws, the
-  // request ends unsent with an error line naming the step, and the sender is free again. Made
-  // while another is in flight (a press during a request sent without the waiting box, a second
-  // request of the same moment), it waits: sendNext sends it once that one has ended.
+  // Main thread. A request without a row in the table of replies is not sent: an error line
+  // names it and its callback hears false. Nothing it does before the post leaves the request in
+  // flight: when recording the request, showing the waiting box or handing the callback to the
+  // listener throws, the request ends unsent with an error line naming the step, its callback
+  // hears false, and the sender is free again. Made while another is in flight (a press during a
+  // request sent without the waiting box, a second request of the same moment), it waits:
+  // sendNext sends it once that one has ended. A change the same as one in flight or waiting (a
+  // second tap on a draw, a sale of the same cards) is no second change the player meant: it is
+  // not sent, the player is told to wait for the answer (pop-up 301), and only the first one's
+  // callback hears its end.
   void send(OnReceive callback, std::shared_ptr<PacketDistributed> packet, bool showWaiting);
   void send(Request request);
   // Main thread, from NetManager::update. The oldest request waiting goes once none is in flight
@@ -57,13 +81,15 @@ class NetworkSender {
   void releaseWaiting();
   void forgetWaiting();
   size_t waitingCount() const { return waiting_.size(); }
-  // Main thread. A request in flight that went without its waiting box (sent without one, so as
-  // not to take a pop-up's place, or sent while a box was open) gets it once no box is open, so
-  // that no screen stays open to a press while it flies.
+  // Main thread. While a request is in flight and no box is open (it went without its waiting
+  // box, under a pop-up or as one sent without it, or a screen took its box away), the waiting
+  // box covers the screen, so that no screen stays open to a press while it flies.
   void cover();
+  // Main thread, once a frame (NetManager::update): the request in flight that has had no answer
+  // for more than kTimeoutSeconds of real time ends timed out; its number, or 0 when none did.
+  uint64_t watchTime();
   // Ends the request in flight; any thread. A failure (ok false) writes an error line, once: a
-  // request that has already ended (a failed transfer before its waiting box's time-out) is not
-  // reported again.
+  // request that has already ended (a failed transfer before its time-out) is not reported again.
   void sendFinish(bool ok);
   // The same for the request numbered `request` only, while it is still the one sent last: the
   // late end of an earlier transfer leaves a newer request alone. A failure's line says `why`.
@@ -72,10 +98,16 @@ class NetworkSender {
   // The transport could not bring request `request` an answer (no connection, a status that is
   // no reply, a reply without its id, a failure the server reports): sendFinish(false), and, when
   // it ended that request, takeFailure names it for the main thread (NetManager::update), which
-  // tells the player when no waiting box of the request's is up to do it. Any thread.
+  // answers it. Any thread.
   void transportFailed(uint64_t request, const std::string& why);
   // The request a transport failure ended since the last call; 0 when none.
   uint64_t takeFailure() { return failed_.exchange(0); }
+  // No request in flight and no transport failure left to answer: every end has been heard.
+  bool settled() const { return !busy && failed_ == 0; }
+  // The record of the request sent last (no packet before the first), and when it went. Main
+  // thread.
+  Life last() const;
+  float lastSentAt() const;
   // The number of the request sent last, and its message id (0 before the first); any thread.
   uint64_t currentRequest() const;
   int32_t currentMessageId() const;
@@ -158,6 +190,14 @@ class NetworkSender {
   static constexpr int32_t kRegisterLogin = 2;
   static constexpr int32_t kAskUser = 2;
 
+  // How the server tells a request sent again from a new one, the last column of the table of
+  // replies: one that only asks needs no telling; a stage's round is told by its stage and fight
+  // number, a purchase verification by its order id; every other changing request is not told.
+  enum class Repeat { NeedsNoTelling, NotTold, ByStageAndRound, ByOrderId };
+
+  // Whether the table of replies has a row for the request id: every request the sender makes
+  // has one.
+  static bool HasRow(int32_t requestId);
   // The reply id a request is answered with (the operations' table); 0 for an id that is no
   // request the sender makes. Besides it, any request may be answered with a server error or a
   // dropped session (NetManager::AnswersEveryRequest).
@@ -167,6 +207,12 @@ class NetworkSender {
   // feed, a sale, a mail, a purchase step, a binding; a registration; the new player's user data)
   // would be done twice, and so would a request the table does not know.
   static bool OnlyAsks(const PacketDistributed& request);
+  // How the server tells the request id's repeat; NotTold for an id without a row.
+  static Repeat RepeatOf(int32_t requestId);
+  // The one rule of what is sent again once its answer was lost, cut or came too late: a request
+  // that only asks, and one the server answers as a repeat (RepeatOf). Every other request is
+  // not: its pop-up's button asks for the player's data instead.
+  static bool MaySendAgain(const PacketDistributed& request);
 
   // The device-model text the login request sends for a device generation number.
   static std::string DeviceModelText(int generation);
@@ -182,24 +228,27 @@ class NetworkSender {
   // Marks the request in flight and numbers it; returns its number.
   uint64_t begin(int32_t messageId);
   // sendFinish's work; a transport failure that ends the request in flight is kept for
-  // takeFailure.
-  void finish(bool ok, uint64_t request, const std::string& why, bool transport);
-  // A request that could not be sent: the error line, its waiting box and its callback go, and,
-  // when it was marked in flight (request not 0), it ends.
-  void abandon(int32_t messageId, uint64_t request, const char* step, const std::string& what);
+  // takeFailure. The record's stage becomes `ended` (Answered for ok).
+  void finish(bool ok, uint64_t request, const std::string& why, bool transport, Stage ended);
+  // A request that could not be sent: the error line, its waiting box goes, its callback hears
+  // false, and, when it was marked in flight (request not 0), it ends.
+  void abandon(const Request& request, uint64_t number, const char* step, const std::string& what);
 
   // Taken while a request starts or ends, so that a late end cannot free a request started
-  // between its check and its clearing of `busy`.
+  // between its check and its clearing of `busy`; it guards the record's stage.
   mutable std::mutex requestLock_;
   uint64_t requestNumber_ = 0;
   int32_t requestMessageId_ = 0;
   // The first request number of the current session.
   uint64_t sessionStart_ = 0;
+  // The record of the request sent last; its request and time are written on the main thread.
+  Life last_;
   // Main thread: the requests made while another was in flight, oldest first; whether they are
-  // held; the request in flight that went without its waiting box (0: none).
+  // held.
   std::deque<Request> waiting_;
+  // A change with the packet's id and bytes is in flight or waiting.
+  bool onItsWay(const PacketDistributed& packet) const;
   bool held_ = false;
-  uint64_t uncovered_ = 0;
   std::atomic<uint64_t> failed_{0};
 };
 

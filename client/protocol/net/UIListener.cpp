@@ -14,7 +14,7 @@ void UIListener::OnReceiveMsg(bool handled) {
     BoxManager::removeMessage();
     waiting = false;
   }
-  if (callback && handled) {
+  if (callback) {
     // A copy: the callback may send a new request, which replaces the listener's callback.
     OnReceive run = callback;
     run(handled);

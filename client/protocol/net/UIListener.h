@@ -11,8 +11,8 @@ class UIListener {
 
   static UIListener& Instance();
 
-  // Removes the waiting box this listener showed, then runs the callback when the reply was
-  // recognised. The callback stays set.
+  // Removes the waiting box this listener showed, then runs the callback with whether the reply
+  // was applied: a refusal is heard as false. The callback stays set.
   void OnReceiveMsg(bool handled);
 
   OnReceive callback;

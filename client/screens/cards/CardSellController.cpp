@@ -24,8 +24,6 @@ namespace {
 
 using Games::CharacterLogic::Obj_MyselfPlayer;
 
-bool SaleInFlight() { return card_net::NetworkSender::Instance().busy; }
-
 }  // namespace
 
 void CardSellController::Messages(eng::MessageTable<CardSellController>& t) {
@@ -124,7 +122,6 @@ void CardSellController::ShowCardInfo(eng::Ref<eng::GameObject> infoButton) {
 }
 
 void CardSellController::showConfirmBox() {
-  if (SaleInFlight()) return;
   if (markedCards.empty()) {
     BoxManager::showMessageByID(kNothingMarkedPopup);
     return;
@@ -151,7 +148,7 @@ void CardSellController::sellCard(eng::Ref<eng::GameObject> yes) { SendSellCardM
 void CardSellController::CancelSellCard(eng::Ref<eng::GameObject>) { FreshButton(); }
 
 void CardSellController::SendSellCardMessage(eng::Ref<eng::GameObject>) {
-  if (SaleInFlight() || markedCards.empty()) return;
+  if (markedCards.empty()) return;
   offered_.clear();
   for (const auto& card : markedCards) offered_.push_back({card->cardGuid, card->GetMoneyValue()});
   card_net::NetworkSender::Instance().sellCard(
@@ -161,9 +158,16 @@ void CardSellController::SendSellCardMessage(eng::Ref<eng::GameObject>) {
       markedCards);
 }
 
-void CardSellController::sellCardDone(bool) {
-  AudioManager::get_Instance()->PlayEffectSound(SoundResource::ToString(SoundResource::SellCard));
+void CardSellController::sellCardDone(bool ok) {
   if (auto root = Root()) root->refreshTopBar();
+  // Refused, or unanswered and the player's data asked again: its pop-up has told the player, and
+  // the marks of the cards still owned stay.
+  if (!ok) {
+    offered_.clear();
+    RedrawCardList();
+    return;
+  }
+  AudioManager::get_Instance()->PlayEffectSound(SoundResource::ToString(SoundResource::SellCard));
   // The marks go before the list is rebuilt, so that a card the server kept shows unmarked.
   markedCards.clear();
   if (auto page = GetComponent<BagItemsPage>()) page->Reset();

@@ -18,7 +18,8 @@ class MainUILogic;
 // The card sale screen, window 11 of the main scene: the cards that may be sold (outside the
 // team, not protected) in pages, any number of them marked, their count and price, and one sale
 // request for all marked cards after a confirmation. Marks live from one showing to the next
-// hiding. A failed sale changes nothing here; a press while the sale is in flight sends nothing.
+// hiding. A failed sale changes nothing here but the marks of cards no longer owned; a press while
+// another request is in flight waits its turn in the sender.
 // A sale refused because a card is gone or in the team on the server, or one of fewer cards than
 // offered (which says what was sold), draws the list again from the server's bag.
 class CardSellController : public eng::Script<CardSellController> {

@@ -247,11 +247,6 @@ void CardStrengthenControler::OnAttackStrengthenConfirm() { Train(kAttackKind); 
 void CardStrengthenControler::Train(int32_t kind) {
   if (!card_) return;
   auto& sender = card_net::NetworkSender::Instance();
-  // One training, one charge: a second press while the request is out sends nothing.
-  if (sender.busy) {
-    eng::Debug::Log("CardStrengthenControler: a training request is in flight; this press sends nothing");
-    return;
-  }
   const int32_t times = TimesOf(*card_, kind);
   if (Me().money < CostOf(times)) {
     BoxManager::showMessageByID(kMoneyShortPopup);
@@ -267,12 +262,13 @@ void CardStrengthenControler::Train(int32_t kind) {
 }
 
 void CardStrengthenControler::OnCardStrengthenRet(bool ok) {
-  if (!ok) return;
+  // Refused by code or unanswered (the player's data asked again): the card as the model now has it.
   const int64_t guid = card_ ? card_->cardGuid : -1;
   card_ = Me().GetUserCardByGUID(guid);
   RefreshUI(false);
   RefreshTopBar();
   FreshStrenthLeftTime();
+  if (!ok) return;
   // A refused training leaves the model as it was: nothing to celebrate.
   if (!card_ || TimesOf(*card_, lastKind_) <= sentTimes_) {
     eng::Debug::Log("CardStrengthenControler: the training was refused; no effect");

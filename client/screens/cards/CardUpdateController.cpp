@@ -294,11 +294,6 @@ void CardUpdateController::OnUpdateHero() {
 
 void CardUpdateController::SendUpdateMessage(eng::Ref<eng::GameObject>) {
   auto& sender = card_net::NetworkSender::Instance();
-  // One feed, one charge: a second press while the request is out sends nothing.
-  if (sender.busy) {
-    eng::Debug::Log("CardUpdateController: a level-up request is in flight; this press sends nothing");
-    return;
-  }
   const auto& materials = Materials();
   for (size_t i = 0; i < sent_.size(); ++i) sent_[i] = materials[i] ? materials[i]->cardGuid : -1;
   sentTargetRecord_ = target_ ? Me().GetUserCardByGUID(target_->cardGuid) : nullptr;
@@ -315,22 +310,32 @@ void CardUpdateController::SendUpdateMessage(eng::Ref<eng::GameObject>) {
 }
 
 void CardUpdateController::sendFinishStep(bool ok) {
+  // Unanswered, the player's data asked again says whether the feed was done; a feed not done
+  // leaves the lesson where it is, never told as levelled up.
+  if (!ok && !FeedDone()) {
+    eng::Debug::Log("CardUpdateController: the lesson's feed was not done; the lesson waits");
+    return;
+  }
   GuideUpdate::get_Instance()->NextStep();
-  recFinishStep(ok);
+  recFinishStep(true);
+}
+
+bool CardUpdateController::FeedDone() const {
+  return std::any_of(sent_.begin(), sent_.end(),
+                     [](int64_t guid) { return guid != -1 && !Me().GetUserCardByGUID(guid); });
 }
 
 void CardUpdateController::recFinishStep(bool ok) { OnUpdateHeroRet(ok); }
 
 void CardUpdateController::OnUpdateHeroRet(bool ok) {
-  if (!ok) {
-    SetConfirm(false);
-    return;
-  }
   auto& me = Me();
   const std::shared_ptr<Card> sentTarget = std::exchange(sentTargetRecord_, nullptr);
   // The server answers a refused feed with the model unchanged: keep the selection, play nothing.
-  if (!sentTarget || me.GetUserCardByGUID(sentTarget->cardGuid) == sentTarget) {
-    eng::Debug::Log("CardUpdateController: the feed was refused; the selection stays");
+  // Refused by code or unanswered (the player's data asked again), the screen shows what is
+  // still owned and may be fed again.
+  if (!ok || !sentTarget || me.GetUserCardByGUID(sentTarget->cardGuid) == sentTarget) {
+    eng::Debug::Log(std::string("CardUpdateController: the feed was ") + (ok ? "refused" : "not answered") +
+                    "; the selection stays");
     sent_.fill(-1);
     RefreshHero();
     RefreshMaterials();

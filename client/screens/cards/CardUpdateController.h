@@ -172,6 +172,8 @@ class CardUpdateController : public eng::Script<CardUpdateController> {
   std::array<std::shared_ptr<Card>, 6>& Materials() const;
   eng::Ref<eng::GameObject> Child(std::string_view name) const;
   void SetConfirm(bool enabled);
+  // A material sent with the feed in flight is no longer in the bag.
+  [[nodiscard]] bool FeedDone() const;
   void RunBar();
   void RunCountdown();
   void EndResult();

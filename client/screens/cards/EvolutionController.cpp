@@ -212,11 +212,6 @@ void EvolutionController::OnCardEvolution() {
     return;
   }
   auto& sender = card_net::NetworkSender::Instance();
-  // One evolution, one charge: a second press while the request is out sends nothing.
-  if (sender.busy) {
-    eng::Debug::Log("EvolutionController: an evolution request is in flight; this press sends nothing");
-    return;
-  }
   if (Me().money < card_->star * kCostPerStar) {
     BoxManager::showMessageByID(kMoneyShortPopup);
     return;
@@ -229,16 +224,20 @@ void EvolutionController::OnCardEvolution() {
 }
 
 void EvolutionController::OnEvolutionHeroRet(bool ok) {
-  if (!ok || !card_) return;
-  // A refused evolution leaves the model as it was: the card keeps its template.
-  if (const auto fresh = Me().GetUserCardByGUID(card_->cardGuid); fresh && fresh->templateID == sentTemplate_) {
-    eng::Debug::Log("EvolutionController: the evolution was refused; no effect");
+  if (!card_) return;
+  // A refused evolution leaves the model as it was: the card keeps its template. Refused by code
+  // or unanswered (the player's data asked again), the screen shows the card as it now is.
+  const auto fresh = Me().GetUserCardByGUID(card_->cardGuid);
+  if (fresh && (!ok || fresh->templateID == sentTemplate_)) {
+    eng::Debug::Log(std::string("EvolutionController: the evolution was ") + (ok ? "refused" : "not answered") +
+                    "; no effect");
     card_ = fresh;
     Me().curEvolutionCard = card_;
     Calculate();
     FreshUI();
     return;
   }
+  if (!ok) return;
   effectBusy_ = true;
   bool anyMaterial = false;
   for (size_t i = 0; i < materialEffects.size(); ++i) {

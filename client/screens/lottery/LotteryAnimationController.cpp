@@ -404,7 +404,6 @@ void LotteryAnimationController::lotteryOne() { Draw(1); }
 void LotteryAnimationController::lotteryTen() { Draw(10); }
 
 void LotteryAnimationController::Draw(int32_t times) {
-  if (LotteryController::RequestInFlight()) return;
   const bool diamond = lotteryType == LotteryController::LOTTERY_DIAMOND;
   if (LotteryController::ShowDrawRefusal(lotteryType, times, diamond ? diamondOneCost : friendOneCost,
                                          diamond ? diamondTenCost : friendTenCost))
@@ -417,7 +416,6 @@ void LotteryAnimationController::Draw(int32_t times) {
 }
 
 void LotteryAnimationController::OnLuckyLottery(eng::Ref<eng::GameObject>) {
-  if (LotteryController::RequestInFlight()) return;
   card_net::NetworkSender::Instance().lotteryCard(
       [self = eng::Ref<LotteryAnimationController>(this)](bool ok) {
         if (self) self->lotteryCardDone(ok);

@@ -1,5 +1,6 @@
 #include "screens/lottery/LotteryController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -153,22 +154,22 @@ void LotteryController::ShowBadges(int32_t have, int32_t oneCost, int32_t tenCos
 }
 
 void LotteryController::lotteryOne() {
-  if (RequestInFlight()) return;
+  if (TellDrawInFlight()) return;
   // The lesson moves on at the press, whatever the checks then say.
   if (AtLotteryStep()) GuideLottery::get_Instance()->NextStep();
   Draw(1);
 }
 
-void LotteryController::lotteryTen() {
-  if (RequestInFlight()) return;
-  Draw(10);
-}
+void LotteryController::lotteryTen() { Draw(10); }
 
 void LotteryController::Draw(int32_t times) {
   const bool diamond = lotteryType == LOTTERY_DIAMOND;
   if (ShowDrawRefusal(lotteryType, times, diamond ? diamondOneCost : friendOneCost,
                       diamond ? diamondTenCost : friendTenCost))
     return;
+  if (TellDrawInFlight()) return;
+  NoteBagBeforeDraw();
+  drawSent_ = true;
   card_net::NetworkSender::Instance().lotteryCard(
       [self = eng::Ref<LotteryController>(this)](bool ok) {
         if (self) self->lotteryCardDone(ok);
@@ -177,19 +178,22 @@ void LotteryController::Draw(int32_t times) {
 }
 
 void LotteryController::sendFreeLotteryRequest() {
-  if (RequestInFlight()) return;
   const auto* me = Obj_MyselfPlayer::GetMe();
   if (static_cast<int64_t>(me->cardBagList.size()) >= me->bagMax) {
     BoxManager::showMessageByID(kBagFullPopup);
     return;
   }
+  if (TellDrawInFlight()) return;
+  drawSent_ = true;
   card_net::NetworkSender::Instance().freeLotteryOnce([self = eng::Ref<LotteryController>(this)](bool ok) {
     if (self) self->sendFreeLotteryDone(ok);
   });
 }
 
 void LotteryController::OnLuckyButtonClick(eng::Ref<eng::GameObject>) {
-  if (RequestInFlight()) return;
+  if (TellDrawInFlight()) return;
+  NoteBagBeforeDraw();
+  drawSent_ = true;
   card_net::NetworkSender::Instance().lotteryCard(
       [self = eng::Ref<LotteryController>(this)](bool ok) {
         if (self) self->lotteryCardDone(ok);
@@ -197,21 +201,63 @@ void LotteryController::OnLuckyButtonClick(eng::Ref<eng::GameObject>) {
       LOTTERY_LUCKY, 1);
 }
 
-void LotteryController::lotteryCardDone(bool) {
+bool LotteryController::TellDrawInFlight() const {
+  // A tap on a draw while this screen's draw flies would be a second draw the player did not see
+  // coming; a draw waits its turn only behind another screen's request.
+  if (!drawSent_) return false;
+  BoxManager::showMessageByID(BoxManager::kWaitForAnswerPopup);
+  return true;
+}
+
+void LotteryController::lotteryCardDone(bool ok) {
+  drawSent_ = false;
   RefreshTopBar();
   if (AtLotteryStep()) {
+    // An unanswered draw comes here after the player's data was asked again: a draw the server
+    // did goes on with its cards, one it did not is pressed again, so the lesson charges once.
+    if (!ok && !TakeDrawnCards()) {
+      PointAtDrawAgain();
+      return;
+    }
     // A reply without ids leaves the lesson's card as it was.
     const auto& ids = Obj_MyselfPlayer::GetMe()->lotteryResultIds;
     if (!ids.empty()) GuideManager::get_Instance()->SetTempletID(ids.front());
     sendFinishStep();
     return;
   }
+  if (!ok) return;
   if (mainUILogic) mainUILogic->OnLotteryAnimationWindow();
 }
 
-void LotteryController::sendFreeLotteryDone(bool) {
-  eng::Debug::Log("LotteryController: free draw answered");
+void LotteryController::NoteBagBeforeDraw() {
+  bagBeforeDraw_.clear();
+  for (const auto& card : Obj_MyselfPlayer::GetMe()->cardBagList)
+    if (card) bagBeforeDraw_.push_back(card->cardGuid);
+}
+
+bool LotteryController::TakeDrawnCards() {
+  auto* me = Obj_MyselfPlayer::GetMe();
+  std::vector<int32_t> drawn;
+  for (const auto& card : me->cardBagList)
+    if (card && std::find(bagBeforeDraw_.begin(), bagBeforeDraw_.end(), card->cardGuid) == bagBeforeDraw_.end())
+      drawn.push_back(card->templateID);
+  if (drawn.empty()) return false;
+  me->lotteryResultIds = std::move(drawn);
+  return true;
+}
+
+void LotteryController::PointAtDrawAgain() {
+  eng::Debug::Log("LotteryController: the lesson's draw was not done; the draw button is pointed at again");
+  const auto lesson = GuideLottery::get_Instance();
+  lesson->subStep = GuideLottery::STEP_3;
+  lesson->NextStep();
+}
+
+void LotteryController::sendFreeLotteryDone(bool ok) {
+  drawSent_ = false;
+  eng::Debug::Log(std::string("LotteryController: free draw ") + (ok ? "answered" : "not done"));
   RefreshTopBar();
+  if (!ok) return;
   if (mainUILogic) mainUILogic->OnLotteryAnimationWindow();
   resetFreeLotteryInfo();
 }
@@ -267,8 +313,6 @@ bool LotteryController::ShowDrawRefusal(int32_t kind, int32_t times, int32_t one
   if (popup != 0) BoxManager::showMessageByID(popup);
   return popup != 0;
 }
-
-bool LotteryController::RequestInFlight() { return card_net::NetworkSender::Instance().busy; }
 
 void LotteryController::RefreshTopBar() {
   if (const auto bar = eng::GameObject::FindWithTag(Obj_MyselfPlayer::MainWindowTag))

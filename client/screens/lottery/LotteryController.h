@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Script.h"
@@ -15,8 +16,8 @@ class MainUILogic;
 // The lottery screen, window 33 of the main scene: one or ten draws paid with friendship points
 // or diamonds (the kind the scene root holds), the free diamond draw behind the server's
 // countdown and the lucky draw at 100 lucky points. A draw is checked here for bag space and
-// price, sent once (a press while a request is in flight sends nothing) and, when the reply has
-// been applied, revealed by the draw animation (window 34).
+// price, sent (a press while a request is in flight waits its turn in the sender) and, when the
+// reply has been applied, revealed by the draw animation (window 34).
 class LotteryController : public eng::Script<LotteryController> {
  public:
   // The draw kind, sent as the request's type; the shop uses the same numbering.
@@ -121,8 +122,6 @@ class LotteryController : public eng::Script<LotteryController> {
   // model (a full bag first, then a bag with less room than the draw, then the balance of a paid
   // kind) and returns true; false, showing nothing, when the draw may be sent.
   [[nodiscard]] static bool ShowDrawRefusal(int32_t kind, int32_t times, int32_t oneCost, int32_t tenCost);
-  // Whether a request is in flight, so that a press sends nothing.
-  static bool RequestInFlight();
   // Whether the tutorial stands at its lottery lesson.
   static bool AtLotteryStep();
   // refreshTopBar to the main window object, when there is one.
@@ -132,4 +131,15 @@ class LotteryController : public eng::Script<LotteryController> {
   void Draw(int32_t times);
   void ShowBadges(int32_t have, int32_t oneCost, int32_t tenCost);
   void ApplyFreeState();
+  // The bag's card guids as a draw is sent, and the cards the bag has gained since (as the
+  // draw's result), which tell whether an unanswered draw was done.
+  void NoteBagBeforeDraw();
+  // Pop-up 301 and true while a draw of this screen is in flight.
+  [[nodiscard]] bool TellDrawInFlight() const;
+  [[nodiscard]] bool TakeDrawnCards();
+  // The lesson's pointing at the one-card draw, shown again.
+  static void PointAtDrawAgain();
+
+  std::vector<int64_t> bagBeforeDraw_;
+  bool drawSent_ = false;
 };

@@ -70,7 +70,6 @@ std::optional<int64_t> FriendAddController::SearchIdOf(const std::string& text) 
 
 void FriendAddController::SearchFriend() {
   PlayerPrefsX::CountUsage(kSearchUsage);
-  if (card_net::NetworkSender::Instance().busy.load()) return;
   const std::string text = input ? input->text() : std::string();
   if (text.empty()) return BoxManager::showMessageByID(kEmptyPopup);
   if (text == std::to_string(Obj_MyselfPlayer::GetMe()->accountID)) return BoxManager::showMessageByID(kOwnIdPopup);
@@ -95,8 +94,10 @@ void FriendAddController::SearchFriend() {
       *id);
 }
 
-void FriendAddController::SearchFriendDone(bool) {
+void FriendAddController::SearchFriendDone(bool ok) {
   clearItems();
+  // Refused (no such player) or unanswered: no result, rather than the last search's.
+  if (!ok) return;
   const auto f = Obj_MyselfPlayer::GetMe()->searchFriend;
   if (!f || !grid) return;
   auto item = ResourceManager::get_Instance()->loadWidget(std::string(kResultWidgetName));
@@ -129,7 +130,7 @@ void FriendAddController::ShowCardInfo(eng::Ref<eng::GameObject>) {
 void FriendAddController::friendAdd(eng::Ref<eng::GameObject>) {
   PlayerPrefsX::CountUsage(kAddUsage);
   const auto f = Obj_MyselfPlayer::GetMe()->searchFriend;
-  if (!f || card_net::NetworkSender::Instance().busy.load()) return;
+  if (!f) return;
   card_net::NetworkSender::Instance().ADDFriend(
       [self = eng::Ref<FriendAddController>(this)](bool ok) {
         if (self) self->friendAddDone(ok);
@@ -137,7 +138,10 @@ void FriendAddController::friendAdd(eng::Ref<eng::GameObject>) {
       f->guid);
 }
 
-void FriendAddController::friendAddDone(bool) { Send(kBackToPreviousWindow); }
+void FriendAddController::friendAddDone(bool ok) {
+  // Refused, the window stays with its pop-up; the player may try another.
+  if (ok) Send(kBackToPreviousWindow);
+}
 
 void FriendAddController::backToPreviousWindow() { Send(kOnFriendWindow); }
 

@@ -58,7 +58,7 @@ void FriendInfoController::OnEnable() {
 void FriendInfoController::OnDisable() { Obj_MyselfPlayer::GetMe()->curFriend = nullptr; }
 
 void FriendInfoController::SendPower() {
-  if (!friendInfo || card_net::NetworkSender::Instance().busy.load()) return;
+  if (!friendInfo) return;
   card_net::NetworkSender::Instance().giveFriendPower(
       [self = eng::Ref<FriendInfoController>(this)](bool ok) {
         if (self) self->SendPowerDone(ok);
@@ -66,13 +66,14 @@ void FriendInfoController::SendPower() {
       friendInfo->guid);
 }
 
-void FriendInfoController::SendPowerDone(bool) {
+void FriendInfoController::SendPowerDone(bool ok) {
+  if (!ok) return;
   SetEnabled(giveButton, false);
   UiEdits::SetText(giveButton, GiveButtonLabelChild, std::string(kSentText));
 }
 
 void FriendInfoController::ReceivePower() {
-  if (!friendInfo || card_net::NetworkSender::Instance().busy.load()) return;
+  if (!friendInfo) return;
   card_net::NetworkSender::Instance().getFriendPower(
       [self = eng::Ref<FriendInfoController>(this)](bool ok) {
         if (self) self->ReceivePowerDone(ok);
@@ -80,17 +81,19 @@ void FriendInfoController::ReceivePower() {
       friendInfo->guid);
 }
 
-void FriendInfoController::ReceivePowerDone(bool) { SetEnabled(getButton, false); }
+void FriendInfoController::ReceivePowerDone(bool ok) {
+  if (ok) SetEnabled(getButton, false);
+}
 
 void FriendInfoController::DeleteFriend() {
-  if (!friendInfo || card_net::NetworkSender::Instance().busy.load()) return;
+  if (!friendInfo) return;
   BoxManager::showMessageByID(kDeleteConfirmPopup);
   if (auto yes = BoxManager::getYesButton())
     UIEventListener::Get(yes)->onClick += eng::Bind(this, &FriendInfoController::DeleteFriendConfirm);
 }
 
 void FriendInfoController::DeleteFriendConfirm(eng::Ref<eng::GameObject>) {
-  if (!friendInfo || card_net::NetworkSender::Instance().busy.load()) return;
+  if (!friendInfo) return;
   card_net::NetworkSender::Instance().deleteFriend(
       [self = eng::Ref<FriendInfoController>(this)](bool ok) {
         if (self) self->DeleteFriendDone(ok);
@@ -98,7 +101,10 @@ void FriendInfoController::DeleteFriendConfirm(eng::Ref<eng::GameObject>) {
       friendInfo->guid);
 }
 
-void FriendInfoController::DeleteFriendDone(bool) { Send(kOnFriendWindow); }
+void FriendInfoController::DeleteFriendDone(bool ok) {
+  // Refused, the friend stays and so does the window with its pop-up.
+  if (ok) Send(kOnFriendWindow);
+}
 
 void FriendInfoController::OnSendMailWindow() {
   if (!friendInfo) return;

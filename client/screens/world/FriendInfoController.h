@@ -15,7 +15,7 @@ class UserFriend;
 // picture of its leader card. Sends stamina, collects the stamina the friend sent (each button
 // enabled from the friend's flags and disabled once its request was answered), deletes the
 // friend after pop-up 70, and writes the friend a mail (window 13). A press while a request is
-// in flight sends nothing; a refused request leaves the buttons as they were.
+// in flight waits its turn in the sender; a refused request leaves the buttons as they were.
 class FriendInfoController : public eng::Script<FriendInfoController> {
  public:
   static constexpr std::string_view NameLabelChild = "Name";

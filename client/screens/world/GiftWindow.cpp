@@ -32,7 +32,6 @@ eng::Ref<GiftWindow> GiftWindow::OpenWindow(eng::Ref<eng::GameObject> parent) {
 
 void GiftWindow::OnGet() {
   auto& sender = card_net::NetworkSender::Instance();
-  if (sender.busy) return;
   const std::string code = codeInput ? codeInput->text() : std::string();
   if (code.empty()) {
     BoxManager::showMessageByID(kEmptyCodePopup);

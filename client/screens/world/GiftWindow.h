@@ -11,7 +11,8 @@
 // scene: the team tab and the more menu place one under their own object, and it destroys
 // itself when closed or after a redemption. The code goes as typed; an empty one is refused here,
 // an invalid or used one by the server (its error pop-up), leaving the widget open with the code.
-// A press while the request is in flight sends nothing.
+// A press while another request is in flight waits its turn in the sender; one while its own
+// code is in flight tells the player to wait for the answer (the sender's rule).
 class GiftWindow : public eng::Script<GiftWindow> {
  public:
   static constexpr std::string_view kPrefabName = "GiftWindow";

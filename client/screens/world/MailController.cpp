@@ -211,14 +211,12 @@ void MailController::DestroyItems() {
 }
 
 void MailController::ShowFriendApply() {
-  if (card_net::NetworkSender::Instance().busy) return;
   showFriendApply = true;
   FetchList();
 }
 
 void MailController::ReturnToMainUI() {
   if (showFriendApply) {
-    if (card_net::NetworkSender::Instance().busy) return;
     showFriendApply = false;
     FetchList();
     return;
@@ -236,7 +234,7 @@ std::shared_ptr<MailInfo> MailController::FindMail(const eng::Ref<eng::GameObjec
 
 void MailController::ShowMailContent(eng::Ref<eng::GameObject> button) {
   const auto mail = FindMail(button);
-  if (!mail || card_net::NetworkSender::Instance().busy) return;
+  if (!mail) return;
   Obj_MyselfPlayer::GetMe()->curMail = mail;
   card_net::NetworkSender::Instance().readMail(
       [self = eng::Ref<MailController>(this)](bool ok) {
@@ -245,7 +243,8 @@ void MailController::ShowMailContent(eng::Ref<eng::GameObject> button) {
       mail->mailId);
 }
 
-void MailController::OnShowMailContentDone(bool) {
+void MailController::OnShowMailContentDone(bool ok) {
+  if (!ok) return;
   int32_t applications = 0;
   CountMails(mails, applications, Obj_MyselfPlayer::GetMe()->noReadMail);
   Send(kOnMailCheckWindow);
@@ -253,7 +252,7 @@ void MailController::OnShowMailContentDone(bool) {
 
 void MailController::ReceiveMail(eng::Ref<eng::GameObject> button) {
   const auto mail = FindMail(button);
-  if (!mail || card_net::NetworkSender::Instance().busy) return;
+  if (!mail) return;
   const auto* me = Obj_MyselfPlayer::GetMe();
   if (mail->itemType == kGoodsCard && static_cast<int32_t>(me->cardBagList.size()) >= me->bagMax)
     return BoxManager::showMessageByID(kBagFullPopup);
@@ -266,7 +265,7 @@ void MailController::ReceiveMail(eng::Ref<eng::GameObject> button) {
 
 void MailController::DeleteMail(eng::Ref<eng::GameObject> button) {
   const auto mail = FindMail(button);
-  if (!mail || card_net::NetworkSender::Instance().busy) return;
+  if (!mail) return;
   card_net::NetworkSender::Instance().deleteMail(
       [self = eng::Ref<MailController>(this)](bool ok) {
         if (self) self->RestartWindow(ok);
@@ -279,7 +278,7 @@ void MailController::RefuseFriendApply(eng::Ref<eng::GameObject> button) { Answe
 
 void MailController::Answer(eng::Ref<eng::GameObject> button, int32_t answer) {
   const auto mail = FindMail(button);
-  if (!mail || card_net::NetworkSender::Instance().busy) return;
+  if (!mail) return;
   card_net::NetworkSender::Instance().sendFriendApplyResult(
       [self = eng::Ref<MailController>(this)](bool ok) {
         if (self) self->RestartWindow(ok);

@@ -18,7 +18,7 @@ class MailInfo;
 // draws one of two views: the mails (player mails to read, system mails whose goods to take,
 // the reply's last first) or the friend applications to agree to or refuse. Every action is a
 // request; its reply refreshes the bars and fetches the list again. A refused request leaves
-// the window as it was; a press while a request is in flight sends nothing.
+// the window as it was; a press while a request is in flight waits its turn in the sender.
 class MailController : public eng::Script<MailController> {
  public:
   static constexpr std::string_view GridChild = "Grid";

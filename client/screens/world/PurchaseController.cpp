@@ -36,7 +36,10 @@ void PurchaseController::OnEnable() {
 }
 
 void PurchaseController::OnDisable() {
-  BoxManager::removeMessage();
+  // Only its own box: the one open may be another screen's, or the waiting box of a request
+  // still in flight.
+  if (processBox_ && BoxManager::getCurrentBox() == processBox_) BoxManager::removeMessage();
+  processBox_ = nullptr;
   if (scrollBar) scrollBar->SetValue(0.0f);
   DestroyItems();
 }
@@ -66,7 +69,9 @@ void PurchaseController::RequestGoodsList() {
     UiEdits::SetShown(firstPurchaseBanner, Obj_MyselfPlayer::GetMe()->purchaseDollar == 0);
 }
 
-void PurchaseController::GetPurchaseDone(bool) {
+void PurchaseController::GetPurchaseDone(bool ok) {
+  // Unanswered, the list shows the goods the player model kept.
+  if (!ok) eng::Debug::Log("PurchaseController: the goods list was not answered; the kept list is shown");
   DestroyItems();
   products = Obj_MyselfPlayer::GetMe()->purchaseInfoList;
   ShowOrder(products);
@@ -99,11 +104,15 @@ int32_t PurchaseController::CompareTo(const PurchaseInfo& a, const PurchaseInfo&
 
 void PurchaseController::PurchseItem(eng::Ref<eng::GameObject> clicked) {
   auto& helper = PurchaseHelper::Instance();
-  if (helper.Busy()) return;
+  if (helper.Busy()) {
+    BoxManager::showMessageByID(BoxManager::kWaitForAnswerPopup);
+    return;
+  }
   const PurchaseInfo* product = nullptr;
   for (const auto& p : products)
     if (p && clicked && p->productId == clicked->name()) product = p.get();
   BoxManager::showProcessMessage(std::string(kProcessText));
+  processBox_ = BoxManager::getCurrentBox();
   helper.MakePurchase(product, [self = eng::Ref<PurchaseController>(this)](bool ok, const std::string& text) {
     if (self) self->FinishPay(ok, text);
   });

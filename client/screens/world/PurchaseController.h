@@ -73,4 +73,7 @@ class PurchaseController : public eng::Script<PurchaseController> {
  private:
   eng::Ref<MainUILogic> Root();
   void DestroyItems();
+
+  // The "Processing" box this screen opened for a purchase; leaving the screen closes it only.
+  eng::Ref<eng::GameObject> processBox_;
 };

@@ -44,7 +44,6 @@ void PvPShopControl::OnEnable() { FreshScoreRet(true); }
 void PvPShopControl::OnDisable() { ClearItem(); }
 
 void PvPShopControl::FreshScore() {
-  if (LotteryController::RequestInFlight()) return;
   card_net::NetworkSender::Instance().FreshPvPShopInfo([self = eng::Ref<PvPShopControl>(this)](bool ok) {
     if (self) self->FreshScoreRet(ok);
   });
@@ -98,7 +97,6 @@ void PvPShopControl::ShowPvPShopItem() {
 }
 
 void PvPShopControl::OnSelectPvPItem(eng::Ref<eng::GameObject> button) {
-  if (LotteryController::RequestInFlight()) return;
   const auto parent = button ? button->transform()->parent() : eng::Ref<eng::Transform>();
   const auto id = ObjectNames::IdOf(parent ? parent->gameObject() : eng::Ref<eng::GameObject>());
   if (!id) {
@@ -106,15 +104,20 @@ void PvPShopControl::OnSelectPvPItem(eng::Ref<eng::GameObject> button) {
     return;
   }
   selectedItem = static_cast<int32_t>(*id);
+  // A press that waited its turn has a row of its own: the reply answers the row it was sent for.
   card_net::NetworkSender::Instance().ChoosePvPItem(
-      [self = eng::Ref<PvPShopControl>(this)](bool ok) {
-        if (self) self->BuyPvPItemRet(ok);
+      [self = eng::Ref<PvPShopControl>(this), row = selectedItem](bool ok) {
+        if (!self) return;
+        self->selectedItem = row;
+        self->BuyPvPItemRet(ok);
       },
       selectedItem);
 }
 
-void PvPShopControl::BuyPvPItemRet(bool) {
+void PvPShopControl::BuyPvPItemRet(bool ok) {
   FreshScoreRet(true);
+  // Refused or unanswered: its pop-up has told the player, and nothing was bought here.
+  if (!ok) return;
   if (selectedItem >= 1 && selectedItem <= kPopupRows)
     BoxManager::showMessageByID(kFirstBoughtPopup + selectedItem - 1);
   // The reply carries the score and the bag, not the diamonds a row may give: the player's data

@@ -122,7 +122,6 @@ void SelectTeamHeaderController::OnDragonFinishedClearItemsFun(UIDraggablePanel:
 void SelectTeamHeaderController::resetItems() { TeamListRow::GiveBack(shownItems, itemPrefabName); }
 
 void SelectTeamHeaderController::SelectHeader(eng::Ref<eng::GameObject> item) {
-  if (card_net::NetworkSender::Instance().busy) return;
   auto* me = Obj_MyselfPlayer::GetMe();
   const auto id = ObjectNames::IdOf(item);
   if (!id || !TeamCards::Find(me->cardBagList, *id)) return;
@@ -158,7 +157,6 @@ void SelectTeamHeaderController::SendReturn() {
 void SelectTeamHeaderController::cardInfo(eng::Ref<eng::GameObject> picture) { TeamListRow::ShowCardInfo(picture); }
 
 void SelectTeamHeaderController::ReturnToMainUI() {
-  if (card_net::NetworkSender::Instance().busy) return;
   if (!sceneRoot) FindRoot();
   if (sceneRoot) sceneRoot->SendMessage(kReturnToMainUI);
 }

@@ -148,10 +148,7 @@ void SelectTeamMemberController::OnDragonFinishedClearItemsFun(UIDraggablePanel:
 
 void SelectTeamMemberController::resetItems() { TeamListRow::GiveBack(shownItems, itemPrefabName); }
 
-bool SelectTeamMemberController::Busy() { return card_net::NetworkSender::Instance().busy; }
-
 void SelectTeamMemberController::SelectMember(eng::Ref<eng::GameObject> item) {
-  if (Busy()) return;
   const auto id = ObjectNames::IdOf(item);
   if (!id || !TeamCards::Find(Obj_MyselfPlayer::GetMe()->cardBagList, *id)) return;
   if (TeamListRow::IsChecked(item))
@@ -222,7 +219,6 @@ void SelectTeamMemberController::ShowCounts() {
 void SelectTeamMemberController::cardInfo(eng::Ref<eng::GameObject> picture) { TeamListRow::ShowCardInfo(picture); }
 
 void SelectTeamMemberController::ChangeMember() {
-  if (Busy()) return;
   if (GameManager::get_Instance()->isGuideMode()) PlayerPrefsX::CountUsage(kConfirmGuideUsage);
   auto* me = Obj_MyselfPlayer::GetMe();
   me->RefreshBattleArray();
@@ -249,7 +245,6 @@ void SelectTeamMemberController::ChangeMemberDone(bool ok) {
 void SelectTeamMemberController::recFinishStep(bool) { ReturnToMain(); }
 
 void SelectTeamMemberController::ResetTeam() {
-  if (Busy()) return;
   auto& team = Obj_MyselfPlayer::GetMe()->teamCards;
   std::copy(savedTeam.begin(), savedTeam.end(), team.begin());
   ReturnToMain();

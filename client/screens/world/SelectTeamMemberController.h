@@ -19,8 +19,8 @@ class MainController;
 // toggled in and out of member slots 1 to 4 of Obj_MyselfPlayer::teamCards under the team's
 // cost limit. The edit is made on the player model at once and stored on the server only by
 // the confirm button; cancel puts back the five slots of the moment the window opened.
-// Taps while the team request is in flight are ignored; a failed or refused request leaves the
-// window open with the edited team.
+// A confirm while a request is in flight waits its turn in the sender; a failed or refused request
+// leaves the window open with the edited team.
 class SelectTeamMemberController : public eng::Script<SelectTeamMemberController> {
  public:
   using CardPtr = BagItemsPage::CardPtr;
@@ -101,5 +101,4 @@ class SelectTeamMemberController : public eng::Script<SelectTeamMemberController
   void ShowCounts();
   void ReturnToMain();
   void SetClickable(const eng::Ref<eng::GameObject>& item, bool clickable);
-  static bool Busy();
 };

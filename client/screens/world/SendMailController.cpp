@@ -63,7 +63,6 @@ int32_t SendMailController::CompName(const std::string& text) {
 }
 
 void SendMailController::SendMail() {
-  if (card_net::NetworkSender::Instance().busy.load()) return;
   const std::string text = contentInput ? contentInput->text() : std::string();
   if (text.empty()) return BoxManager::showMessageByID(kEmptyPopup);
   if (CompName(text) == kForbidden)
@@ -76,8 +75,9 @@ void SendMailController::SendMail() {
       target->guid, text);
 }
 
-void SendMailController::OnSendMailDone(bool) {
-  if (mainUILogic) mainUILogic->backToPreviousWindow();
+void SendMailController::OnSendMailDone(bool ok) {
+  // Refused, the text stays for the player to send again or change.
+  if (ok && mainUILogic) mainUILogic->backToPreviousWindow();
 }
 
 void SendMailController::Cancle() {

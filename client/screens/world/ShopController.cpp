@@ -98,7 +98,6 @@ void ShopController::BuySth(int32_t popupId, int32_t kind) {
 }
 
 void ShopController::BuySthSure(eng::Ref<eng::GameObject> button) {
-  if (LotteryController::RequestInFlight()) return;
   // Pop-up 73's own kind puts the purchase window's opener on its yes button.
   if (Obj_MyselfPlayer::GetMe()->dollar < kPrice) return BoxManager::showMessageByID(kNoDiamondsPopup);
   const auto kind = ObjectNames::IdOf(button);
@@ -119,7 +118,8 @@ void ShopController::BuySthDone(bool ok) {
       root->SendMessage(MainUILogic::kRefreshTopBar, {}, eng::SendMessageOptions::DontRequireReceiver);
     BoxManager::showMessageByID(kDonePopup);
   } else {
-    eng::Debug::LogError("shop: the purchase was not applied");
+    // The server's refusal, or the lost answer's pop-up, has told the player.
+    eng::Debug::Log("shop: the purchase was not applied");
   }
   FreashDiamondNum();
 }

@@ -60,7 +60,6 @@ void TaskController::OnDisable() {
 void TaskController::Update() { UiEdits::FreashScroll(scrollBar, dragPanel); }
 
 void TaskController::FetchList() {
-  if (card_net::NetworkSender::Instance().busy) return;
   card_net::NetworkSender::Instance().getTaskList([self = eng::Ref<TaskController>(this)](bool ok) {
     if (self) self->UpdateTaskListDone(ok);
   });
@@ -181,7 +180,6 @@ void TaskController::DestroyItems() {
 }
 
 void TaskController::FinishTask(eng::Ref<eng::GameObject> item) {
-  if (card_net::NetworkSender::Instance().busy) return;
   const auto id = ObjectNames::IdOf(item);
   if (!id) return;
   if (!tasks) return;
@@ -213,15 +211,18 @@ void TaskController::FinishTask(eng::Ref<eng::GameObject> item) {
 }
 
 void TaskController::SureToGetPower(eng::Ref<eng::GameObject>) {
-  if (pendingPowerTaskId == kNoTask || card_net::NetworkSender::Instance().busy) return;
+  if (pendingPowerTaskId == kNoTask) return;
   SendClaim(pendingPowerTaskId);
   pendingPowerTaskId = kNoTask;
 }
 
 void TaskController::SendClaim(int32_t templetId) {
+  // A claim that waited its turn has a task of its own: the reply answers the task it was sent for.
   card_net::NetworkSender::Instance().sendFinishTask(
-      [self = eng::Ref<TaskController>(this)](bool ok) {
-        if (self) self->UpdateTaskList(ok);
+      [self = eng::Ref<TaskController>(this), templetId](bool ok) {
+        if (!self) return;
+        self->claimedTaskId = templetId;
+        self->UpdateTaskList(ok);
       },
       templetId);
 }

@@ -20,8 +20,8 @@ class Tab_Quest;
 // The task list, window 12 of the main scene: the player's tasks with their goal, progress and
 // reward kind, fetched on every showing. A finished task is tapped to claim it; a stamina reward
 // that would be wasted is refused (full stamina) or confirmed first; the reward's pop-up fetches
-// the list again. A refused claim changes nothing here; a tap while a request is in flight sends
-// nothing. Task 1009 is the tutorial's anchor.
+// the list again. A refused claim changes nothing here; a tap while a request is in flight waits
+// its turn in the sender, and its reply answers its own task. Task 1009 is the tutorial's anchor.
 class TaskController : public eng::Script<TaskController> {
  public:
   using TaskPtr = std::shared_ptr<UserTask>;

@@ -784,20 +784,23 @@ TEST_F(StageRoadTest, AStageKilledDuringFightTwoEndsAfterARestartAsItWouldHave) 
 }
 
 // The close is refused (an error reply), gets no answer, or gets a reply that cannot be applied;
-// the player gets on, told in a pop-up when there is something to say or to send again.
+// the player gets on, told in a pop-up, and the close is never sent again.
 TEST_F(StageRoadTest, CloseFailuresEndInTheMainScene) {
   struct Case {
     const char* name;
     Fault fault;
     size_t closes;
     bool told;
+    // The fight's result waits in the main scene; else the player's data asked again holds the
+    // stage still open, which the next login takes up.
+    bool pending;
   };
   const Case cases[] = {
-      {"refused", Fault::Error(19).Times(1), 1, true},
-      {"no answer", Fault::Silent().Times(1), 2, true},
-      // Its request ends at once; the pop-up says the close may have been done, and it is not
-      // sent again.
-      {"cut reply", Fault::Cut().Times(1), 1, true},
+      {"refused", Fault::Error(19).Times(1), 1, true, true},
+      // The pop-up's button asks for the player's data: the close may have been done.
+      {"no answer", Fault::Silent().Times(1), 1, true, false},
+      // Its request ends at once; the pop-up says the close may have been done.
+      {"cut reply", Fault::Cut().Times(1), 1, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -823,7 +826,9 @@ TEST_F(StageRoadTest, CloseFailuresEndInTheMainScene) {
     }
     ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
     EXPECT_EQ(CloseRequests().size(), before + c.closes);
-    EXPECT_TRUE(me->battleRoundData->resultPending);
+    ASSERT_TRUE(me->battleRoundData);
+    EXPECT_EQ(me->battleRoundData->resultPending, c.pending);
+    EXPECT_EQ(me->battleRoundData->isLastBattle, !c.pending);
     server.ClearFaults();
   }
 }
@@ -936,6 +941,47 @@ TEST_F(StageRoadTest, AFightAnsweredLateIsAskedAgainAndTheServerAnswersAsItPlaye
   EXPECT_EQ(closed->power, power) << "the stage's stamina was charged at its start only";
   EXPECT_EQ(closed->stages.at(stage), clearedBefore + 1);
   EXPECT_EQ(closed->fight.missionId, 0);
+}
+
+// Fight 2's reply comes cut short: the request ends at once, its box's button asks again, and the
+// server answers with the reply it kept. The stage goes on, charged once.
+TEST_F(StageRoadTest, AFightWhoseReplyIsCutIsAskedAgainAndTheServerAnswersAsItPlayedIt) {
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 10.0f));
+  auto* me = Obj_MyselfPlayer::GetMe();
+  me->battleSpeed = 3;
+  me->autoForward = false;
+  auto guest = server.GetPlayer(me->accountID);
+  guest->FindCard(guest->team.back())->level = kStrongLevel;
+  server.PutPlayer(*guest);
+  const int32_t stage = FirstStage();
+  const int32_t clearedBefore = guest->stages.at(stage);
+  StartFight(stage);
+  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::WaitingCmd; }, 60.0f));
+  const int32_t power = server.GetPlayer(me->accountID)->power;
+
+  server.SetFault(kCSBattleData, Fault::Cut().Times(1));
+  Press();
+  const std::string again =
+      QvGame::Table::TableManager::GetPopupByID(BoxManager::kUnreadableAnswerPopup)->get_Content();
+  ASSERT_TRUE(StepUntil([&] { return LoginWorld::OpenBoxText() == again; }, 60.0f)) << LoginWorld::OpenBoxText();
+  const Player played = *server.GetPlayer(me->accountID);
+  ASSERT_EQ(played.fight.round, 2) << "the server has played fight 2";
+  ASSERT_TRUE(world->Tap(BoxManager::getYesButton()));
+  ASSERT_TRUE(StepUntil([] { return PhaseNow() == Phase::TroopForward; }, 10.0f));
+  msg::DataBattle kept;
+  kept.ParseFrom(played.fight.log);
+  EXPECT_EQ(me->battleRoundData->battleRound.turns.size(), static_cast<size_t>(kept.roundsCount()))
+      << "fight 2 as the server played it";
+
+  me->autoForward = true;
+  ASSERT_TRUE(StepUntil([] { return InScene(SceneNames::MainScene); }, 90.0f));
+  std::vector<int32_t> rounds;
+  for (const auto& f : FightRequests()) rounds.push_back(f.Round());
+  EXPECT_EQ(rounds, (std::vector<int32_t>{1, 2, 2, 3}));
+  const auto closed = server.GetPlayer(me->accountID);
+  EXPECT_EQ(closed->power, power) << "the stage's stamina was charged at its start only";
+  EXPECT_EQ(closed->stages.at(stage), clearedBefore + 1);
 }
 
 // The server's player holds an open fight whose fight number is outside the stage's fights (a

@@ -593,6 +593,8 @@ TEST(GameServerTest, OptionsAreReadOrRefusedWithTheReason) {
            {{"--seed"}, false},
            {{"--max-body", "4096"}, true},
            {{"--max-body", "0"}, false},
+           {{"--lossy", "20"}, true},
+           {{"--lossy", "-1"}, false},
            {{"--colour", "red"}, false},
            {{"--gift-codes", "A,b-2"}, true},
        }) {
@@ -621,6 +623,45 @@ TEST(GameServerTest, OptionsAreReadOrRefusedWithTheReason) {
   char* codes[] = {const_cast<char*>("gameserver"), const_cast<char*>("--gift-codes"), const_cast<char*>("A,,b-2")};
   ASSERT_TRUE(options.Parse(3, codes, error, port, seconds, help));
   EXPECT_EQ(options.giftCodes, (std::set<std::string>{"A", "b-2"}));
+}
+
+// Every reply lossy, held for a short while here: each is either the whole reply after the hold
+// or half its body at once; the login is spared.
+TEST(GameServerTest, ALossyNetworkHoldsOrCutsRepliesButNeverALogin) {
+  constexpr int32_t kHoldMs = 50;
+  constexpr int kAsks = 8;
+  ServerOptions options = TestOptions();
+  options.lossyEvery = 1;
+  options.lossyHoldMs = kHoldMs;
+  GameServer server(options);
+  ServerTestClient client(server);
+  EXPECT_EQ(client.Login().State(), 1);
+  EXPECT_EQ(server.LossyReplies(), 0);
+  msg::CSAskUserData ask;
+  ask.SetIsNewUser(2);
+  int held = 0;
+  int cut = 0;
+  for (int i = 0; i < kAsks; ++i) {
+    const auto sent = std::chrono::steady_clock::now();
+    const ServerTestClient::Reply reply = client.Send(ID::CSAskUserData, ask);
+    EXPECT_EQ(reply.id, static_cast<int32_t>(ID::SCAskUserData));
+    bool whole = true;
+    try {
+      msg::SCAskUserData data;
+      data.ParseFrom(std::vector<uint8_t>(reply.body.begin(), reply.body.end()));
+    } catch (const std::exception&) {
+      whole = false;
+    }
+    if (whole) {
+      ++held;
+      EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(kHoldMs));
+    } else {
+      ++cut;
+    }
+  }
+  EXPECT_EQ(server.LossyReplies(), kAsks);
+  EXPECT_GT(held, 0);
+  EXPECT_GT(cut, 0);
 }
 
 TEST(GameServerTest, AccountsServedAtOnceKeepTheirState) {

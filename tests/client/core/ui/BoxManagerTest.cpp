@@ -22,7 +22,6 @@
 #include "ngui/UILabel.h"
 #include "ngui/UISprite.h"
 #include "player/Obj_MyselfPlayer.h"
-#include "tutorial/GuideManager.h"
 
 // GCC 12 at -O2 reports a -Wrestrict overlap inside std::string's operator+(const char*, string&&)
 // (its bug 105651, a known false positive): nothing here overlaps.
@@ -337,42 +336,18 @@ TEST_F(BoxManagerTest, ErrorCodesWithoutARowShowTheGenericTextNamingTheCode) {
   }
 }
 
-TEST_F(BoxManagerTest, WaitingBoxTimesOutPastFifteenSecondsOfGameTime) {
-  world.RunFor(100.0f);
-  ASSERT_EQ(GameManager::get_Instance()->runTime, 100.0);
+// The waiting box only shows the request's life, which the sender times: alone it waits however
+// long the game runs, at any speed.
+TEST_F(BoxManagerTest, WaitingBoxStaysUntilItsRequestEndsWhateverTheTime) {
   BoxManager::showMessageByID(6);
   auto waiting = BoxManager::getCurrentBox();
-  world.RunFor(15.0f);
-  EXPECT_EQ(BoxManager::getCurrentBox(), waiting) << "exactly 15 s is not past the limit";
-  world.Step();
-  EXPECT_EQ(CoreUiWorld::LabelText(CoreUiWorld::OpenBox()->textLabel), "no answer");
-  world.Step();
-  EXPECT_FALSE(waiting);
-}
-
-TEST_F(BoxManagerTest, TimedOutBoxAsksAgainOnlyInAFightOrTheTutorial) {
-  world.AllowErrors();
-  struct Case {
-    int32_t step;
-    size_t handlers;
-  };
-  for (const Case& c : {Case{GuideManager::GUIDE_END, 1}, Case{GuideManager::GUIDE_LEADER, 2}}) {
-    SCOPED_TRACE(c.step);
-    GuideManager::get_Instance()->guideStep = c.step;
-    BoxManager::showMessageByID(6);
-    world.RunFor(15.0f + eng::test::World::kStep);
-    ASSERT_TRUE(BoxManager::getYesButton());
-    EXPECT_EQ(UIEventListener::Get(BoxManager::getYesButton())->onClick.size(), c.handlers);
+  for (const float scale : {1.0f, 3.0f, 0.0f}) {
+    SCOPED_TRACE(scale);
+    eng::Time::SetTimeScale(scale);
+    world.RunFor(60.0f);
+    EXPECT_EQ(BoxManager::getCurrentBox(), waiting);
+    EXPECT_EQ(CoreUiWorld::OpenBox()->getMessageType(), MessageType::WaitingBox);
   }
-}
-
-TEST_F(BoxManagerTest, WaitingBoxNeverTimesOutWhenTimeStands) {
-  BoxManager::showMessageByID(6);
-  auto waiting = BoxManager::getCurrentBox();
-  eng::Time::SetTimeScale(0.0f);
-  world.RunFor(60.0f);
-  EXPECT_EQ(BoxManager::getCurrentBox(), waiting);
-  EXPECT_EQ(CoreUiWorld::OpenBox()->getMessageType(), MessageType::WaitingBox);
 }
 
 // A main-scene root, so that the boxes' shop and purchase paths have somewhere to go.

@@ -111,20 +111,21 @@ void PrintTo(const Hostile& c, std::ostream* out) { *out << c.name; }
 std::vector<Hostile> Cases() {
   const int32_t unreadable = BoxManager::kUnreadableAnswerPopup;
   const int32_t tooLarge = BoxManager::kAnswerTooLargePopup;
-  const int32_t noAnswer = BoxManager::kNoAnswerPopup;
   const std::string ended = "request ended without a reply: ";
   const std::string userData = ended + "CSAskUserData (20004): reply SCAskUserData (20008) cannot be read";
   msg::SCErrorMsg unknownCode;
   unknownCode.SetType(9999);
   const auto error = unknownCode.ToByteArray();
   return {
+      // A transfer cut short ends in the transport: a request that only asks is sent again once,
+      // without a word.
       {"a body cut short of its length",
        kUserData,
        [](const Answer& a) { return HostileFront::Reply(a, kUserDataReply, a.body.substr(0, 8), {}, a.body.size()); },
        {},
-       noAnswer,
+       0,
        ended + "CSAskUserData (20004)",
-       Then::LoginAgain},
+       Then::Nothing},
       {"half the body, the length agreeing",
        kUserData,
        [](const Answer& a) { return HostileFront::Reply(a, kUserDataReply, a.body.substr(0, a.body.size() / 2)); },

@@ -191,22 +191,25 @@ TEST_F(LoginSceneTest, ASecondLoginAsksWithTheGuestIdAndKeepsTheFormation) {
   EXPECT_EQ(SavedFormation()[1], team[3]);
 }
 
-// A shop purchase whose waiting box gave up, then the menu's logout, then a login that times out
-// too: the no-answer box's OK sends nothing of the account before the logout, and the login
-// goes on when its reply comes.
+// A shop purchase that timed out, then the menu's logout, then a login that times out too: the
+// login's no-answer box's OK sends nothing of the account before the logout, and the login goes
+// on when its reply comes.
 TEST_F(LoginSceneTest, AfterALogoutNothingOfTheEarlierAccountIsSentAgain) {
   constexpr int32_t kHeldMs = 60000;  // until the faults are cleared
   constexpr int32_t kBagSlots = 1;
   const std::string noAnswer = "The server did not answer. Tap OK to try again.";
+  const std::string mayBeDone =
+      "The server did not answer, so this may or may not have been done. Tap OK to see your game as the server "
+      "keeps it.";
   ASSERT_TRUE(StepUntil([&] { return LoginReady(); }, 5.0f));
   ASSERT_TRUE(PressLogin());
   ASSERT_TRUE(StepUntil([] { return eng::Application::loadedLevelName() == SceneNames::MainScene; }, 10.0f));
   server.SetFault(kCSShop, Fault::Delay(kHeldMs).Times(1));
   card_net::NetworkSender::Instance().buySth(nullptr, kBagSlots);
   ASSERT_TRUE(StepUntil([&] { return Sent(kCSShop).size() == 1; }, 5.0f));
-  world.RunFor(16.0f);
-  ASSERT_EQ(LoginWorld::OpenBoxText(), noAnswer);
   world.ExpectLog(eng::LogType::Error, "request ended without a reply");
+  world.RunFor(16.0f);
+  ASSERT_EQ(LoginWorld::OpenBoxText(), mayBeDone);
 
   eng::GameObject::Create("Help")->AddComponent<HelpWindowController>()->OnReturnToLogin();
   ASSERT_TRUE(

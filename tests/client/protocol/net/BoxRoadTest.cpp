@@ -10,6 +10,7 @@
 #include "core/roots/MainUILogic.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
 #include "ngui/UIEventListener.h"
 #include "player/Obj_MyselfPlayer.h"
 #include "player/login/AccountManager.h"
@@ -80,14 +81,65 @@ TEST_F(BoxRoadTest, WaitingBoxShowsWhileTheRequestIsOutAndTheReplyRemovesIt) {
   EXPECT_FALSE(UIListener::Instance().waiting);
 }
 
-TEST_F(BoxRoadTest, FailedRequestLeavesTheWaitingBoxToItsTimeOut) {
+// A failed answer closes the waiting box with a pop-up of its own at once. One that only asks is
+// sent again once without a word; failing again, its pop-up offers to try again, and its no ends
+// it. One that changes something is not sent again: its OK asks for the player's data, and then
+// its callback hears false.
+TEST_F(BoxRoadTest, AFailedAnswerClosesTheWaitingBoxWithItsOwnPopup) {
   server.Answer(20084, {"-1", {}, "t"});
   NetworkSender::Instance().FreshPvPShopInfo(Recorder());
   ASSERT_TRUE(WaitForReplyOrEnd());
   NetManager::tick();
-  EXPECT_EQ(OpenBoxText(), PopupText(104));
-  EXPECT_TRUE(calls.empty());
+  ASSERT_TRUE(server.WaitForRequests(2));
+  ASSERT_TRUE(WaitForReplyOrEnd());
+  NetManager::tick();
+  EXPECT_EQ(OpenBoxText(), PopupText(BoxManager::kNoConnectionPopup));
   EXPECT_FALSE(NetworkSender::Instance().busy);
+  EXPECT_TRUE(calls.empty());
+  ASSERT_TRUE(world.Tap(BoxManager::getNoButton()));
+  EXPECT_EQ(calls, std::vector<bool>{false});
+  EXPECT_EQ(server.Requests().size(), 2u);
+
+  calls.clear();
+  server.Answer(20061, {"-1", {}, "t"});
+  std::shared_ptr<PacketDistributed> read = PacketDistributed::CreatePacket(20061);
+  static_cast<msg::CSMailRead&>(*read).SetMail_id(4);
+  NetworkSender::Instance().send(Recorder(), read, true);
+  ASSERT_TRUE(WaitForReplyOrEnd());
+  NetManager::tick();
+  EXPECT_EQ(OpenBoxText(), PopupText(BoxManager::kNoConnectionChangePopup));
+  EXPECT_TRUE(calls.empty());
+  server.Answer(20004, {"20008", BoxUserDataReply(), "t"});
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  EXPECT_TRUE(calls.empty()) << "the callback hears the end once the player's data is in";
+  ASSERT_TRUE(WaitForReplyOrEnd());
+  NetManager::tick();
+  EXPECT_EQ(calls, std::vector<bool>{false});
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 4u) << "a change is never sent again";
+  EXPECT_EQ(requests.back().idHeader, "20004");
+  EXPECT_EQ(Obj_MyselfPlayer::GetMe()->money, 10);
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+}
+
+// The time-out counts real time: neither a fight's speed nor a paused game moves it.
+TEST_F(BoxRoadTest, ARequestTimesOutPastFifteenRealSecondsWhateverTheGameSpeed) {
+  server.Answer(20084, {"20085", BoxScoreReply(2), "t", 200, true});
+  for (const float speed : {1.0f, 3.0f, 0.0f}) {
+    SCOPED_TRACE(speed);
+    NetworkSender::Instance().FreshPvPShopInfo(Recorder());
+    eng::Time::SetTimeScale(speed);
+    world.RunFor(NetworkSender::kTimeoutSeconds);
+    EXPECT_EQ(OpenBoxText(), PopupText(NetworkSender::kWaitingPopup)) << "exactly 15 s is not past the limit";
+    EXPECT_TRUE(NetworkSender::Instance().busy);
+    world.Step();
+    EXPECT_EQ(OpenBoxText(), PopupText(BoxManager::kNoAnswerPopup));
+    EXPECT_FALSE(NetworkSender::Instance().busy);
+    eng::Time::SetTimeScale(1.0f);
+    BoxManager::removeMessage();
+    NetManager::forgetLastRequest();
+  }
+  EXPECT_TRUE(calls.empty());
 }
 
 // The box's time-out frees the sender and offers the re-send; both replies are applied, and only
@@ -99,7 +151,7 @@ TEST_F(BoxRoadTest, TimedOutRequestCanBeSentAgainAndOnlyTheReSentRequestCallsBac
   world.RunFor(16.0f);
   EXPECT_EQ(OpenBoxText(), PopupText(19));
   EXPECT_FALSE(NetworkSender::Instance().busy);
-  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));  // outside a finished tutorial: ask again
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
   ASSERT_TRUE(server.WaitForRequests(2));
   EXPECT_EQ(server.Requests()[1].body, server.Requests()[0].body);
   server.Release();
@@ -110,35 +162,74 @@ TEST_F(BoxRoadTest, TimedOutRequestCanBeSentAgainAndOnlyTheReSentRequestCallsBac
   EXPECT_FALSE(NetworkSender::Instance().busy);
 }
 
-// The login is never remembered: when it times out, the no-answer box's button sends nothing,
-// not the request remembered before it.
-TEST_F(BoxRoadTest, ALoginThatTimesOutOffersNoReSend) {
-  server.Answer(20084, {"20085", BoxScoreReply(2), "t"});
+// An answer that comes after the time-out, before the player has pressed OK, takes the box
+// away and reaches the callback: the request is answered after all.
+TEST_F(BoxRoadTest, AnAnswerAfterTheTimeOutWithdrawsItsPopupAndReachesTheCallback) {
+  server.Answer(20084, {"20085", BoxScoreReply(13), "t", 200, true});
   NetworkSender::Instance().FreshPvPShopInfo(Recorder());
-  ASSERT_TRUE(WaitForReplyOrEnd());
-  NetManager::tick();
-  server.Answer(20002, {"20003", msg::SCLoginRet{}.ToByteArray(), "t", 200, true});
-  NetworkSender::Instance().Login(Recorder(), "555", 0);
-  ASSERT_TRUE(server.WaitForRequests(2));
+  ASSERT_TRUE(server.WaitForRequests(1));
   world.RunFor(16.0f);
-  ASSERT_EQ(OpenBoxText(), PopupText(19));
-  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  ASSERT_EQ(OpenBoxText(), PopupText(BoxManager::kNoAnswerPopup));
+  server.Release();
+  ASSERT_TRUE(WaitFor([] { return NetManager::pendingCount() == 1; }));
+  NetManager::tick();
+  world.Step();
   EXPECT_FALSE(BoxManager::getCurrentBox());
-  EXPECT_FALSE(NetworkSender::Instance().busy);
-  EXPECT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(calls, std::vector<bool>{true});
+  EXPECT_EQ(Obj_MyselfPlayer::GetMe()->pvpScore, 13);
+  EXPECT_EQ(server.Requests().size(), 1u);
 }
 
-TEST_F(BoxRoadTest, ServerErrorShowsItsPopupAndNeverCallsBack) {
+// A registration makes an account: timed out, its box's OK does not send it again, and the form
+// hears it failed. The login only asks: its box's OK sends it again, as often as it times out.
+TEST_F(BoxRoadTest, ALoginThatTimesOutIsSentAgainButARegistrationIsNot) {
+  server.Answer(20002, {"20003", msg::SCLoginRet{}.ToByteArray(), "t", 200, true});
+  NetworkSender::Instance().VeloLogin(Recorder(), NetworkSender::kRegisterLogin, "newname", "secret12", "555");
+  ASSERT_TRUE(server.WaitForRequests(1));
+  world.RunFor(16.0f);
+  ASSERT_EQ(OpenBoxText(), PopupText(BoxManager::kNoAnswerChangePopup));
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  EXPECT_EQ(calls, std::vector<bool>{false});
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+  EXPECT_FALSE(NetworkSender::Instance().busy);
+  EXPECT_EQ(server.Requests().size(), 1u);
+
+  calls.clear();
+  NetworkSender::Instance().Login(Recorder(), "555", 0);
+  ASSERT_TRUE(server.WaitForRequests(2));
+  for (size_t sent = 3; sent <= 4; ++sent) {
+    world.RunFor(16.0f);
+    ASSERT_EQ(OpenBoxText(), PopupText(BoxManager::kNoAnswerPopup));
+    ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+    ASSERT_TRUE(server.WaitForRequests(sent));
+    EXPECT_EQ(server.Requests()[sent - 1].body, server.Requests()[1].body);
+  }
+  EXPECT_TRUE(calls.empty()) << "only its answer ends it";
+}
+
+TEST_F(BoxRoadTest, ServerErrorShowsItsPopupAndTheCallbackHearsFalse) {
   server.Answer(20084, {"20049", ErrorReply(15), "t"});  // code 15 maps to Popup row 7
   NetworkSender::Instance().FreshPvPShopInfo(Recorder());
   ASSERT_TRUE(WaitForReplyOrEnd());
   NetManager::tick();
   EXPECT_EQ(OpenBoxText(), PopupText(7));
-  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(calls, std::vector<bool>{false});
   EXPECT_FALSE(NetworkSender::Instance().busy);
   EXPECT_FALSE(UIListener::Instance().waiting);
-  // The callback stays set for a later reply; only this one was not reported.
-  EXPECT_TRUE(UIListener::Instance().callback);
+}
+
+// A request the table of replies does not know is never sent: nothing would say which reply
+// answers it or whether it may go again.
+TEST_F(BoxRoadTest, ARequestWithoutARowIsNotSentAndItsCallbackHearsFalse) {
+  constexpr int32_t kNoRow = 20105;  // a message class no operation makes
+  ASSERT_FALSE(NetworkSender::HasRow(kNoRow));
+  NetworkSender::Instance().send(Recorder(), PacketDistributed::CreatePacket(kNoRow), true);
+  EXPECT_EQ(calls, std::vector<bool>{false});
+  EXPECT_FALSE(NetworkSender::Instance().busy);
+  EXPECT_FALSE(BoxManager::getCurrentBox());
+  world.Steps(4);
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_EQ(eng::Debug::Count(eng::LogType::Error), 1u);
 }
 
 TEST_F(BoxRoadTest, DroppedSessionLogsInAgainAndResendsTheRequestThatMetIt) {

@@ -260,9 +260,9 @@ TEST_F(LiveOperationsTest, EachOperationLeavesTheServersNewStateInTheModel) {
   }
 }
 
-// A purchase the server made but answered only after the waiting box gave up and a newer request
-// went out: its diamonds reach the model, the newer request stays the one in flight until its
-// own reply, and only its callback runs.
+// A purchase the server made but answered only after its time-out and a newer request went out:
+// its diamonds reach the model, its pop-up goes and its own callback hears it was done; the newer
+// request stays the one in flight until its own reply, which runs the newer callback.
 TEST_F(LiveOperationsTest, ALatePurchaseIsAppliedAndTheNewerRequestEndsWithItsOwnReply) {
   constexpr int32_t kShop = 20070;
   constexpr int32_t kTasks = 20065;
@@ -289,7 +289,9 @@ TEST_F(LiveOperationsTest, ALatePurchaseIsAppliedAndTheNewerRequestEndsWithItsOw
   NetManager::tick();
   EXPECT_EQ(Me().dollar, 450);
   EXPECT_EQ(Me().dollar, Server().dollar);
-  EXPECT_TRUE(purchase.empty());
+  EXPECT_EQ(purchase, std::vector<bool>{true});
+  EXPECT_EQ(OpenBoxText(), QvGame::Table::TableManager::GetPopupByID(NetworkSender::kWaitingPopup)->get_Content())
+      << "the time-out's pop-up gives way to the waiting box of the request in flight";
   EXPECT_TRUE(taskCallbacks.empty());
   EXPECT_TRUE(NetworkSender::Instance().busy) << "the task list is still in flight";
   calls.clear();
@@ -301,7 +303,7 @@ TEST_F(LiveOperationsTest, ALatePurchaseIsAppliedAndTheNewerRequestEndsWithItsOw
   NetManager::tick();
   ASSERT_FALSE(Server().tasks.empty());
   EXPECT_EQ(taskCallbacks, std::vector<size_t>{Server().tasks.size()});
-  EXPECT_TRUE(purchase.empty());
+  EXPECT_EQ(purchase, std::vector<bool>{true});
   // The third went once the second had ended.
   ASSERT_TRUE(arrived(20032));
   ASSERT_TRUE(WaitForReplyOrEnd());

@@ -66,9 +66,14 @@ class OperationsTest : public NetTest {
   std::shared_ptr<PacketDistributed> Sent(const std::function<void(NetworkSender&)>& operation) {
     NetworkSender& sender = NetworkSender::Instance();
     sender.busy = false;
-    NetManager::lastPacket.reset();
+    const uint64_t before = sender.last().request.number;
     operation(sender);
-    return NetManager::lastPacket;
+    const NetworkSender::Life sent = sender.last();
+    if (sent.request.number == before) return nullptr;
+    // Every request an operation makes has its row: its reply and whether it may go again.
+    EXPECT_TRUE(NetworkSender::HasRow(sent.request.packet->getMessageID()))
+        << kelgame::message::MessageIDName(sent.request.packet->getMessageID());
+    return sent.request.packet;
   }
 
   Obj_MyselfPlayer* me = nullptr;
@@ -370,14 +375,14 @@ TEST_F(OperationsTest, FightRequestsTakeTheSnapshotWhenMadeEvenWhenTheyWait) {
   me->level = 4;
   me->exp = 77;
   NetworkSender::Instance().busy = true;
-  NetManager::lastPacket.reset();
+  const uint64_t before = NetworkSender::Instance().last().request.number;
   NetworkSender::Instance().AskBattleData(nullptr, 1, 1001);
   EXPECT_EQ(me->beforeLevel, 4);
   EXPECT_EQ(me->beforeExp, 77);
   me->level = 5;
   NetworkSender::Instance().AskPVPBattleData(nullptr, 1, "x");
   EXPECT_EQ(me->beforeLevel, 5);
-  EXPECT_FALSE(NetManager::lastPacket);
+  EXPECT_EQ(NetworkSender::Instance().last().request.number, before) << "nothing went";
   EXPECT_EQ(NetworkSender::Instance().waitingCount(), 2u);
   NetworkSender::Instance().forgetWaiting();
   NetworkSender::Instance().busy = false;

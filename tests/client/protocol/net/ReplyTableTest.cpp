@@ -871,6 +871,8 @@ std::vector<Row> Rows() {
 
 class ReplyTableTest : public NetTest {};
 
+constexpr int32_t kErrorId = 20049;
+
 TEST_F(ReplyTableTest, EveryKnownReplyIsAppliedAndEndsItsRequest) {
   const auto window = eng::GameObject::Create("Main");
   window->SetTag(std::string(Obj_MyselfPlayer::MainWindowTag));
@@ -898,7 +900,11 @@ TEST_F(ReplyTableTest, EveryKnownReplyIsAppliedAndEndsItsRequest) {
     NetManager::tick();
 
     row.expect(*Obj_MyselfPlayer::GetMe());
-    EXPECT_EQ(calls, row.callsBack ? std::vector<bool>{true} : std::vector<bool>{});
+    // Applied, the callback hears true; refused, false; a reply no case knows is no answer to it.
+    const std::vector<bool> heard = row.callsBack        ? std::vector<bool>{true}
+                                    : row.id == kErrorId ? std::vector<bool>{false}
+                                                         : std::vector<bool>{};
+    EXPECT_EQ(calls, heard);
     EXPECT_FALSE(NetworkSender::Instance().busy);
     EXPECT_FALSE(UIListener::Instance().waiting);
     EXPECT_EQ(probe->refreshes, row.refreshes);

@@ -89,7 +89,7 @@ class RequestEffectTest : public NetTest {
     calls.clear();
     NetManager::forgetLastRequest();
     send(Recorder());
-    const auto packet = NetManager::lastSent.packet;
+    const auto packet = NetworkSender::Instance().last().request.packet;
     ASSERT_TRUE(packet) << "nothing was sent";
     ASSERT_TRUE(WaitForReplyOrEnd());
     NetManager::tick();

@@ -105,9 +105,8 @@ class DamagedTable {
   std::filesystem::path folder_;
 };
 
-// A callback whose copies fail once the given number of them have been made: send copies it
-// twice as it remembers the request (for a re-send, and as the request sent last) and once as it
-// hands it to the listener.
+// A callback whose copies fail once the given number of them have been made: send copies it once
+// as it records the request and once as it hands it to the listener.
 struct FailingCopies {
   explicit FailingCopies(int allowed) : left(std::make_shared<int>(allowed)) {}
   FailingCopies(const FailingCopies& other) : left(other.left) {
@@ -156,7 +155,7 @@ TEST_F(RequestRoadTest, ASecondRequestWhileOneIsInFlightWaitsAndGoesOnceItHasEnd
   NetworkSender::Instance().send([&](bool) { second.push_back(Obj_MyselfPlayer::GetMe()->pvpScore); }, ScoreRequest(),
                                  true);
   EXPECT_EQ(NetworkSender::Instance().waitingCount(), 1u);
-  EXPECT_EQ(NetManager::lastPacket->getMessageID(), kMailRead);
+  EXPECT_EQ(NetworkSender::Instance().last().request.packet->getMessageID(), kMailRead);
   EXPECT_FALSE(BoxManager::getCurrentBox());
   ASSERT_TRUE(server.WaitForRequests(1));
   server.Release();
@@ -165,7 +164,7 @@ TEST_F(RequestRoadTest, ASecondRequestWhileOneIsInFlightWaitsAndGoesOnceItHasEnd
   EXPECT_EQ(calls, std::vector<bool>{true});
   // The first one's reply has ended it: the second is out, under its waiting box.
   EXPECT_EQ(NetworkSender::Instance().waitingCount(), 0u);
-  EXPECT_EQ(NetManager::lastPacket->getMessageID(), kScoreRequest);
+  EXPECT_EQ(NetworkSender::Instance().last().request.packet->getMessageID(), kScoreRequest);
   EXPECT_EQ(OpenBoxText(), QvGame::Table::TableManager::GetPopupByID(NetworkSender::kWaitingPopup)->get_Content());
   ASSERT_TRUE(server.WaitForRequests(2));
   EXPECT_EQ(server.Requests()[1].idHeader, std::to_string(kScoreRequest));
@@ -189,8 +188,8 @@ TEST_F(RequestRoadTest, NothingThatFailsBeforeThePostLeavesTheSenderInFlight) {
     int copiesAllowed;
   } cases[] = {
       {"showing the waiting box", true, 2},
-      {"remembering it for a re-send", false, 0},
-      {"handing its callback to the listener", false, 2},
+      {"recording it", false, 0},
+      {"handing its callback to the listener", false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
@@ -214,7 +213,7 @@ TEST_F(RequestRoadTest, NothingThatFailsBeforeThePostLeavesTheSenderInFlight) {
     ASSERT_TRUE(WaitForReplyOrEnd());
     NetManager::tick();
     EXPECT_EQ(calls, std::vector<bool>{true});
-    EXPECT_EQ(*called, 0);
+    EXPECT_EQ(*called, 1) << "the caller hears it was not sent";
   }
 }
 
@@ -306,9 +305,9 @@ TEST_F(RequestRoadTest, ALateSuccessAfterAReSendIsAppliedAndEndsNothing) {
     HTTPClientAPI::serverUri = first.url();
     NetworkSender::Instance().send(record, ScoreRequest(), true);
     ASSERT_TRUE(first.WaitForRequests(1));
-    NetworkSender::Instance().sendFinish(false);  // what the box's time-out does
+    NetworkSender::Instance().sendFinish(false);  // a time-out, and the request sent again
     HTTPClientAPI::serverUri = second.url();
-    NetManager::ReLink();
+    NetworkSender::Instance().send(NetworkSender::Instance().last().request);
     ASSERT_TRUE(second.WaitForRequests(1));
 
     first.Release();
@@ -423,32 +422,26 @@ TEST_F(RequestRoadTest, SessionTokenIsNeverLogged) {
   }
 }
 
-TEST_F(RequestRoadTest, ReLinkResendsTheRememberedRequestButNeverTheLogin) {
-  server.Answer(kMailRead, {"20062", {}, "t"});
-  server.Answer(20002, {"20003", Encode(msg::SCLoginRet{}), "t"});
-  NetManager::ReLink();  // nothing remembered yet: nothing sent
+// The remembered request goes once, with its callback and its waiting box; then nothing is
+// remembered.
+TEST_F(RequestRoadTest, ReLinkSendsTheRememberedRequestOnceAndForgetsIt) {
+  server.Answer(kScoreRequest, {"20085", ScoreReply(3), "t"});
+  NetManager::ReLink();  // nothing remembered: nothing sent
   EXPECT_FALSE(NetworkSender::Instance().busy);
 
-  NetworkSender::Instance().send(Recorder(), MailRead(5), true);
-  ASSERT_TRUE(WaitForReplyOrEnd());
-  NetManager::tick();
-  auto login = PacketDistributed::CreatePacket(20002);
-  auto& request = static_cast<msg::CSLogin&>(*login);
-  request.SetMid("m");
-  request.SetVersion("v");
-  NetworkSender::Instance().send(nullptr, std::move(login), true);
-  ASSERT_TRUE(WaitForReplyOrEnd());
-  NetManager::tick();
-
+  NetManager::lastCallback = Recorder();
+  NetManager::lastPacket = ScoreRequest();
+  NetManager::lastShowWaiting = true;
   NetManager::ReLink();
+  EXPECT_FALSE(NetManager::lastPacket);
+  EXPECT_EQ(OpenBoxText(), QvGame::Table::TableManager::GetPopupByID(NetworkSender::kWaitingPopup)->get_Content());
   ASSERT_TRUE(WaitForReplyOrEnd());
   NetManager::tick();
-  const auto requests = server.Requests();
-  ASSERT_EQ(requests.size(), 3u);
-  EXPECT_EQ(requests[2].idHeader, "20061");
-  EXPECT_EQ(requests[2].body, requests[0].body);
-  EXPECT_EQ(calls, (std::vector<bool>{true, true}));  // the remembered callback came back
-  EXPECT_TRUE(UIListener::Instance().waiting == false);
+  NetManager::ReLink();
+  EXPECT_FALSE(NetworkSender::Instance().busy);
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(calls, std::vector<bool>{true});
+  EXPECT_EQ(Obj_MyselfPlayer::GetMe()->pvpScore, 3);
 }
 
 }  // namespace

@@ -69,8 +69,9 @@ class TransportHardeningTest : public NetTest {
 };
 
 // Its request ends as the reply is dispatched, with one line that names the request and the size,
-// and the pop-up says the answer was too large; asked again it would be as large again.
-TEST_F(TransportHardeningTest, AReplyOverTheLimitEndsItsRequestWithoutTheCallback) {
+// its callback hears false, and the pop-up says the answer was too large; asked again it would be
+// as large again.
+TEST_F(TransportHardeningTest, AReplyOverTheLimitEndsItsRequestAndItsCallbackHearsFalse) {
   LoopbackServer huge([](const httplib::Request&, httplib::Response& res) {
     res.set_header(HTTPClientAPI::MessageIdHeader, kMailReadReplyId);
     res.set_content(std::string(HTTPClientAPI::maxReplyBytes + 1, '\0'), "application/octet-stream");
@@ -81,7 +82,7 @@ TEST_F(TransportHardeningTest, AReplyOverTheLimitEndsItsRequestWithoutTheCallbac
   NetworkSender::Instance().send(Recorder(), HardenedMailRead(), true);
   ASSERT_TRUE(WaitForReplyOrEnd());
   NetManager::tick();
-  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(calls, std::vector<bool>{false});
   EXPECT_FALSE(NetworkSender::Instance().busy);
   EXPECT_EQ(NetManager::pendingCount(), 0u);
   std::vector<std::string> failures;
@@ -213,11 +214,11 @@ TEST_F(TransportHardeningTest, ALateFailureOfAnEarlierTransferLeavesTheNewerRequ
     std::unique_lock<std::mutex> guard(lock);
     ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(5), [&] { return arrived; }));
   }
-  NetworkSender::Instance().sendFinish(false);  // what the box's time-out does
+  NetworkSender::Instance().sendFinish(false);  // a time-out, and the request sent again
 
   server.Answer(kHardenedMailRead, {kMailReadReplyId, {}, "token-1", 200, true});
   HTTPClientAPI::serverUri = server.url();
-  NetManager::ReLink();
+  NetworkSender::Instance().send(NetworkSender::Instance().last().request);
   ASSERT_TRUE(server.WaitForRequests(2));
   const size_t warnings = eng::Debug::Count(eng::LogType::Warning);
   {

@@ -25,6 +25,8 @@ using Games::CharacterLogic::Obj_MyselfPlayer;
 namespace msg = kelgame::message;
 
 constexpr int32_t kCSSellCard = 20047;
+constexpr const char* kWaitText =
+    "The game is still waiting for the server's answer to your last request. Please try again once it has come.";
 
 // Whether a shown row under the object is named by the card id.
 bool ShowsRow(const eng::Ref<eng::Transform>& under, int64_t id) {
@@ -141,9 +143,15 @@ TEST_F(CardSellControllerTest, YesSellsTheMarkedCardsOnceAndTheScreenStartsAgain
   const int32_t money = Obj_MyselfPlayer::GetMe()->money;
   ASSERT_TRUE(world.Tap(SellButton()));
   ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
-  // Presses while the sale is in flight send nothing more.
+  // A sale of the same cards while the sale is in flight sends nothing more, and the player is
+  // told to wait.
   sell->sellCard({});
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), kWaitText);
+  BoxManager::removeMessage();
   sell->showConfirmBox();
+  ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), kWaitText);
+  BoxManager::removeMessage();
   ASSERT_TRUE(world.Settle());
   world.Step();
   ASSERT_EQ(world.server.Sent(kCSSellCard).size(), 1u);
@@ -215,9 +223,10 @@ TEST_F(CardSellControllerTest, APartialSaleSaysWhatWasSoldAndListsTheServersCard
   EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), Index::CardSell);
 }
 
-// The sale's reply comes after its waiting box gave up, wherever the player went meanwhile, and
-// after another request or none: the list on screen no longer lists the sold card.
-TEST_F(CardSellControllerTest, ASaleAnsweredAfterItsWaitingBoxGaveUpLeavesNoListWithTheSoldCard) {
+// The sale's reply comes only after its waiting box gave up: its box's OK asks for the player's
+// data, and wherever the player went meanwhile, after another request or none, the list on screen
+// no longer lists the sold card; the late reply then changes nothing.
+TEST_F(CardSellControllerTest, ASaleUnansweredInTimeLeavesNoListWithTheSoldCardOnceTheDataIsAskedAgain) {
   constexpr int32_t kHeldMs = 60000;  // until the faults are cleared
   constexpr int32_t kCSFriendsList = 20032;
   struct Case {
@@ -257,19 +266,25 @@ TEST_F(CardSellControllerTest, ASaleAnsweredAfterItsWaitingBoxGaveUpLeavesNoList
     ASSERT_TRUE(world.Tap(SellButton()));
     ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
     world.RunFor(16.0f);
-    ASSERT_EQ(WorldScreensWorld::OpenBoxText(), "The server did not answer. Tap OK to try again.");
+    ASSERT_EQ(WorldScreensWorld::OpenBoxText(),
+              "The server did not answer, so this may or may not have been done. Tap OK to see your game as the "
+              "server keeps it.");
     ASSERT_TRUE(world.Tap(BoxManager::getYesButton()));
     ASSERT_NO_FATAL_FAILURE(c.meanwhile());
+    ASSERT_TRUE(world.StepUntil([&] { return !Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(sold[i]); }));
+    world.Step();
     ASSERT_EQ(world.MainRoot()->getCurrentWindowIndex(), c.shown);
     const auto window = world.MainRoot()->getController(c.shown);
-    ASSERT_TRUE(ShowsRow(window->transform(), sold[i]));
+    EXPECT_FALSE(ShowsRow(window->transform(), sold[i]));
 
     holding = false;
     world.server.ClearFaults();
-    ASSERT_TRUE(world.StepUntil([&] { return !Obj_MyselfPlayer::GetMe()->GetUserCardByGUID(sold[i]); }));
-    world.Step();
+    ASSERT_TRUE(world.StepUntil([&] { return world.server.HeldGameRequests() == 0; }));
+    ASSERT_TRUE(world.Settle());
     EXPECT_FALSE(ShowsRow(window->transform(), sold[i]));
     EXPECT_EQ(world.MainRoot()->getCurrentWindowIndex(), c.shown);
+    EXPECT_EQ(Obj_MyselfPlayer::GetMe()->money, world.server.GetPlayer(world.self)->money);
+    EXPECT_FALSE(BoxManager::getCurrentBox());
   }
   EXPECT_EQ(world.server.Sent(kCSFriendsList).size(), 1u);
 }

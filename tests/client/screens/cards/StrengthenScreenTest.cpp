@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LevelUpWorld.h"
+#include "core/roots/BoxManager.h"
 #include "ngui/UIImageButton.h"
 #include "ngui/UISpriteAnimation.h"
 #include "player/UserItem.h"
@@ -158,7 +159,12 @@ TEST_F(StrengthenScreenTest, ATrainingSendsOnceUpdatesTheCountsAndPlaysItsKindsE
   EXPECT_EQ(WorldScreensWorld::Text(Kind(Strengthen::kHpKind).cost), "36000");
   const auto button = Kind(Strengthen::kHpKind).button->gameObject();
   ASSERT_TRUE(world.Tap(button));
-  world.Tap(button);  // a double tap
+  // A double tap: the second press meets the training in flight, and the player is told to wait.
+  ASSERT_TRUE(world.Tap(button));
+  EXPECT_EQ(
+      WorldScreensWorld::OpenBoxText(),
+      "The game is still waiting for the server's answer to your last request. Please try again once it has come.");
+  BoxManager::removeMessage();
   ASSERT_TRUE(world.StepUntil([] { return Active(Kind(Strengthen::kHpKind).effect); }));
   ASSERT_EQ(world.server.Sent(kCSCardStrengthen).size(), 1u);
   EXPECT_EQ(LastTraining().Streng_cardguid(), trainee);

@@ -17,6 +17,8 @@ using C = LotteryController;
 constexpr const char* kBagFull = "Your card bag is full.";
 constexpr const char* kNoFriendPoints = "You do not have enough friendship points.";
 constexpr const char* kNoDiamonds = "You do not have enough diamonds.";
+constexpr const char* kWaitText =
+    "The game is still waiting for the server's answer to your last request. Please try again once it has come.";
 
 class LotteryScreenTest : public ::testing::Test {
  protected:
@@ -226,9 +228,11 @@ TEST_F(LotteryScreenTest, EachDrawSendsOneRequestAndOpensTheAnimationWithItsCard
   size_t sent = 0;
   for (const auto& c : cases) {
     Open(c.kind);
-    // A double tap: the second press meets the request in flight.
+    // A double tap: the second press meets the draw in flight, and the player is told to wait.
     ASSERT_TRUE(world.TapChild(LotteryWorld::Lottery(), c.button)) << c.why;
-    world.TapChild(LotteryWorld::Lottery(), c.button);
+    ASSERT_TRUE(world.TapChild(LotteryWorld::Lottery(), c.button)) << c.why;
+    EXPECT_EQ(WorldScreensWorld::OpenBoxText(), kWaitText) << c.why;
+    BoxManager::removeMessage();
     ASSERT_TRUE(world.StepUntil([] { return LotteryWorld::Current() == Index::LotteryAnimation; })) << c.why;
     ++sent;
     const auto draws = world.Draws();
@@ -247,7 +251,9 @@ TEST_F(LotteryScreenTest, TheFreeDrawOpensTheAnimationAndThenShowsTheNewCountdow
   Open(1);
   world.Step();
   ASSERT_TRUE(world.TapChild(LotteryWorld::Lottery(), C::FreeButtonChild));
-  world.TapChild(LotteryWorld::Lottery(), C::FreeButtonChild);
+  ASSERT_TRUE(world.TapChild(LotteryWorld::Lottery(), C::FreeButtonChild));
+  EXPECT_EQ(WorldScreensWorld::OpenBoxText(), kWaitText);
+  BoxManager::removeMessage();
   ASSERT_TRUE(world.StepUntil([] { return LotteryWorld::Current() == Index::LotteryAnimation; }));
   EXPECT_EQ(world.server.Sent(LotteryWorld::kCSRandomCardFree).size(), 1u);
   EXPECT_EQ(Model().lotteryResultIds.size(), 1u);

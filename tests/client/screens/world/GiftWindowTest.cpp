@@ -103,11 +103,15 @@ TEST_F(GiftWindowTest, TwoOpeningsPlaceTwoWidgetsEachClosingItself) {
   world.Step();
   EXPECT_FALSE(first);
   EXPECT_TRUE(second);
-  // A press while a request is in flight sends nothing; a widget closed meanwhile leaves its
-  // reply nothing to run.
+  // A press while its code is in flight sends nothing and says so; a widget closed meanwhile
+  // leaves its reply nothing to run.
   second->codeInput->SetText("WELCOME");
   second->OnGet();
   second->OnGet();
+  EXPECT_EQ(
+      WorldScreensWorld::OpenBoxText(),
+      "The game is still waiting for the server's answer to your last request. Please try again once it has come.");
+  BoxManager::removeMessage();
   second->CloseWindow();
   world.Step();  // gone at the frame's end
   ASSERT_TRUE(world.Settle());

@@ -164,8 +164,7 @@ class VerificationTest : public PurchaseScreenTest, public ::testing::WithParamI
 TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
   const PayChannel& channel = GetParam();
   const std::string noAnswer = "The server did not answer. Tap OK to try again.";
-  const std::string unreadable =
-      "The server's answer could not be read, so this may have been done. Please check before doing it again.";
+  const std::string unreadable = "The server's answer could not be read. Try again?";
   // The order a recorded reply names: the one verified, another, or none.
   enum class Names { It, Another, None };
   const struct {
@@ -191,8 +190,9 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
       // "Verified" and no diamonds, but for another order or none: applied to nothing.
       {"verified for another order", std::nullopt, 0, true, false, Tip(123), true, 6, Names::Another},
       {"verified for no order", std::nullopt, 0, true, false, Tip(123), true, 6, Names::None},
-      // A reply that cannot be applied ends its request at once and says it may have been done,
-      // without sending it again; the order is kept.
+      // A reply that cannot be applied ends its request at once, without a second credit: the
+      // server tells a verification asked again by its order id, so the box offers to send it
+      // again; the order is kept.
       {"a cut reply", Fault::Cut().Times(1), std::nullopt, true, false, unreadable, true, 1},
       {"no reply", Fault::Silent().Times(1), std::nullopt, true, false, noAnswer, true, 1},
   };
@@ -275,6 +275,61 @@ TEST_P(VerificationTest, EachCodeEndsInItsTipAndRemovesOnlyADecidedOrder) {
   std::vector<std::string> pings;
   for (const auto& line : tracking.requestLines()) pings.push_back(line.substr(0, line.find('?')));
   EXPECT_EQ(pings, std::vector<std::string>{"GET /adapi/payment"});
+}
+
+// A paid order's verification whose reply comes cut or past the waiting box: the server has
+// credited it, and the box's OK sends it again by the same order id; the server answers it as it
+// did, so the order is credited once and goes, and a late first reply changes nothing after.
+TEST_P(VerificationTest, AVerificationSentAgainAfterItsReplyIsLostIsCreditedOnce) {
+  const PayChannel& channel = GetParam();
+  const struct {
+    const char* why;
+    Fault fault;
+    bool held;  // the first reply comes only once the faults are cleared
+    std::string text;
+  } cases[] = {
+      {"a cut reply", Fault::Cut().Times(1), false, "The server's answer could not be read. Try again?"},
+      {"a reply past the box", Fault::Delay(60000).Times(1), true, "The server did not answer. Tap OK to try again."},
+  };
+  bool holding = false;
+  world.SetHeldByPartner({[&] { return world.server.HeldGameRequests() + (holding ? 1 : 0); },
+                          [this] { return world.server.HoldsUpdateFile(); }});
+  PingServer tracking(std::string(R"({"status":1})"));
+  world.Enter(world.Shopper(0));
+  world.UseChannel(channel, tracking.url());
+  world.ExpectLog(eng::LogType::Error, "request ended without a reply");
+  world.ExpectLog(eng::LogType::Error, "failed: Truncated or malformed");
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string order = std::string(kOrder) + "-" + std::to_string(++n);
+    ASSERT_TRUE(world.server.RecordPayment(world.account, order, kProduct));
+    ASSERT_TRUE(ShopWorld::SaveOrder(channel, order, kGoods, world.account));
+    const int32_t before = world.server.GetPlayer(world.account)->dollar;
+    const size_t sent = world.server.Sent(channel.verifyRequest).size();
+    world.server.SetFault(channel.verifyRequest, c.fault);
+    holding = c.held;
+    Open();
+    ASSERT_TRUE(world.StepUntil([&] { return WorldScreensWorld::OpenBoxText() == c.text; }, 30.0f))
+        << WorldScreensWorld::OpenBoxText();
+    // The server credited the order on the first request.
+    EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, before + 300);
+    EXPECT_TRUE(ShopWorld::SavedOrder(channel));
+    ASSERT_TRUE(world.TapYes());
+    ASSERT_TRUE(world.StepUntil([] { return WorldScreensWorld::OpenBoxText() == Tip(129); }, 30.0f))
+        << WorldScreensWorld::OpenBoxText();
+    EXPECT_EQ(world.server.Sent(channel.verifyRequest).size() - sent, 2u);
+    EXPECT_FALSE(ShopWorld::SavedOrder(channel));
+    EXPECT_EQ(world.server.GetPlayer(world.account)->dollar, before + 300);
+    EXPECT_EQ(Model().dollar, before + 300);
+    holding = false;
+    world.server.ClearFaults();
+    ASSERT_TRUE(world.StepUntil([&] { return world.server.HeldGameRequests() == 0; }));
+    ASSERT_TRUE(world.Settle());
+    EXPECT_EQ(Model().dollar, before + 300);
+    EXPECT_EQ(Credited(world, world.account), static_cast<size_t>(n));
+    BoxManager::removeMessage();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEveryChannel, VerificationTest,

@@ -179,8 +179,12 @@ TEST_F(TeamControllerTest, ButtonsCountTheirUsageAndOpenTheirWindow) {
     ASSERT_TRUE(world.Tap(team->transform()->Find(c.button)->gameObject()));
     for (int32_t id : {11, 13, 44, 45, 46, 47, 48, 49, 50, 51}) EXPECT_EQ(Usage(id), id == c.usage ? 1 : 0) << id;
     EXPECT_EQ(root->getCurrentWindowIndex(), c.opens);
-    // A window's list request ends before the next button opens another window that asks.
-    EXPECT_TRUE(world.StepUntil([] { return !card_net::NetworkSender::Instance().busy; }));
+    // A window's list request ends, sent again once, before the next button opens another window
+    // that asks.
+    EXPECT_TRUE(world.StepUntil([] {
+      const auto& sender = card_net::NetworkSender::Instance();
+      return sender.settled() && sender.last().stage != card_net::NetworkSender::Stage::Sent;
+    }));
   }
 }
 
